@@ -1,0 +1,99 @@
+#include "app/AppContext.h"
+#include "app/ui/BoxMessenger.h"
+#include "app/ui/SingleInstance.h"
+#include "app/ui/TForm2.h"
+#include "app/ui/TForm3.h"
+#include "app/ui/Tform1.h"
+#include "app/ui/WaveSounds.h"
+#include "store/AppConfig.h"
+#include "store/Settings.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QMessageBox>
+#include <QScreen>
+
+#include <cstdio>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void print(FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    // --version and --help answer without a display.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Velkaro: scratch-ticket stock of a lottery agency."_s);
+    const QCommandLineOption helpOption({u"h"_s, u"help"_s}, u"Shows this help."_s);
+    const QCommandLineOption versionOption({u"v"_s, u"version"_s}, u"Shows the version."_s);
+    parser.addOption(helpOption);
+    parser.addOption(versionOption);
+    ConfigOptions::addTo(parser);
+    if (!parser.parse(arguments)) {
+        print(stderr, parser.errorText() + u"\n\n"_s + parser.helpText().replace(u"<executable_name>"_s, u"velkaro"_s));
+        return 2;
+    }
+    if (parser.isSet(versionOption)) {
+        print(stdout, QStringLiteral(VELKARO_VERSION_TEXT "\n"));
+        return 0;
+    }
+    if (parser.isSet(helpOption)) {
+        print(stdout, parser.helpText().replace(u"<executable_name>"_s, u"velkaro"_s));
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"Velkaro"_s);
+    QApplication::setApplicationVersion(QStringLiteral(VELKARO_VERSION_TEXT));
+
+    AppConfig config = AppConfig::defaults();
+    QString error;
+    if (!ConfigOptions::fromArguments(parser).resolve(config, true, &error)) {
+        QMessageBox::critical(nullptr, u"Velkaro"_s, error);
+        return 1;
+    }
+
+    SingleInstance instance(config.dataDir);
+    if (!instance.claim(arguments))
+        return 0;
+
+    BoxMessenger messenger;
+    WaveSounds sounds;
+    Clock clock;
+    AppContext context(config, messenger, sounds, clock);
+
+    Tform1 form1(context);
+    TForm2 form2;
+    TForm3 form3(messenger, [&form1, &context](const QString &number) {
+        context.data.settings.setValue(SettingsRow::AgencyNumber, number);
+        return form1.Button25Click();
+    });
+    // Only the main window ends the program; the other two live with it.
+    form2.setAttribute(Qt::WA_QuitOnClose, false);
+    form3.setAttribute(Qt::WA_QuitOnClose, false);
+    form1.setForms(&form2, &form3);
+
+    QObject::connect(&instance, &SingleInstance::activationRequested, &form1, [&form1] {
+        form1.setWindowState((form1.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        form1.show();
+        form1.raise();
+        form1.activateWindow();
+    });
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        form1.move(screen->availableGeometry().center() - form1.rect().center());
+    form1.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/Messenger.h"
+
+/// Messages as modal message boxes centred on the screen.
+class BoxMessenger : public Messenger
+{
+public:
+    void message(const QString &text) override;
+    void error(const QString &text) override;
+    bool ask(const QString &title, const QString &yes, const QString &no, bool defaultNo) override;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWidget>
+
+class QPlainTextEdit;
+
+/// The notice window: one read-only text on money green. Several features fill it and show
+/// it without blocking the main window; whoever writes last wins.
+class TForm2 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TForm2(QWidget *parent = nullptr);
+
+    QPlainTextEdit *Memo1;
+
+    /// Replaces the text and shows the window, not modal.
+    void showNotice(const QString &text);
+};

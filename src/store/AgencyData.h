@@ -1,0 +1,61 @@
+#pragma once
+
+#include "store/Settings.h"
+#include "store/Table.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+/// Everything the program holds in memory for one agency: the tables of the main window and
+/// the persisted texts. Built in its designed state; the loader fills it from the data folder.
+class AgencyData : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit AgencyData(QObject *parent = nullptr);
+
+    /// Puts every table and text back into its designed state.
+    void resetToDesigned();
+
+    // Tables shown on the main window.
+    Table skratsgrid {QStringLiteral("skratsgrid")};
+    Table kleistagrid {QStringLiteral("kleistagrid")};
+    Table istorikogrid {QStringLiteral("istorikogrid")};
+    Table paralavigrid {QStringLiteral("paralavigrid")};
+    Table DATAGRID {QStringLiteral("DATAGRID")};
+    Table grido {QStringLiteral("grido")};
+    Table olagrid {QStringLiteral("olagrid")};
+    // Hidden tables.
+    Table skratsback {QStringLiteral("skratsback")};
+    Table statistikagrid {QStringLiteral("statistikagrid")};
+    Table skratsbacknew {QStringLiteral("skratsbacknew")};
+    Table STORIGRID {QStringLiteral("STORIGRID")};
+    Table diathesimagrid {QStringLiteral("diathesimagrid")};
+    Table printgrid {QStringLiteral("printgrid")};
+
+    /// Reads and writes the values of the settings table by row number.
+    Settings settings {grido};
+
+    // Persisted texts.
+    QString lastCount = QStringLiteral("0"); // ledit6 "Τ.ΜΕΤΡΗΣΗ", settings.zel
+    QStringList setbox;                      // selling direction, setbox.zel
+    QStringList mailLog;                     // Memo7, mail.zel
+    QString olamemo;                         // pack registry, olaa.zel (through Memo9)
+
+    /// Stored settings cells that could not be deciphered at start: they are written back
+    /// exactly as they were found, never enciphered a second time.
+    QSet<QString> gridoUndeciphered;
+
+    /// Selected item of RADIOGROUP1 as restored from setbox.zel.
+    int sellingDirection() const;
+
+signals:
+    /// The last-count total text changed (so that ledit6 can follow).
+    void lastCountChanged(const QString &text);
+
+public:
+    void setLastCount(const QString &text);
+};

@@ -1,0 +1,272 @@
+#include "store/AppConfig.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QVariant>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr auto IniName = "velkaro.ini"_L1;
+constexpr auto DataDirOption = "data-dir"_L1;
+constexpr auto ExchangeDirOption = "exchange-dir"_L1;
+constexpr auto ConfigOption = "config"_L1;
+constexpr int CipherKeyBytes = 16;
+
+/// @p path made absolute and clean, ending in one separator. The data folder keeps the
+/// Windows separator on Windows, where it has always been written that way.
+QString folderPath(const QString &path, bool nativeSeparators)
+{
+    QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+#ifdef Q_OS_WIN
+    if (nativeSeparators)
+        folder = QDir::toNativeSeparators(folder);
+#else
+    Q_UNUSED(nativeSeparators)
+#endif
+    return folder;
+}
+
+/// The option when given, else the environment variable when set, else empty.
+QString optionOrEnvironment(const QString &option, const char *variable)
+{
+    if (!option.isEmpty())
+        return option;
+    return qEnvironmentVariable(variable);
+}
+
+/// "group/key" as it looks in the file: "[group] key".
+QString shownKey(const QString &key)
+{
+    const qsizetype slash = key.indexOf(u'/');
+    return u'[' + key.left(slash) + "] "_L1 + key.mid(slash + 1);
+}
+
+/// A text value; a hand-written value with an unquoted comma reads as a list, so join it back.
+QString readText(const QSettings &settings, const QString &key, const QString &fallback)
+{
+    const QVariant value = settings.value(key);
+    if (!value.isValid())
+        return fallback;
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(u',');
+    return value.toString();
+}
+
+bool readInt(const QSettings &settings, const QString &key, int minimum, int maximum, int &target,
+             const QString &file, QString *error)
+{
+    const QVariant value = settings.value(key);
+    if (!value.isValid())
+        return true;
+    bool ok = false;
+    const int number = value.toString().trimmed().toInt(&ok);
+    if (!ok || number < minimum || number > maximum) {
+        if (error)
+            *error = u"%1: %2 must be a whole number from %3 to %4, not \"%5\""_s.arg(
+                QDir::toNativeSeparators(file), shownKey(key), QString::number(minimum),
+                QString::number(maximum), readText(settings, key, {}));
+        return false;
+    }
+    target = number;
+    return true;
+}
+
+bool readBool(const QSettings &settings, const QString &key, bool &target, const QString &file,
+              QString *error)
+{
+    const QVariant value = settings.value(key);
+    if (!value.isValid())
+        return true;
+    const QString text = value.toString().trimmed().toLower();
+    if (text == "true"_L1 || text == "1"_L1 || text == "yes"_L1) {
+        target = true;
+        return true;
+    }
+    if (text == "false"_L1 || text == "0"_L1 || text == "no"_L1) {
+        target = false;
+        return true;
+    }
+    if (error)
+        *error = u"%1: %2 must be true or false, not \"%3\""_s.arg(
+            QDir::toNativeSeparators(file), shownKey(key), readText(settings, key, {}));
+    return false;
+}
+
+} // namespace
+
+AppConfig AppConfig::defaults()
+{
+    AppConfig config;
+    config.dataDir = defaultDataDir();
+    config.exchangeDir = defaultExchangeDir();
+    config.configFile = config.dataDir + IniName;
+    // The same key everywhere: enciphered files travel between installations and the till
+    // program reads them with this key.
+    config.cipherKey = QByteArrayLiteral("VelkaroZel2016!K");
+    config.cipherVector = QByteArrayLiteral("ZelVector2016!IV");
+    config.serverHost = u"velkaro.gr"_s;
+    config.serverPort = 80;
+    config.versionPort = 8070;
+    config.connectTimeoutMs = 5000;
+    config.mailHost = u"smtp.gmail.com"_s;
+    config.mailPort = 587;
+    config.mailSender.clear();
+    config.mailPassword.clear();
+    config.mailRequireTls = true;
+    return config;
+}
+
+QString AppConfig::defaultDataDir()
+{
+#ifdef Q_OS_WIN
+    return u"C:\\Velkaro\\"_s;
+#else
+    return QDir::homePath() + "/Velkaro/"_L1;
+#endif
+}
+
+QString AppConfig::defaultExchangeDir()
+{
+#ifdef Q_OS_WIN
+    return u"c:/tamiodata/"_s;
+#else
+    return QDir::homePath() + "/tamiodata/"_L1;
+#endif
+}
+
+bool AppConfig::readIni(const QString &file, AppConfig &config, QString *error)
+{
+    const QString shown = QDir::toNativeSeparators(file);
+    const QFileInfo info(file);
+    if (!info.exists())
+        return true;
+    // QSettings reads an unreadable file as an empty one, so try it first.
+    QFile probe(file);
+    if (info.isDir() || !probe.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = u"Cannot read the configuration file %1"_s.arg(shown);
+        return false;
+    }
+    probe.close();
+
+    const QSettings settings(file, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError) {
+        if (error)
+            *error = u"The configuration file %1 is not a valid INI file"_s.arg(shown);
+        return false;
+    }
+
+    AppConfig read = config;
+    const QByteArray key = readText(settings, u"cipher/key"_s, QString::fromLatin1(read.cipherKey)).toUtf8();
+    if (key.size() != CipherKeyBytes) {
+        if (error)
+            *error = u"%1: [cipher] key must be exactly 16 bytes (16 ASCII characters), not %2"_s.arg(
+                shown, QString::number(key.size()));
+        return false;
+    }
+    read.cipherKey = key;
+    read.cipherVector
+        = readText(settings, u"cipher/vector"_s, QString::fromLatin1(read.cipherVector)).toUtf8();
+
+    read.serverHost = readText(settings, u"server/host"_s, read.serverHost);
+    read.mailHost = readText(settings, u"mail/host"_s, read.mailHost);
+    read.mailSender = readText(settings, u"mail/sender"_s, read.mailSender);
+    read.mailPassword = readText(settings, u"mail/password"_s, read.mailPassword);
+    if (!readInt(settings, u"server/port"_s, 1, 65535, read.serverPort, file, error)
+        || !readInt(settings, u"server/version_port"_s, 1, 65535, read.versionPort, file, error)
+        || !readInt(settings, u"server/connect_timeout_ms"_s, 1, 600000, read.connectTimeoutMs, file, error)
+        || !readInt(settings, u"mail/port"_s, 1, 65535, read.mailPort, file, error)
+        || !readBool(settings, u"mail/require_tls"_s, read.mailRequireTls, file, error))
+        return false;
+
+    config = read;
+    return true;
+}
+
+bool AppConfig::writeIni(const QString &file, const AppConfig &config, QString *error)
+{
+    QSettings settings(file, QSettings::IniFormat);
+    settings.beginGroup(u"cipher"_s);
+    settings.setValue(u"key"_s, QString::fromUtf8(config.cipherKey));
+    settings.setValue(u"vector"_s, QString::fromUtf8(config.cipherVector));
+    settings.endGroup();
+    settings.beginGroup(u"server"_s);
+    settings.setValue(u"host"_s, config.serverHost);
+    settings.setValue(u"port"_s, config.serverPort);
+    settings.setValue(u"version_port"_s, config.versionPort);
+    settings.setValue(u"connect_timeout_ms"_s, config.connectTimeoutMs);
+    settings.endGroup();
+    settings.beginGroup(u"mail"_s);
+    settings.setValue(u"host"_s, config.mailHost);
+    settings.setValue(u"port"_s, config.mailPort);
+    settings.setValue(u"sender"_s, config.mailSender);
+    settings.setValue(u"password"_s, config.mailPassword);
+    settings.setValue(u"require_tls"_s, config.mailRequireTls);
+    settings.endGroup();
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        if (error)
+            *error = u"Cannot write the configuration file %1"_s.arg(QDir::toNativeSeparators(file));
+        return false;
+    }
+    return true;
+}
+
+bool ConfigOptions::resolve(AppConfig &config, bool createIni, QString *error) const
+{
+    config = AppConfig::defaults();
+
+    const QString data = optionOrEnvironment(dataDir, "VELKARO_DATA_DIR");
+    const QString exchange = optionOrEnvironment(exchangeDir, "VELKARO_EXCHANGE_DIR");
+    if (!data.isEmpty())
+        config.dataDir = folderPath(data, true);
+    if (!exchange.isEmpty())
+        config.exchangeDir = folderPath(exchange, false);
+    config.configFile = configFile.isEmpty() ? config.dataDir + IniName
+                                             : QDir::cleanPath(QFileInfo(configFile).absoluteFilePath());
+
+    if (QFileInfo::exists(config.configFile))
+        return AppConfig::readIni(config.configFile, config, error);
+    if (!createIni)
+        return true;
+
+    const QString folder = QFileInfo(config.configFile).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = u"Cannot create the folder %1"_s.arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    return AppConfig::writeIni(config.configFile, config, error);
+}
+
+void ConfigOptions::addTo(QCommandLineParser &parser)
+{
+    parser.addOption(QCommandLineOption(DataDirOption,
+                                        u"Data folder (default %1; environment VELKARO_DATA_DIR)."_s.arg(
+                                            QDir::toNativeSeparators(AppConfig::defaultDataDir())),
+                                        u"folder"_s));
+    parser.addOption(QCommandLineOption(
+        ExchangeDirOption,
+        u"Folder shared with the till program (default %1; "
+        "environment VELKARO_EXCHANGE_DIR)."_s.arg(QDir::toNativeSeparators(AppConfig::defaultExchangeDir())),
+        u"folder"_s));
+    parser.addOption(QCommandLineOption(
+        ConfigOption, u"Configuration file (default velkaro.ini in the data folder)."_s, u"file"_s));
+}
+
+ConfigOptions ConfigOptions::fromArguments(const QCommandLineParser &parser)
+{
+    ConfigOptions options;
+    options.dataDir = parser.value(DataDirOption);
+    options.exchangeDir = parser.value(ExchangeDirOption);
+    options.configFile = parser.value(ConfigOption);
+    return options;
+}

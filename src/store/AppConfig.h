@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QCommandLineParser;
+
+/// Everything the program needs to know before it reads its data folder: the folders, and
+/// the values kept outside the settings table in velkaro.ini (cipher key, vendor server,
+/// mail relay). Built from the command line, the environment and the INI file.
+struct AppConfig
+{
+    QString dataDir; // with a trailing separator
+    QString exchangeDir; // with a trailing separator
+    QString configFile; // velkaro.ini in use
+
+    QByteArray cipherKey; // 16 ASCII characters
+    QByteArray cipherVector; // configured on the deterministic cipher; ECB ignores it
+
+    QString serverHost; // vendor web server
+    int serverPort = 80;
+    int versionPort = 8070;
+    int connectTimeoutMs = 5000;
+
+    QString mailHost;
+    int mailPort = 587;
+    QString mailSender;
+    QString mailPassword;
+    bool mailRequireTls = true;
+
+    /// The defaults of every value that lives in the INI file.
+    static AppConfig defaults();
+
+    /// Default folders: the fixed ones on Windows, ~/Velkaro/ and ~/tamiodata/ elsewhere.
+    static QString defaultDataDir();
+    static QString defaultExchangeDir();
+
+    /// Reads @p file into @p config (values missing from the file keep their defaults).
+    /// Returns false with @p error when the file exists but cannot be read.
+    [[nodiscard]] static bool readIni(const QString &file, AppConfig &config, QString *error);
+    /// Writes the INI file with the values of @p config. Returns false with @p error.
+    [[nodiscard]] static bool writeIni(const QString &file, const AppConfig &config, QString *error);
+};
+
+/// Command-line and environment options shared by the program and the cipher tool.
+struct ConfigOptions
+{
+    QString dataDir; // --data-dir or VELKARO_DATA_DIR
+    QString exchangeDir; // --exchange-dir or VELKARO_EXCHANGE_DIR
+    QString configFile; // --config
+
+    /// Resolves folders and the INI file: explicit options win over the environment, which
+    /// wins over the defaults. When @p createIni is set and the INI file is missing, it is
+    /// written with its defaults. Returns false with @p error on an unreadable or invalid INI
+    /// file, a cipher key that is not 16 bytes among them.
+    [[nodiscard]] bool resolve(AppConfig &config, bool createIni, QString *error) const;
+
+    /// Registers --data-dir, --exchange-dir and --config on @p parser.
+    static void addTo(QCommandLineParser &parser);
+    /// The options given to @p parser, which addTo() prepared and which has parsed its arguments.
+    static ConfigOptions fromArguments(const QCommandLineParser &parser);
+};

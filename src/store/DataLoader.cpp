@@ -1,0 +1,205 @@
+#include "store/DataLoader.h"
+
+#include "store/AgencyData.h"
+#include "store/DataStore.h"
+#include "store/Table.h"
+#include "store/TableFile.h"
+#include "store/TableNames.h"
+#include "store/TextCipher.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+/// Moves an unreadable file out of the way under a name that says so, keeping every earlier
+/// one. Returns the new path, or empty when the file could not be moved.
+QString moveAside(const QString &path)
+{
+    const QString base = path + DataLoader::unreadableSuffix();
+    QString target = base;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = base + u'.' + QString::number(n);
+    return QFile::rename(path, target) ? target : QString();
+}
+
+void reportUnreadable(LoadReport &report, const QString &path, const QString &reason)
+{
+    report.unreadable.append({QFileInfo(path).fileName(), reason, moveAside(path)});
+}
+
+bool isNumber(const QString &text)
+{
+    bool ok = false;
+    QLocale().toDouble(text.trimmed(), &ok);
+    return ok && !text.trimmed().isEmpty();
+}
+
+} // namespace
+
+QString LoadReport::message() const
+{
+    QStringList lines;
+    if (!unreadable.isEmpty()) {
+        lines << u"Τα παρακάτω αρχεία δεν μπόρεσαν να διαβαστούν. Φυλάχτηκαν όπως ήταν και το πρόγραμμα "
+                 u"ξεκίνησε χωρίς αυτά:"_s;
+        for (const Problem &p : unreadable) {
+            QString line = u"• "_s + p.fileName + u" (" + p.reason + u')';
+            if (!p.movedTo.isEmpty())
+                line += u"\n   φυλάχτηκε ως "_s + QDir::toNativeSeparators(p.movedTo);
+            lines << line;
+        }
+    }
+    if (!undeciphered.isEmpty()) {
+        if (!lines.isEmpty())
+            lines << QString();
+        lines << u"Οι παρακάτω τιμές δεν μπόρεσαν να αποκρυπτογραφηθούν και έμειναν όπως ήταν "
+                 u"αποθηκευμένες:"_s;
+        for (const QString &u : undeciphered)
+            lines << u"• "_s + u;
+    }
+    return lines.join(u'\n');
+}
+
+void LoadReport::merge(const LoadReport &other)
+{
+    unreadable += other.unreadable;
+    undeciphered += other.undeciphered;
+}
+
+DataLoader::DataLoader(AgencyData &data, DataStore &store, const TextCipher &crypt1)
+    : m_data(data)
+    , m_store(store)
+    , m_crypt1(crypt1)
+{
+}
+
+QString DataLoader::path(const QString &fileName) const
+{
+    return m_store.dataPath(fileName);
+}
+
+bool DataLoader::loadTable(Table &table, const QString &filePath, LoadReport &report)
+{
+    QFile file(filePath);
+    if (!file.exists())
+        return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        reportUnreadable(report, filePath, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.close();
+        reportUnreadable(report, filePath, reason);
+        return false;
+    }
+    file.close();
+    QString error;
+    if (!TableFile::fromBytes(table, bytes, &error)) {
+        reportUnreadable(report, filePath, error);
+        return false;
+    }
+    return true;
+}
+
+std::optional<QStringList> DataLoader::loadLines(const QString &filePath, LoadReport &report)
+{
+    QFile file(filePath);
+    if (!file.exists())
+        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) {
+        reportUnreadable(report, filePath, file.errorString());
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.close();
+        reportUnreadable(report, filePath, reason);
+        return std::nullopt;
+    }
+    return DataStore::bytesToLines(bytes);
+}
+
+void DataLoader::loadTablesAndTexts()
+{
+    if (auto lines = loadLines(path(Tables::mailLogFile), m_report))
+        m_data.mailLog = *lines;
+    loadTable(m_data.DATAGRID, path(Tables::catalogueFile), m_report);
+    loadTable(m_data.kleistagrid, path(Tables::kleistaFile), m_report);
+    loadTable(m_data.skratsgrid, path(Tables::trexonFile), m_report);
+    loadTable(m_data.istorikogrid, path(Tables::istorikoFile), m_report);
+    loadTable(m_data.paralavigrid, path(Tables::paralaviFile), m_report);
+    loadTable(m_data.skratsback, path(Tables::skratsbackFile), m_report);
+    loadTable(m_data.statistikagrid, path(Tables::statisticsFile), m_report);
+    if (auto lines = loadLines(path(Tables::lastCountFile), m_report)) {
+        const QString stored = lines->isEmpty() ? QString() : lines->first();
+        bool failed = false;
+        const QString shown = lastCountFromFile(stored, m_crypt1, &failed);
+        if (failed)
+            m_report.undeciphered << u"%1: Τ.ΜΕΤΡΗΣΗ"_s.arg(Tables::lastCountFile);
+        m_data.setLastCount(shown);
+    }
+    loadTable(m_data.olagrid, path(Tables::olaFile), m_report);
+    if (auto lines = loadLines(path(Tables::sellingDirectionFile), m_report))
+        m_data.setbox = *lines;
+}
+
+void DataLoader::loadSettingsTable()
+{
+    if (!loadTable(m_data.grido, path(Tables::settingsTableFile), m_report))
+        return;
+    const QStringList failed = decipherSettings(m_data.grido, m_crypt1);
+    for (const QString &cell : failed) {
+        m_data.gridoUndeciphered.insert(cell);
+    }
+    // Name the rows, not the ciphertexts.
+    for (int r = 0; r < m_data.grido.rowCount(); ++r) {
+        for (int c = 0; c < m_data.grido.columnCount(); ++c) {
+            const QString text = m_data.grido.cell(c, r);
+            if (!text.isEmpty() && m_data.gridoUndeciphered.contains(text))
+                m_report.undeciphered << u"%1: γραμμή %2, στήλη %3"_s.arg(Tables::settingsTableFile).arg(r + 1).arg(c + 1);
+        }
+    }
+}
+
+void DataLoader::loadRegistry()
+{
+    if (auto lines = loadLines(path(Tables::registryFile), m_report))
+        m_data.olamemo = lines->join(u"\r\n"_s);
+}
+
+QStringList DataLoader::decipherSettings(Table &grido, const TextCipher &crypt1)
+{
+    QStringList failed;
+    for (int r = 0; r < grido.rowCount(); ++r) {
+        for (int c = 0; c < grido.columnCount(); ++c) {
+            const QString stored = grido.cell(c, r);
+            if (const auto plain = crypt1.decrypt(stored))
+                grido.setCell(c, r, *plain);
+            else
+                failed << stored;
+        }
+    }
+    return failed;
+}
+
+QString DataLoader::lastCountFromFile(const QString &stored, const TextCipher &crypt1, bool *failed)
+{
+    if (failed)
+        *failed = false;
+    if (isNumber(stored))
+        return stored;
+    if (const auto plain = crypt1.decrypt(stored))
+        return *plain;
+    if (failed)
+        *failed = true;
+    return stored;
+}

@@ -1,0 +1,25 @@
+#include "store/Settings.h"
+
+#include "store/Table.h"
+
+QString Settings::value(int number) const
+{
+    return m_grido.cell(1, number - 1);
+}
+
+bool Settings::isOn(int number) const
+{
+    return value(number) == u"1";
+}
+
+long long Settings::number(int number) const
+{
+    bool ok = false;
+    const long long n = value(number).toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+void Settings::setValue(int number, const QString &value)
+{
+    m_grido.setCell(1, number - 1, value);
+}

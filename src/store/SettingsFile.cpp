@@ -1,0 +1,27 @@
+#include "store/SettingsFile.h"
+
+#include "store/AgencyData.h"
+#include "store/DataStore.h"
+#include "store/TableNames.h"
+#include "store/TextCipher.h"
+
+namespace SettingsFile {
+
+void save(const AgencyData &data, const DataStore &store, const TextCipher &crypt1)
+{
+    // Encipher a copy, so that the table on screen never shows ciphertext, not even when the
+    // write fails half-way.
+    Table file(data.grido.name());
+    file.setContent(data.grido.content());
+    for (int r = 0; r < file.rowCount(); ++r) {
+        for (int c = 0; c < file.columnCount(); ++c) {
+            const QString text = file.cell(c, r);
+            if (!text.isEmpty() && data.gridoUndeciphered.contains(text))
+                continue;
+            file.setCell(c, r, crypt1.encrypt(text));
+        }
+    }
+    store.saveTable(file, Tables::settingsTableFile);
+}
+
+} // namespace SettingsFile

@@ -1,0 +1,323 @@
+#include "store/Table.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+Table::Table(const QString &name, QObject *parent)
+    : QObject(parent)
+    , m_name(name)
+{
+    reset({QString()}, 1);
+}
+
+void Table::reset(const QStringList &header, int dataRows)
+{
+    emit aboutToReset();
+    m_columns = int(header.size());
+    m_columnWidths = QVector<int>(m_columns, DefaultColumnWidth);
+    m_rows.clear();
+    Row head = emptyRow();
+    head.texts = header;
+    m_rows.append(head);
+    for (int i = 0; i < dataRows; ++i)
+        m_rows.append(emptyRow());
+    m_topRow = 1;
+    emit resetDone();
+}
+
+Table::Row Table::emptyRow() const
+{
+    Row row;
+    row.texts = QStringList(m_columns, QString());
+    return row;
+}
+
+bool Table::contains(int column, int row) const
+{
+    return column >= 0 && column < m_columns && row >= 0 && row < m_rows.size();
+}
+
+void Table::setRowCount(int rows)
+{
+    rows = std::max(rows, 0);
+    const int old = rowCount();
+    if (rows == old)
+        return;
+    if (rows > old) {
+        emit rowsAboutToBeInserted(old, rows - 1);
+        m_rows.reserve(rows);
+        while (m_rows.size() < rows)
+            m_rows.append(emptyRow());
+        emit rowsInserted();
+    } else {
+        emit rowsAboutToBeRemoved(rows, old - 1);
+        m_rows.resize(rows);
+        emit rowsRemoved();
+    }
+}
+
+void Table::setColumnCount(int columns)
+{
+    columns = std::max(columns, 0);
+    if (columns == m_columns)
+        return;
+    emit aboutToReset();
+    for (Row &row : m_rows) {
+        row.texts.resize(columns);
+        if (!row.colours.isEmpty())
+            row.colours.resize(columns);
+    }
+    m_columnWidths.resize(columns);
+    for (int c = m_columns; c < columns; ++c)
+        m_columnWidths[c] = DefaultColumnWidth;
+    m_columns = columns;
+    emit resetDone();
+}
+
+QString Table::cell(int column, int row) const
+{
+    if (!contains(column, row))
+        return {};
+    return m_rows[row].texts[column];
+}
+
+void Table::setCell(int column, int row, const QString &text)
+{
+    if (!contains(column, row))
+        return;
+    QString &current = m_rows[row].texts[column];
+    if (current == text)
+        return;
+    current = text;
+    emit cellChanged(column, row);
+}
+
+QStringList Table::rowTexts(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    return m_rows[row].texts;
+}
+
+bool Table::isPresent(int row) const
+{
+    return row >= 0 && row < m_rows.size() && m_columns > 0 && !m_rows[row].texts[0].isEmpty();
+}
+
+void Table::appendRow()
+{
+    const int row = rowCount();
+    emit rowsAboutToBeInserted(row, row);
+    m_rows.append(emptyRow());
+    emit rowsInserted();
+}
+
+void Table::appendColumn()
+{
+    setColumnCount(m_columns + 1);
+}
+
+void Table::removeRow(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    emit rowsAboutToBeRemoved(row, row);
+    m_rows.removeAt(row);
+    emit rowsRemoved();
+}
+
+void Table::clearData()
+{
+    emit aboutToReset();
+    m_rows.resize(std::min<qsizetype>(m_rows.size(), 1));
+    if (m_rows.isEmpty()) {
+        Row head = emptyRow();
+        m_rows.append(head);
+    }
+    m_rows.append(emptyRow());
+    m_topRow = 1;
+    emit resetDone();
+}
+
+namespace {
+
+/// The sort key of a cell: numeric when the text reads as a number in the program's locale
+/// or in the C locale (so "2,5" and "2.5" both count as numbers).
+std::optional<double> numericValue(const QString &text)
+{
+    // "nan" and "inf" read as numbers but are words in a cell.
+    bool ok = false;
+    const double value = QLocale().toDouble(text, &ok);
+    if (ok && std::isfinite(value))
+        return value;
+    const double cValue = QLocale::c().toDouble(text, &ok);
+    if (ok && std::isfinite(cValue))
+        return cValue;
+    return std::nullopt;
+}
+
+} // namespace
+
+void Table::sortByColumn(int column)
+{
+    if (column < 0 || column >= m_columns || m_rows.size() <= 2)
+        return;
+
+    // Like the grid it replaces: numeric order when every filled cell is a number.
+    bool allNumeric = true;
+    for (qsizetype r = 1; r < m_rows.size() && allNumeric; ++r) {
+        const QString &text = m_rows[r].texts[column];
+        if (!text.isEmpty() && !numericValue(text))
+            allNumeric = false;
+    }
+
+    emit aboutToReset();
+    auto first = m_rows.begin() + 1;
+    if (allNumeric) {
+        std::stable_sort(first, m_rows.end(), [column](const Row &a, const Row &b) {
+            const QString &ta = a.texts[column];
+            const QString &tb = b.texts[column];
+            if (ta.isEmpty() || tb.isEmpty())
+                return !ta.isEmpty() && tb.isEmpty();
+            return *numericValue(ta) < *numericValue(tb);
+        });
+    } else {
+        std::stable_sort(first, m_rows.end(), [column](const Row &a, const Row &b) {
+            const QString &ta = a.texts[column];
+            const QString &tb = b.texts[column];
+            if (ta.isEmpty() || tb.isEmpty())
+                return !ta.isEmpty() && tb.isEmpty();
+            return QString::localeAwareCompare(ta, tb) < 0;
+        });
+    }
+    emit resetDone();
+}
+
+QString Table::cellColour(int column, int row) const
+{
+    if (!contains(column, row))
+        return {};
+    const QStringList &colours = m_rows[row].colours;
+    return colours.isEmpty() ? QString() : colours[column];
+}
+
+void Table::setCellColour(int column, int row, const QString &colour)
+{
+    if (!contains(column, row))
+        return;
+    QStringList &colours = m_rows[row].colours;
+    if (colours.isEmpty()) {
+        if (colour.isEmpty())
+            return;
+        colours = QStringList(m_columns, QString());
+    }
+    if (colours[column] == colour)
+        return;
+    colours[column] = colour;
+    emit cellChanged(column, row);
+}
+
+QString Table::rowColour(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    return m_rows[row].rowColour;
+}
+
+void Table::setRowColour(int row, const QString &colour)
+{
+    if (row < 0 || row >= m_rows.size() || m_rows[row].rowColour == colour)
+        return;
+    m_rows[row].rowColour = colour;
+    emit rowColourChanged(row);
+}
+
+int Table::columnWidth(int column) const
+{
+    return column >= 0 && column < m_columnWidths.size() ? m_columnWidths[column] : 0;
+}
+
+void Table::setColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= m_columnWidths.size() || m_columnWidths[column] == width)
+        return;
+    m_columnWidths[column] = width;
+    emit columnWidthChanged(column);
+}
+
+int Table::rowHeight(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows[row].height : 0;
+}
+
+void Table::setRowHeight(int row, int height)
+{
+    if (row >= 0 && row < m_rows.size())
+        m_rows[row].height = height;
+}
+
+void Table::setTopRow(int row)
+{
+    m_topRow = row;
+    emit topRowRequested(row);
+}
+
+Table::Content Table::content() const
+{
+    Content c;
+    c.rows = rowCount();
+    c.columns = m_columns;
+    c.columnWidths = m_columnWidths;
+    c.rowHeights.reserve(c.rows);
+    c.texts.reserve(c.rows);
+    bool anyColour = false;
+    bool anyRowColour = false;
+    for (const Row &row : m_rows) {
+        c.rowHeights.append(row.height);
+        c.texts.append(row.texts);
+        anyColour = anyColour || !row.colours.isEmpty();
+        anyRowColour = anyRowColour || !row.rowColour.isEmpty();
+    }
+    if (anyColour) {
+        c.colours.reserve(c.rows);
+        for (const Row &row : m_rows)
+            c.colours.append(row.colours.isEmpty() ? QStringList(m_columns, QString()) : row.colours);
+    }
+    if (anyRowColour) {
+        c.rowColours.reserve(c.rows);
+        for (const Row &row : m_rows)
+            c.rowColours.append(row.rowColour);
+    }
+    return c;
+}
+
+void Table::setContent(const Content &c)
+{
+    emit aboutToReset();
+    m_columns = std::max(c.columns, 0);
+    m_columnWidths = c.columnWidths;
+    m_columnWidths.resize(m_columns);
+    m_rows.clear();
+    m_rows.reserve(c.rows);
+    for (int r = 0; r < c.rows; ++r) {
+        Row row;
+        row.texts = r < c.texts.size() ? c.texts[r] : QStringList();
+        row.texts.resize(m_columns);
+        if (r < c.colours.size() && !c.colours[r].isEmpty()) {
+            row.colours = c.colours[r];
+            row.colours.resize(m_columns);
+            if (std::all_of(row.colours.cbegin(), row.colours.cend(), [](const QString &s) { return s.isEmpty(); }))
+                row.colours.clear();
+        }
+        if (r < c.rowColours.size())
+            row.rowColour = c.rowColours[r];
+        if (r < c.rowHeights.size())
+            row.height = c.rowHeights[r];
+        m_rows.append(row);
+    }
+    m_topRow = 1;
+    emit resetDone();
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+/// A grid of text cells addressed by (column, row), both from 0.
+///
+/// Row 0 is the header row of most tables; data rows start at 1 and the row count includes
+/// the header row. A data row counts as present when its column 0 is not empty. Cells may
+/// carry a background colour and rows a row colour; a colour is a text: empty for none,
+/// "#rrggbb", or Table::WindowColour for the system's window colour.
+///
+/// The table announces every change through its signals so that an item model can follow
+/// it; it knows nothing about files or widgets.
+class Table : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// The system's window colour (a system colour, resolved by the view).
+    static inline const QString WindowColour = QStringLiteral("window");
+    static constexpr int DefaultColumnWidth = 64;
+    static constexpr int DefaultRowHeight = 24;
+
+    explicit Table(const QString &name, QObject *parent = nullptr);
+
+    QString name() const { return m_name; }
+
+    /// Sets the designed state: one header row with these captions and @p dataRows empty rows.
+    void reset(const QStringList &header, int dataRows = 1);
+
+    int rowCount() const { return int(m_rows.size()); }
+    int columnCount() const { return m_columns; }
+    void setRowCount(int rows);
+    void setColumnCount(int columns);
+
+    /// Empty text for a cell outside the table.
+    QString cell(int column, int row) const;
+    /// Writing outside the table is ignored.
+    void setCell(int column, int row, const QString &text);
+    QStringList rowTexts(int row) const;
+    /// True when the row exists and its column 0 is not empty.
+    bool isPresent(int row) const;
+
+    void appendRow();
+    void appendColumn();
+    /// Removes one row; the rows below move up. Removing the last remaining data row is the
+    /// caller's decision (the table then has the header row only).
+    void removeRow(int row);
+    /// Empties all cells below the header row (texts and colours) and keeps one empty data row.
+    void clearData();
+    /// Sorts the data rows by one column, ascending. When every non-empty cell of the column
+    /// reads as a number the order is numeric, otherwise by text; empty cells go last. Stable.
+    void sortByColumn(int column);
+
+    QString cellColour(int column, int row) const;
+    void setCellColour(int column, int row, const QString &colour);
+    QString rowColour(int row) const;
+    void setRowColour(int row, const QString &colour);
+
+    int columnWidth(int column) const;
+    void setColumnWidth(int column, int width);
+    QVector<int> columnWidths() const { return m_columnWidths; }
+    int rowHeight(int row) const;
+    void setRowHeight(int row, int height);
+
+    /// Asks the views to scroll so that @p row is the first visible row.
+    void setTopRow(int row);
+    int topRow() const { return m_topRow; }
+
+    /// Replaces the whole content at once (used by the loader); emits one reset.
+    struct Content
+    {
+        int rows = 0;
+        int columns = 0;
+        QVector<int> columnWidths;
+        QVector<int> rowHeights;
+        QVector<QStringList> texts;     // [row][column]
+        QVector<QStringList> colours;   // [row][column], may be empty
+        QStringList rowColours;         // [row], may be empty
+    };
+    Content content() const;
+    void setContent(const Content &content);
+
+signals:
+    void cellChanged(int column, int row);
+    void rowColourChanged(int row);
+    void rowsAboutToBeInserted(int first, int last);
+    void rowsInserted();
+    void rowsAboutToBeRemoved(int first, int last);
+    void rowsRemoved();
+    void aboutToReset();
+    void resetDone();
+    void columnWidthChanged(int column);
+    void topRowRequested(int row);
+
+private:
+    struct Row
+    {
+        QStringList texts;
+        QStringList colours;   // empty or columnCount entries
+        QString rowColour;
+        int height = DefaultRowHeight;
+    };
+    Row emptyRow() const;
+    bool contains(int column, int row) const;
+
+    QString m_name;
+    int m_columns = 0;
+    QVector<Row> m_rows;
+    QVector<int> m_columnWidths;
+    int m_topRow = 1;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+class QIODevice;
+class Table;
+
+/// Reads and writes one table as one file in the program's table format (a versioned JSON
+/// document, described in docs/table-format.md). Readers and writers work on any device so
+/// that tests can fail a device on purpose.
+namespace TableFile {
+
+/// The "format" member every table file carries.
+inline const QString FormatName = QStringLiteral("velkaro-table");
+/// The newest format version this program writes and reads; files of a newer version are refused.
+inline constexpr int FormatVersion = 1;
+/// Limits a reader accepts; a file beyond them is damaged rather than large.
+inline constexpr int MaxRows = 1'000'000;
+inline constexpr int MaxColumns = 1'000;
+inline constexpr qint64 MaxCells = 10'000'000;
+/// Column widths and row heights are whole pixels in [0, MaxExtent].
+inline constexpr int MaxExtent = 100'000;
+
+/// Writes the whole table (header row included): row and column counts, column widths, row
+/// heights, texts, cell colours and row colours. Returns false with @p error on a write error.
+[[nodiscard]] bool write(const Table &table, QIODevice *device, QString *error);
+
+/// Reads a table file and replaces the table's content by it. The table is left untouched
+/// when the data is not a complete, valid table file; returns false with @p error then.
+[[nodiscard]] bool read(Table &table, QIODevice *device, QString *error);
+
+/// Serialised form, for writing through QSaveFile and for the cloud copy. Empty when the table
+/// exceeds the limits above (no reader would accept it).
+QByteArray toBytes(const Table &table);
+[[nodiscard]] bool fromBytes(Table &table, const QByteArray &bytes, QString *error);
+
+} // namespace TableFile

@@ -1,0 +1,43 @@
+#include "store/Upgrades.h"
+
+#include "store/AgencyData.h"
+#include "store/TableNames.h"
+
+namespace {
+
+void writeHeader(Table &table, const QStringList &captions)
+{
+    for (int c = 0; c < captions.size(); ++c)
+        table.setCell(c, 0, captions[c]);
+}
+
+} // namespace
+
+namespace Upgrades {
+
+void rewriteHeaders(AgencyData &data)
+{
+    const QStringList closedHeader = Tables::closedPacksHeader();
+    writeHeader(data.paralavigrid, Tables::receptionHeader());
+    writeHeader(data.kleistagrid, closedHeader);
+    for (int r = 1; r < data.kleistagrid.rowCount(); ++r)
+        data.kleistagrid.setRowColour(r, Table::WindowColour);
+    if (data.kleistagrid.columnCount() == 7) {
+        data.kleistagrid.appendColumn();
+        data.kleistagrid.setCell(7, 0, closedHeader.at(7));
+        data.kleistagrid.setColumnWidth(5, 60);
+        data.kleistagrid.setColumnWidth(7, 70);
+        data.kleistagrid.setColumnWidth(4, 70);
+    }
+}
+
+bool widenCatalogue(Table &catalogue)
+{
+    if (catalogue.columnCount() != 3)
+        return false;
+    catalogue.appendColumn();
+    catalogue.setCell(3, 0, Tables::catalogueHeader().at(3));
+    return true;
+}
+
+} // namespace Upgrades

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/Clock.h"
+#include "app/Messenger.h"
+#include "app/Sounds.h"
+#include "store/AppConfig.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+/// Records every message instead of showing a box; ask() answers with nextAnswer.
+class RecordingMessenger : public Messenger
+{
+public:
+    void message(const QString &text) override { messages << text; }
+    void error(const QString &text) override { errors << text; }
+    bool ask(const QString &title, const QString &, const QString &, bool) override
+    {
+        questions << title;
+        return nextAnswer;
+    }
+
+    QStringList messages;
+    QStringList errors;
+    QStringList questions;
+    bool nextAnswer = false;
+};
+
+class RecordingSounds : public Sounds
+{
+public:
+    void warning() override { ++warnings; }
+    void beep() override { ++beeps; }
+    int warnings = 0;
+    int beeps = 0;
+};
+
+class FixedClock : public Clock
+{
+public:
+    explicit FixedClock(const QDateTime &time) : m_time(time) {}
+    QDateTime now() const override { return m_time; }
+    void set(const QDateTime &time) { m_time = time; }
+
+private:
+    QDateTime m_time;
+};
+
+/// A fresh data folder and exchange folder for one test, with the default configuration
+/// pointed at them.
+class TempFolders
+{
+public:
+    TempFolders();
+
+    bool isValid() const { return m_root.isValid(); }
+    QString dataDir() const;     // with trailing '/'
+    QString exchangeDir() const; // with trailing '/'
+    QString cloudDir() const;    // not created
+    QString dataPath(const QString &fileName) const { return dataDir() + fileName; }
+    AppConfig config() const;
+
+private:
+    QTemporaryDir m_root;
+};
+
+/// Reads a whole file, empty when missing.
+QByteArray readFile(const QString &path);
+/// Writes a whole file, creating its folder.
+bool writeFile(const QString &path, const QByteArray &bytes);

@@ -1,0 +1,395 @@
+#include "store/AppConfig.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(AppConfig)
+
+namespace {
+
+void compareValues(const AppConfig &actual, const AppConfig &expected)
+{
+    QCOMPARE(actual.cipherKey, expected.cipherKey);
+    QCOMPARE(actual.cipherVector, expected.cipherVector);
+    QCOMPARE(actual.serverHost, expected.serverHost);
+    QCOMPARE(actual.serverPort, expected.serverPort);
+    QCOMPARE(actual.versionPort, expected.versionPort);
+    QCOMPARE(actual.connectTimeoutMs, expected.connectTimeoutMs);
+    QCOMPARE(actual.mailHost, expected.mailHost);
+    QCOMPARE(actual.mailPort, expected.mailPort);
+    QCOMPARE(actual.mailSender, expected.mailSender);
+    QCOMPARE(actual.mailPassword, expected.mailPassword);
+    QCOMPARE(actual.mailRequireTls, expected.mailRequireTls);
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestAppConfig : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstRunWritesDefaults();
+    void folderPrecedence_data();
+    void folderPrecedence();
+    void readsHandWrittenIni_data();
+    void readsHandWrittenIni();
+    void valuesSurviveWriteAndRead_data();
+    void valuesSurviveWriteAndRead();
+    void invalidIni_data();
+    void invalidIni();
+    void configElsewhere();
+    void commandLine_data();
+    void commandLine();
+
+private:
+    QString m_root; // a fresh folder for each test, also the home folder
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestAppConfig::initTestCase()
+{
+    qunsetenv("VELKARO_DATA_DIR");
+    qunsetenv("VELKARO_EXCHANGE_DIR");
+}
+
+void TestAppConfig::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_root = QDir(m_dir->path()).canonicalPath();
+    // The default folders live in the home folder; keep them inside the test's own folder.
+    qputenv("HOME", QFile::encodeName(m_root));
+}
+
+void TestAppConfig::cleanup()
+{
+    qunsetenv("VELKARO_DATA_DIR");
+    qunsetenv("VELKARO_EXCHANGE_DIR");
+    m_dir.reset();
+}
+
+void TestAppConfig::firstRunWritesDefaults()
+{
+    ConfigOptions options;
+    options.dataDir = m_root + u"/fresh/data"_s;
+    const QString ini = m_root + u"/fresh/data/velkaro.ini"_s;
+
+    AppConfig config;
+    QString error;
+    QVERIFY2(options.resolve(config, false, &error), qPrintable(error));
+    QVERIFY2(!QFileInfo::exists(options.dataDir), "nothing is written without createIni");
+
+    QVERIFY2(options.resolve(config, true, &error), qPrintable(error));
+    QCOMPARE(config.dataDir, m_root + u"/fresh/data/"_s);
+    QCOMPARE(config.configFile, ini);
+    QVERIFY(QFileInfo::exists(ini));
+    compareValues(config, AppConfig::defaults());
+
+    const QSettings written(ini, QSettings::IniFormat);
+    const QList<std::pair<QString, QString>> expected {
+        { u"cipher/key"_s, u"VelkaroZel2016!K"_s },
+        { u"cipher/vector"_s, u"ZelVector2016!IV"_s },
+        { u"server/host"_s, u"velkaro.gr"_s },
+        { u"server/port"_s, u"80"_s },
+        { u"server/version_port"_s, u"8070"_s },
+        { u"server/connect_timeout_ms"_s, u"5000"_s },
+        { u"mail/host"_s, u"smtp.gmail.com"_s },
+        { u"mail/port"_s, u"587"_s },
+        { u"mail/sender"_s, QString() },
+        { u"mail/password"_s, QString() },
+        { u"mail/require_tls"_s, u"true"_s },
+    };
+    for (const auto &[key, value] : expected) {
+        QVERIFY2(written.contains(key), qPrintable(key));
+        QCOMPARE(written.value(key).toString(), value);
+    }
+
+    // A second start reads the file back unchanged.
+    const QByteArray before = readFile(ini);
+    AppConfig again;
+    QVERIFY2(options.resolve(again, true, &error), qPrintable(error));
+    compareValues(again, AppConfig::defaults());
+    QCOMPARE(readFile(ini), before);
+}
+
+void TestAppConfig::folderPrecedence_data()
+{
+    QTest::addColumn<bool>("exchange");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<bool>("setEnvironment");
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<QString>("expected"); // relative to the test folder; "~" for the default
+
+    for (const bool exchange : { false, true }) {
+        const char *folder = exchange ? "exchange: " : "data: ";
+        QTest::addRow("%soption beats environment", folder)
+            << exchange << u"opt"_s << true << u"env"_s << u"opt/"_s;
+        QTest::addRow("%senvironment beats default", folder)
+            << exchange << QString() << true << u"env"_s << u"env/"_s;
+        QTest::addRow("%sdefault", folder) << exchange << QString() << false << QString() << u"~"_s;
+        QTest::addRow("%sempty environment ignored", folder)
+            << exchange << QString() << true << QString() << u"~"_s;
+        QTest::addRow("%sone trailing separator", folder)
+            << exchange << u"opt//"_s << false << QString() << u"opt/"_s;
+        QTest::addRow("%scleaned", folder) << exchange << u"a/../opt/./"_s << false << QString() << u"opt/"_s;
+        QTest::addRow("%srelative made absolute", folder)
+            << exchange << u"@rel"_s << false << QString() << u"rel/"_s;
+    }
+}
+
+void TestAppConfig::folderPrecedence()
+{
+    QFETCH(bool, exchange);
+    QFETCH(QString, option);
+    QFETCH(bool, setEnvironment);
+    QFETCH(QString, environment);
+    QFETCH(QString, expected);
+
+    // "@" marks a path given relative to the working folder.
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_root));
+    const auto absolute = [this](const QString &path) -> QString {
+        return path.isEmpty() || path.startsWith(u'@') ? path.mid(1) : QString(m_root + u'/' + path);
+    };
+
+    const char *variable = exchange ? "VELKARO_EXCHANGE_DIR" : "VELKARO_DATA_DIR";
+    if (setEnvironment)
+        qputenv(variable, QFile::encodeName(environment.isEmpty() ? QString() : absolute(environment)));
+    ConfigOptions options;
+    (exchange ? options.exchangeDir : options.dataDir) = option.isEmpty() ? QString() : absolute(option);
+
+    AppConfig config;
+    QString error;
+    const bool resolved = options.resolve(config, false, &error);
+    QDir::setCurrent(previous);
+    QVERIFY2(resolved, qPrintable(error));
+
+    const QString wanted
+        = m_root + u'/' + (expected == "~"_L1 ? (exchange ? u"tamiodata/"_s : u"Velkaro/"_s) : expected);
+    QCOMPARE(exchange ? config.exchangeDir : config.dataDir, wanted);
+    QCOMPARE(config.configFile, config.dataDir + u"velkaro.ini"_s);
+    // The other folder is untouched by this one's option and variable.
+    QCOMPARE(exchange ? config.dataDir : config.exchangeDir,
+             exchange ? AppConfig::defaultDataDir() : AppConfig::defaultExchangeDir());
+}
+
+void TestAppConfig::readsHandWrittenIni_data()
+{
+    QTest::addColumn<QByteArray>("iniText");
+    QTest::addColumn<AppConfig>("expected");
+
+    AppConfig every = AppConfig::defaults();
+    every.cipherKey = "0123456789abcdef";
+    every.cipherVector = "fedcba9876543210";
+    every.serverHost = u"example.org"_s;
+    every.serverPort = 8080;
+    every.versionPort = 9090;
+    every.connectTimeoutMs = 1500;
+    every.mailHost = u"mail.example.org"_s;
+    every.mailPort = 465;
+    every.mailSender = u"agency@example.org"_s;
+    every.mailPassword = u"secret"_s;
+    every.mailRequireTls = false;
+    QTest::newRow("every key") << QByteArray("[cipher]\n"
+                                             "key=0123456789abcdef\n"
+                                             "vector=fedcba9876543210\n"
+                                             "\n"
+                                             "[server]\n"
+                                             "host=example.org\n"
+                                             "port=8080\n"
+                                             "version_port=9090\n"
+                                             "connect_timeout_ms=1500\n"
+                                             "\n"
+                                             "[mail]\n"
+                                             "host=mail.example.org\n"
+                                             "port=465\n"
+                                             "sender=agency@example.org\n"
+                                             "password=secret\n"
+                                             "require_tls=false\n")
+                               << every;
+
+    AppConfig someKeys = AppConfig::defaults();
+    someKeys.serverHost = u"example.org"_s;
+    someKeys.mailPort = 25;
+    QTest::newRow("missing keys keep their defaults")
+        << QByteArray("[server]\nhost=example.org\n[mail]\nport=25\n") << someKeys;
+
+    AppConfig comma = AppConfig::defaults();
+    comma.mailPassword = u"one,two"_s;
+    QTest::newRow("unquoted comma") << QByteArray("[mail]\npassword=one,two\n") << comma;
+
+    AppConfig greek = AppConfig::defaults();
+    greek.mailSender = u"Πρακτορείο Ζαχαρίου"_s;
+    QTest::newRow("UTF-8 text") << u"[mail]\nsender=Πρακτορείο Ζαχαρίου\n"_s.toUtf8() << greek;
+
+    AppConfig tls = AppConfig::defaults();
+    tls.mailRequireTls = false;
+    QTest::newRow("require_tls as 0") << QByteArray("[mail]\nrequire_tls=0\n") << tls;
+}
+
+void TestAppConfig::readsHandWrittenIni()
+{
+    QFETCH(QByteArray, iniText);
+    QFETCH(AppConfig, expected);
+
+    QVERIFY(writeFile(m_root + u"/data/velkaro.ini"_s, iniText));
+    ConfigOptions options;
+    options.dataDir = m_root + u"/data"_s;
+    AppConfig config;
+    QString error;
+    QVERIFY2(options.resolve(config, true, &error), qPrintable(error));
+    compareValues(config, expected);
+    QCOMPARE(readFile(m_root + u"/data/velkaro.ini"_s), iniText);
+}
+
+void TestAppConfig::valuesSurviveWriteAndRead_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("comma") << u"a,b"_s;
+    QTest::newRow("equals and semicolon") << u"x=y;z"_s;
+    QTest::newRow("hash") << u"#not a comment"_s;
+    QTest::newRow("quotes") << u"say \"hi\""_s;
+    QTest::newRow("backslash") << u"C:\\mail\\pass"_s;
+    QTest::newRow("spaces around") << u"  padded  "_s;
+    QTest::newRow("Greek") << u"Κωδικός €"_s;
+    QTest::newRow("at sign first") << u"@Variant"_s;
+}
+
+void TestAppConfig::valuesSurviveWriteAndRead()
+{
+    QFETCH(QString, text);
+
+    AppConfig written = AppConfig::defaults();
+    written.mailPassword = text;
+    written.mailSender = text;
+    written.serverHost = text;
+    const QString ini = m_root + u"/velkaro.ini"_s;
+    QString error;
+    QVERIFY2(AppConfig::writeIni(ini, written, &error), qPrintable(error));
+
+    AppConfig read = AppConfig::defaults();
+    QVERIFY2(AppConfig::readIni(ini, read, &error), qPrintable(error));
+    compareValues(read, written);
+}
+
+void TestAppConfig::invalidIni_data()
+{
+    QTest::addColumn<QByteArray>("iniText"); // empty: a folder stands where the file should be
+    QTest::addColumn<QString>("mentions");
+
+    QTest::newRow("key of 15 bytes") << QByteArray("[cipher]\nkey=0123456789abcde\n") << u"[cipher] key"_s;
+    QTest::newRow("key of 17 bytes") << QByteArray("[cipher]\nkey=0123456789abcdefg\n") << u"[cipher] key"_s;
+    QTest::newRow("empty key") << QByteArray("[cipher]\nkey=\n") << u"[cipher] key"_s;
+    QTest::newRow("16 characters but 24 bytes")
+        << u"[cipher]\nkey=ΑΒΓΔΕΖΗΘ12345678\n"_s.toUtf8() << u"[cipher] key"_s;
+    QTest::newRow("port not a number") << QByteArray("[server]\nport=eighty\n") << u"[server] port"_s;
+    QTest::newRow("port out of range") << QByteArray("[mail]\nport=70000\n") << u"[mail] port"_s;
+    QTest::newRow("require_tls not a truth value")
+        << QByteArray("[mail]\nrequire_tls=maybe\n") << u"[mail] require_tls"_s;
+    QTest::newRow("folder instead of file") << QByteArray() << QString();
+}
+
+void TestAppConfig::invalidIni()
+{
+    QFETCH(QByteArray, iniText);
+    QFETCH(QString, mentions);
+
+    const QString ini = m_root + u"/data/velkaro.ini"_s;
+    if (iniText.isEmpty())
+        QVERIFY(QDir().mkpath(ini));
+    else
+        QVERIFY(writeFile(ini, iniText));
+
+    ConfigOptions options;
+    options.dataDir = m_root + u"/data"_s;
+    AppConfig config;
+    QString error;
+    QVERIFY(!options.resolve(config, true, &error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(ini)), qPrintable(error));
+    QVERIFY2(error.contains(mentions), qPrintable(error));
+    if (!iniText.isEmpty())
+        QCOMPARE(readFile(ini), iniText);
+}
+
+void TestAppConfig::configElsewhere()
+{
+    ConfigOptions options;
+    options.dataDir = m_root + u"/data"_s;
+    options.configFile = m_root + u"/etc/velkaro/site.ini"_s;
+
+    AppConfig config;
+    QString error;
+    QVERIFY2(options.resolve(config, true, &error), qPrintable(error));
+    QCOMPARE(config.configFile, options.configFile);
+    QVERIFY(QFileInfo::exists(options.configFile));
+    QVERIFY(!QFileInfo::exists(m_root + u"/data/velkaro.ini"_s));
+
+    QVERIFY(writeFile(options.configFile, "[cipher]\nkey=Another16ByteKey\n"));
+    QVERIFY2(options.resolve(config, true, &error), qPrintable(error));
+    QCOMPARE(config.cipherKey, QByteArray("Another16ByteKey"));
+
+    // A relative file name is taken from the working folder.
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_root + u"/etc"_s));
+    options.configFile = u"velkaro/site.ini"_s;
+    const bool resolved = options.resolve(config, false, &error);
+    QDir::setCurrent(previous);
+    QVERIFY2(resolved, qPrintable(error));
+    QCOMPARE(config.configFile, m_root + u"/etc/velkaro/site.ini"_s);
+    QCOMPARE(config.cipherKey, QByteArray("Another16ByteKey"));
+}
+
+void TestAppConfig::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("expected"); // data, exchange, config
+
+    QTest::newRow("all three") << QStringList { u"--data-dir"_s, u"d"_s,        u"--exchange-dir"_s,
+                                                u"e"_s,          u"--config"_s, u"c.ini"_s }
+                               << QStringList { u"d"_s, u"e"_s, u"c.ini"_s };
+    QTest::newRow("with equals sign") << QStringList { u"--data-dir=d"_s } << QStringList { u"d"_s, {}, {} };
+    QTest::newRow("none") << QStringList() << QStringList { {}, {}, {} };
+}
+
+void TestAppConfig::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, expected);
+
+    QCommandLineParser parser;
+    ConfigOptions::addTo(parser);
+    QVERIFY2(parser.parse(QStringList { u"velkaro"_s } + arguments), qPrintable(parser.errorText()));
+    const ConfigOptions options = ConfigOptions::fromArguments(parser);
+    QCOMPARE(options.dataDir, expected.at(0));
+    QCOMPARE(options.exchangeDir, expected.at(1));
+    QCOMPARE(options.configFile, expected.at(2));
+}
+
+QTEST_GUILESS_MAIN(TestAppConfig)
+#include "tst_appconfig.moc"

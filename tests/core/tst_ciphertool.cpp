@@ -1,0 +1,282 @@
+// The cipher tool checked against the openssl command: whoever reads the enciphered files
+// elsewhere has only standard AES to go by.
+
+#include "store/AppConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runProgram(const QString &program, const QStringList &arguments, const QByteArray &input)
+{
+    QProcess process;
+    process.start(program, arguments);
+    Run run;
+    if (!process.waitForStarted()) {
+        run.err = process.errorString().toUtf8();
+        return run;
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        run.err = "did not finish";
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+/// The single output line of the tool.
+QString line(const Run &run)
+{
+    QByteArray out = run.out;
+    if (out.endsWith('\n'))
+        out.chop(1);
+    return QString::fromUtf8(out);
+}
+
+QString hex(const QByteArray &data)
+{
+    return QString::fromLatin1(data.toHex().toUpper());
+}
+
+} // namespace
+
+class TestCipherTool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void deterministicMatchesOpensslEcb_data() { texts(); }
+    void deterministicMatchesOpensslEcb();
+    void randomisedDecipheredByOpenssl_data() { texts(); }
+    void randomisedDecipheredByOpenssl();
+    void opensslCbcDecipheredByTool_data() { texts(); }
+    void opensslCbcDecipheredByTool();
+    void standardInput_data();
+    void standardInput();
+    void errors_data();
+    void errors();
+    void otherKeyFromConfig();
+
+private:
+    void texts();
+    Run tool(const QStringList &arguments, const QByteArray &input = {});
+    QByteArray openssl(const QStringList &arguments, const QByteArray &input);
+
+    QString m_openssl;
+    QByteArray m_key;
+    std::unique_ptr<QTemporaryDir> m_dataDir;
+};
+
+void TestCipherTool::initTestCase()
+{
+    m_openssl = QStandardPaths::findExecutable(u"openssl"_s);
+    if (m_openssl.isEmpty())
+        QSKIP("openssl is not on PATH");
+    QVERIFY2(QFileInfo::exists(QStringLiteral(VELKARO_CIPHER_TOOL)), "build the velkaro-cipher target first");
+    m_key = AppConfig::defaults().cipherKey;
+}
+
+void TestCipherTool::init()
+{
+    m_dataDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dataDir->isValid());
+}
+
+void TestCipherTool::cleanup()
+{
+    // The tool only ever reads the configuration.
+    QVERIFY(!QFileInfo::exists(m_dataDir->filePath(u"velkaro.ini"_s)));
+    m_dataDir.reset();
+}
+
+void TestCipherTool::texts()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("11 ASCII") << u"Hello World"_s;
+    QTest::newRow("empty") << QString();
+    QTest::newRow("exactly one block") << u"0123456789abcdef"_s;
+    QTest::newRow("Greek") << u"Καλημέρα σας, 5 € η κάρτα"_s;
+}
+
+Run TestCipherTool::tool(const QStringList &arguments, const QByteArray &input)
+{
+    return runProgram(QStringLiteral(VELKARO_CIPHER_TOOL),
+                      QStringList { u"--data-dir"_s, m_dataDir->path() } + arguments, input);
+}
+
+QByteArray TestCipherTool::openssl(const QStringList &arguments, const QByteArray &input)
+{
+    const Run run = runProgram(m_openssl, QStringList { u"enc"_s } + arguments, input);
+    if (run.exitCode != 0)
+        qWarning("openssl: %s", run.err.constData());
+    return run.exitCode == 0 ? run.out : QByteArray("openssl failed");
+}
+
+void TestCipherTool::deterministicMatchesOpensslEcb()
+{
+    QFETCH(QString, text);
+
+    const Run run = tool({ u"encrypt"_s, u"--deterministic"_s, text });
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray expected
+        = openssl({ u"-aes-128-ecb"_s, u"-K"_s, QString::fromLatin1(m_key.toHex()) }, text.toUtf8());
+    QCOMPARE(line(run), hex(expected));
+}
+
+void TestCipherTool::randomisedDecipheredByOpenssl()
+{
+    QFETCH(QString, text);
+
+    const Run run = tool({ u"encrypt"_s, text });
+    QCOMPARE(run.exitCode, 0);
+    const QString output = line(run);
+    const QByteArray plain = openssl({ u"-d"_s, u"-aes-128-cbc"_s, u"-K"_s,
+                                       QString::fromLatin1(m_key.toHex()), u"-iv"_s, output.left(32) },
+                                     QByteArray::fromHex(output.mid(32).toLatin1()));
+    QCOMPARE(QString::fromUtf8(plain), text);
+}
+
+void TestCipherTool::opensslCbcDecipheredByTool()
+{
+    QFETCH(QString, text);
+
+    const QString iv = u"00112233445566778899AABBCCDDEEFF"_s;
+    const QByteArray cipherText = openssl(
+        { u"-aes-128-cbc"_s, u"-K"_s, QString::fromLatin1(m_key.toHex()), u"-iv"_s, iv }, text.toUtf8());
+    const Run run = tool({ u"decrypt"_s, iv + hex(cipherText) });
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(line(run), text);
+}
+
+void TestCipherTool::standardInput_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("no line ending") << QByteArray("Hello") << u"Hello"_s;
+    QTest::newRow("one newline dropped") << QByteArray("Hello\n") << u"Hello"_s;
+    QTest::newRow("CR LF dropped") << QByteArray("Hello\r\n") << u"Hello"_s;
+    QTest::newRow("only one of two dropped") << QByteArray("Hello\n\n") << u"Hello\n"_s;
+    QTest::newRow("inner lines kept") << QByteArray("a\nb\n") << u"a\nb"_s;
+    QTest::newRow("UTF-8") << u"Ωμέγα\n"_s.toUtf8() << u"Ωμέγα"_s;
+}
+
+void TestCipherTool::standardInput()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, text);
+
+    const Run deterministic = tool({ u"encrypt"_s, u"--deterministic"_s }, input);
+    QCOMPARE(deterministic.exitCode, 0);
+    QCOMPARE(line(deterministic),
+             hex(openssl({ u"-aes-128-ecb"_s, u"-K"_s, QString::fromLatin1(m_key.toHex()) }, text.toUtf8())));
+
+    const Run encrypted = tool({ u"encrypt"_s }, input);
+    QCOMPARE(encrypted.exitCode, 0);
+    const Run decrypted = tool({ u"decrypt"_s }, encrypted.out);
+    QCOMPARE(decrypted.exitCode, 0);
+    QCOMPARE(line(decrypted), text);
+}
+
+void TestCipherTool::errors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("iniText");
+    QTest::addColumn<int>("exitCode");
+
+    const QString oneBlock = QString(64, u'A');
+    QTest::newRow("odd length") << QStringList { u"decrypt"_s, oneBlock.left(63) } << QByteArray() << 1;
+    QTest::newRow("not hexadecimal") << QStringList { u"decrypt"_s, oneBlock.left(62) + u"ZZ"_s }
+                                     << QByteArray() << 1;
+    QTest::newRow("vector only") << QStringList { u"decrypt"_s, oneBlock.left(32) } << QByteArray() << 1;
+    QTest::newRow("key of 15 bytes in the INI")
+        << QStringList { u"encrypt"_s, u"x"_s } << QByteArray("[cipher]\nkey=VelkaroZel2016!\n") << 1;
+    QTest::newRow("no command") << QStringList() << QByteArray() << 2;
+    QTest::newRow("unknown command") << QStringList { u"scramble"_s, u"x"_s } << QByteArray() << 2;
+    QTest::newRow("unknown option") << QStringList { u"encrypt"_s, u"--fast"_s, u"x"_s } << QByteArray() << 2;
+    QTest::newRow("too many texts") << QStringList { u"encrypt"_s, u"a"_s, u"b"_s } << QByteArray() << 2;
+    QTest::newRow("deterministic decrypt")
+        << QStringList { u"decrypt"_s, u"--deterministic"_s, oneBlock } << QByteArray() << 2;
+}
+
+void TestCipherTool::errors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, iniText);
+    QFETCH(int, exitCode);
+
+    QTemporaryDir configDir;
+    if (!iniText.isEmpty()) {
+        const QString ini = configDir.filePath(u"bad.ini"_s);
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(iniText);
+        file.close();
+        arguments += { u"--config"_s, ini };
+    }
+    const Run run = tool(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY(!run.err.trimmed().isEmpty());
+    QVERIFY(run.out.isEmpty());
+}
+
+void TestCipherTool::otherKeyFromConfig()
+{
+    const QByteArray otherKey = "Another16ByteKey";
+    QTemporaryDir configDir;
+    const QString ini = configDir.filePath(u"elsewhere/other.ini"_s);
+    QVERIFY(QDir().mkpath(QFileInfo(ini).absolutePath()));
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[cipher]\nkey=" + otherKey + "\n");
+    file.close();
+
+    const QString text = u"Ρυθμίσεις αλλού"_s;
+    const Run withDefault = tool({ u"encrypt"_s, u"--deterministic"_s, text });
+    const Run withOther = tool({ u"--config"_s, ini, u"encrypt"_s, u"--deterministic"_s, text });
+    QCOMPARE(withOther.exitCode, 0);
+    QVERIFY(line(withOther) != line(withDefault));
+    QCOMPARE(
+        line(withOther),
+        hex(openssl({ u"-aes-128-ecb"_s, u"-K"_s, QString::fromLatin1(otherKey.toHex()) }, text.toUtf8())));
+
+    const Run randomised = tool({ u"--config"_s, ini, u"encrypt"_s, text });
+    QCOMPARE(randomised.exitCode, 0);
+    const QString output = line(randomised);
+    const QByteArray plain = openssl({ u"-d"_s, u"-aes-128-cbc"_s, u"-K"_s,
+                                       QString::fromLatin1(otherKey.toHex()), u"-iv"_s, output.left(32) },
+                                     QByteArray::fromHex(output.mid(32).toLatin1()));
+    QCOMPARE(QString::fromUtf8(plain), text);
+
+    QCOMPARE(line(tool({ u"--config"_s, ini, u"decrypt"_s, output })), text);
+    QVERIFY(!line(tool({ u"decrypt"_s, output })).contains(text));
+}
+
+QTEST_GUILESS_MAIN(TestCipherTool)
+#include "tst_ciphertool.moc"

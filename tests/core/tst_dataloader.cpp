@@ -1,0 +1,338 @@
+#include "TestSupport.h"
+
+#include "store/AgencyData.h"
+#include "store/DataLoader.h"
+#include "store/DataStore.h"
+#include "store/Settings.h"
+#include "store/SettingsFile.h"
+#include "store/TableFile.h"
+#include "store/TableNames.h"
+#include "store/TextCipher.h"
+#include "store/Upgrades.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Loaded
+{
+    explicit Loaded(const TempFolders &folders)
+        : ciphers(AppConfig::defaults().cipherKey)
+        , store(folders.dataDir())
+        , loader(data, store, ciphers.crypt1)
+    {
+        loader.loadTablesAndTexts();
+        loader.loadSettingsTable();
+        loader.loadRegistry();
+        store.refreshCloudFromSettings(data.settings);
+    }
+    Ciphers ciphers;
+    AgencyData data;
+    DataStore store;
+    DataLoader loader;
+};
+
+QList<Table *> savedTables(AgencyData &d)
+{
+    return {&d.DATAGRID, &d.kleistagrid, &d.skratsgrid, &d.istorikogrid, &d.paralavigrid,
+            &d.skratsback, &d.statistikagrid, &d.olagrid};
+}
+
+QStringList savedTableFiles()
+{
+    return {Tables::catalogueFile, Tables::kleistaFile, Tables::trexonFile, Tables::istorikoFile,
+            Tables::paralaviFile, Tables::skratsbackFile, Tables::statisticsFile, Tables::olaFile};
+}
+
+} // namespace
+
+class TestDataLoader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emptyFolderGivesDesignedTables();
+    void everyTableSurvivesSaveAndLoad();
+    void unreadableFileIsMovedAsideAndOthersLoad_data();
+    void unreadableFileIsMovedAsideAndOthersLoad();
+    void lastCountNumberOrEnciphered_data();
+    void lastCountNumberOrEnciphered();
+    void settingsTableDecipheredAndUndecipherableKept();
+    void sellingDirectionAndRegistry_data();
+    void sellingDirectionAndRegistry();
+    void closedPacksUpgrade_data();
+    void closedPacksUpgrade();
+    void catalogueWidenedOnlyFromThreeColumns();
+};
+
+void TestDataLoader::emptyFolderGivesDesignedTables()
+{
+    TempFolders folders;
+    Loaded l(folders);
+    QVERIFY(l.loader.report().isEmpty());
+    const QList<QPair<Table *, QStringList>> tables {
+        {&l.data.skratsgrid, Tables::openPacksHeader()},   {&l.data.kleistagrid, Tables::closedPacksHeader()},
+        {&l.data.istorikogrid, Tables::historyHeader()},   {&l.data.paralavigrid, Tables::receptionHeader()},
+        {&l.data.olagrid, Tables::openPacksHeader()},      {&l.data.statistikagrid, Tables::statisticsHeader()},
+    };
+    for (const auto &[table, header] : tables) {
+        QCOMPARE(table->rowTexts(0), header);
+        QCOMPARE(table->rowCount(), 2);
+        QVERIFY(!table->isPresent(1));
+    }
+    QCOMPARE(l.data.DATAGRID.columnCount(), 3);
+    QCOMPARE(l.data.DATAGRID.rowCount(), 10);
+    QCOMPARE(l.data.grido.rowCount(), 30);
+    QCOMPARE(l.data.lastCount, u"0"_s);
+    QCOMPARE(l.data.sellingDirection(), 0);
+    QVERIFY(!l.store.cloudFlag());
+    QCOMPARE(l.data.paralavigrid.cell(0, 0), u"A.\u0391"_s); // Latin A, point, Greek Alpha
+}
+
+void TestDataLoader::everyTableSurvivesSaveAndLoad()
+{
+    TempFolders folders;
+    AgencyData source;
+    DataStore store(folders.dataDir());
+    const QList<Table *> tables = savedTables(source);
+    const QStringList files = savedTableFiles();
+    for (int i = 0; i < tables.size(); ++i) {
+        Table *t = tables[i];
+        t->appendRow();
+        t->setCell(1, 1, u"0123"_s);
+        t->setCell(2, 2, u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ %1"_s.arg(i));
+        t->setCellColour(1, 2, u"#ffff00"_s);
+        t->setColumnWidth(2, 123 + i);
+        store.saveTable(*t, files[i]);
+    }
+
+    Loaded l(folders);
+    QVERIFY(l.loader.report().isEmpty());
+    const QList<Table *> loaded = savedTables(l.data);
+    for (int i = 0; i < tables.size(); ++i) {
+        QCOMPARE(loaded[i]->rowCount(), tables[i]->rowCount());
+        QCOMPARE(loaded[i]->columnCount(), tables[i]->columnCount());
+        QCOMPARE(loaded[i]->cell(2, 2), u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ %1"_s.arg(i));
+        QCOMPARE(loaded[i]->cellColour(1, 2), u"#ffff00"_s);
+        QCOMPARE(loaded[i]->columnWidth(2), 123 + i);
+    }
+}
+
+void TestDataLoader::unreadableFileIsMovedAsideAndOthersLoad_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("cut"); // bytes kept; -1 writes garbage
+    for (const QString &file : savedTableFiles() << Tables::settingsTableFile) {
+        QTest::addRow("%s truncated", qPrintable(file)) << file << 40;
+        QTest::addRow("%s garbage", qPrintable(file)) << file << -1;
+    }
+}
+
+void TestDataLoader::unreadableFileIsMovedAsideAndOthersLoad()
+{
+    QFETCH(QString, fileName);
+    QFETCH(int, cut);
+
+    TempFolders folders;
+    {
+        AgencyData source;
+        DataStore store(folders.dataDir());
+        Ciphers ciphers(AppConfig::defaults().cipherKey);
+        for (Table *t : savedTables(source))
+            t->setCell(0, 1, u"1"_s);
+        const QStringList files = savedTableFiles();
+        for (int i = 0; i < files.size(); ++i)
+            store.saveTable(*savedTables(source)[i], files[i]);
+        source.settings.setValue(SettingsRow::AgencyNumber, u"123456"_s);
+        SettingsFile::save(source, store, ciphers.crypt1);
+    }
+    const QString path = folders.dataPath(fileName);
+    const QByteArray good = readFile(path);
+    const QByteArray bad = cut < 0 ? QByteArray("\x00\x01garbage", 9) : good.left(cut);
+    QVERIFY(writeFile(path, bad));
+
+    Loaded l(folders);
+    const LoadReport &report = l.loader.report();
+    QCOMPARE(report.unreadable.size(), 1);
+    QCOMPARE(report.unreadable.first().fileName, fileName);
+    QVERIFY(report.message().contains(fileName));
+    // The damaged file is kept as it was, out of the way of the next save.
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(readFile(report.unreadable.first().movedTo), bad);
+
+    // Everything else loaded.
+    const QStringList files = savedTableFiles();
+    for (int i = 0; i < files.size(); ++i) {
+        if (files[i] != fileName)
+            QCOMPARE(savedTables(l.data)[i]->cell(0, 1), u"1"_s);
+    }
+    if (fileName != Tables::settingsTableFile)
+        QCOMPARE(l.data.settings.value(SettingsRow::AgencyNumber), u"123456"_s);
+
+    // A second damaged copy does not overwrite the first one set aside.
+    QVERIFY(writeFile(path, "again"));
+    Loaded again(folders);
+    QCOMPARE(again.loader.report().unreadable.size(), 1);
+    QVERIFY(again.loader.report().unreadable.first().movedTo != report.unreadable.first().movedTo);
+    QCOMPARE(readFile(report.unreadable.first().movedTo), bad);
+}
+
+void TestDataLoader::lastCountNumberOrEnciphered_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("stored");  // "enc:" prefix: stored enciphered
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("reported");
+
+    for (const QString &locale : {u"el_GR"_s, u"en_US"_s}) {
+        const QString sep = QLocale(locale).decimalPoint();
+        QTest::addRow("%s plain whole", qPrintable(locale)) << locale << u"1250"_s << u"1250"_s << false;
+        QTest::addRow("%s plain half", qPrintable(locale)) << locale << (u"1250"_s + sep + u"5"_s)
+                                                           << (u"1250"_s + sep + u"5"_s) << false;
+        QTest::addRow("%s negative", qPrintable(locale)) << locale << u"-300"_s << u"-300"_s << false;
+        QTest::addRow("%s enciphered", qPrintable(locale)) << locale << u"enc:1250,75"_s << u"1250,75"_s << false;
+        QTest::addRow("%s garbage", qPrintable(locale)) << locale << u"ABCD"_s << u"ABCD"_s << true;
+    }
+}
+
+void TestDataLoader::lastCountNumberOrEnciphered()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(bool, reported);
+
+    const QLocale previous;
+    QLocale::setDefault(QLocale(locale));
+    TempFolders folders;
+    Ciphers ciphers(AppConfig::defaults().cipherKey);
+    if (stored.startsWith(u"enc:"_s))
+        stored = ciphers.crypt1.encrypt(stored.mid(4));
+    QVERIFY(writeFile(folders.dataPath(Tables::lastCountFile), stored.toUtf8() + "\r\n"));
+
+    Loaded l(folders);
+    QLocale::setDefault(previous);
+    QCOMPARE(l.data.lastCount, shown);
+    QCOMPARE(!l.loader.report().undeciphered.isEmpty(), reported);
+    // A value that cannot be deciphered is left in its file.
+    QVERIFY(QFileInfo::exists(folders.dataPath(Tables::lastCountFile)));
+}
+
+void TestDataLoader::settingsTableDecipheredAndUndecipherableKept()
+{
+    TempFolders folders;
+    Ciphers ciphers(AppConfig::defaults().cipherKey);
+    DataStore store(folders.dataDir());
+    {
+        AgencyData source;
+        source.settings.setValue(SettingsRow::AgencyNumber, u"123456"_s);
+        source.settings.setValue(SettingsRow::MailUser, u"πρακτορείο@example.com"_s);
+        SettingsFile::save(source, store, ciphers.crypt1);
+    }
+    // Every stored cell is ciphertext that deciphers to the plain value.
+    Table stored(u"grido"_s);
+    QVERIFY(TableFile::fromBytes(stored, readFile(folders.dataPath(Tables::settingsTableFile)), nullptr));
+    QCOMPARE(stored.rowCount(), 30);
+    QCOMPARE(ciphers.crypt1.decrypt(stored.cell(1, SettingsRow::AgencyNumber - 1)).value_or(QString()), u"123456"_s);
+    QCOMPARE(stored.cell(1, 0).size(), 64); // the empty text enciphers too
+
+    // One cell damaged by hand.
+    stored.setCell(1, SettingsRow::ReminderDays - 1, u"NOT-CIPHER"_s);
+    QVERIFY(writeFile(folders.dataPath(Tables::settingsTableFile), TableFile::toBytes(stored)));
+
+    Loaded l(folders);
+    QCOMPARE(l.data.settings.value(SettingsRow::AgencyNumber), u"123456"_s);
+    QCOMPARE(l.data.settings.value(SettingsRow::MailUser), u"πρακτορείο@example.com"_s);
+    QCOMPARE(l.data.settings.value(SettingsRow::ReminderDays), u"NOT-CIPHER"_s);
+    QCOMPARE(l.loader.report().undeciphered.size(), 1);
+    QVERIFY(l.loader.report().message().contains(u"gridoset.zel"_s));
+
+    // Saving again writes the damaged cell back as it was, not enciphered a second time.
+    SettingsFile::save(l.data, l.store, l.ciphers.crypt1);
+    Table resaved(u"grido"_s);
+    QVERIFY(TableFile::fromBytes(resaved, readFile(folders.dataPath(Tables::settingsTableFile)), nullptr));
+    QCOMPARE(resaved.cell(1, SettingsRow::ReminderDays - 1), u"NOT-CIPHER"_s);
+    QCOMPARE(ciphers.crypt1.decrypt(resaved.cell(1, SettingsRow::AgencyNumber - 1)).value_or(QString()), u"123456"_s);
+}
+
+void TestDataLoader::sellingDirectionAndRegistry_data()
+{
+    QTest::addColumn<QByteArray>("setbox");
+    QTest::addColumn<int>("direction");
+    QTest::newRow("loose tickets") << QByteArray("2\r\n") << 2;
+    QTest::newRow("from 000") << QByteArray("1\r\n") << 1;
+    QTest::newRow("not a number") << QByteArray("x\r\n") << 0;
+    QTest::newRow("empty file") << QByteArray() << 0;
+}
+
+void TestDataLoader::sellingDirectionAndRegistry()
+{
+    QFETCH(QByteArray, setbox);
+    QFETCH(int, direction);
+    TempFolders folders;
+    QVERIFY(writeFile(folders.dataPath(Tables::sellingDirectionFile), setbox));
+    QVERIFY(writeFile(folders.dataPath(Tables::registryFile), "#A1B2C3"));
+    QVERIFY(writeFile(folders.dataPath(Tables::mailLogFile), "ΠΑΡΑΛΑΒΗ\r\n0123\r\n"));
+    Loaded l(folders);
+    QCOMPARE(l.data.sellingDirection(), direction);
+    QCOMPARE(l.data.olamemo, u"#A1B2C3"_s);
+    QCOMPARE(l.data.mailLog, (QStringList {u"ΠΑΡΑΛΑΒΗ"_s, u"0123"_s}));
+}
+
+void TestDataLoader::closedPacksUpgrade_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::newRow("older file with seven columns") << 7;
+    QTest::newRow("current file with eight columns") << 8;
+}
+
+void TestDataLoader::closedPacksUpgrade()
+{
+    QFETCH(int, columns);
+    AgencyData data;
+    Table &k = data.kleistagrid;
+    k.setColumnCount(columns);
+    k.setColumnWidth(4, 33);
+    k.setColumnWidth(5, 33);
+    for (int c = 0; c < columns; ++c)
+        k.setCell(c, 0, u"old"_s);
+    k.setCell(0, 1, u"1"_s);
+    k.setCell(6, 1, u"01/02/2026"_s);
+    k.appendRow();
+    k.setRowColour(2, u"#00ff00"_s);
+    data.paralavigrid.setCell(0, 0, u"Α.Α"_s);
+
+    Upgrades::rewriteHeaders(data);
+
+    QCOMPARE(k.columnCount(), 8);
+    QCOMPARE(k.rowTexts(0), Tables::closedPacksHeader());
+    QCOMPARE(data.paralavigrid.rowTexts(0), Tables::receptionHeader());
+    QCOMPARE(k.cell(6, 1), u"01/02/2026"_s);
+    QCOMPARE(k.rowColour(1), Table::WindowColour);
+    QCOMPARE(k.rowColour(2), Table::WindowColour);
+    QCOMPARE(k.rowColour(0), QString());
+    if (columns == 7) {
+        QCOMPARE(k.columnWidth(4), 70);
+        QCOMPARE(k.columnWidth(5), 60);
+        QCOMPARE(k.columnWidth(7), 70);
+    } else {
+        QCOMPARE(k.columnWidth(4), 33);
+    }
+}
+
+void TestDataLoader::catalogueWidenedOnlyFromThreeColumns()
+{
+    AgencyData data;
+    QVERIFY(Upgrades::widenCatalogue(data.DATAGRID));
+    QCOMPARE(data.DATAGRID.rowTexts(0), Tables::catalogueHeader());
+    QVERIFY(!Upgrades::widenCatalogue(data.DATAGRID));
+    QCOMPARE(data.DATAGRID.columnCount(), 4);
+}
+
+QTEST_GUILESS_MAIN(TestDataLoader)
+#include "tst_dataloader.moc"

@@ -1,0 +1,120 @@
+// velkaro-cipher: enciphers and deciphers single texts with the key of a Velkaro installation,
+// for whoever writes a reader of the enciphered files and for support.
+
+#include "store/AppConfig.h"
+#include "store/TextCipher.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+
+void writeLine(FILE *stream, const QString &text)
+{
+    const QByteArray line = text.toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stream);
+    std::fflush(stream);
+}
+
+int usageError(const QString &message)
+{
+    writeLine(stderr, message);
+    writeLine(stderr, u"Try 'velkaro-cipher --help'."_s);
+    return ExitUsage;
+}
+
+/// All of standard input as UTF-8, without one trailing line ending.
+QString readStandardInput()
+{
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return {};
+    QByteArray data = input.readAll();
+    if (data.endsWith("\r\n"))
+        data.chop(2);
+    else if (data.endsWith('\n'))
+        data.chop(1);
+    return QString::fromUtf8(data);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"velkaro-cipher"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELKARO_VERSION_TEXT));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Enciphers or deciphers one text with the cipher key of a Velkaro installation.\n"
+        "Output is uppercase hexadecimal; 'encrypt' writes a random 16-byte vector in front\n"
+        "of the ciphertext (AES-128-CBC), 'encrypt --deterministic' uses AES-128-ECB without one.\n"
+        "Without TEXT, all of standard input is read (one trailing line ending is dropped)."_s);
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption deterministicOption(
+        u"deterministic"_s, u"encrypt: AES-128-ECB without a vector (the registry form)."_s);
+    parser.addOption(deterministicOption);
+    ConfigOptions::addTo(parser);
+    parser.addPositionalArgument(u"command"_s, u"encrypt or decrypt"_s, u"encrypt|decrypt"_s);
+    parser.addPositionalArgument(u"text"_s, u"The text; standard input when absent."_s, u"[TEXT]"_s);
+
+    // parse() rather than process(): usage errors get their own exit code.
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(parser.errorText());
+    if (parser.isSet(helpOption))
+        parser.showHelp(0);
+    if (parser.isSet(versionOption))
+        parser.showVersion();
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        return usageError(u"Missing command: encrypt or decrypt."_s);
+    if (positional.size() > 2)
+        return usageError(u"Too many arguments; quote a TEXT that contains spaces."_s);
+    const QString command = positional.first();
+    const bool encrypt = command == "encrypt"_L1;
+    if (!encrypt && command != "decrypt"_L1)
+        return usageError(u"Unknown command '%1': use encrypt or decrypt."_s.arg(command));
+    const bool deterministic = parser.isSet(deterministicOption);
+    if (deterministic && !encrypt)
+        return usageError(u"--deterministic only applies to encrypt; registry texts are never deciphered."_s);
+
+    // The tool only reads the configuration: a missing INI means the defaults.
+    AppConfig config;
+    QString error;
+    if (!ConfigOptions::fromArguments(parser).resolve(config, false, &error)) {
+        writeLine(stderr, error);
+        return ExitFailure;
+    }
+
+    const QString text = positional.size() == 2 ? positional.at(1) : readStandardInput();
+    const TextCipher cipher(config.cipherKey,
+                            deterministic ? TextCipher::Mode::Deterministic : TextCipher::Mode::Randomised);
+    if (encrypt) {
+        const QString result = cipher.encrypt(text);
+        if (result.isEmpty()) {
+            writeLine(stderr, u"Enciphering failed."_s);
+            return ExitFailure;
+        }
+        writeLine(stdout, result);
+        return 0;
+    }
+
+    const std::optional<QString> result = cipher.decrypt(text, &error);
+    if (!result) {
+        writeLine(stderr, u"Cannot decipher: %1."_s.arg(error));
+        return ExitFailure;
+    }
+    writeLine(stdout, *result);
+    return 0;
+}
