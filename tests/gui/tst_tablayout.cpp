@@ -571,7 +571,6 @@ void TestTabLayout::lockPanel()
     QFETCH(bool, covered);
 
     const QFrame *panel = m_settings->Panel2;
-    QCOMPARE(panel->height(), 431);
     const QRect lock = rectInTab(panel, m_settings);
     const auto *control = m_settings->findChild<QWidget *>(name);
     QVERIFY(control);
@@ -589,6 +588,7 @@ void TestTabLayout::lockPanel()
 
 void TestTabLayout::lockPanelKeepsTheKeyboardOut()
 {
+    QCOMPARE(m_settings->Panel2->height(), 431);
     const QList<QWidget *> locked { m_settings->grido, m_settings->Button25, m_settings->Button9,
                                     m_settings->Button29 };
     const QList<QWidget *> outside { m_settings->DATAGRID, m_settings->Edit9,    m_settings->Button6,

@@ -1,0 +1,363 @@
+#include "TestSupport.h"
+
+#include "app/AppContext.h"
+#include "app/ui/BottomBar.h"
+#include "app/ui/TForm2.h"
+#include "app/ui/TForm3.h"
+#include "app/ui/Tform1.h"
+#include "counting/ui/OpenPacksTab.h"
+#include "store/DataStore.h"
+#include "store/Settings.h"
+#include "store/SettingsFile.h"
+#include "store/TableFile.h"
+#include "store/TableNames.h"
+#include "store/ui/GridView.h"
+#include "store/ui/SettingsTab.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+/// One running program on a temporary data folder, with recorders for messages and sounds.
+struct Program
+{
+    explicit Program(const TempFolders &folders)
+        : clock(QDateTime(QDate(2026, 3, 7), QTime(10, 30)))
+        , context(folders.config(), messenger, sounds, clock)
+        , form1(std::make_unique<Tform1>(context))
+        , form3(std::make_unique<TForm3>(messenger, [this](const QString &number) {
+            context.data.settings.setValue(SettingsRow::AgencyNumber, number);
+            return form1->Button25Click();
+        }))
+    {
+        form1->setForms(&form2, form3.get());
+    }
+
+    RecordingMessenger messenger;
+    RecordingSounds sounds;
+    FixedClock clock;
+    AppContext context;
+    std::unique_ptr<Tform1> form1;
+    TForm2 form2;
+    std::unique_ptr<TForm3> form3;
+};
+
+void saveAgencyNumber(const TempFolders &folders, const QString &number)
+{
+    AgencyData data;
+    DataStore store(folders.dataDir());
+    Ciphers ciphers(AppConfig::defaults().cipherKey);
+    data.settings.setValue(SettingsRow::AgencyNumber, number);
+    SettingsFile::save(data, store, ciphers.crypt1);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstStartShowsDesignedWindow();
+    void agencyNumberWindowAppearsOnceAfterThreeSeconds();
+    void agencyNumberWindowDependsOnStoredNumber_data();
+    void agencyNumberWindowDependsOnStoredNumber();
+    void agencyNumberInput_data();
+    void agencyNumberInput();
+    void agencyNumberEnterMovesToButton();
+    void agencyNumberWindowCannotBeClosedByHand();
+    void savedAgencyNumberIsEncipheredAndKeepsWindowAway();
+    void agencyNumberSaveFailureKeepsWindowOpen();
+    void unreadableFileIsReportedAndOthersLoad();
+    void scanTabFocusesScanFieldUnlessWatching_data();
+    void scanTabFocusesScanFieldUnlessWatching();
+    void tabChangeRefreshesCloudSettings();
+};
+
+void TestMainWindow::firstStartShowsDesignedWindow()
+{
+    TempFolders folders;
+    QDir(folders.dataDir()).removeRecursively();
+    QDir(folders.exchangeDir()).removeRecursively();
+    Program p(folders);
+    Tform1 &w = *p.form1;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QVERIFY(QFileInfo(folders.dataDir()).isDir());
+    QVERIFY(QFileInfo(folders.exchangeDir()).isDir());
+    QCOMPARE(w.windowTitle(), u"Velkaro"_s);
+    QCOMPARE(w.size(), QSize(999, 725));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+
+    const QStringList captions {u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s, u"ΑΝΟΙΧΤΑ ΠΑΚΕΤΑ"_s, u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s,
+                                u"ΙΣΤΟΡΙΚΟ"_s,          u"ΣΤΑΤΙΣΤΙΚΑ"_s,     u"ΡΥΘΜΙΣΕΙΣ"_s};
+    QCOMPARE(w.LMDPageControl1->count(), captions.size());
+    for (int i = 0; i < captions.size(); ++i)
+        QCOMPARE(w.LMDPageControl1->tabText(i), captions[i]);
+    QCOMPARE(w.LMDPageControl1->currentIndex(), 1);
+
+    // Every visible table shows its header and one empty row.
+    const QList<QPair<QString, QStringList>> grids {
+        {u"skratsgrid"_s, Tables::openPacksHeader()},   {u"kleistagrid"_s, Tables::closedPacksHeader()},
+        {u"istorikogrid"_s, Tables::historyHeader()},   {u"paralavigrid"_s, Tables::receptionHeader()},
+        {u"olagrid"_s, Tables::openPacksHeader()},
+    };
+    for (const auto &[name, header] : grids) {
+        auto *grid = w.findChild<GridView *>(name);
+        QVERIFY2(grid, qPrintable(name));
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QStringList shown;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            shown << grid->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(shown, header);
+    }
+    // The catalogue gains its fourth column at the first start.
+    QCOMPARE(p.context.data.DATAGRID.rowTexts(0), Tables::catalogueHeader());
+
+    QCOMPARE(w.GridPanel1->ledit6->toPlainText(), u"0"_s);
+    QCOMPARE(w.statusPanels[2]->text(), u"v.1.5.5"_s);
+    QCOMPARE(w.currentversion, u"v.1.5.5"_s);
+    QVERIFY(w.statusPanels[0]->text().isEmpty());
+    QCOMPARE(w.settingsTab->Panel2->height(), 431);
+    QVERIFY(p.messenger.errors.isEmpty());
+    // Nothing is written by merely starting.
+    QCOMPARE(QDir(folders.dataDir()).entryList(QDir::Files), QStringList());
+}
+
+void TestMainWindow::agencyNumberWindowAppearsOnceAfterThreeSeconds()
+{
+    TempFolders folders;
+    Program p(folders);
+    p.form1->show();
+    QVERIFY(p.form1->Timer4->isActive());
+    QCOMPARE(p.form1->Timer4->interval(), 3000);
+    QVERIFY(!p.form3->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(p.form3->isVisible(), 5000);
+    QVERIFY(!p.form1->Timer4->isActive());
+    // Not modal: the main window stays usable.
+    QVERIFY(!p.form3->isModal());
+    QCOMPARE(p.form3->windowTitle(), u"Velkaro"_s);
+    QCOMPARE(p.form3->size(), QSize(514, 166));
+}
+
+void TestMainWindow::agencyNumberWindowDependsOnStoredNumber_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("six digits") << u"123456"_s << false;
+    QTest::newRow("five digits") << u"12345"_s << true;
+    QTest::newRow("letters") << u"abc"_s << true;
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("leading zero") << u"099999"_s << true;
+    QTest::newRow("100000") << u"100000"_s << false;
+}
+
+void TestMainWindow::agencyNumberWindowDependsOnStoredNumber()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, shown);
+    TempFolders folders;
+    if (!stored.isEmpty())
+        saveAgencyNumber(folders, stored);
+    Program p(folders);
+    p.form1->Timer4Timer();
+    QCOMPARE(p.form3->isVisible(), shown);
+    QVERIFY(!p.form1->Timer4->isActive());
+}
+
+void TestMainWindow::agencyNumberInput_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("accepted"); // what the field holds after typing
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("message");
+
+    QTest::newRow("six digits") << u"654321"_s << u"654321"_s << true << false;
+    QTest::newRow("five digits") << u"65432"_s << u"65432"_s << false << true;
+    QTest::newRow("letters refused") << u"12a34b56"_s << u"123456"_s << true << false;
+    QTest::newRow("seventh digit refused") << u"6543219"_s << u"654321"_s << true << false;
+    QTest::newRow("leading zero") << u"012345"_s << u"012345"_s << false << false;
+    QTest::newRow("nothing") << QString() << QString() << false << true;
+}
+
+void TestMainWindow::agencyNumberInput()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, accepted);
+    QFETCH(bool, saved);
+    QFETCH(bool, message);
+
+    TempFolders folders;
+    Program p(folders);
+    TForm3 &f = *p.form3;
+    p.form1->Timer4Timer();
+    QVERIFY(f.isVisible());
+    QTest::keyClicks(f.Edit1, typed);
+    QCOMPARE(f.Edit1->text(), accepted);
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+
+    const QString gridoset = folders.dataPath(Tables::settingsTableFile);
+    QCOMPARE(QFileInfo::exists(gridoset), saved);
+    QCOMPARE(f.isVisible(), !saved);
+    QCOMPARE(p.messenger.messages.size(), message ? 1 : 0);
+    if (message) {
+        QCOMPARE(p.messenger.messages.first(), u"ΠΑΡΑΚΑΛΩ Ο ΚΩΔΙΚΟΣ ΠΡΑΚΤΟΡΕΙΟΥ ΝΑ ΕΙΝΑΙ ΕΞΑΦΗΦΙΟΣ."_s);
+        QVERIFY(f.Edit1->text().isEmpty());
+    }
+    QCOMPARE(p.context.data.settings.value(SettingsRow::AgencyNumber), saved ? accepted : QString());
+}
+
+void TestMainWindow::agencyNumberEnterMovesToButton()
+{
+    TempFolders folders;
+    Program p(folders);
+    TForm3 &f = *p.form3;
+    p.form1->Timer4Timer();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.Edit1->setFocus();
+    QTest::keyClicks(f.Edit1, u"654321"_s);
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+    // Enter only moves on; the number is not saved yet.
+    QTRY_VERIFY(f.Button1->hasFocus());
+    QVERIFY(f.isVisible());
+    QVERIFY(!QFileInfo::exists(folders.dataPath(Tables::settingsTableFile)));
+    // A further Enter presses the focused button.
+    QTest::keyClick(f.Button1, Qt::Key_Return);
+    QVERIFY(QFileInfo::exists(folders.dataPath(Tables::settingsTableFile)));
+    QVERIFY(!f.isVisible());
+    Program again(folders);
+    QCOMPARE(again.context.data.settings.value(SettingsRow::AgencyNumber), u"654321"_s);
+}
+
+void TestMainWindow::agencyNumberWindowCannotBeClosedByHand()
+{
+    TempFolders folders;
+    Program p(folders);
+    p.form1->Timer4Timer();
+    QVERIFY(!(p.form3->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!p.form3->close());
+    QVERIFY(p.form3->isVisible());
+    QTest::keyClick(p.form3->Edit1, Qt::Key_Escape);
+    QVERIFY(p.form3->isVisible());
+}
+
+void TestMainWindow::savedAgencyNumberIsEncipheredAndKeepsWindowAway()
+{
+    TempFolders folders;
+    {
+        Program p(folders);
+        p.form1->Timer4Timer();
+        QTest::keyClicks(p.form3->Edit1, u"654321"_s);
+        QTest::mouseClick(p.form3->Button1, Qt::LeftButton);
+    }
+    Table stored(u"grido"_s);
+    QVERIFY(TableFile::fromBytes(stored, readFile(folders.dataPath(Tables::settingsTableFile)), nullptr));
+    const QString cell = stored.cell(1, SettingsRow::AgencyNumber - 1);
+    QVERIFY(!cell.contains(u"654321"_s));
+    Ciphers ciphers(AppConfig::defaults().cipherKey);
+    QCOMPARE(ciphers.crypt1.decrypt(cell).value_or(QString()), u"654321"_s);
+
+    Program next(folders);
+    next.form1->Timer4Timer();
+    QVERIFY(!next.form3->isVisible());
+}
+
+void TestMainWindow::agencyNumberSaveFailureKeepsWindowOpen()
+{
+    TempFolders folders;
+    Program p(folders);
+    // The settings file's place is taken by a folder: the save cannot write it.
+    QVERIFY(QDir().mkpath(folders.dataPath(Tables::settingsTableFile)));
+    p.form1->Timer4Timer();
+    QTest::keyClicks(p.form3->Edit1, u"654321"_s);
+    QTest::mouseClick(p.form3->Button1, Qt::LeftButton);
+    QCOMPARE(p.messenger.errors.size(), 1);
+    QVERIFY(p.messenger.errors.first().contains(Tables::settingsTableFile));
+    QVERIFY(p.form3->isVisible());
+}
+
+void TestMainWindow::unreadableFileIsReportedAndOthersLoad()
+{
+    TempFolders folders;
+    {
+        AgencyData data;
+        DataStore store(folders.dataDir());
+        data.skratsgrid.setCell(0, 1, u"1"_s);
+        data.skratsgrid.setCell(1, 1, u"0123"_s);
+        store.saveTable(data.skratsgrid, Tables::trexonFile);
+        data.kleistagrid.setCell(0, 1, u"1"_s);
+        store.saveTable(data.kleistagrid, Tables::kleistaFile);
+    }
+    const QByteArray whole = readFile(folders.dataPath(Tables::kleistaFile));
+    QVERIFY(writeFile(folders.dataPath(Tables::kleistaFile), whole.left(whole.size() / 2)));
+
+    Program p(folders);
+    p.form1->show();
+    QTRY_COMPARE(p.messenger.errors.size(), 1);
+    QVERIFY(p.messenger.errors.first().contains(Tables::kleistaFile));
+    QCOMPARE(p.context.data.skratsgrid.cell(1, 1), u"0123"_s);
+    QVERIFY(!p.context.data.kleistagrid.isPresent(1));
+    QVERIFY(QFileInfo::exists(folders.dataPath(Tables::kleistaFile) + u".unreadable"_s));
+}
+
+void TestMainWindow::scanTabFocusesScanFieldUnlessWatching_data()
+{
+    QTest::addColumn<QString>("watching");
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("counting") << u"0"_s << true;
+    QTest::newRow("watching mode") << u"1"_s << false;
+}
+
+void TestMainWindow::scanTabFocusesScanFieldUnlessWatching()
+{
+    QFETCH(QString, watching);
+    QFETCH(bool, focused);
+    TempFolders folders;
+    saveAgencyNumber(folders, u"123456"_s);
+    Program p(folders);
+    Tform1 &w = *p.form1;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QLineEdit *scan = w.openPacksTab->Edit1;
+    QVERIFY(!scan->hasFocus());
+
+    p.context.data.settings.setValue(SettingsRow::WatchingMode, watching);
+    w.LMDPageControl1->setCurrentIndex(2);
+    QVERIFY(!w.Timer2->isActive());
+    w.LMDPageControl1->setCurrentIndex(1);
+    QVERIFY(w.Timer2->isActive());
+    QCOMPARE(w.Timer2->interval(), 300);
+    QTRY_VERIFY(!w.Timer2->isActive());
+    QCOMPARE(scan->hasFocus(), focused);
+}
+
+void TestMainWindow::tabChangeRefreshesCloudSettings()
+{
+    TempFolders folders;
+    Program p(folders);
+    Settings &s = p.context.data.settings;
+    s.setValue(SettingsRow::CloudSave, u"1"_s);
+    s.setValue(SettingsRow::CloudFolder, folders.cloudDir());
+    QVERIFY(!p.context.store.cloudFlag());
+    p.form1->LMDPageControl1->setCurrentIndex(5);
+    QVERIFY(p.context.store.cloudFlag());
+    QVERIFY(QFileInfo(folders.cloudDir()).isDir());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
