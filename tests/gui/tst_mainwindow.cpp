@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -344,6 +345,18 @@ void TestMainWindow::scanTabFocusesScanFieldUnlessWatching()
     QCOMPARE(w.Timer2->interval(), 300);
     QTRY_VERIFY(!w.Timer2->isActive());
     QCOMPARE(scan->hasFocus(), focused);
+
+    // Green and empty while it holds the focus, red with its invitation otherwise.
+    const QColor idle = Qt::red;
+    if (focused) {
+        QVERIFY(scan->palette().color(QPalette::Base) != idle);
+        QVERIFY(scan->text().isEmpty());
+        w.LMDPageControl1->tabBar()->setFocus();
+        QTRY_VERIFY(!scan->hasFocus());
+    }
+    QCOMPARE(scan->palette().color(QPalette::Base), idle);
+    QCOMPARE(scan->placeholderText(), u"ΚΛΙΚ ΕΔΩ ΓΙΑ ΕΝΕΡΓΟΠΟΙΗΣΗ ΤΟΥ ΣΚΑΝΕΡ."_s);
+    QVERIFY(scan->text().isEmpty());
 }
 
 void TestMainWindow::tabChangeRefreshesCloudSettings()

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -82,6 +83,7 @@ OpenPacksTab::OpenPacksTab(AgencyData &agency, QWidget *parent)
     // the scanner needs: red with the invitation when idle, empty when scanning.
     Edit1->setPlaceholderText(u"ΚΛΙΚ ΕΔΩ ΓΙΑ ΕΝΕΡΓΟΠΟΙΗΣΗ ΤΟΥ ΣΚΑΝΕΡ."_s);
     colour(Edit1, QPalette::Base, Qt::red, Qt::white);
+    Edit1->installEventFilter(this);
 
     skratsgrid = new GridView(&agency.skratsgrid, true, this);
 
@@ -180,4 +182,28 @@ OpenPacksTab::OpenPacksTab(AgencyData &agency, QWidget *parent)
     Button3->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Button3, &QWidget::customContextMenuRequested, PopupMenu6,
             [this](const QPoint &pos) { PopupMenu6->popup(Button3->mapToGlobal(pos)); });
+}
+
+bool OpenPacksTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Edit1) {
+        if (event->type() == QEvent::FocusIn)
+            Edit1Enter();
+        else if (event->type() == QEvent::FocusOut)
+            Edit1Exit();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OpenPacksTab::Edit1Enter()
+{
+    Edit1->clear();
+    colour(Edit1, QPalette::Base, QColor(0, 160, 0), Qt::white);
+}
+
+void OpenPacksTab::Edit1Exit()
+{
+    // The invitation is the placeholder, shown again now that the field is empty.
+    Edit1->clear();
+    colour(Edit1, QPalette::Base, Qt::red, Qt::white);
 }

@@ -48,4 +48,12 @@ public:
     QMenu *PopupMenu6;
     QAction *N21;
     QAction *N22;
+
+    /// The scan field turns green and empty when it takes the focus, red with its invitation
+    /// when it loses it.
+    void Edit1Enter();
+    void Edit1Exit();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
