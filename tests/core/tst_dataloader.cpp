@@ -127,7 +127,8 @@ void TestDataLoader::unreadableFileIsMovedAsideAndOthersLoad_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<int>("cut"); // bytes kept; -1 writes garbage
-    for (const QString &file : savedTableFiles() << Tables::settingsTableFile) {
+    const QStringList files = savedTableFiles() << Tables::settingsTableFile;
+    for (const QString &file : files) {
         QTest::addRow("%s truncated", qPrintable(file)) << file << 40;
         QTest::addRow("%s garbage", qPrintable(file)) << file << -1;
     }

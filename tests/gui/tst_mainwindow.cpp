@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "ProgramFixture.h"
 
 #include "app/AppContext.h"
 #include "app/ui/BottomBar.h"
@@ -32,30 +32,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-/// One running program on a temporary data folder, with recorders for messages and sounds.
-struct Program
-{
-    explicit Program(const TempFolders &folders)
-        : clock(QDateTime(QDate(2026, 3, 7), QTime(10, 30)))
-        , context(folders.config(), messenger, sounds, clock)
-        , form1(std::make_unique<Tform1>(context))
-        , form3(std::make_unique<TForm3>(messenger, [this](const QString &number) {
-            context.data.settings.setValue(SettingsRow::AgencyNumber, number);
-            return form1->Button25Click();
-        }))
-    {
-        form1->setForms(&form2, form3.get());
-    }
-
-    RecordingMessenger messenger;
-    RecordingSounds sounds;
-    FixedClock clock;
-    AppContext context;
-    std::unique_ptr<Tform1> form1;
-    TForm2 form2;
-    std::unique_ptr<TForm3> form3;
-};
 
 void saveAgencyNumber(const TempFolders &folders, const QString &number)
 {

@@ -5,6 +5,8 @@
 #include "counting/ui/OpenPacksTab.h"
 #include "history/ui/HistoryTab.h"
 #include "reports/ui/AgencyTab.h"
+#include "TestSupport.h"
+#include "app/AppContext.h"
 #include "store/AgencyData.h"
 #include "store/ui/GridView.h"
 #include "store/ui/SettingsTab.h"
@@ -105,7 +107,12 @@ private slots:
 private:
     QWidget *tabWidget(const QString &key) const { return m_tabs.value(key); }
 
-    std::unique_ptr<AgencyData> m_data;
+    TempFolders m_folders;
+    RecordingMessenger m_messenger;
+    RecordingSounds m_sounds;
+    Clock m_clock;
+    std::unique_ptr<AppContext> m_context;
+    AgencyData *m_data = nullptr;
     QMap<QString, QWidget *> m_tabs;
     AgencyTab *m_agency = nullptr;
     OpenPacksTab *m_open = nullptr;
@@ -119,13 +126,14 @@ private:
 
 void TestTabLayout::initTestCase()
 {
-    m_data = std::make_unique<AgencyData>();
+    m_context = std::make_unique<AppContext>(m_folders.config(), m_messenger, m_sounds, m_clock);
+    m_data = &m_context->data;
     m_agency = new AgencyTab(*m_data);
     m_open = new OpenPacksTab(*m_data);
     m_closed = new ClosedPacksTab(*m_data);
     m_history = new HistoryTab(*m_data);
     m_statistics = new StatisticsTab(*m_data);
-    m_settings = new SettingsTab(*m_data);
+    m_settings = new SettingsTab(*m_context);
     m_tabs = { { u"agency"_s, m_agency },         { u"open"_s, m_open },
                { u"closed"_s, m_closed },         { u"history"_s, m_history },
                { u"statistics"_s, m_statistics }, { u"settings"_s, m_settings } };
@@ -148,7 +156,8 @@ void TestTabLayout::cleanupTestCase()
 {
     qDeleteAll(m_tabs);
     m_tabs.clear();
-    m_data.reset();
+    m_context.reset();
+    m_data = nullptr;
 }
 
 void TestTabLayout::namedControls_data()

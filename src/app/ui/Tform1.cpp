@@ -13,7 +13,7 @@
 #include "store/DataLoader.h"
 #include "store/FileError.h"
 #include "store/Settings.h"
-#include "store/SettingsFile.h"
+#include "store/SettingsRows.h"
 #include "store/Upgrades.h"
 #include "store/ui/SettingsTab.h"
 
@@ -86,7 +86,7 @@ void Tform1::buildWindow()
     closedPacksTab = new ClosedPacksTab(agency);
     historyTab = new HistoryTab(agency);
     statisticsTab = new StatisticsTab(agency);
-    settingsTab = new SettingsTab(agency);
+    settingsTab = new SettingsTab(m_ctx);
     LMDPageControl1->addTab(agencyTab, u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s);
     LMDPageControl1->addTab(openPacksTab, u"ΑΝΟΙΧΤΑ ΠΑΚΕΤΑ"_s);
     LMDPageControl1->addTab(closedPacksTab, u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s);
@@ -118,7 +118,7 @@ void Tform1::buildWindow()
     // Timers of the main window; those of features not built here are started by their owners.
     Timer1 = makeTimer(this, u"Timer1"_s, 4000);
     Timer2 = makeTimer(this, u"Timer2"_s, 300);
-    Timer3 = makeTimer(this, u"Timer3"_s, 3000);
+    Timer3 = settingsTab->Timer3;
     Timer4 = makeTimer(this, u"Timer4"_s, 3000);
     Timer5 = makeTimer(this, u"Timer5"_s, 3000);
     connect(Timer2, &QTimer::timeout, this, &Tform1::Timer2Timer);
@@ -134,7 +134,6 @@ void Tform1::buildWindow()
 
     connect(LMDPageControl1, &QTabWidget::currentChanged, this, &Tform1::LMDPageControl1Change);
     connect(&m_ctx.data, &AgencyData::lastCountChanged, this, &Tform1::showLastCount);
-    connect(settingsTab->Button25, &QPushButton::clicked, this, [this] { Button25Click(); });
 
     // Fixed client area; the window can be minimised but neither resized nor maximised.
     setFixedSize(999, 725);
@@ -174,9 +173,11 @@ void Tform1::FormCreate()
     reminderPopup = true;
 
     loader.loadSettingsTable();
+    SettingsRows::complete(agency.grido);
     loader.loadRegistry();
     m_ctx.store.refreshCloudFromSettings(settings);
 
+    SettingsRows::resetLongHistoryDeletion(settings);
     settingsTab->Edit14->setText(QString::number(agency.DATAGRID.rowCount() - 1));
     Button30->hide();
 
@@ -217,6 +218,7 @@ void Tform1::LMDPageControl1Change(int index)
     if (index == 1)
         Timer2->start();
     m_ctx.store.refreshCloudOnTabChange(m_ctx.data.settings);
+    settingsTab->rearmRemovalGuard();
 }
 
 void Tform1::Timer2Timer()
@@ -240,10 +242,7 @@ void Tform1::Timer4Timer()
 
 bool Tform1::Button25Click()
 {
-    return guarded([this] {
-        SettingsFile::save(m_ctx.data, m_ctx.store, m_ctx.ciphers.crypt1);
-        m_ctx.store.refreshCloudFromSettings(m_ctx.data.settings);
-    });
+    return settingsTab->Button25Click();
 }
 
 bool Tform1::guarded(const std::function<void()> &handler)

@@ -1,13 +1,26 @@
 #include "store/ui/SettingsTab.h"
 
+#include "app/AppContext.h"
+#include "app/Messenger.h"
+#include "app/Sounds.h"
+#include "catalogue/CatalogueEditing.h"
 #include "store/AgencyData.h"
+#include "store/FileError.h"
+#include "store/ResetAll.h"
+#include "store/SettingsFile.h"
+#include "store/SettingsRows.h"
+#include "store/TableNames.h"
 #include "store/ui/GridView.h"
+#include "store/ui/SecretCellDelegate.h"
 #include "store/ui/TableModel.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,9 +70,11 @@ QFont bold(QFont font, int pointSize = 0)
 
 } // namespace
 
-SettingsTab::SettingsTab(AgencyData &agency, QWidget *parent)
+SettingsTab::SettingsTab(AppContext &context, QWidget *parent)
     : QWidget(parent)
+    , m_ctx(context)
 {
+    AgencyData &agency = context.data;
     // Game catalogue, never under the lock.
     DATAGRID = new GridView(&agency.DATAGRID, true, this);
     DATAGRID->setFont(bold(DATAGRID->font()));
@@ -192,10 +207,33 @@ SettingsTab::SettingsTab(AgencyData &agency, QWidget *parent)
     Panel2->installEventFilter(this);
     // Covering is not enough: the keyboard would still reach the table and the buttons.
     m_lockedArea->setEnabled(false);
+
+    connectHandlers();
 }
 
 bool SettingsTab::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == Edit6) {
+                Edit6KeyPress();
+                return true;
+            }
+            // Enter moves through the entry fields of the catalogue; it never presses the button.
+            if (watched == Edit9 || watched == Edit10 || watched == Edit11) {
+                QWidget *next = watched == Edit9 ? static_cast<QWidget *>(Edit10)
+                    : watched == Edit10          ? static_cast<QWidget *>(Edit11)
+                                                 : static_cast<QWidget *>(Button6);
+                next->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+    }
+    if (event->type() == QEvent::MouseButtonDblClick
+        && (watched == DATAGRID->viewport() || watched == DATAGRID->horizontalHeader()->viewport())) {
+        DATAGRIDDblClick();
+    }
     if (watched == m_lockedArea && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         placeLockPanel();
     else if (watched == Panel2
@@ -207,4 +245,135 @@ bool SettingsTab::eventFilter(QObject *watched, QEvent *event)
 void SettingsTab::placeLockPanel()
 {
     Panel2->setGeometry(m_lockedArea->geometry());
+}
+
+namespace {
+
+const QString resetIdle = u"ΑΡΧΙΚΟΠΟΙΗΣΗ ΔΙΑΓΡΑΦΗ ΟΛΩΝ"_s;
+const QString resetArmed = u"ΚΑΝΤΕ ΚΛΙΚ ΑΝ ΕΙΣΤΕ ΣΙΓΟΥΡΟΣ ΞΑΝΑ"_s;
+
+} // namespace
+
+void SettingsTab::connectHandlers()
+{
+    grido->setItemDelegate(new SecretCellDelegate(SettingsRow::MailPassword - 1, 1, grido));
+
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(u"Timer3"_s);
+    Timer3->setInterval(3000);
+    Timer3->setSingleShot(true);
+    connect(Timer3, &QTimer::timeout, this, &SettingsTab::Timer3Timer);
+
+    Edit6->installEventFilter(this);
+    for (QLineEdit *e : {Edit9, Edit10, Edit11})
+        e->installEventFilter(this);
+    // A focused button takes Enter, as the operator expects after the last field.
+    Button6->setAutoDefault(true);
+    DATAGRID->viewport()->installEventFilter(this);
+    DATAGRID->horizontalHeader()->viewport()->installEventFilter(this);
+
+    connect(Button25, &QPushButton::clicked, this, [this] { Button25Click(); });
+    connect(Button9, &QPushButton::clicked, this, &SettingsTab::Button9Click);
+    connect(Button6, &QPushButton::clicked, this, &SettingsTab::Button6Click);
+    connect(DATAGRID, &GridView::cellSelected, this, &SettingsTab::DATAGRIDSelectCell);
+}
+
+bool SettingsTab::guarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const FileError &e) {
+        m_ctx.messenger.error(e.message());
+        return false;
+    }
+}
+
+void SettingsTab::Edit6KeyPress()
+{
+    if (Edit6->text() == m_ctx.data.settings.value(SettingsRow::AdminCode))
+        Panel2->hide();
+    else
+        Edit6->clear();
+}
+
+bool SettingsTab::Button25Click()
+{
+    Settings &settings = m_ctx.data.settings;
+    if (SettingsRows::watchFolderMissing(settings))
+        m_ctx.messenger.message(SettingsRows::watchFolderWarning());
+    SettingsRows::prepareForSave(settings);
+    return guarded([this] {
+        // The cloud copy goes where the settings pointed before this save.
+        SettingsFile::save(m_ctx.data, m_ctx.store, m_ctx.ciphers.crypt1);
+        m_ctx.store.refreshCloudFromSettings(m_ctx.data.settings);
+    });
+}
+
+void SettingsTab::Button9Click()
+{
+    if (Button9->text() == resetArmed) {
+        Timer3->stop();
+        if (m_ctx.messenger.ask(u"ΕΙΣΤΕ ΣΙΓΟΥΡΟΣ ΠΩΣ ΘΕΛΕΤΕ ΝΑ ΚΑΝΕΤΕ ΑΡΧΙΚΟΠΟΙΗΣΗ?"_s, u"ΝΑΙ"_s, u"ΟΧΙ"_s, true))
+            task1Buttons0Click();
+    }
+    if (Button9->text() == resetIdle) {
+        Button9->setText(resetArmed);
+        Timer3->start();
+    }
+}
+
+void SettingsTab::Timer3Timer()
+{
+    Timer3->stop();
+    Button9->setText(resetIdle);
+}
+
+void SettingsTab::task1Buttons0Click()
+{
+    const QStringList failed = ResetAll::deleteFiles(m_ctx.store);
+    if (!failed.isEmpty()) {
+        // Saying "deleted" when a file is still there would leave the operator with old data.
+        m_ctx.messenger.error(u"Τα παρακάτω αρχεία δεν μπόρεσαν να διαγραφούν: %1"_s.arg(failed.join(u", "_s)));
+        return;
+    }
+    m_ctx.messenger.message(ResetAll::doneMessage());
+    window()->close();
+}
+
+void SettingsTab::Button6Click()
+{
+    Table &catalogue = m_ctx.data.DATAGRID;
+    const auto result = CatalogueEditing::addGame(catalogue, Edit9->text(), Edit10->text(), Edit11->text(),
+                                                  ComboBox1->currentText() == u"ΝΑΙ"_s);
+    if (result != CatalogueEditing::AddResult::Added)
+        return;
+    if (!guarded([&] { m_ctx.store.saveTable(catalogue, Tables::catalogueFile); }))
+        return;
+    Edit14->setText(QString::number(catalogue.rowCount() - 1));
+    Edit9->clear();
+    Edit10->clear();
+    Edit11->clear();
+    m_ctx.sounds.beep();
+    Edit9->setFocus(Qt::OtherFocusReason);
+}
+
+void SettingsTab::DATAGRIDSelectCell(int, int row)
+{
+    m_selectedCatalogueRow = row;
+}
+
+void SettingsTab::DATAGRIDDblClick()
+{
+    if (!m_removalGuard.doubleClick())
+        return;
+    m_ctx.sounds.warning();
+    Table &catalogue = m_ctx.data.DATAGRID;
+    if (CatalogueEditing::removeGame(catalogue, m_selectedCatalogueRow))
+        guarded([&] { m_ctx.store.saveTable(catalogue, Tables::catalogueFile); });
+}
+
+void SettingsTab::rearmRemovalGuard()
+{
+    m_removalGuard.rearm();
 }

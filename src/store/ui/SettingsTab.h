@@ -1,8 +1,12 @@
 #pragma once
 
+#include "catalogue/CatalogueEditing.h"
+
 #include <QWidget>
 
-class AgencyData;
+#include <functional>
+
+class AppContext;
 class GridView;
 class QAction;
 class QComboBox;
@@ -10,6 +14,7 @@ class QFrame;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QTimer;
 
 /// The tab "ΡΥΘΜΙΣΕΙΣ": on the left the game catalogue with its entry fields, on the right the
 /// settings table and its buttons, kept under the yellow lock panel until the admin code is
@@ -19,7 +24,7 @@ class SettingsTab : public QWidget
     Q_OBJECT
 
 public:
-    explicit SettingsTab(AgencyData &agency, QWidget *parent = nullptr);
+    explicit SettingsTab(AppContext &context, QWidget *parent = nullptr);
 
     // Game catalogue.
     GridView *DATAGRID;
@@ -49,11 +54,37 @@ public:
     QFrame *Panel2;
     QLineEdit *Edit6;
 
+    /// Disarms the reset button three seconds after its first click.
+    QTimer *Timer3;
+
+    /// Enter in the password field: the right admin code hides the lock for the rest of the run.
+    void Edit6KeyPress();
+    /// The settings save; false when the file could not be written.
+    bool Button25Click();
+    void Button9Click();
+    void Timer3Timer();
+    /// "ΝΑΙ" in the reset dialog: deletes the count and history files and ends the program.
+    void task1Buttons0Click();
+
+    void Button6Click();
+    void DATAGRIDSelectCell(int column, int row);
+    void DATAGRIDDblClick();
+    /// Every change of the main tab re-arms the guard of the catalogue removal.
+    void rearmRemovalGuard();
+    int selectedCatalogueRow() const { return m_selectedCatalogueRow; }
+    const CatalogueEditing::RemovalGuard &removalGuard() const { return m_removalGuard; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void placeLockPanel();
+    void connectHandlers();
+    bool guarded(const std::function<void()> &handler);
+
+    AppContext &m_ctx;
+    int m_selectedCatalogueRow = 0;
+    CatalogueEditing::RemovalGuard m_removalGuard;
 
     /// The part of the tab that the lock panel covers.
     QWidget *m_lockedArea;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class Table;
+
+/// Lookups in the game catalogue `DATAGRID` (column 0 game code, 1 description, 2 value,
+/// 3 bag flag). A game code matches a row only when column 0 holds exactly the same text:
+/// no trimming, no case folding, so "123" never matches the code "0123".
+namespace Catalogue {
+
+enum Column { Code = 0, Description = 1, Value = 2, Bag = 3 };
+
+struct Game
+{
+    QString description;
+    QString value;
+};
+
+/// The last data row whose column 0 equals @p code, or -1.
+int lastRowOf(const Table &catalogue, const QString &code);
+/// True when some data row holds @p code in column 0.
+bool contains(const Table &catalogue, const QString &code);
+/// Description and value of the game; with several rows of the same code the last one wins.
+std::optional<Game> lookup(const Table &catalogue, const QString &code);
+/// True when any row of the game carries the bag flag "1".
+bool isBagGame(const Table &catalogue, const QString &code);
+/// True when some data row's column 0, stripped of surrounding blanks, equals @p code
+/// (the test the reception scan uses).
+bool containsTrimmed(const Table &catalogue, const QString &code);
+
+} // namespace Catalogue

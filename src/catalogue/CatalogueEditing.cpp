@@ -1,0 +1,66 @@
+#include "catalogue/CatalogueEditing.h"
+
+#include "catalogue/Catalogue.h"
+#include "store/Money.h"
+#include "store/Table.h"
+
+namespace CatalogueEditing {
+
+namespace {
+
+int wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok ? n : -1;
+}
+
+} // namespace
+
+AddResult addGame(Table &catalogue, const QString &code, const QString &description, const QString &value, bool bag)
+{
+    if (wholeNumber(code) <= 0)
+        return AddResult::BadCode;
+    if (description.isEmpty())
+        return AddResult::NoDescription;
+    if (Money::parse(value) <= Money())
+        return AddResult::BadValue;
+    // A code is never entered twice by hand, whatever its description or value.
+    for (int r = 1; r < catalogue.rowCount(); ++r) {
+        if (catalogue.cell(Catalogue::Code, r) == code)
+            return AddResult::Duplicate;
+    }
+
+    catalogue.appendRow();
+    const int row = catalogue.rowCount() - 1;
+    catalogue.setCell(Catalogue::Code, row, code);
+    catalogue.setCell(Catalogue::Description, row, description);
+    catalogue.setCell(Catalogue::Value, row, value);
+    catalogue.setCell(Catalogue::Bag, row, bag ? QStringLiteral("1") : QStringLiteral("0"));
+    catalogue.sortByColumn(Catalogue::Value);
+    return AddResult::Added;
+}
+
+bool removeGame(Table &catalogue, int row)
+{
+    if (row < 1 || row >= catalogue.rowCount())
+        return false;
+    if (catalogue.rowCount() == 2) {
+        for (int c = 0; c < catalogue.columnCount(); ++c)
+            catalogue.setCell(c, row, QString());
+        return true;
+    }
+    catalogue.removeRow(row);
+    return true;
+}
+
+bool RemovalGuard::doubleClick()
+{
+    const bool remove = m_counter < -5;
+    if (remove)
+        m_counter = 0;
+    --m_counter;
+    return remove;
+}
+
+} // namespace CatalogueEditing

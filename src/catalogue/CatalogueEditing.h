@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+class Table;
+
+/// Changes of the game catalogue made by hand.
+namespace CatalogueEditing {
+
+enum class AddResult {
+    Added,
+    BadCode,        // not a whole number above 0
+    NoDescription,
+    BadValue,       // not a money amount above 0
+    Duplicate,      // the same code text is already in column 0
+};
+
+/// Checks the entry in this order and, when it passes, appends the game (code and value as
+/// typed, bag "1" or "0") and sorts the catalogue by value. Nothing changes on a refusal.
+AddResult addGame(Table &catalogue, const QString &code, const QString &description, const QString &value, bool bag);
+
+/// Removes the catalogue row @p row. The header row is never removed, and the only data row
+/// is emptied rather than removed, so that the table keeps its shape. Returns false when
+/// @p row is not a data row.
+bool removeGame(Table &catalogue, int row);
+
+/// The guard against removing games by accident: a removal needs a run of double-clicks.
+class RemovalGuard
+{
+public:
+    /// Every change of the main tab re-arms the guard.
+    void rearm() { m_counter = 5; }
+    /// One double-click on the catalogue; true when this one removes the selected row.
+    bool doubleClick();
+    int counter() const { return m_counter; }
+
+private:
+    int m_counter = 0;
+};
+
+} // namespace CatalogueEditing

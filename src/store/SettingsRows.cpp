@@ -1,0 +1,129 @@
+#include "store/SettingsRows.h"
+
+#include "store/Settings.h"
+#include "store/Table.h"
+
+#include <QDir>
+
+#include <array>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace SettingsRows {
+
+namespace {
+
+struct Row
+{
+    const char16_t *label;
+    const char16_t *defaultValue;
+};
+
+// Rows 1 to 30; 31 to 50 follow a pattern.
+constexpr std::array<Row, 30> fixedRows {{
+    {u"1.Admin Κωδικός", u"6284"},
+    {u"2.Gmail Username", u""},
+    {u"3.Gmail Password", u""},
+    {u"4.Email Επικοινωνίας", u""},
+    {u"5.Χρήση Επικοινωνίας (0/1)", u"0"},
+    {u"6.Ιστορικό Χειροκίνητα (0/1)", u"0"},
+    {u"7.Ενημέρωση Διαθεσιμότητας (0/1)", u"1"},
+    {u"8.Τεμαχια 1€", u"300"},
+    {u"9.Τεμαχια 2€", u"150"},
+    {u"10.Τεμαχια 3€", u"100"},
+    {u"11.Τεμαχια 5€", u"60"},
+    {u"12.Τεμαχια 10€", u"30"},
+    {u"13.Τεμαχια 20€", u"15"},
+    {u"14.Ενημέρωση Κάβας", u"0"},
+    {u"15.Βάση Δεδομένων", u""},
+    {u"16.---", u""},
+    {u"17.Βάρδια Έως 4:59 (0/1)", u"0"},
+    {u"18.Μήνυμα Επιστροφής Πακέτου (0/1)", u"1"},
+    {u"19.Μέρες Υπενθύμισης", u"90"},
+    {u"20.Επιστροφές Κλειστών Πακέτων (0/1)", u"0"},
+    {u"21.Αυτόματος Πωλητής", u""},
+    {u"22.Αριθμός Πρακτορείου", u""},
+    {u"23.Διαγραφή Ιστορικού Πωλήσεων", u"0"},
+    {u"24.Σώσιμο σε Cloud (0/1)", u"0"},
+    {u"25.Φάκελος Cloud Save", u""},
+    {u"26.###", u"0"},
+    {u"27.Αυτόματη Εκτύπωση σε Χαρτί", u"0"},
+    {u"28.Watching Mode", u"0"},
+    {u"29.Μετρητής Ν.Κ.Πακέτων", u"0"},
+    {u"30.Uploader", u""},
+}};
+
+bool endsWithSeparator(const QString &text)
+{
+    return text.endsWith(u'\\') || text.endsWith(u'/');
+}
+
+void addSeparator(Settings &settings, int number)
+{
+    const QString folder = settings.value(number);
+    if (!folder.isEmpty() && !endsWithSeparator(folder))
+        settings.setValue(number, folder + QDir::separator());
+}
+
+} // namespace
+
+QString label(int number)
+{
+    if (number >= 1 && number <= 30)
+        return QString::fromUtf16(fixedRows[number - 1].label);
+    if (number >= SettingsRow::FirstWatchedFolder && number <= SettingsRow::LastWatchedFolder)
+        return u"%1.ΠΡΑΚΤΟΡΕΙΟ %2 SYNC"_s.arg(number).arg(number - 30);
+    if (number >= SettingsRow::FirstWatchedName && number <= SettingsRow::LastWatchedName)
+        return u"%1.ΑΡΙΘΜΟΣ ΠΡΑΚΤΟΡΕΙΟΥ %2"_s.arg(number).arg(number - 40);
+    return {};
+}
+
+QString defaultValue(int number)
+{
+    if (number >= 1 && number <= 30)
+        return QString::fromUtf16(fixedRows[number - 1].defaultValue);
+    return {};
+}
+
+void complete(Table &grido)
+{
+    if (grido.columnCount() < 2)
+        grido.setColumnCount(2);
+    grido.setRowCount(SettingsRow::Count);
+    for (int number = 1; number <= SettingsRow::Count; ++number) {
+        const int row = number - 1;
+        grido.setCell(0, row, label(number));
+        if (grido.cell(1, row).isEmpty())
+            grido.setCell(1, row, defaultValue(number));
+    }
+    grido.setColumnWidth(0, 245);
+    grido.setColumnWidth(1, 245);
+}
+
+void resetLongHistoryDeletion(Settings &settings)
+{
+    if (settings.value(SettingsRow::HistoryDeletion).size() > 1)
+        settings.setValue(SettingsRow::HistoryDeletion, u"0"_s);
+}
+
+bool watchFolderMissing(const Settings &settings)
+{
+    return settings.isOn(SettingsRow::WatchingMode) && settings.value(SettingsRow::FirstWatchedFolder).isEmpty();
+}
+
+QString watchFolderWarning()
+{
+    return u"Πρέπει να συμπληρώσετε το φάκελο του cloud που θα κάνω load στην ρύθμιση νο.31"_s;
+}
+
+void prepareForSave(Settings &settings)
+{
+    for (int n = SettingsRow::FirstWatchedFolder; n <= SettingsRow::LastWatchedFolder; ++n) {
+        if (settings.value(n + 10).isEmpty() && !settings.value(n).isEmpty())
+            settings.setValue(n + 10, QString::number(n - 30));
+        addSeparator(settings, n);
+    }
+    addSeparator(settings, SettingsRow::CloudFolder);
+}
+
+} // namespace SettingsRows

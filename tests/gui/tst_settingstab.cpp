@@ -1,0 +1,434 @@
+#include "ProgramFixture.h"
+
+#include "store/DataStore.h"
+#include "store/ResetAll.h"
+#include "store/SettingsFile.h"
+#include "store/TableFile.h"
+#include "store/TableNames.h"
+#include "store/ui/GridView.h"
+#include "store/ui/SecretCellDelegate.h"
+#include "store/ui/SettingsTab.h"
+#include "store/ui/TableModel.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+/// Deciphers one stored value with the openssl command: the first 16 bytes are the vector.
+QString opensslDecrypt(const QString &hex)
+{
+    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
+    QProcess openssl;
+    openssl.start(u"openssl"_s, {u"enc"_s, u"-d"_s, u"-aes-128-cbc"_s, u"-K"_s,
+                                 QString::fromLatin1(AppConfig::defaults().cipherKey.toHex()), u"-iv"_s,
+                                 QString::fromLatin1(bytes.left(16).toHex())});
+    openssl.write(bytes.mid(16));
+    openssl.closeWriteChannel();
+    openssl.waitForFinished();
+    return QString::fromUtf8(openssl.readAllStandardOutput());
+}
+
+Table::Content storedSettings(const TempFolders &folders)
+{
+    Table t(u"grido"_s);
+    if (!TableFile::fromBytes(t, readFile(folders.dataPath(Tables::settingsTableFile)), nullptr))
+        qWarning("no settings file");
+    return t.content();
+}
+
+/// Types any text key by key, Greek letters included (keyClicks knows only ASCII keys).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void doubleClickCell(GridView *grid, int modelRow)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(modelRow, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+} // namespace
+
+class TestSettingsTab : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void adminLock_data();
+    void adminLock();
+    void savedSettingsDecipherWithOpenssl();
+    void cloudCopyUsesSettingsBeforeTheSave_data();
+    void cloudCopyUsesSettingsBeforeTheSave();
+    void saveWarnsAboutMissingWatchFolder();
+    void mailPasswordIsMasked();
+    void resetButtonDisarmsAfterThreeSeconds();
+    void resetDialogAnsweredNo();
+    void resetDeletesExactlyTheEightFiles();
+    void manualAdditionThroughTheKeyboard();
+    void refusedAdditionChangesNothing();
+    void guardedDoubleClickRemoval();
+};
+
+void TestSettingsTab::adminLock_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("unlocked");
+    QTest::newRow("default code") << u"6284"_s << true;
+    QTest::newRow("wrong code") << u"1234"_s << false;
+    QTest::newRow("code with a space") << u"6284 "_s << false;
+    QTest::newRow("nothing") << QString() << false;
+}
+
+void TestSettingsTab::adminLock()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, unlocked);
+    TempFolders folders;
+    Program p(folders);
+    Tform1 &w = *p.form1;
+    w.show();
+    w.LMDPageControl1->setCurrentIndex(5);
+    SettingsTab *tab = w.settingsTab;
+    QVERIFY(tab->Panel2->isVisible());
+    QVERIFY(!tab->grido->isEnabled());
+    QCOMPARE(tab->Edit6->echoMode(), QLineEdit::Password);
+
+    tab->Edit6->setFocus();
+    QTest::keyClicks(tab->Edit6, typed);
+    QTest::keyClick(tab->Edit6, Qt::Key_Return);
+    QCOMPARE(tab->Panel2->isVisible(), !unlocked);
+    QCOMPARE(tab->grido->isEnabled(), unlocked);
+    QCOMPARE(tab->Button25->isEnabled(), unlocked);
+    if (!unlocked) {
+        QVERIFY(tab->Edit6->text().isEmpty());
+        return;
+    }
+    // Once open it stays open for the run, whatever happens to the field or the tabs.
+    w.LMDPageControl1->setCurrentIndex(1);
+    w.LMDPageControl1->setCurrentIndex(5);
+    QVERIFY(!tab->Panel2->isVisible());
+}
+
+void TestSettingsTab::savedSettingsDecipherWithOpenssl()
+{
+    if (QStandardPaths::findExecutable(u"openssl"_s).isEmpty())
+        QSKIP("openssl is not installed");
+    TempFolders folders;
+    Program p(folders);
+    Settings &s = p.context.data.settings;
+    s.setValue(SettingsRow::MailUser, u"πρακτορείο@example.com"_s);
+    s.setValue(SettingsRow::AgencyNumber, u"654321"_s);
+    QVERIFY(p.form1->settingsTab->Button25Click());
+
+    const Table::Content stored = storedSettings(folders);
+    QCOMPARE(stored.rows, 50);
+    const Table &shown = p.context.data.grido;
+    for (int r = 0; r < 50; ++r) {
+        for (int c = 0; c < 2; ++c)
+            QCOMPARE(opensslDecrypt(stored.texts[r][c]), shown.cell(c, r));
+    }
+    // On screen the table stays plain.
+    QCOMPARE(s.value(SettingsRow::AgencyNumber), u"654321"_s);
+}
+
+void TestSettingsTab::cloudCopyUsesSettingsBeforeTheSave_data()
+{
+    QTest::addColumn<QString>("before");   // "" off, else folder key
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QStringList>("copiedTo");
+    QTest::newRow("switched on") << QString() << u"A"_s << QStringList();
+    QTest::newRow("moved") << u"A"_s << u"B"_s << QStringList {u"A"_s};
+    QTest::newRow("switched off") << u"A"_s << QString() << QStringList {u"A"_s};
+    QTest::newRow("kept") << u"A"_s << u"A"_s << QStringList {u"A"_s};
+}
+
+void TestSettingsTab::cloudCopyUsesSettingsBeforeTheSave()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QStringList, copiedTo);
+    TempFolders folders;
+    const auto folderOf = [&](const QString &key) -> QString { return folders.cloudDir() + key + u'/'; };
+    Program p(folders);
+    Settings &s = p.context.data.settings;
+    const auto apply = [&](const QString &key) {
+        s.setValue(SettingsRow::CloudSave, key.isEmpty() ? u"0"_s : u"1"_s);
+        s.setValue(SettingsRow::CloudFolder, key.isEmpty() ? QString() : folderOf(key));
+    };
+    apply(before);
+    p.context.store.refreshCloudFromSettings(s);
+    apply(after);
+    QVERIFY(p.form1->settingsTab->Button25Click());
+
+    for (const QString &key : {u"A"_s, u"B"_s})
+        QCOMPARE(QFileInfo::exists(folderOf(key) + Tables::settingsTableFile), copiedTo.contains(key));
+    // The new values hold from now on.
+    QCOMPARE(p.context.store.cloudFlag(), !after.isEmpty());
+    if (!after.isEmpty()) {
+        QCOMPARE(QDir::cleanPath(p.context.store.cloudFolder()), QDir::cleanPath(folderOf(after)));
+        QVERIFY(QFileInfo(folderOf(after)).isDir());
+    }
+}
+
+void TestSettingsTab::saveWarnsAboutMissingWatchFolder()
+{
+    TempFolders folders;
+    Program p(folders);
+    Settings &s = p.context.data.settings;
+    s.setValue(SettingsRow::WatchingMode, u"1"_s);
+    s.setValue(SettingsRow::FirstWatchedFolder + 2, u"/srv/agency3"_s);
+    QVERIFY(p.form1->settingsTab->Button25Click());
+    QCOMPARE(p.messenger.messages,
+             QStringList {u"Πρέπει να συμπληρώσετε το φάκελο του cloud που θα κάνω load στην ρύθμιση νο.31"_s});
+    // Saved all the same, with the folder's separator and name.
+    QVERIFY(QFileInfo::exists(folders.dataPath(Tables::settingsTableFile)));
+    QCOMPARE(s.value(SettingsRow::FirstWatchedFolder + 2), u"/srv/agency3"_s + QDir::separator());
+    QCOMPARE(s.value(SettingsRow::FirstWatchedName + 2), u"3"_s);
+}
+
+void TestSettingsTab::mailPasswordIsMasked()
+{
+    TempFolders folders;
+    Program p(folders);
+    p.context.data.settings.setValue(SettingsRow::MailPassword, u"secret-pass"_s);
+    p.context.data.settings.setValue(SettingsRow::MailUser, u"agency@example.com"_s);
+    SettingsTab *tab = p.form1->settingsTab;
+    tab->Panel2->hide();
+    p.form1->show();
+    p.form1->LMDPageControl1->setCurrentIndex(5);
+    GridView *grid = tab->grido;
+    auto *delegate = qobject_cast<SecretCellDelegate *>(grid->itemDelegate());
+    QVERIFY(delegate);
+    const QModelIndex secret = grid->model()->index(SettingsRow::MailPassword - 1, 1);
+    const QModelIndex user = grid->model()->index(SettingsRow::MailUser - 1, 1);
+    QCOMPARE(delegate->shownText(secret), QString(11, QChar(0x25CF)));
+    QCOMPARE(delegate->shownText(user), u"agency@example.com"_s);
+    QCOMPARE(delegate->shownText(secret.siblingAtColumn(0)), u"3.Gmail Password"_s);
+
+    grid->setCurrentIndex(secret);
+    grid->edit(secret);
+    auto *editor = grid->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QCOMPARE(editor->echoMode(), QLineEdit::Password);
+    QCOMPARE(editor->text(), u"secret-pass"_s);
+}
+
+void TestSettingsTab::resetButtonDisarmsAfterThreeSeconds()
+{
+    TempFolders folders;
+    Program p(folders);
+    SettingsTab *tab = p.form1->settingsTab;
+    QCOMPARE(tab->Button9->text(), u"ΑΡΧΙΚΟΠΟΙΗΣΗ ΔΙΑΓΡΑΦΗ ΟΛΩΝ"_s);
+    tab->Button9Click();
+    QCOMPARE(tab->Button9->text(), u"ΚΑΝΤΕ ΚΛΙΚ ΑΝ ΕΙΣΤΕ ΣΙΓΟΥΡΟΣ ΞΑΝΑ"_s);
+    QVERIFY(tab->Timer3->isActive());
+    QCOMPARE(tab->Timer3->interval(), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(tab->Button9->text(), u"ΑΡΧΙΚΟΠΟΙΗΣΗ ΔΙΑΓΡΑΦΗ ΟΛΩΝ"_s, 5000);
+    // The second click after the timeout only arms the button again.
+    tab->Button9Click();
+    QVERIFY(p.messenger.questions.isEmpty());
+    QVERIFY(tab->Timer3->isActive());
+}
+
+void TestSettingsTab::resetDialogAnsweredNo()
+{
+    TempFolders folders;
+    Program p(folders);
+    SettingsTab *tab = p.form1->settingsTab;
+    p.messenger.nextAnswer = false;
+    tab->Button9Click();
+    tab->Button9Click();
+    QCOMPARE(p.messenger.questions, QStringList {u"ΕΙΣΤΕ ΣΙΓΟΥΡΟΣ ΠΩΣ ΘΕΛΕΤΕ ΝΑ ΚΑΝΕΤΕ ΑΡΧΙΚΟΠΟΙΗΣΗ?"_s});
+    // "ΟΧΙ": the button stays armed without its timer, so the next click asks at once.
+    QCOMPARE(tab->Button9->text(), u"ΚΑΝΤΕ ΚΛΙΚ ΑΝ ΕΙΣΤΕ ΣΙΓΟΥΡΟΣ ΞΑΝΑ"_s);
+    QVERIFY(!tab->Timer3->isActive());
+    tab->Button9Click();
+    QCOMPARE(p.messenger.questions.size(), 2);
+}
+
+void TestSettingsTab::resetDeletesExactlyTheEightFiles()
+{
+    TempFolders folders;
+    const QStringList kept {Tables::catalogueFile, Tables::settingsTableFile, Tables::sellingDirectionFile,
+                            Tables::mailLogFile,   Tables::registryFile,      Tables::trexonBackupFile};
+    {
+        // Real files of each kind, so that the start loads every one of them.
+        AgencyData data;
+        DataStore store(folders.dataDir());
+        Ciphers ciphers(AppConfig::defaults().cipherKey);
+        const QList<QPair<Table *, QString>> tables {
+            {&data.skratsgrid, Tables::trexonFile},     {&data.kleistagrid, Tables::kleistaFile},
+            {&data.istorikogrid, Tables::istorikoFile}, {&data.paralavigrid, Tables::paralaviFile},
+            {&data.statistikagrid, Tables::statisticsFile}, {&data.skratsback, Tables::skratsbackFile},
+            {&data.olagrid, Tables::olaFile},           {&data.DATAGRID, Tables::catalogueFile},
+            {&data.skratsgrid, Tables::trexonBackupFile}};
+        for (const auto &[table, name] : tables)
+            store.saveTable(*table, name);
+        SettingsFile::save(data, store, ciphers.crypt1);
+        store.saveLines({ciphers.crypt1.encrypt(u"1500"_s)}, Tables::lastCountFile);
+        store.saveLines({u"1"_s}, Tables::sellingDirectionFile);
+        store.saveLines({u"ΠΑΡΑΛΑΒΗ"_s}, Tables::mailLogFile);
+        store.saveLines({u"#"_s}, Tables::registryFile);
+    }
+    QDir().mkpath(folders.cloudDir());
+    for (const QString &name : ResetAll::files() + kept)
+        QVERIFY(QFile::copy(folders.dataPath(name), folders.cloudDir() + name));
+    Program p(folders);
+    p.form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.form1.get()));
+    QVERIFY(p.messenger.errors.isEmpty());
+    p.messenger.nextAnswer = true;
+    SettingsTab *tab = p.form1->settingsTab;
+    tab->Button9Click();
+    tab->Button9Click();
+
+    QCOMPARE(p.messenger.messages, QStringList {u"ΤΟ ΔΕΔΟΜΕΝΑ ΔΙΑΓΡΑΦΗΚΑΝ ΜΕ ΕΠΙΤΥΧΙΑ.ΤΟ ΠΡΟΓΡΑΜΜΑ ΘΑ ΚΛΕΙΣΕΙ."_s});
+    for (const QString &name : ResetAll::files()) {
+        QVERIFY2(!QFileInfo::exists(folders.dataPath(name)), qPrintable(name));
+        QVERIFY(QFileInfo::exists(folders.cloudDir() + name));
+    }
+    QCOMPARE(ResetAll::files().size(), 8);
+    for (const QString &name : kept)
+        QVERIFY2(QFileInfo::exists(folders.dataPath(name)), qPrintable(name));
+    QStringList left = QDir(folders.dataDir()).entryList(QDir::Files);
+    QStringList expected = kept;
+    left.sort();
+    expected.sort();
+    QCOMPARE(left, expected);
+    QTRY_VERIFY(!p.form1->isVisible());
+}
+
+void TestSettingsTab::manualAdditionThroughTheKeyboard()
+{
+    TempFolders folders;
+    Program p(folders);
+    Settings &s = p.context.data.settings;
+    s.setValue(SettingsRow::CloudSave, u"1"_s);
+    s.setValue(SettingsRow::CloudFolder, folders.cloudDir());
+    p.context.store.refreshCloudFromSettings(s);
+    Tform1 &w = *p.form1;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.LMDPageControl1->setCurrentIndex(5);
+    SettingsTab *tab = w.settingsTab;
+    QCOMPARE(tab->Edit14->text(), u"9"_s);
+
+    tab->Edit9->setFocus();
+    QTest::keyClicks(tab->Edit9, u"0123"_s);
+    QTest::keyClick(tab->Edit9, Qt::Key_Return);
+    QTRY_VERIFY(tab->Edit10->hasFocus());
+    typeText(tab->Edit10, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s);
+    QTest::keyClick(tab->Edit10, Qt::Key_Return);
+    QTRY_VERIFY(tab->Edit11->hasFocus());
+    QTest::keyClicks(tab->Edit11, u"2"_s);
+    tab->ComboBox1->setCurrentIndex(1);
+    tab->Edit11->setFocus();
+    QTest::keyClick(tab->Edit11, Qt::Key_Return);
+    QTRY_VERIFY(tab->Button6->hasFocus());
+    // Enter only moved the focus so far.
+    QCOMPARE(p.context.data.DATAGRID.rowCount(), 10);
+    QTest::keyClick(tab->Button6, Qt::Key_Return);
+
+    const Table &c = p.context.data.DATAGRID;
+    QCOMPARE(c.rowCount(), 11);
+    QCOMPARE(c.rowTexts(1), (QStringList {u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"1"_s}));
+    QCOMPARE(tab->Edit14->text(), u"10"_s);
+    QVERIFY(tab->Edit9->text().isEmpty() && tab->Edit10->text().isEmpty() && tab->Edit11->text().isEmpty());
+    QCOMPARE(tab->ComboBox1->currentText(), u"ΝΑΙ"_s);
+    QCOMPARE(p.sounds.beeps, 1);
+    QTRY_VERIFY(tab->Edit9->hasFocus());
+    for (const QString &path : QStringList {folders.dataPath(Tables::catalogueFile), folders.cloudDir() + Tables::catalogueFile}) {
+        Table saved(u"DATAGRID"_s);
+        QVERIFY(TableFile::fromBytes(saved, readFile(path), nullptr));
+        QCOMPARE(saved.rowTexts(1), c.rowTexts(1));
+    }
+
+    // The same code again is refused silently.
+    tab->Edit9->setText(u"0123"_s);
+    tab->Edit10->setText(u"ΑΛΛΗ"_s);
+    tab->Edit11->setText(u"5"_s);
+    tab->Button6Click();
+    QCOMPARE(c.rowCount(), 11);
+    QCOMPARE(tab->Edit9->text(), u"0123"_s);
+}
+
+void TestSettingsTab::refusedAdditionChangesNothing()
+{
+    TempFolders folders;
+    Program p(folders);
+    SettingsTab *tab = p.form1->settingsTab;
+    tab->Edit9->setText(u"-7"_s);
+    tab->Edit10->setText(u"ΛΑΧΕΙΟ"_s);
+    tab->Edit11->setText(u"2"_s);
+    tab->Button6Click();
+    QCOMPARE(p.context.data.DATAGRID.rowCount(), 10);
+    QVERIFY(!QFileInfo::exists(folders.dataPath(Tables::catalogueFile)));
+    QVERIFY(p.messenger.messages.isEmpty() && p.messenger.errors.isEmpty());
+    QCOMPARE(p.sounds.beeps + p.sounds.warnings, 0);
+    QCOMPARE(tab->Edit9->text(), u"-7"_s);
+    QCOMPARE(tab->Edit14->text(), u"9"_s);
+}
+
+void TestSettingsTab::guardedDoubleClickRemoval()
+{
+    TempFolders folders;
+    {
+        AgencyData data;
+        DataStore store(folders.dataDir());
+        data.DATAGRID.reset(Tables::catalogueHeader(), 0);
+        for (const QString &code : {u"0001"_s, u"0002"_s, u"0003"_s}) {
+            data.DATAGRID.appendRow();
+            data.DATAGRID.setCell(0, data.DATAGRID.rowCount() - 1, code);
+        }
+        store.saveTable(data.DATAGRID, Tables::catalogueFile);
+    }
+    Program p(folders);
+    Tform1 &w = *p.form1;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.LMDPageControl1->setCurrentIndex(5);
+    GridView *grid = w.settingsTab->DATAGRID;
+    const Table &c = p.context.data.DATAGRID;
+
+    for (int i = 0; i < 11; ++i)
+        doubleClickCell(grid, 1);
+    QCOMPARE(c.rowCount(), 4);
+    QCOMPARE(p.sounds.warnings, 0);
+    doubleClickCell(grid, 1); // the twelfth removes the selected row, "0002"
+    QCOMPARE(c.rowCount(), 3);
+    QCOMPARE(c.cell(0, 1), u"0001"_s);
+    QCOMPARE(c.cell(0, 2), u"0003"_s);
+    QCOMPARE(p.sounds.warnings, 1);
+    Table saved(u"DATAGRID"_s);
+    QVERIFY(TableFile::fromBytes(saved, readFile(folders.dataPath(Tables::catalogueFile)), nullptr));
+    QCOMPARE(saved.rowCount(), 3);
+    // The count of games shown stays until the next start.
+    QCOMPARE(w.settingsTab->Edit14->text(), u"3"_s);
+    // Then every sixth.
+    for (int i = 0; i < 5; ++i)
+        doubleClickCell(grid, 0);
+    QCOMPARE(c.rowCount(), 3);
+    doubleClickCell(grid, 0);
+    QCOMPARE(c.rowCount(), 2);
+    QCOMPARE(c.cell(0, 1), u"0003"_s);
+}
+
+QTEST_MAIN(TestSettingsTab)
+#include "tst_settingstab.moc"
