@@ -77,6 +77,8 @@ void TForm3::Button1Click()
     if (text.size() != 6) {
         m_messenger.message(u"ΠΑΡΑΚΑΛΩ Ο ΚΩΔΙΚΟΣ ΠΡΑΚΤΟΡΕΙΟΥ ΝΑ ΕΙΝΑΙ ΕΞΑΦΗΦΙΟΣ."_s);
         Edit1->clear();
+        // The message box took the activation; give it back so the operator can type again.
+        activateWindow();
         Edit1->setFocus(Qt::OtherFocusReason);
         return;
     }
