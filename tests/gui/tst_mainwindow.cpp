@@ -6,6 +6,7 @@
 #include "app/ui/TForm3.h"
 #include "app/ui/Tform1.h"
 #include "counting/ui/OpenPacksTab.h"
+#include "history/ui/HistoryTab.h"
 #include "store/DataStore.h"
 #include "store/Settings.h"
 #include "store/SettingsFile.h"
@@ -14,6 +15,8 @@
 #include "store/ui/GridView.h"
 #include "store/ui/SettingsTab.h"
 
+#include <QAction>
+#include <QButtonGroup>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -63,6 +66,7 @@ private slots:
     void scanTabFocusesScanFieldUnlessWatching_data();
     void scanTabFocusesScanFieldUnlessWatching();
     void tabChangeRefreshesCloudSettings();
+    void loadedStateIsShown();
 };
 
 void TestMainWindow::firstStartShowsDesignedWindow()
@@ -346,6 +350,26 @@ void TestMainWindow::tabChangeRefreshesCloudSettings()
     p.form1->LMDPageControl1->setCurrentIndex(5);
     QVERIFY(p.context.store.cloudFlag());
     QVERIFY(QFileInfo(folders.cloudDir()).isDir());
+}
+
+void TestMainWindow::loadedStateIsShown()
+{
+    TempFolders folders;
+    {
+        DataStore store(folders.dataDir());
+        Ciphers ciphers(AppConfig::defaults().cipherKey);
+        store.saveLines({ciphers.crypt1.encrypt(u"1250"_s)}, Tables::lastCountFile);
+        store.saveLines({u"2"_s}, Tables::sellingDirectionFile);
+        AgencyData data;
+        data.settings.setValue(SettingsRow::HistoryDeletion, u"1"_s);
+        SettingsFile::save(data, store, ciphers.crypt1);
+    }
+    Program p(folders);
+    QCOMPARE(p.form1->GridPanel1->ledit6->toPlainText(), u"1250"_s);
+    QCOMPARE(p.form1->openPacksTab->RADIOGROUP1Buttons->checkedId(), 2);
+    QVERIFY(p.form1->historyTab->N19->isEnabled());
+    QVERIFY(p.form1->historyTab->N20->isEnabled());
+    QCOMPARE(p.context.data.grido.rowCount(), 50);
 }
 
 QTEST_MAIN(TestMainWindow)
