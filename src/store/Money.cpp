@@ -1,8 +1,8 @@
 #include "store/Money.h"
 
 #include <QLocale>
-
 #include <array>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -83,24 +83,43 @@ quint64 mulDivMagnitude(quint64 a, quint64 b)
     return result;
 }
 
+/// The locale's signs and separator. Asking the system locale for them is slow (a query
+/// under a lock each time), so they are fetched again only when the default locale changes.
+struct Symbols
+{
+    QLocale locale;
+    QString decimal;
+    QString minus;
+    QString plus;
+};
+
+const Symbols &currentSymbols()
+{
+    thread_local std::optional<Symbols> cached;
+    const QLocale locale;
+    if (!cached || cached->locale != locale)
+        cached = Symbols { locale, locale.decimalPoint(), locale.negativeSign(), locale.positiveSign() };
+    return *cached;
+}
+
 } // namespace
 
 Money Money::parse(const QString &text, bool *ok)
 {
     if (ok)
         *ok = false;
-    const QLocale locale;
+    const Symbols &locale = currentSymbols();
     QStringView rest = QStringView(text).trimmed();
 
     bool negative = false;
-    if (consume(rest, u"-") || consume(rest, locale.negativeSign()))
+    if (consume(rest, u"-") || consume(rest, locale.minus))
         negative = true;
     else if (!consume(rest, u"+"))
-        consume(rest, locale.positiveSign());
+        consume(rest, locale.plus);
 
     const QStringView whole = digitRun(rest);
     QStringView fraction;
-    if (consume(rest, locale.decimalPoint()))
+    if (consume(rest, locale.decimal))
         fraction = digitRun(rest);
     if (whole.isEmpty() && fraction.isEmpty())
         return {};
@@ -109,10 +128,10 @@ Money Money::parse(const QString &text, bool *ok)
     if (!rest.isEmpty() && (rest.front() == u'e' || rest.front() == u'E')) {
         rest = rest.mid(1);
         bool negativeExponent = false;
-        if (consume(rest, u"-") || consume(rest, locale.negativeSign()))
+        if (consume(rest, u"-") || consume(rest, locale.minus))
             negativeExponent = true;
         else if (!consume(rest, u"+"))
-            consume(rest, locale.positiveSign());
+            consume(rest, locale.plus);
         const QStringView digits = digitRun(rest);
         if (digits.isEmpty())
             return {};
@@ -191,7 +210,7 @@ QString Money::toString() const
             cents /= 10;
             --decimals;
         }
-        text += QLocale().decimalPoint();
+        text += currentSymbols().decimal;
         text += QString::number(cents).rightJustified(decimals, u'0');
     }
     return text;

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QtGlobal>
-
 #include <limits>
 
 /// An amount of euro in fixed point with four decimals (a count of ten-thousandths).
@@ -54,6 +53,8 @@ public:
     static constexpr Money min() { return Money(std::numeric_limits<qint64>::min()); }
 
 private:
-    constexpr explicit Money(qint64 units) : m_units(units) {}
+    constexpr explicit Money(qint64 units)
+        : m_units(units)
+    { }
     qint64 m_units = 0;
 };

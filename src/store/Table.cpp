@@ -146,11 +146,26 @@ namespace {
 
 /// The sort key of a cell: numeric when the text reads as a number in the program's locale
 /// or in the C locale (so "2,5" and "2.5" both count as numbers).
-std::optional<double> numericValue(const QString &text)
+std::optional<double> numericValue(const QLocale &locale, const QString &text)
 {
+    // Running numbers are plain digits: read them without asking the locale, which for the
+    // system locale is a query under a lock. Any locale or the C locale reads them the same.
+    if (text.size() <= 15) {
+        double digits = 0;
+        bool plain = !text.isEmpty();
+        for (QChar c : text) {
+            if (c < u'0' || c > u'9') {
+                plain = false;
+                break;
+            }
+            digits = digits * 10 + (c.unicode() - u'0');
+        }
+        if (plain)
+            return digits;
+    }
     // "nan" and "inf" read as numbers but are words in a cell.
     bool ok = false;
-    const double value = QLocale().toDouble(text, &ok);
+    const double value = locale.toDouble(text, &ok);
     if (ok && std::isfinite(value))
         return value;
     const double cValue = QLocale::c().toDouble(text, &ok);
@@ -166,33 +181,51 @@ void Table::sortByColumn(int column)
     if (column < 0 || column >= m_columns || m_rows.size() <= 2)
         return;
 
-    // Like the grid it replaces: numeric order when every filled cell is a number.
+    // Each cell is read once: reading a number through the system locale is far too slow to
+    // repeat in every comparison of a table of thousands of rows.
+    const QLocale locale;
+    const qsizetype count = m_rows.size() - 1;
+    QVector<std::optional<double>> keys(count);
     bool allNumeric = true;
-    for (qsizetype r = 1; r < m_rows.size() && allNumeric; ++r) {
-        const QString &text = m_rows[r].texts[column];
-        if (!text.isEmpty() && !numericValue(text))
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString &text = m_rows[i + 1].texts[column];
+        if (text.isEmpty())
+            continue;
+        keys[i] = numericValue(locale, text);
+        if (!keys[i]) {
             allNumeric = false;
+            break;
+        }
     }
 
-    emit aboutToReset();
-    auto first = m_rows.begin() + 1;
+    // Like the grid it replaces: numeric order when every filled cell is a number.
+    QVector<qsizetype> order(count);
+    for (qsizetype i = 0; i < count; ++i)
+        order[i] = i;
+    const auto text = [&](qsizetype i) -> const QString & { return m_rows[i + 1].texts[column]; };
     if (allNumeric) {
-        std::stable_sort(first, m_rows.end(), [column](const Row &a, const Row &b) {
-            const QString &ta = a.texts[column];
-            const QString &tb = b.texts[column];
-            if (ta.isEmpty() || tb.isEmpty())
-                return !ta.isEmpty() && tb.isEmpty();
-            return *numericValue(ta) < *numericValue(tb);
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            if (!keys[a] || !keys[b])
+                return keys[a].has_value() && !keys[b].has_value();
+            return *keys[a] < *keys[b];
         });
     } else {
-        std::stable_sort(first, m_rows.end(), [column](const Row &a, const Row &b) {
-            const QString &ta = a.texts[column];
-            const QString &tb = b.texts[column];
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            const QString &ta = text(a);
+            const QString &tb = text(b);
             if (ta.isEmpty() || tb.isEmpty())
                 return !ta.isEmpty() && tb.isEmpty();
             return QString::localeAwareCompare(ta, tb) < 0;
         });
     }
+
+    emit aboutToReset();
+    QVector<Row> sorted;
+    sorted.reserve(m_rows.size());
+    sorted.append(std::move(m_rows[0]));
+    for (qsizetype i : std::as_const(order))
+        sorted.append(std::move(m_rows[i + 1]));
+    m_rows = std::move(sorted);
     emit resetDone();
 }
 

@@ -129,7 +129,7 @@ void TestTabLayout::initTestCase()
     m_context = std::make_unique<AppContext>(m_folders.config(), m_messenger, m_sounds, m_clock);
     m_data = &m_context->data;
     m_agency = new AgencyTab(*m_data);
-    m_open = new OpenPacksTab(*m_data);
+    m_open = new OpenPacksTab(*m_context);
     m_closed = new ClosedPacksTab(*m_data);
     m_history = new HistoryTab(*m_data);
     m_statistics = new StatisticsTab(*m_data);

@@ -7,6 +7,7 @@
 #include "app/ui/TForm3.h"
 #include "charts/ui/StatisticsTab.h"
 #include "closed/ui/ClosedPacksTab.h"
+#include "counting/StockComputation.h"
 #include "counting/ui/OpenPacksTab.h"
 #include "history/ui/HistoryTab.h"
 #include "reports/ui/AgencyTab.h"
@@ -82,7 +83,7 @@ void Tform1::buildWindow()
     LMDPageControl1 = new QTabWidget(central);
     LMDPageControl1->setObjectName(u"LMDPageControl1"_s);
     agencyTab = new AgencyTab(agency);
-    openPacksTab = new OpenPacksTab(agency);
+    openPacksTab = new OpenPacksTab(m_ctx);
     closedPacksTab = new ClosedPacksTab(agency);
     historyTab = new HistoryTab(agency);
     statisticsTab = new StatisticsTab(agency);
@@ -134,6 +135,7 @@ void Tform1::buildWindow()
 
     connect(LMDPageControl1, &QTabWidget::currentChanged, this, &Tform1::LMDPageControl1Change);
     connect(&m_ctx.data, &AgencyData::lastCountChanged, this, &Tform1::showLastCount);
+    connect(openPacksTab, &OpenPacksTab::stockComputed, this, &Tform1::showTotals);
 
     // Fixed client area; the window can be minimised but neither resized nor maximised.
     setFixedSize(999, 725);
@@ -187,6 +189,8 @@ void Tform1::FormCreate()
 
     Upgrades::rewriteHeaders(agency);
 
+    openPacksTab->Button2Click();
+
     QDir().mkpath(m_ctx.config.exchangeDir);
 
     Upgrades::widenCatalogue(agency.DATAGRID);
@@ -211,6 +215,14 @@ void Tform1::showEvent(QShowEvent *event)
 void Tform1::showLastCount(const QString &text)
 {
     GridPanel1->ledit6->setPlainText(text);
+}
+
+void Tform1::showTotals(const StockTotals &totals)
+{
+    GridPanel1->Edit3->setText(totals.openTotal);
+    GridPanel1->Edit4->setText(totals.closedTotal);
+    GridPanel1->Edit5->setText(totals.stockTotal);
+    GridPanel1->Edit7->setText(totals.shiftSales);
 }
 
 void Tform1::LMDPageControl1Change(int index)

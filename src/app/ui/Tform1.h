@@ -22,6 +22,7 @@ class StatisticsTab;
 class TForm2;
 class TForm3;
 struct LoadReport;
+struct StockTotals;
 
 /// The main window: six tabs over the bottom bar of totals and the status bar. Creating it
 /// loads the agency's data folder (FormCreate); every operator action starts from one of its
@@ -85,6 +86,7 @@ protected:
 private:
     void buildWindow();
     void showLastCount(const QString &text);
+    void showTotals(const StockTotals &totals);
 
     AppContext &m_ctx;
     TForm2 *m_notice = nullptr;

@@ -1,11 +1,19 @@
 #include "counting/ui/OpenPacksTab.h"
 
+#include "app/AppContext.h"
+#include "app/Messenger.h"
+#include "app/Sounds.h"
+#include "counting/CountEditing.h"
+#include "counting/OpenPackScan.h"
 #include "store/AgencyData.h"
+#include "store/FileError.h"
+#include "store/Settings.h"
 #include "store/ui/GridView.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -70,9 +78,11 @@ void keepPlaceWhenHidden(QWidget *widget)
 
 } // namespace
 
-OpenPacksTab::OpenPacksTab(AgencyData &agency, QWidget *parent)
+OpenPacksTab::OpenPacksTab(AppContext &context, QWidget *parent)
     : QWidget(parent)
+    , m_ctx(context)
 {
+    AgencyData &agency = context.data;
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(u"Edit1"_s);
     Edit1->setMaxLength(16);
@@ -182,12 +192,124 @@ OpenPacksTab::OpenPacksTab(AgencyData &agency, QWidget *parent)
     Button3->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Button3, &QWidget::customContextMenuRequested, PopupMenu6,
             [this](const QPoint &pos) { PopupMenu6->popup(Button3->mapToGlobal(pos)); });
+
+    connect(Button2, &QPushButton::clicked, this, &OpenPacksTab::Button2Click);
+    connect(Button23, &QPushButton::clicked, this, &OpenPacksTab::Button23Click);
+    connect(RADIOGROUP1Buttons, &QButtonGroup::idClicked, this, &OpenPacksTab::RadioGroup1Click);
+    connect(Button3, &QPushButton::clicked, this, &OpenPacksTab::Button3Click);
+    connect(N21, &QAction::triggered, this, &OpenPacksTab::N21Click);
+    connect(N2, &QAction::triggered, this, &OpenPacksTab::N2Click);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &OpenPacksTab::PopupMenu1Popup);
+    connect(skratsgrid, &GridView::cellSelected, this, &OpenPacksTab::skratsgridSelectCell);
+}
+
+bool OpenPacksTab::guarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const FileError &e) {
+        m_ctx.messenger.error(e.message());
+        return false;
+    }
+}
+
+bool OpenPacksTab::firstRegistrationPending() const
+{
+    return !button7->isHidden();
+}
+
+void OpenPacksTab::show(const StockTotals &totals)
+{
+    emit stockComputed(totals);
+}
+
+void OpenPacksTab::Edit1KeyPress()
+{
+    const QString text = Edit1->text();
+    ScanOutcome outcome;
+    const bool saved = guarded([&] {
+        outcome = OpenPackScan::scanAndSave(m_ctx.data, m_ctx.store, m_ctx.ciphers.crypt2, text,
+                                           RADIOGROUP1Buttons->checkedId(), firstRegistrationPending());
+    });
+    // The field is ready for the next barcode whatever happened to this one.
+    Edit1->clear();
+    if (!saved) {
+        // The tables changed in memory before the save failed: show what they hold now.
+        Button2Click();
+        return;
+    }
+    for (int i = 0; i < outcome.warningSounds(); ++i)
+        m_ctx.sounds.warning();
+    if (outcome.notRegistered)
+        m_ctx.messenger.message(ScanOutcome::notRegisteredMessage());
+    if (outcome.stock)
+        show(*outcome.stock);
+}
+
+void OpenPacksTab::Button2Click()
+{
+    guarded([this] { show(StockComputation::run(m_ctx.data, m_ctx.store, firstRegistrationPending())); });
+}
+
+void OpenPacksTab::Button23Click()
+{
+    guarded([this] { OpenPackScan::saveSellingDirection(m_ctx.data, m_ctx.store, RADIOGROUP1Buttons->checkedId()); });
+}
+
+void OpenPacksTab::RadioGroup1Click()
+{
+    Button23Click();
+    // Only while this tab is the one shown.
+    if (isVisible())
+        Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void OpenPacksTab::Button3Click()
+{
+    const bool done = guarded([this] {
+        show(CountEditing::newCount(m_ctx.data, m_ctx.store, firstRegistrationPending()).stock);
+    });
+    if (!done)
+        return;
+    LMDButton1->setEnabled(true);
+    Label11->hide();
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void OpenPacksTab::N21Click()
+{
+    guarded([this] { show(CountEditing::undoClearing(m_ctx.data, m_ctx.store, firstRegistrationPending()).stock); });
+}
+
+void OpenPacksTab::N2Click()
+{
+    guarded([this] {
+        if (const auto totals = CountEditing::deleteRow(m_ctx.data, m_ctx.store, m_selectedRow, firstRegistrationPending()))
+            show(*totals);
+    });
+}
+
+void OpenPacksTab::skratsgridSelectCell(int, int row)
+{
+    m_selectedRow = row;
+}
+
+void OpenPacksTab::PopupMenu1Popup()
+{
+    N13->setEnabled(m_ctx.data.settings.isOn(SettingsRow::ClosedReturns));
 }
 
 bool OpenPacksTab::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Edit1) {
-        if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                Edit1KeyPress();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusIn)
             Edit1Enter();
         else if (event->type() == QEvent::FocusOut)
             Edit1Exit();

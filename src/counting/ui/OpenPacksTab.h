@@ -1,8 +1,12 @@
 #pragma once
 
+#include "counting/StockComputation.h"
+
 #include <QWidget>
 
-class AgencyData;
+#include <functional>
+
+class AppContext;
 class GridView;
 class QAction;
 class QButtonGroup;
@@ -20,7 +24,7 @@ class OpenPacksTab : public QWidget
     Q_OBJECT
 
 public:
-    explicit OpenPacksTab(AgencyData &agency, QWidget *parent = nullptr);
+    explicit OpenPacksTab(AppContext &context, QWidget *parent = nullptr);
 
     /// The scan field. Its invitation is the placeholder text, since a programmatic text
     /// longer than the 16 characters of a barcode would be cut by the field.
@@ -53,7 +57,35 @@ public:
     /// when it loses it.
     void Edit1Enter();
     void Edit1Exit();
+    /// Enter in the scan field: the scan of one ticket barcode.
+    void Edit1KeyPress();
+    /// The stock computation, shown in the bottom bar.
+    void Button2Click();
+    /// Saves the selling direction.
+    void Button23Click();
+    void RadioGroup1Click();
+    /// "ΚΑΘΑΡΙΣΜΟΣ ΓΙΑ ΝΕΑ ΜΕΤΡΗΣΗ": a new count after a backup of the old one.
+    void Button3Click();
+    /// "ΑΝΑΙΡΕΣΗ ΚΑΘΑΡΙΣΜΟΣ": back to the count before the last clearing.
+    void N21Click();
+    /// "ΔΙΑΓΡΑΦΗ ΕΠΙΛΕΓΜΕΝΟ": deletes the selected row.
+    void N2Click();
+    void skratsgridSelectCell(int column, int row);
+    void PopupMenu1Popup();
+    int selectedRow() const { return m_selectedRow; }
+
+signals:
+    /// New bottom-bar totals after a stock computation.
+    void stockComputed(const StockTotals &totals);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool guarded(const std::function<void()> &handler);
+    bool firstRegistrationPending() const;
+    void show(const StockTotals &totals);
+
+    AppContext &m_ctx;
+    int m_selectedRow = 0;
 };

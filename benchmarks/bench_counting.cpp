@@ -1,0 +1,359 @@
+// The counting handlers on an agency ten times larger than a busy shop's: 500 games, 500 open
+// packs, 2,000 closed packs, a registry of 20,000 packs and a history of 10,000 rows, kept in a
+// temporary data folder (set TMPDIR to measure on another disk). Each handler is measured in
+// memory ("Core") and whole, with its file saves ("Handler"), beside the bare atomic write of
+// the files it saves ("Write").
+
+#include "closed/PackRegistry.h"
+#include "counting/CountEditing.h"
+#include "counting/OpenPackScan.h"
+#include "counting/StockComputation.h"
+#include "store/AgencyData.h"
+#include "store/AppConfig.h"
+#include "store/DataStore.h"
+#include "store/Settings.h"
+#include "store/TableFile.h"
+#include "store/TableNames.h"
+#include "store/TextCipher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int Games = 500;
+constexpr int OpenPacks = 500;
+constexpr int ClosedPacks = 2000;
+constexpr int RegisteredPacks = 20000;
+constexpr int HistoryRows = 10000;
+
+const QStringList Values { u"1"_s, u"2"_s, u"3"_s, u"5"_s, u"10"_s, u"20"_s };
+
+QString gameCode(int game)
+{
+    return QString::number(1000 + game);
+}
+
+QString packNumber(int pack)
+{
+    return u"%1"_s.arg(pack, 7, 10, QChar(u'0'));
+}
+
+/// Open packs use pack numbers 1 to OpenPacks, closed packs the next ClosedPacks numbers.
+int openGame(int i)
+{
+    return (i * 7) % Games;
+}
+
+int closedGame(int i)
+{
+    return (i * 13) % Games;
+}
+
+QString barcode(int game, int pack, int ticket)
+{
+    return gameCode(game) + packNumber(pack) + u"%1"_s.arg(ticket, 3, 10, QChar(u'0')) + u"00"_s;
+}
+
+void setRow(Table &table, int row, const QStringList &texts)
+{
+    for (int c = 0; c < texts.size(); ++c)
+        table.setCell(c, row, texts[c]);
+}
+
+/// The generated agency, its folders, and the content of every table it started with.
+class Agency
+{
+public:
+    Agency()
+        : ciphers(AppConfig::defaults().cipherKey)
+        , store(folder.path() + u"/Velkaro/"_s)
+    {
+        store.createDataFolder();
+        QDir().mkpath(folder.path() + u"/Cloud/"_s);
+        store.setCloud(true, folder.path() + u"/Cloud/"_s);
+        generate();
+        openContent = data.skratsgrid.content();
+        closedContent = data.kleistagrid.content();
+        // Saved as the running program keeps them, so every handler finds its files.
+        for (const auto &[table, file] : { std::pair { &data.skratsgrid, Tables::trexonFile },
+                                           { &data.kleistagrid, Tables::kleistaFile },
+                                           { &data.DATAGRID, Tables::catalogueFile },
+                                           { &data.istorikogrid, Tables::istorikoFile } })
+            store.saveTable(*table, file, DataStore::Cloud::Copy);
+        store.saveLines({ data.olamemo }, Tables::registryFile, DataStore::Cloud::Skip);
+        store.saveTable(data.skratsgrid, Tables::trexonBackupFile, DataStore::Cloud::Skip);
+    }
+
+    /// Puts the open and closed packs back as generated.
+    void restore()
+    {
+        data.skratsgrid.setContent(openContent);
+        data.kleistagrid.setContent(closedContent);
+        StockComputation::compute(data, false);
+    }
+
+    QTemporaryDir folder;
+    AgencyData data;
+    Ciphers ciphers;
+    DataStore store;
+    Table::Content openContent;
+    Table::Content closedContent;
+
+private:
+    void generate()
+    {
+        QRandomGenerator random(20240501);
+        Table &catalogue = data.DATAGRID;
+        catalogue.reset(Tables::catalogueHeader(), Games);
+        for (int g = 0; g < Games; ++g)
+            setRow(catalogue, g + 1,
+                   { gameCode(g), u"ΠΑΙΧΝΙΔΙ %1"_s.arg(g), Values[g % Values.size()],
+                     g % 10 == 0 ? u"1"_s : u"0"_s });
+
+        Table &open = data.skratsgrid;
+        open.reset(Tables::openPacksHeader(), OpenPacks);
+        for (int i = 1; i <= OpenPacks; ++i) {
+            const int g = openGame(i);
+            const QString value = Values[g % Values.size()];
+            const int last = int(300 / value.toInt()) - 1;
+            const QString ticket = u"%1"_s.arg(int(random.bounded(last + 1)), 3, 10, QChar(u'0'));
+            const bool fromEnd = i % 2 == 0;
+            setRow(open, i,
+                   { QString::number(i), gameCode(g), u"ΠΑΙΧΝΙΔΙ %1"_s.arg(g), packNumber(i), value,
+                     fromEnd ? QString() : ticket, fromEnd ? ticket : QString() });
+            open.setCellColour(5, i, fromEnd ? u"#ffff00"_s : u"#ffffff"_s);
+            open.setCellColour(6, i, fromEnd ? u"#ffffff"_s : u"#ffff00"_s);
+        }
+
+        Table &closed = data.kleistagrid;
+        closed.reset(Tables::closedPacksHeader(), ClosedPacks);
+        for (int i = 1; i <= ClosedPacks; ++i) {
+            const int g = closedGame(i);
+            setRow(closed, i,
+                   { QString::number(i), gameCode(g), u"ΠΑΙΧΝΙΔΙ %1"_s.arg(g), packNumber(OpenPacks + i),
+                     Values[g % Values.size()], u"300"_s, u"%1/05/2024"_s.arg(1 + i % 28, 2, 10, QChar(u'0')),
+                     QString::number(i % 90) });
+            closed.setRowColour(i, Table::WindowColour);
+        }
+
+        // Every open and closed pack is registered, among many packs long gone.
+        QString registry = u"#"_s;
+        registry.reserve(1 + RegisteredPacks * 32);
+        for (int i = 1; i <= RegisteredPacks; ++i) {
+            const int g = i <= OpenPacks ? openGame(i) : closedGame(i - OpenPacks);
+            registry += PackRegistry::entry(ciphers.crypt2, gameCode(g), packNumber(i));
+        }
+        data.olamemo = registry;
+        data.settings.setValue(SettingsRow::Registry, u"1"_s);
+
+        Table &history = data.istorikogrid;
+        history.reset(Tables::historyHeader(), HistoryRows);
+        for (int i = 1; i <= HistoryRows; ++i)
+            setRow(history, i,
+                   { QString::number(i), u"%1/%2/20%3"_s.arg(1 + i % 28).arg(1 + i % 12).arg(10 + i / 365),
+                     u"21:30:00"_s, u"480"_s, u"39250,5"_s, u"2000"_s, u"600000"_s, u"639250,5"_s,
+                     u"1234,5"_s });
+
+        data.lastCount = u"650000"_s;
+        StockComputation::compute(data, false);
+    }
+};
+
+Agency &agency()
+{
+    static Agency instance;
+    return instance;
+}
+
+/// A scan of an open pack that changes its row each time: the ticket steps down, so each scan
+/// narrows the range without appending rows.
+QString nextScanOfOpenPack(int iteration)
+{
+    const int i = 1 + iteration % OpenPacks;
+    return barcode(openGame(i), i, 14 - (iteration / OpenPacks) % 14);
+}
+
+void BM_ScanCore(benchmark::State &state)
+{
+    Agency &a = agency();
+    a.restore();
+    const int direction = int(state.range(0));
+    int iteration = 0;
+    for (auto _ : state) {
+        if (direction == 2) {
+            // A loose ticket appends a row; it is taken out again outside the timing.
+            const ScanOutcome outcome
+                = OpenPackScan::scan(a.data, a.ciphers.crypt2, nextScanOfOpenPack(iteration++), 2, false);
+            state.PauseTiming();
+            if (outcome.status != ScanOutcome::Status::Placed)
+                state.SkipWithError("scan refused");
+            a.data.skratsgrid.removeRow(a.data.skratsgrid.rowCount() - 1);
+            state.ResumeTiming();
+        } else {
+            benchmark::DoNotOptimize(OpenPackScan::scan(a.data, a.ciphers.crypt2,
+                                                        nextScanOfOpenPack(iteration++), direction, false));
+        }
+    }
+}
+BENCHMARK(BM_ScanCore)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_ScanHandler(benchmark::State &state)
+{
+    Agency &a = agency();
+    a.restore();
+    const int direction = int(state.range(0));
+    int iteration = 0;
+    for (auto _ : state) {
+        const ScanOutcome outcome = OpenPackScan::scanAndSave(
+            a.data, a.store, a.ciphers.crypt2, nextScanOfOpenPack(iteration++), direction, false);
+        if (direction == 2) {
+            state.PauseTiming();
+            if (outcome.status != ScanOutcome::Status::Placed)
+                state.SkipWithError("scan refused");
+            a.data.skratsgrid.removeRow(a.data.skratsgrid.rowCount() - 1);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_ScanHandler)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+/// The heaviest scan: a closed pack is opened, taken out of the 2,000 closed packs, which are
+/// sorted, renumbered and saved with their cloud copy. Both tables are put back untimed.
+void BM_ScanOpeningClosedPack(benchmark::State &state)
+{
+    Agency &a = agency();
+    a.restore();
+    const bool withSaves = state.range(0) != 0;
+    int iteration = 0;
+    for (auto _ : state) {
+        const int i = 1 + (iteration++ * 37) % ClosedPacks;
+        const QString text = barcode(closedGame(i), OpenPacks + i, 10);
+        const ScanOutcome outcome = withSaves
+            ? OpenPackScan::scanAndSave(a.data, a.store, a.ciphers.crypt2, text, 0, false)
+            : OpenPackScan::scan(a.data, a.ciphers.crypt2, text, 0, false);
+        state.PauseTiming();
+        if (!outcome.stock || !outcome.stock->closedPacksChanged)
+            state.SkipWithError("no closed pack was opened");
+        a.data.skratsgrid.removeRow(a.data.skratsgrid.rowCount() - 1);
+        a.data.kleistagrid.setContent(a.closedContent);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ScanOpeningClosedPack)->ArgName("saves")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_StockComputation(benchmark::State &state)
+{
+    Agency &a = agency();
+    a.restore();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StockComputation::run(a.data, a.store, false));
+}
+BENCHMARK(BM_StockComputation)->Unit(benchmark::kMicrosecond);
+
+void BM_ClearingCore(benchmark::State &state)
+{
+    Agency &a = agency();
+    for (auto _ : state) {
+        state.PauseTiming();
+        a.data.skratsgrid.setContent(a.openContent);
+        state.ResumeTiming();
+        a.data.skratsgrid.clearData();
+        benchmark::DoNotOptimize(StockComputation::compute(a.data, false));
+    }
+    a.restore();
+}
+BENCHMARK(BM_ClearingCore)->Unit(benchmark::kMicrosecond);
+
+void BM_ClearingHandler(benchmark::State &state)
+{
+    Agency &a = agency();
+    for (auto _ : state) {
+        state.PauseTiming();
+        a.data.skratsgrid.setContent(a.openContent);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(CountEditing::newCount(a.data, a.store, false));
+    }
+    a.restore();
+}
+BENCHMARK(BM_ClearingHandler)->Unit(benchmark::kMicrosecond);
+
+void BM_UndoCore(benchmark::State &state)
+{
+    Agency &a = agency();
+    Table backup(u"backup"_s);
+    backup.setContent(a.openContent);
+    const QByteArray bytes = TableFile::toBytes(backup);
+    for (auto _ : state) {
+        state.PauseTiming();
+        a.data.skratsgrid.clearData();
+        state.ResumeTiming();
+        if (!TableFile::fromBytes(a.data.skratsgrid, bytes, nullptr))
+            state.SkipWithError("backup not readable");
+        benchmark::DoNotOptimize(StockComputation::compute(a.data, false));
+    }
+    a.restore();
+}
+BENCHMARK(BM_UndoCore)->Unit(benchmark::kMicrosecond);
+
+void BM_UndoHandler(benchmark::State &state)
+{
+    Agency &a = agency();
+    a.restore();
+    a.store.saveTable(a.data.skratsgrid, Tables::trexonBackupFile, DataStore::Cloud::Skip);
+    for (auto _ : state) {
+        state.PauseTiming();
+        a.data.skratsgrid.clearData();
+        state.ResumeTiming();
+        if (!CountEditing::undoClearing(a.data, a.store, false).restored)
+            state.SkipWithError("no backup");
+    }
+    a.restore();
+}
+BENCHMARK(BM_UndoHandler)->Unit(benchmark::kMicrosecond);
+
+/// The yardstick: writing the already serialised file, atomically, and nothing else.
+void BM_WriteFile(benchmark::State &state)
+{
+    Agency &a = agency();
+    a.restore();
+    const bool closed = state.range(0) != 0;
+    const QByteArray bytes = TableFile::toBytes(closed ? a.data.kleistagrid : a.data.skratsgrid);
+    const QString path = a.store.dataPath(closed ? Tables::kleistaFile : Tables::trexonFile);
+    state.SetLabel(u"%1, %2 bytes"_s.arg(closed ? Tables::kleistaFile : Tables::trexonFile)
+                       .arg(bytes.size())
+                       .toStdString());
+    for (auto _ : state)
+        DataStore::writeFile(path, bytes);
+}
+BENCHMARK(BM_WriteFile)->ArgName("kleista")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+/// Serialising a table for its file, without writing it.
+void BM_Serialise(benchmark::State &state)
+{
+    Agency &a = agency();
+    a.restore();
+    const Table &table = state.range(0) != 0 ? a.data.kleistagrid : a.data.skratsgrid;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TableFile::toBytes(table));
+}
+BENCHMARK(BM_Serialise)->ArgName("kleista")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

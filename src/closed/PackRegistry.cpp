@@ -1,0 +1,19 @@
+#include "closed/PackRegistry.h"
+
+#include "store/TextCipher.h"
+
+namespace PackRegistry {
+
+QString entry(const TextCipher &crypt2, const QString &gameCode, const QString &packNumber)
+{
+    return crypt2.encrypt(gameCode + packNumber);
+}
+
+bool contains(const QString &olamemo, const TextCipher &crypt2, const QString &gameCode,
+              const QString &packNumber)
+{
+    const QString wanted = entry(crypt2, gameCode, packNumber);
+    return !wanted.isEmpty() && olamemo.contains(wanted);
+}
+
+} // namespace PackRegistry

@@ -1,0 +1,237 @@
+#include "counting/OpenPackScan.h"
+
+#include "catalogue/Catalogue.h"
+#include "closed/PackRegistry.h"
+#include "counting/TicketBarcode.h"
+#include "store/AgencyData.h"
+#include "store/DataStore.h"
+#include "store/TableNames.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+enum Column { Number = 0, Code = 1, Description = 2, Pack = 3, Value = 4, From = 5, To = 6 };
+
+const QString yellow = u"#ffff00"_s;
+const QString white = u"#ffffff"_s;
+const QString looseMark = u"R"_s;
+// The table shows 20 data rows; past them the newest row is kept in view.
+constexpr int VisibleRows = 20;
+
+/// The row a new pack goes to: the last row when it is still unused, otherwise a new one.
+int appendTarget(Table &open)
+{
+    const int last = open.rowCount() - 1;
+    if (last >= 1 && !open.isPresent(last))
+        return last;
+    open.appendRow();
+    if (open.rowCount() > VisibleRows + 1)
+        open.setTopRow(open.rowCount() - VisibleRows);
+    return open.rowCount() - 1;
+}
+
+/// Running number, game and pack, and the game's description and value.
+void writePack(Table &open, int row, const TicketBarcode &barcode, const Table &catalogue, int catalogueRow)
+{
+    open.setCell(Number, row, QString::number(row));
+    open.setCell(Code, row, barcode.gameCode);
+    open.setCell(Pack, row, barcode.packNumber);
+    open.setCell(Description, row, catalogue.cell(Catalogue::Description, catalogueRow));
+    open.setCell(Value, row, catalogue.cell(Catalogue::Value, catalogueRow));
+}
+
+/// Directions 0 and 1: the pack's newest row, or a new one, takes the scanned number.
+int placeRange(Table &open, const TicketBarcode &barcode, SellingDirection direction, const Table &catalogue,
+               int catalogueRow)
+{
+    int row = -1;
+    for (int r = open.rowCount() - 1; r >= 1; --r) {
+        if (open.cell(Code, r) == barcode.gameCode && open.cell(Pack, r) == barcode.packNumber) {
+            row = r;
+            break;
+        }
+    }
+    if (row < 0)
+        row = appendTarget(open);
+
+    const QString oldFrom = open.cell(From, row);
+    const QString oldTo = open.cell(To, row);
+    const int a = TicketBarcode::wholeNumber(oldFrom);
+    const int e = TicketBarcode::wholeNumber(oldTo);
+    const int t = barcode.ticketNumber();
+    const QString &scanned = barcode.ticketText;
+    writePack(open, row, barcode, catalogue, catalogueRow);
+
+    QString from = oldFrom;
+    QString to = oldTo;
+    if (direction == SellingDirection::EndToZero) {
+        // A second scan makes the range between the old "ΕΩΣ" and the new number.
+        if (e > 0) {
+            if (t < e) {
+                from = scanned;
+                to = oldTo;
+            } else if (t > e) {
+                from = oldTo;
+                to = scanned;
+            }
+        }
+        if (a == 0 && e == 0)
+            to = scanned;
+    } else {
+        // A second scan makes the range between the old "ΑΠΟ" and the new number.
+        if (a > 0) {
+            if (t < a) {
+                from = scanned;
+                to = oldFrom;
+            } else if (t > a) {
+                from = oldFrom;
+                to = scanned;
+            }
+        }
+        if (a == 0 && e == 0) {
+            if (oldFrom.isEmpty())
+                from = scanned;
+            else if (oldFrom == u"000")
+                to = scanned;
+        }
+    }
+    open.setCell(From, row, from);
+    open.setCell(To, row, to);
+    return row;
+}
+
+/// Direction 2: an open loose-ticket row of the same pack at the end takes a second number
+/// and becomes a range; otherwise a new loose-ticket row is started. Sets @p refused when the
+/// last row is an open loose-ticket row of another pack (then nothing is written).
+int placeLoose(Table &open, const TicketBarcode &barcode, const Table &catalogue, int catalogueRow,
+               bool &refused)
+{
+    refused = false;
+    const int last = open.rowCount() - 1;
+    if (last >= 1 && open.cell(To, last) == looseMark) {
+        if (open.cell(Code, last) != barcode.gameCode || open.cell(Pack, last) != barcode.packNumber) {
+            refused = true;
+            return last;
+        }
+        open.setCell(Number, last, QString::number(last));
+        open.setCell(Description, last, catalogue.cell(Catalogue::Description, catalogueRow));
+        open.setCell(Value, last, catalogue.cell(Catalogue::Value, catalogueRow));
+        const QString oldFrom = open.cell(From, last);
+        if (barcode.ticketNumber() < TicketBarcode::wholeNumber(oldFrom)) {
+            open.setCell(To, last, oldFrom);
+            open.setCell(From, last, barcode.ticketText);
+        } else {
+            open.setCell(To, last, barcode.ticketText);
+        }
+        return last;
+    }
+    const int row = appendTarget(open);
+    writePack(open, row, barcode, catalogue, catalogueRow);
+    open.setCell(From, row, barcode.ticketText);
+    open.setCell(To, row, looseMark);
+    return row;
+}
+
+/// An empty "ΑΠΟ" or "ΕΩΣ" is shown yellow, a filled one white.
+void colourRange(Table &open, int row)
+{
+    open.setCellColour(From, row, open.cell(From, row).isEmpty() ? yellow : white);
+    open.setCellColour(To, row, open.cell(To, row).isEmpty() ? yellow : white);
+}
+
+ScanOutcome scanImpl(AgencyData &data, const DataStore *store, const TextCipher &crypt2, const QString &text,
+                     int direction, bool firstRegistrationPending)
+{
+    ScanOutcome outcome;
+    const std::optional<TicketBarcode> barcode = TicketBarcode::split(text);
+    if (!barcode)
+        return outcome;
+
+    const int catalogueRow = Catalogue::lastRowOf(data.DATAGRID, barcode->gameCode);
+    outcome.unknownGame = catalogueRow < 1;
+    if (data.settings.isOn(SettingsRow::Registry))
+        outcome.notRegistered
+            = !PackRegistry::contains(data.olamemo, crypt2, barcode->gameCode, barcode->packNumber);
+    if (outcome.unknownGame || outcome.notRegistered) {
+        outcome.status = ScanOutcome::Status::Refused;
+        return outcome;
+    }
+
+    Table &open = data.skratsgrid;
+    const SellingDirection sellingDirection = OpenPackScan::directionFromIndex(direction);
+    bool refused = false;
+    if (sellingDirection == SellingDirection::LooseTickets)
+        outcome.row = placeLoose(open, *barcode, data.DATAGRID, catalogueRow, refused);
+    else
+        outcome.row = placeRange(open, *barcode, sellingDirection, data.DATAGRID, catalogueRow);
+    outcome.status = refused ? ScanOutcome::Status::LooseTicketRefused : ScanOutcome::Status::Placed;
+
+    colourRange(open, outcome.row);
+    outcome.stock = StockComputation::compute(data, firstRegistrationPending);
+    if (store && outcome.stock->closedPacksChanged)
+        store->saveTable(data.kleistagrid, Tables::kleistaFile, DataStore::Cloud::Copy);
+    if (open.rowCount() > 2) {
+        for (int r = 1; r < open.rowCount(); ++r)
+            open.setCell(Number, r, QString::number(r));
+    }
+    // Every scan rewrites the count; its cloud copy follows at the next clearing or closing.
+    if (store)
+        store->saveTable(open, Tables::trexonFile, DataStore::Cloud::Skip);
+    return outcome;
+}
+
+} // namespace
+
+int ScanOutcome::warningSounds() const
+{
+    switch (status) {
+    case Status::WrongLength:
+    case Status::LooseTicketRefused:
+        return 1;
+    case Status::Refused:
+        return int(unknownGame) + int(notRegistered);
+    case Status::Placed:
+        return 0;
+    }
+    return 0;
+}
+
+QString ScanOutcome::notRegisteredMessage()
+{
+    return u"ΤΟ ΣΥΓΚΕΚΡΙΜΕΝΟ ΠΑΚΕΤΟ ΔΕΝ ΤΟ ΕΧΕΤΕ ΚΑΤΑΧΩΡΗΣΕΙ ΣΤΑ ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ."_s;
+}
+
+namespace OpenPackScan {
+
+SellingDirection directionFromIndex(int index)
+{
+    switch (index) {
+    case 1:
+        return SellingDirection::ZeroToEnd;
+    case 2:
+        return SellingDirection::LooseTickets;
+    default:
+        return SellingDirection::EndToZero;
+    }
+}
+
+ScanOutcome scan(AgencyData &data, const TextCipher &crypt2, const QString &text, int direction,
+                 bool firstRegistrationPending)
+{
+    return scanImpl(data, nullptr, crypt2, text, direction, firstRegistrationPending);
+}
+
+ScanOutcome scanAndSave(AgencyData &data, const DataStore &store, const TextCipher &crypt2,
+                        const QString &text, int direction, bool firstRegistrationPending)
+{
+    return scanImpl(data, &store, crypt2, text, direction, firstRegistrationPending);
+}
+
+void saveSellingDirection(AgencyData &data, const DataStore &store, int index)
+{
+    data.setbox = QStringList { QString::number(index) };
+    store.saveLines(data.setbox, Tables::sellingDirectionFile, DataStore::Cloud::Copy);
+}
+
+} // namespace OpenPackScan

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "counting/StockComputation.h"
+
+#include <QString>
+#include <optional>
+
+class AgencyData;
+class DataStore;
+class TextCipher;
+
+/// The items of RADIOGROUP1 " ΠΟΥΛΑΩ ΣΚΡΑΤΣ ΑΠΟ", by their index.
+enum class SellingDirection : int {
+    EndToZero = 0, // "ΤΕΛΟΣ ΠΡΟΣ 000": a first scan fills "ΕΩΣ"
+    ZeroToEnd = 1, // "000 ΠΡΟΣ ΤΕΛΟΣ": a first scan fills "ΑΠΟ"
+    LooseTickets = 2, // "ΡΕΤΑΛΙΑ": each scan records one ticket at the end of the table
+};
+
+/// What a scan did, so that the scan field's handler knows what to play and show. The scan
+/// field is emptied in every case.
+struct ScanOutcome
+{
+    enum class Status {
+        WrongLength, // not exactly 16 characters: warning sound, nothing else
+        Refused, // unknown game and/or unregistered pack: see the two flags
+        Placed, // recorded in `row`; stock recomputed, table saved
+        LooseTicketRefused, // "ΡΕΤΑΛΙΑ" after an open loose-ticket row of another pack:
+                            // warning sound, table texts unchanged, stock recomputed and saved
+    };
+
+    Status status = Status::WrongLength;
+    /// The game code is not in the catalogue: one warning sound.
+    bool unknownGame = false;
+    /// The registry is in use and does not hold the pack: a warning sound and the message
+    /// notRegisteredMessage(). Both flags can be set by one scan.
+    bool notRegistered = false;
+    /// The row the scan wrote to (Placed) or would have (LooseTicketRefused: the last row).
+    int row = 0;
+    /// The bottom-bar texts, when the stock was recomputed.
+    std::optional<StockTotals> stock;
+
+    /// How many times to play the warning sound, in order before the message.
+    int warningSounds() const;
+    static QString notRegisteredMessage();
+};
+
+/// Scanning of the open packs (`Edit1KeyPress` with Enter) and the selling direction.
+namespace OpenPackScan {
+
+/// Maps a RADIOGROUP1 index to a direction; an index outside 0..2 (a damaged "setbox.zel")
+/// counts as the first item, as a missing file does.
+SellingDirection directionFromIndex(int index);
+
+/// The scan in memory: checks the barcode against the catalogue and, when settings row 15 is
+/// "1", the registry; places it by @p direction, colours "ΑΠΟ"/"ΕΩΣ", runs the stock
+/// computation and renumbers the rows. Saves nothing: the caller saves "kleista.zel" when
+/// outcome.stock->closedPacksChanged and "trexon.zel" when the status is Placed or
+/// LooseTicketRefused. @p firstRegistrationPending: `button7` is shown.
+ScanOutcome scan(AgencyData &data, const TextCipher &crypt2, const QString &text, int direction,
+                 bool firstRegistrationPending);
+
+/// The whole handler: scan() with the stock computation's save of "kleista.zel" (with its
+/// cloud copy, when the closed packs changed) and the save of "trexon.zel" without a cloud
+/// copy. A FileError propagates and ends the scan at that save; what changed in memory stays.
+ScanOutcome scanAndSave(AgencyData &data, const DataStore &store, const TextCipher &crypt2,
+                        const QString &text, int direction, bool firstRegistrationPending);
+
+/// `Button23Click`: `setbox` becomes the single line @p index and is saved to "setbox.zel"
+/// with its cloud copy. Throws FileError.
+void saveSellingDirection(AgencyData &data, const DataStore &store, int index);
+
+} // namespace OpenPackScan
