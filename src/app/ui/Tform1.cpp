@@ -1,6 +1,7 @@
 #include "app/ui/Tform1.h"
 
 #include "app/AppContext.h"
+#include "app/Guard.h"
 #include "app/Messenger.h"
 #include "app/ui/BottomBar.h"
 #include "app/ui/TForm2.h"
@@ -12,7 +13,6 @@
 #include "history/ui/HistoryTab.h"
 #include "reports/ui/AgencyTab.h"
 #include "store/DataLoader.h"
-#include "store/FileError.h"
 #include "store/Settings.h"
 #include "store/SettingsRows.h"
 #include "store/Upgrades.h"
@@ -259,11 +259,5 @@ bool Tform1::Button25Click()
 
 bool Tform1::guarded(const std::function<void()> &handler)
 {
-    try {
-        handler();
-        return true;
-    } catch (const FileError &e) {
-        m_ctx.messenger.error(e.message());
-        return false;
-    }
+    return runGuarded(m_ctx.messenger, handler);
 }

@@ -1,12 +1,12 @@
 #include "counting/ui/OpenPacksTab.h"
 
 #include "app/AppContext.h"
+#include "app/Guard.h"
 #include "app/Messenger.h"
 #include "app/Sounds.h"
 #include "counting/CountEditing.h"
 #include "counting/OpenPackScan.h"
 #include "store/AgencyData.h"
-#include "store/FileError.h"
 #include "store/Settings.h"
 #include "store/ui/GridView.h"
 
@@ -205,13 +205,7 @@ OpenPacksTab::OpenPacksTab(AppContext &context, QWidget *parent)
 
 bool OpenPacksTab::guarded(const std::function<void()> &handler)
 {
-    try {
-        handler();
-        return true;
-    } catch (const FileError &e) {
-        m_ctx.messenger.error(e.message());
-        return false;
-    }
+    return runGuarded(m_ctx.messenger, handler);
 }
 
 bool OpenPacksTab::firstRegistrationPending() const

@@ -1,11 +1,11 @@
 #include "store/ui/SettingsTab.h"
 
 #include "app/AppContext.h"
+#include "app/Guard.h"
 #include "app/Messenger.h"
 #include "app/Sounds.h"
 #include "catalogue/CatalogueEditing.h"
 #include "store/AgencyData.h"
-#include "store/FileError.h"
 #include "store/ResetAll.h"
 #include "store/SettingsFile.h"
 #include "store/SettingsRows.h"
@@ -280,13 +280,7 @@ void SettingsTab::connectHandlers()
 
 bool SettingsTab::guarded(const std::function<void()> &handler)
 {
-    try {
-        handler();
-        return true;
-    } catch (const FileError &e) {
-        m_ctx.messenger.error(e.message());
-        return false;
-    }
+    return runGuarded(m_ctx.messenger, handler);
 }
 
 void SettingsTab::Edit6KeyPress()
