@@ -31,22 +31,9 @@ struct PackKey
     }
 };
 
-/// FNV-1a over both texts: codes and pack numbers are a dozen characters, for which this is
-/// several times cheaper than the general string hash, and the tables are our own data.
 size_t qHash(const PackKey &key, size_t seed = 0)
 {
-    quint64 hash = 14695981039346656037ULL ^ seed;
-    const auto add = [&hash](QStringView text) {
-        for (QChar c : text) {
-            hash ^= c.unicode();
-            hash *= 1099511628211ULL;
-        }
-    };
-    add(key.code);
-    hash ^= 0xffff; // keeps ("12", "3") apart from ("1", "23")
-    hash *= 1099511628211ULL;
-    add(key.pack);
-    return size_t(hash);
+    return qHashMulti(seed, key.code, key.pack);
 }
 
 /// Codes of the catalogue rows flagged as bag games.
