@@ -2,45 +2,49 @@
 
 #include "store/Table.h"
 
+#include <QCborStreamReader>
+#include <QCborStreamWriter>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
-#include <limits>
+#include <QStringEncoder>
+#include <algorithm>
+#include <array>
 #include <optional>
+
+using namespace Qt::StringLiterals;
 
 namespace TableFile {
 
 namespace {
 
-// Keys of the document; kept in one place so that reader and writer cannot drift apart.
-const QString keyFormat = QStringLiteral("format");
-const QString keyVersion = QStringLiteral("version");
-const QString keyRows = QStringLiteral("rows");
-const QString keyColumns = QStringLiteral("columns");
-const QString keyColumnWidths = QStringLiteral("columnWidths");
-const QString keyRowHeights = QStringLiteral("rowHeights");
-const QString keyCells = QStringLiteral("cells");
-const QString keyCellColours = QStringLiteral("cellColours");
-const QString keyRowColours = QStringLiteral("rowColours");
+// Members of the document in the order they are written; one list so that readers and writer
+// cannot drift apart.
+enum Member { Format, Version, Rows, Columns, ColumnWidths, RowHeights, Cells, CellColours, RowColours };
+constexpr std::array<QLatin1StringView, 9> memberNames { "format"_L1,  "version"_L1,      "rows"_L1,
+                                                         "columns"_L1, "columnWidths"_L1, "rowHeights"_L1,
+                                                         "cells"_L1,   "cellColours"_L1,  "rowColours"_L1 };
+constexpr QLatin1StringView keyFormat = memberNames[Format];
+constexpr QLatin1StringView keyVersion = memberNames[Version];
+constexpr QLatin1StringView keyRows = memberNames[Rows];
+constexpr QLatin1StringView keyColumns = memberNames[Columns];
+constexpr QLatin1StringView keyColumnWidths = memberNames[ColumnWidths];
+constexpr QLatin1StringView keyRowHeights = memberNames[RowHeights];
+constexpr QLatin1StringView keyCells = memberNames[Cells];
+constexpr QLatin1StringView keyCellColours = memberNames[CellColours];
+constexpr QLatin1StringView keyRowColours = memberNames[RowColours];
+
+/// Version 1 files are JSON; from version 2 on the files are CBOR.
+constexpr int JsonVersion = 1;
+constexpr int FirstCborVersion = 2;
 
 void setError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
-}
-
-/// A whole number in [min, max], or nothing (fractions, strings, out of range).
-std::optional<int> wholeNumber(const QJsonValue &value, qint64 min, qint64 max)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double d = value.toDouble();
-    if (!(d >= double(min) && d <= double(max)) || d != double(qint64(d)))
-        return std::nullopt;
-    return int(d);
 }
 
 int clampExtent(int value)
@@ -53,9 +57,450 @@ QString numberedError(const QString &what, qsizetype index, const QString &probl
     return QStringLiteral("%1 %2: %3").arg(what).arg(index).arg(problem);
 }
 
+QString newerVersionError(quint64 version)
+{
+    return QStringLiteral("written by a newer version of the program (table format %1, this program reads up "
+                          "to %2)")
+        .arg(version)
+        .arg(FormatVersion);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing (CBOR)
+
+/// Appends texts as UTF-8 through one reused buffer. QCborStreamWriter::append(QStringView)
+/// allocates a fresh UTF-8 copy of every text, a third of the time a file takes to build.
+class TextWriter
+{
+public:
+    explicit TextWriter(QCborStreamWriter &writer)
+        : m_writer(writer)
+    { }
+
+    void append(QStringView text)
+    {
+        const qsizetype space = m_encoder.requiredSpace(text.size());
+        if (m_buffer.size() < space)
+            m_buffer.resize(space);
+        // Unpaired surrogates come out as U+FFFD, so the file is always valid UTF-8.
+        const char *end = m_encoder.appendToBuffer(m_buffer.data(), text);
+        m_writer.appendTextString(m_buffer.constData(), end - m_buffer.constData());
+    }
+
+private:
+    QCborStreamWriter &m_writer;
+    QStringEncoder m_encoder { QStringEncoder::Utf8, QStringEncoder::Flag::Stateless };
+    QByteArray m_buffer;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Reading (CBOR)
+
+struct CellColour
+{
+    qsizetype index; // position in the list, for the error text
+    int row;
+    int column;
+    QString colour;
+};
+
+struct RowColour
+{
+    qsizetype index;
+    int row;
+    QString colour;
+};
+
+/// Reads a CBOR table file in one pass. Members may come in any order, so everything that
+/// depends on the row and column counts is checked once the whole map has been read.
+class CborParser
+{
+public:
+    explicit CborParser(const QByteArray &bytes)
+        : m_size(bytes.size())
+        , m_reader(bytes)
+    { }
+
+    std::optional<Table::Content> parse(QString *error);
+
+private:
+    bool fail(const QString &problem);
+    bool readMap();
+    std::optional<QString> readText();
+    std::optional<int> readWhole(int max);
+    std::optional<qsizetype> enterArray(qsizetype maxLength);
+    bool readMember(Member member);
+    bool readExtents(Member member, int maxLength);
+    bool readCells();
+    bool readCellColours();
+    bool readRowColours();
+    bool check(Table::Content &content);
+
+    qint64 m_size;
+    QCborStreamReader m_reader;
+    QString m_error;
+    bool m_mapRead = false;
+    std::array<bool, memberNames.size()> m_seen {};
+    std::optional<int> m_rows;
+    std::optional<int> m_columns;
+    std::optional<QVector<int>> m_columnWidths;
+    std::optional<QVector<int>> m_rowHeights;
+    std::optional<QVector<QStringList>> m_texts;
+    QVector<CellColour> m_cellColours;
+    QVector<RowColour> m_rowColours;
+};
+
+/// Always false. A problem found where the data ran out or broke is reported as such: the
+/// item in question is then not really of the wrong type.
+bool CborParser::fail(const QString &problem)
+{
+    const QCborError cborError = m_reader.lastError();
+    if (!m_mapRead && cborError.c != QCborError::NoError)
+        m_error = QStringLiteral("not a complete table file (%1 at byte %2)")
+                      .arg(cborError.toString())
+                      .arg(m_reader.currentOffset());
+    else
+        m_error = problem;
+    return false;
+}
+
+/// A text string of known length; nothing for any other item.
+std::optional<QString> CborParser::readText()
+{
+    if (!m_reader.isString() || !m_reader.isLengthKnown())
+        return std::nullopt;
+    QString text;
+    auto chunk = m_reader.readString();
+    while (chunk.status == QCborStreamReader::Ok) {
+        text += chunk.data;
+        chunk = m_reader.readString();
+    }
+    if (chunk.status != QCborStreamReader::EndOfString)
+        return std::nullopt; // cut off, or not valid UTF-8
+    return text;
+}
+
+/// An unsigned integer in [0, max]; nothing for negative numbers, floats and anything else.
+std::optional<int> CborParser::readWhole(int max)
+{
+    if (!m_reader.isUnsignedInteger() || m_reader.toUnsignedInteger() > quint64(max))
+        return std::nullopt;
+    const int value = int(m_reader.toUnsignedInteger());
+    if (!m_reader.next())
+        return std::nullopt;
+    return value;
+}
+
+/// Enters an array of known length up to @p maxLength and returns its length.
+std::optional<qsizetype> CborParser::enterArray(qsizetype maxLength)
+{
+    if (!m_reader.isArray() || !m_reader.isLengthKnown() || m_reader.length() > quint64(maxLength))
+        return std::nullopt;
+    const auto length = qsizetype(m_reader.length());
+    if (!m_reader.enterContainer())
+        return std::nullopt;
+    return length;
+}
+
+/// Room for @p length entries, but no more than the rest of the data can hold (each entry
+/// takes at least a byte), so that a damaged length cannot claim gigabytes.
+template<typename List> void reserveFor(List &list, qsizetype length, qint64 remaining)
+{
+    list.reserve(qsizetype(qMin(qint64(length), remaining)));
+}
+
+bool CborParser::readExtents(Member member, int maxLength)
+{
+    const QLatin1StringView key = memberNames[member];
+    // Longer than the largest table: the file is damaged whatever the counts say.
+    const std::optional<qsizetype> length = enterArray(maxLength);
+    if (!length)
+        return fail(QStringLiteral("\"%1\" is not a list of at most %2 entries").arg(key).arg(maxLength));
+    QVector<int> extents;
+    reserveFor(extents, *length, m_size - m_reader.currentOffset());
+    for (qsizetype i = 0; i < *length; ++i) {
+        const std::optional<int> extent = readWhole(MaxExtent);
+        if (!extent)
+            return fail(
+                numberedError(QStringLiteral("\"%1\" entry").arg(key), i, QStringLiteral("not a size")));
+        extents.append(*extent);
+    }
+    if (!m_reader.leaveContainer())
+        return fail(QStringLiteral("\"%1\" is damaged").arg(key));
+    (member == ColumnWidths ? m_columnWidths : m_rowHeights) = std::move(extents);
+    return true;
+}
+
+bool CborParser::readCells()
+{
+    const std::optional<qsizetype> rows = enterArray(MaxRows);
+    if (!rows)
+        return fail(QStringLiteral("\"cells\" is not a list of at most %1 rows").arg(MaxRows));
+    QVector<QStringList> texts;
+    reserveFor(texts, *rows, m_size - m_reader.currentOffset());
+    for (qsizetype r = 0; r < *rows; ++r) {
+        const std::optional<qsizetype> columns = enterArray(MaxColumns);
+        if (!columns)
+            return fail(numberedError(QStringLiteral("row"), r,
+                                      QStringLiteral("not a list of at most %1 cells").arg(MaxColumns)));
+        QStringList row;
+        reserveFor(row, *columns, m_size - m_reader.currentOffset());
+        for (qsizetype c = 0; c < *columns; ++c) {
+            std::optional<QString> text = readText();
+            if (!text)
+                return fail(
+                    numberedError(QStringLiteral("row"), r, QStringLiteral("cell %1 is not a text").arg(c)));
+            row.append(std::move(*text));
+        }
+        if (!m_reader.leaveContainer())
+            return fail(numberedError(QStringLiteral("row"), r, QStringLiteral("damaged")));
+        texts.append(std::move(row));
+    }
+    if (!m_reader.leaveContainer())
+        return fail(QStringLiteral("\"cells\" is damaged"));
+    m_texts = std::move(texts);
+    return true;
+}
+
+bool CborParser::readCellColours()
+{
+    const std::optional<qsizetype> length = enterArray(MaxCells);
+    if (!length)
+        return fail(QStringLiteral("\"cellColours\" is not a list"));
+    reserveFor(m_cellColours, *length, m_size - m_reader.currentOffset());
+    for (qsizetype i = 0; i < *length; ++i) {
+        const auto bad = [&](const QString &problem) {
+            return fail(numberedError(QStringLiteral("cell colour"), i, problem));
+        };
+        const std::optional<qsizetype> size = enterArray(3);
+        if (size != 3)
+            return bad(QStringLiteral("not a [row, column, colour] entry"));
+        // Rows and columns beyond the limits lie outside any table; the real counts are
+        // checked at the end.
+        const std::optional<int> row = readWhole(MaxRows);
+        const std::optional<int> column = row ? readWhole(MaxColumns) : std::nullopt;
+        if (!row || !column)
+            return bad(QStringLiteral("outside the table"));
+        std::optional<QString> colour = readText();
+        if (!colour || colour->isEmpty())
+            return bad(QStringLiteral("no colour text"));
+        if (!m_reader.leaveContainer())
+            return bad(QStringLiteral("damaged"));
+        m_cellColours.append({ i, *row, *column, std::move(*colour) });
+    }
+    if (!m_reader.leaveContainer())
+        return fail(QStringLiteral("\"cellColours\" is damaged"));
+    return true;
+}
+
+bool CborParser::readRowColours()
+{
+    const std::optional<qsizetype> length = enterArray(MaxRows);
+    if (!length)
+        return fail(QStringLiteral("\"rowColours\" is not a list of at most %1 entries").arg(MaxRows));
+    reserveFor(m_rowColours, *length, m_size - m_reader.currentOffset());
+    for (qsizetype i = 0; i < *length; ++i) {
+        const auto bad = [&](const QString &problem) {
+            return fail(numberedError(QStringLiteral("row colour"), i, problem));
+        };
+        const std::optional<qsizetype> size = enterArray(2);
+        if (size != 2)
+            return bad(QStringLiteral("not a [row, colour] entry"));
+        const std::optional<int> row = readWhole(MaxRows);
+        if (!row)
+            return bad(QStringLiteral("outside the table"));
+        std::optional<QString> colour = readText();
+        if (!colour || colour->isEmpty())
+            return bad(QStringLiteral("no colour text"));
+        if (!m_reader.leaveContainer())
+            return bad(QStringLiteral("damaged"));
+        m_rowColours.append({ i, *row, std::move(*colour) });
+    }
+    if (!m_reader.leaveContainer())
+        return fail(QStringLiteral("\"rowColours\" is damaged"));
+    return true;
+}
+
+bool CborParser::readMember(Member member)
+{
+    switch (member) {
+    case Format: {
+        const std::optional<QString> name = readText();
+        if (name != FormatName)
+            return fail(QStringLiteral("not a table file (wrong format name)"));
+        return true;
+    }
+    case Version: {
+        if (!m_reader.isUnsignedInteger())
+            return fail(QStringLiteral("bad format version"));
+        // Refused here already, before the rest of a newer file is misread: the program writes
+        // the version as the second member.
+        const quint64 version = m_reader.toUnsignedInteger();
+        if (version > quint64(FormatVersion))
+            return fail(newerVersionError(version));
+        if (version < quint64(FirstCborVersion) || !m_reader.next())
+            return fail(QStringLiteral("bad format version"));
+        return true;
+    }
+    case Rows:
+        m_rows = readWhole(MaxRows);
+        return m_rows ? true : fail(QStringLiteral("bad row count"));
+    case Columns:
+        m_columns = readWhole(MaxColumns);
+        return m_columns ? true : fail(QStringLiteral("bad column count"));
+    case ColumnWidths:
+        return readExtents(member, MaxColumns);
+    case RowHeights:
+        return readExtents(member, MaxRows);
+    case Cells:
+        return readCells();
+    case CellColours:
+        return readCellColours();
+    case RowColours:
+        return readRowColours();
+    }
+    return false;
+}
+
+/// Checks the members against each other and moves them into @p content.
+bool CborParser::check(Table::Content &content)
+{
+    if (!m_seen[Format])
+        return fail(QStringLiteral("not a table file (wrong format name)"));
+    if (!m_seen[Version])
+        return fail(QStringLiteral("bad format version"));
+    if (!m_rows)
+        return fail(QStringLiteral("bad row count"));
+    if (!m_columns)
+        return fail(QStringLiteral("bad column count"));
+    if (qint64(*m_rows) * *m_columns > MaxCells)
+        return fail(QStringLiteral("too many cells"));
+    content.rows = *m_rows;
+    content.columns = *m_columns;
+
+    for (const Member member : { ColumnWidths, RowHeights }) {
+        const QLatin1StringView key = memberNames[member];
+        const std::optional<QVector<int>> &extents = member == ColumnWidths ? m_columnWidths : m_rowHeights;
+        const int count = member == ColumnWidths ? content.columns : content.rows;
+        if (!extents)
+            return fail(QStringLiteral("\"%1\" is missing").arg(key));
+        if (extents->size() != count)
+            return fail(QStringLiteral("\"%1\" has %2 entries instead of %3")
+                            .arg(key)
+                            .arg(extents->size())
+                            .arg(count));
+    }
+    content.columnWidths = std::move(*m_columnWidths);
+    content.rowHeights = std::move(*m_rowHeights);
+
+    if (!m_texts)
+        return fail(QStringLiteral("\"cells\" is missing"));
+    if (m_texts->size() != content.rows)
+        return fail(
+            QStringLiteral("\"cells\" has %1 rows instead of %2").arg(m_texts->size()).arg(content.rows));
+    for (qsizetype r = 0; r < m_texts->size(); ++r) {
+        const qsizetype cells = m_texts->at(r).size();
+        if (cells != content.columns)
+            return fail(
+                numberedError(QStringLiteral("row"), r,
+                              QStringLiteral("%1 cells instead of %2").arg(cells).arg(content.columns)));
+    }
+    content.texts = std::move(*m_texts);
+
+    if (!m_cellColours.isEmpty()) {
+        // Only rows that carry a colour get a colour list; the others stay empty.
+        content.colours.resize(content.rows);
+        for (CellColour &entry : m_cellColours) {
+            const auto bad = [&](const QString &problem) {
+                return fail(numberedError(QStringLiteral("cell colour"), entry.index, problem));
+            };
+            if (entry.row >= content.rows || entry.column >= content.columns)
+                return bad(QStringLiteral("outside the table"));
+            QStringList &rowColours = content.colours[entry.row];
+            if (rowColours.isEmpty())
+                rowColours = QStringList(content.columns, QString());
+            if (!rowColours.at(entry.column).isEmpty())
+                return bad(QStringLiteral("cell given twice"));
+            rowColours[entry.column] = std::move(entry.colour);
+        }
+    }
+    if (!m_rowColours.isEmpty()) {
+        content.rowColours = QStringList(content.rows, QString());
+        for (RowColour &entry : m_rowColours) {
+            const auto bad = [&](const QString &problem) {
+                return fail(numberedError(QStringLiteral("row colour"), entry.index, problem));
+            };
+            if (entry.row >= content.rows)
+                return bad(QStringLiteral("outside the table"));
+            if (!content.rowColours.at(entry.row).isEmpty())
+                return bad(QStringLiteral("row given twice"));
+            content.rowColours[entry.row] = std::move(entry.colour);
+        }
+    }
+    return true;
+}
+
+std::optional<Table::Content> CborParser::parse(QString *error)
+{
+    Table::Content content;
+    if (readMap() && check(content))
+        return content;
+    setError(error, m_error);
+    return std::nullopt;
+}
+
+bool CborParser::readMap()
+{
+    // The self-describe tag the program writes in front; a file without it reads as well.
+    if (m_reader.isTag() && (m_reader.toTag() != QCborTag(QCborKnownTags::Signature) || !m_reader.next()))
+        return fail(QStringLiteral("not a table file"));
+    if (!m_reader.isMap() || !m_reader.isLengthKnown() || !m_reader.enterContainer())
+        return fail(QStringLiteral("not a table file"));
+    while (m_reader.hasNext()) {
+        const std::optional<QString> key = readText();
+        if (!key)
+            return fail(QStringLiteral("not a table file (a member name is not a text)"));
+        const auto found = std::find(memberNames.begin(), memberNames.end(), *key);
+        if (found == memberNames.end()) {
+            // A member of a later version that this one may skip.
+            if (!m_reader.next())
+                return fail(QStringLiteral("member \"%1\" is damaged").arg(*key));
+            continue;
+        }
+        const auto member = Member(found - memberNames.begin());
+        if (m_seen[member])
+            return fail(QStringLiteral("\"%1\" given twice").arg(*found));
+        m_seen[member] = true;
+        if (!readMember(member))
+            return false;
+    }
+    if (!m_reader.leaveContainer() || m_reader.lastError().c != QCborError::NoError)
+        return fail(QStringLiteral("not a complete table file"));
+    m_mapRead = true;
+    // Two files glued together, or anything else after the map, is not one table.
+    if (m_reader.currentOffset() != m_size)
+        return fail(
+            QStringLiteral("data after the end of the table (at byte %1)").arg(m_reader.currentOffset()));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading version 1 (JSON), so that files of earlier installations still load.
+
+/// A whole number in [min, max], or nothing (fractions, strings, out of range).
+std::optional<int> wholeNumber(const QJsonValue &value, qint64 min, qint64 max)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double d = value.toDouble();
+    if (!(d >= double(min) && d <= double(max)) || d != double(qint64(d)))
+        return std::nullopt;
+    return int(d);
+}
+
 /// Reads a list of widths or heights of exactly @p count entries.
-std::optional<QVector<int>> readExtents(const QJsonObject &root, const QString &key, int count,
-                                        QString *error)
+std::optional<QVector<int>> readJsonExtents(const QJsonObject &root, QLatin1StringView key, int count,
+                                            QString *error)
 {
     const QJsonValue value = root.value(key);
     if (!value.isArray()) {
@@ -82,7 +527,7 @@ std::optional<QVector<int>> readExtents(const QJsonObject &root, const QString &
     return extents;
 }
 
-bool readCells(const QJsonObject &root, Table::Content &content, QString *error)
+bool readJsonCells(const QJsonObject &root, Table::Content &content, QString *error)
 {
     const QJsonValue value = root.value(keyCells);
     if (!value.isArray()) {
@@ -127,7 +572,7 @@ bool readCells(const QJsonObject &root, Table::Content &content, QString *error)
     return true;
 }
 
-bool readCellColours(const QJsonObject &root, Table::Content &content, QString *error)
+bool readJsonCellColours(const QJsonObject &root, Table::Content &content, QString *error)
 {
     const QJsonValue value = root.value(keyCellColours);
     if (value.isUndefined())
@@ -139,7 +584,6 @@ bool readCellColours(const QJsonObject &root, Table::Content &content, QString *
     const QJsonArray entries = value.toArray();
     if (entries.isEmpty())
         return true;
-    // Only rows that carry a colour get a colour list; the others stay empty.
     content.colours.resize(content.rows);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QJsonArray entry = entries.at(i).toArray();
@@ -166,7 +610,7 @@ bool readCellColours(const QJsonObject &root, Table::Content &content, QString *
     return true;
 }
 
-bool readRowColours(const QJsonObject &root, Table::Content &content, QString *error)
+bool readJsonRowColours(const QJsonObject &root, Table::Content &content, QString *error)
 {
     const QJsonValue value = root.value(keyRowColours);
     if (value.isUndefined())
@@ -200,13 +644,8 @@ bool readRowColours(const QJsonObject &root, Table::Content &content, QString *e
     return true;
 }
 
-/// Parses and checks a whole document; the table is not touched here.
-std::optional<Table::Content> parse(const QByteArray &bytes, QString *error)
+std::optional<Table::Content> parseJson(const QByteArray &bytes, QString *error)
 {
-    if (bytes.trimmed().isEmpty()) {
-        setError(error, QStringLiteral("empty file"));
-        return std::nullopt;
-    }
     // The parser accepts only a complete document (a cut-off file always misses at least
     // the closing brace), so a torn write cannot pass as a smaller table.
     QJsonParseError parseError;
@@ -227,18 +666,9 @@ std::optional<Table::Content> parse(const QByteArray &bytes, QString *error)
         setError(error, QStringLiteral("not a table file (wrong format name)"));
         return std::nullopt;
     }
-    const std::optional<int> version
-        = wholeNumber(root.value(keyVersion), 1, std::numeric_limits<int>::max());
-    if (!version) {
+    // Every later version is CBOR; a JSON file claiming one was not written by this program.
+    if (wholeNumber(root.value(keyVersion), JsonVersion, JsonVersion) != JsonVersion) {
         setError(error, QStringLiteral("bad format version"));
-        return std::nullopt;
-    }
-    if (*version > FormatVersion) {
-        setError(error,
-                 QStringLiteral("written by a newer version of the program (table format %1, this "
-                                "program reads up to %2)")
-                     .arg(*version)
-                     .arg(FormatVersion));
         return std::nullopt;
     }
 
@@ -260,19 +690,33 @@ std::optional<Table::Content> parse(const QByteArray &bytes, QString *error)
     content.rows = *rows;
     content.columns = *columns;
 
-    std::optional<QVector<int>> widths = readExtents(root, keyColumnWidths, content.columns, error);
+    std::optional<QVector<int>> widths = readJsonExtents(root, keyColumnWidths, content.columns, error);
     if (!widths)
         return std::nullopt;
     content.columnWidths = std::move(*widths);
-    std::optional<QVector<int>> heights = readExtents(root, keyRowHeights, content.rows, error);
+    std::optional<QVector<int>> heights = readJsonExtents(root, keyRowHeights, content.rows, error);
     if (!heights)
         return std::nullopt;
     content.rowHeights = std::move(*heights);
 
-    if (!readCells(root, content, error) || !readCellColours(root, content, error)
-        || !readRowColours(root, content, error))
+    if (!readJsonCells(root, content, error) || !readJsonCellColours(root, content, error)
+        || !readJsonRowColours(root, content, error))
         return std::nullopt;
     return content;
+}
+
+/// Parses and checks a whole file; the table is not touched here.
+std::optional<Table::Content> parse(const QByteArray &bytes, QString *error)
+{
+    const QByteArrayView trimmed = QByteArrayView(bytes).trimmed();
+    if (trimmed.isEmpty()) {
+        setError(error, QStringLiteral("empty file"));
+        return std::nullopt;
+    }
+    // A CBOR table file starts with a tag or a map, never with '{' (a text string in CBOR).
+    if (trimmed.front() == '{')
+        return parseJson(bytes, error);
+    return CborParser(bytes).parse(error);
 }
 
 } // namespace
@@ -284,44 +728,86 @@ QByteArray toBytes(const Table &table)
         || qint64(content.rows) * content.columns > MaxCells)
         return {}; // a file no reader would accept is never written
 
-    // Built from the counts, not from the list sizes, so that the file always agrees with itself.
-    QJsonArray widths;
-    for (int c = 0; c < content.columns; ++c)
-        widths.append(clampExtent(content.columnWidths.value(c, Table::DefaultColumnWidth)));
-    QJsonArray heights;
-    QJsonArray cells;
-    QJsonArray cellColours;
-    QJsonArray rowColours;
-    for (int r = 0; r < content.rows; ++r) {
-        heights.append(clampExtent(content.rowHeights.value(r, Table::DefaultRowHeight)));
-        const QStringList texts = content.texts.value(r);
-        QJsonArray row;
-        for (int c = 0; c < content.columns; ++c)
-            row.append(texts.value(c));
-        cells.append(row);
-
-        const QStringList colours = content.colours.value(r);
-        for (int c = 0; c < content.columns && c < colours.size(); ++c) {
-            if (!colours.at(c).isEmpty())
-                cellColours.append(QJsonArray { r, c, colours.at(c) });
-        }
-        const QString rowColour = content.rowColours.value(r);
-        if (!rowColour.isEmpty())
-            rowColours.append(QJsonArray { r, rowColour });
+    // Every list is written with its length in front (a cut-off file then always misses
+    // items), so the colour lists are counted first.
+    qsizetype cellColourCount = 0;
+    for (int r = 0; r < content.rows && r < content.colours.size(); ++r) {
+        const QStringList &colours = content.colours.at(r);
+        for (int c = 0; c < content.columns && c < colours.size(); ++c)
+            cellColourCount += colours.at(c).isEmpty() ? 0 : 1;
     }
+    qsizetype rowColourCount = 0;
+    for (qsizetype r = 0; r < content.rows && r < content.rowColours.size(); ++r)
+        rowColourCount += content.rowColours.at(r).isEmpty() ? 0 : 1;
 
-    QJsonObject root;
-    root.insert(keyFormat, FormatName);
-    root.insert(keyVersion, FormatVersion);
-    root.insert(keyRows, content.rows);
-    root.insert(keyColumns, content.columns);
-    root.insert(keyColumnWidths, widths);
-    root.insert(keyRowHeights, heights);
-    root.insert(keyCells, cells);
-    root.insert(keyCellColours, cellColours);
-    root.insert(keyRowColours, rowColours);
-    // Compact and without a trailing newline: every shorter prefix of the file is invalid JSON.
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    QByteArray bytes;
+    QCborStreamWriter writer(&bytes);
+    TextWriter text(writer);
+    writer.append(QCborKnownTags::Signature);
+    writer.startMap(memberNames.size());
+    // Format and version first, so that a reader can refuse a newer file before the rest.
+    writer.append(keyFormat);
+    text.append(FormatName);
+    writer.append(keyVersion);
+    writer.append(FormatVersion);
+    writer.append(keyRows);
+    writer.append(content.rows);
+    writer.append(keyColumns);
+    writer.append(content.columns);
+
+    // Built from the counts, not from the list sizes, so that the file always agrees with itself.
+    writer.append(keyColumnWidths);
+    writer.startArray(quint64(content.columns));
+    for (int c = 0; c < content.columns; ++c)
+        writer.append(clampExtent(content.columnWidths.value(c, Table::DefaultColumnWidth)));
+    writer.endArray();
+    writer.append(keyRowHeights);
+    writer.startArray(quint64(content.rows));
+    for (int r = 0; r < content.rows; ++r)
+        writer.append(clampExtent(content.rowHeights.value(r, Table::DefaultRowHeight)));
+    writer.endArray();
+
+    writer.append(keyCells);
+    writer.startArray(quint64(content.rows));
+    const QStringList noTexts;
+    for (int r = 0; r < content.rows; ++r) {
+        const QStringList &texts = r < content.texts.size() ? content.texts.at(r) : noTexts;
+        writer.startArray(quint64(content.columns));
+        for (int c = 0; c < content.columns; ++c)
+            text.append(c < texts.size() ? QStringView(texts.at(c)) : QStringView());
+        writer.endArray();
+    }
+    writer.endArray();
+
+    writer.append(keyCellColours);
+    writer.startArray(quint64(cellColourCount));
+    for (int r = 0; r < content.rows && r < content.colours.size(); ++r) {
+        const QStringList &colours = content.colours.at(r);
+        for (int c = 0; c < content.columns && c < colours.size(); ++c) {
+            if (colours.at(c).isEmpty())
+                continue;
+            writer.startArray(3);
+            writer.append(r);
+            writer.append(c);
+            text.append(colours.at(c));
+            writer.endArray();
+        }
+    }
+    writer.endArray();
+
+    writer.append(keyRowColours);
+    writer.startArray(quint64(rowColourCount));
+    for (int r = 0; r < content.rows && r < content.rowColours.size(); ++r) {
+        if (content.rowColours.at(r).isEmpty())
+            continue;
+        writer.startArray(2);
+        writer.append(r);
+        text.append(content.rowColours.at(r));
+        writer.endArray();
+    }
+    writer.endArray();
+    writer.endMap();
+    return bytes;
 }
 
 bool fromBytes(Table &table, const QByteArray &bytes, QString *error)

@@ -5,15 +5,15 @@
 class QIODevice;
 class Table;
 
-/// Reads and writes one table as one file in the program's table format (a versioned JSON
-/// document, described in docs/table-format.md). Readers and writers work on any device so
-/// that tests can fail a device on purpose.
+/// Reads and writes one table as one file in the program's table format (a versioned CBOR
+/// document, described in docs/table-format.md; files of format version 1 are JSON and are
+/// still read). Readers and writers work on any device so that tests can fail a device on purpose.
 namespace TableFile {
 
 /// The "format" member every table file carries.
 inline const QString FormatName = QStringLiteral("velkaro-table");
 /// The newest format version this program writes and reads; files of a newer version are refused.
-inline constexpr int FormatVersion = 1;
+inline constexpr int FormatVersion = 2;
 /// Limits a reader accepts; a file beyond them is damaged rather than large.
 inline constexpr int MaxRows = 1'000'000;
 inline constexpr int MaxColumns = 1'000;

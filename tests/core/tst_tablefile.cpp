@@ -2,9 +2,10 @@
 #include "store/TableFile.h"
 
 #include <QBuffer>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborStreamWriter>
+#include <QCborValue>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -47,7 +48,8 @@ private:
 
 enum class Shape { Sample, HeaderOnly, NoRows, NoColumns, Large };
 
-/// Greek captions and texts, empty cells, characters JSON must escape, both kinds of colour.
+/// Greek captions and texts, empty cells, quotes, backslashes, control characters and a
+/// character outside the basic plane, both kinds of colour.
 void makeSample(Table &table)
 {
     table.reset({ u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"Τ.ΜΕΤΡΗΣΗ"_s, u"A.Α"_s }, 4);
@@ -135,10 +137,80 @@ void compareContent(const Table::Content &actual, const Table::Content &expected
     QCOMPARE(actual.rowColours, expected.rowColours);
 }
 
-QByteArray toJson(const QJsonObject &object)
+/// A file as the program writes it: the self-describe tag, then the document.
+QByteArray toCbor(const QCborValue &document)
 {
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return QCborValue(QCborKnownTags::Signature, document).toCbor();
 }
+
+QCborMap documentOf(const QByteArray &bytes)
+{
+    return QCborValue::fromCbor(bytes).taggedValue().toMap();
+}
+
+/// The document with one container written without its length in front: the top-level map
+/// when @p member is empty, else that member's list, or only its entry @p entry.
+QByteArray withIndefiniteLength(const QCborMap &document, const QString &member = {}, int entry = -1)
+{
+    QByteArray bytes;
+    QCborStreamWriter writer(&bytes);
+    writer.append(QCborKnownTags::Signature);
+    if (member.isEmpty())
+        writer.startMap();
+    else
+        writer.startMap(quint64(document.size()));
+    for (auto it = document.cbegin(); it != document.cend(); ++it) {
+        it.key().toCbor(writer);
+        if (it.key().toString() != member) {
+            it.value().toCbor(writer);
+            continue;
+        }
+        const QCborArray list = it.value().toArray();
+        if (entry < 0)
+            writer.startArray();
+        else
+            writer.startArray(quint64(list.size()));
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (i != entry) {
+                list.at(i).toCbor(writer);
+                continue;
+            }
+            writer.startArray();
+            for (const QCborValue &item : list.at(i).toArray())
+                item.toCbor(writer);
+            writer.endArray();
+        }
+        writer.endArray();
+    }
+    writer.endMap();
+    return bytes;
+}
+
+/// The document with @p member written a second time at the end (a map cannot hold that).
+QByteArray withMemberTwice(const QCborMap &document, const QString &member)
+{
+    QByteArray bytes;
+    QCborStreamWriter writer(&bytes);
+    writer.append(QCborKnownTags::Signature);
+    writer.startMap(quint64(document.size() + 1));
+    for (auto it = document.cbegin(); it != document.cend(); ++it) {
+        it.key().toCbor(writer);
+        it.value().toCbor(writer);
+    }
+    writer.append(member);
+    document.value(member).toCbor(writer);
+    writer.endMap();
+    return bytes;
+}
+
+/// A table file as the JSON version of the program wrote it (format version 1), members in
+/// alphabetical order, with texts JSON had to escape.
+const char versionOneFile[]
+    = R"({"cellColours":[[1,3,"#ffff00"],[0,1,"window"]],)"
+      R"("cells":[["ΚΩΔΙΚΟΣ","ΠΕΡΙΓΡΑΦΗ","ΠΑΚΕΤΟ","Τ.ΜΕΤΡΗΣΗ"],)"
+      R"(["1001","Χρυσό \u0022Τριφύλλι\u0022","A.Α12","150"],["1002","a\\b\nc","","\u20ac"]],)"
+      R"("columnWidths":[64,180,0,90],"columns":4,"format":"velkaro-table",)"
+      R"("rowColours":[[2,"window"]],"rowHeights":[30,24,24],"rows":3,"version":1})";
 
 } // namespace
 
@@ -157,6 +229,8 @@ private slots:
     void rejectsMalformed_data();
     void rejectsMalformed();
     void acceptsOptionalAndUnknownMembers();
+    void startsWithFormatAndVersion();
+    void readsVersionOneJson();
     void writeFailure_data();
     void writeFailure();
     void writesInShortChunks();
@@ -239,6 +313,7 @@ void TestTableFile::oddTableStillReadable()
     source.setCellColour(1, 2, u"red"_s);
     source.setCellColour(0, 2, u"#ff0000"_s);
     source.setCellColour(0, 2, QString()); // a row whose colours were all cleared again
+    source.setCell(0, 1, u"ab"_s + QChar(0xd800)); // half a surrogate pair, as a cut paste leaves it
 
     Table target(u"t"_s);
     QString error;
@@ -249,6 +324,7 @@ void TestTableFile::oddTableStillReadable()
     QCOMPARE(target.rowHeight(1), 0);
     QCOMPARE(target.cellColour(1, 2), u"red"_s);
     QCOMPARE(target.cellColour(0, 2), QString());
+    QCOMPARE(target.cell(0, 1), u"ab\ufffd"_s);
 }
 
 void TestTableFile::truncatedAtEveryByteIsRejected()
@@ -302,62 +378,112 @@ void TestTableFile::rejectsMalformed_data()
     sample.setCellColour(1, 1, u"#ffff00"_s);
     sample.setRowColour(2, Table::WindowColour);
     const QByteArray validBytes = TableFile::toBytes(sample);
-    const QJsonObject valid = QJsonDocument::fromJson(validBytes).object();
+    const QCborMap valid = documentOf(validBytes);
     QVERIFY(!valid.isEmpty());
+    // Rebuilt untouched, the document is the file itself: every row below differs from a
+    // valid file only by what it spoils.
+    QCOMPARE(toCbor(valid), validBytes);
 
-    const auto with = [&](const QString &key, const QJsonValue &value) {
-        QJsonObject object = valid;
-        object.insert(key, value);
-        return toJson(object);
+    const auto with = [&](const QString &key, const QCborValue &value) {
+        QCborMap document = valid;
+        document.insert(key, value);
+        return toCbor(document);
     };
     const auto without = [&](const QString &key) {
-        QJsonObject object = valid;
-        object.remove(key);
-        return toJson(object);
+        QCborMap document = valid;
+        document.remove(key);
+        return toCbor(document);
     };
-    const QJsonArray cells = valid.value(u"cells"_s).toArray();
-    const auto withCell = [&](int row, int column, const QJsonValue &value) {
-        QJsonArray rows = cells;
-        QJsonArray cellsOfRow = rows.at(row).toArray();
-        cellsOfRow.replace(column, value);
-        rows.replace(row, cellsOfRow);
+    const QCborArray cells = valid.value(u"cells"_s).toArray();
+    const auto withCell = [&](int row, int column, const QCborValue &value) {
+        QCborArray rows = cells;
+        QCborArray cellsOfRow = rows.at(row).toArray();
+        cellsOfRow[column] = value;
+        rows[row] = cellsOfRow;
         return with(u"cells"_s, rows);
     };
-    const auto withRow = [&](int row, const QJsonValue &value) {
-        QJsonArray rows = cells;
-        rows.replace(row, value);
+    const auto withRow = [&](int row, const QCborValue &value) {
+        QCborArray rows = cells;
+        rows[row] = value;
         return with(u"cells"_s, rows);
+    };
+    // The one-letter text "Q" of cell (1, 1), for changes below the level of values.
+    const QByteArray textQ("\x61Q");
+    QCOMPARE(validBytes.count(textQ), 1);
+    const auto patched = [&](const QByteArray &from, const QByteArray &to) {
+        QByteArray bytes = validBytes;
+        return bytes.replace(from, to);
     };
 
-    QTest::newRow("empty file") << QByteArray() << QString();
-    QTest::newRow("blank file") << QByteArray(" \r\n") << QString();
-    QTest::newRow("not JSON") << QByteArray("ΚΩΔΙΚΟΣ;ΠΕΡΙΓΡΑΦΗ\r\n1001;Q\r\n") << QString();
-    QTest::newRow("array, not an object") << QJsonDocument(cells).toJson() << QString();
-    QTest::newRow("empty object") << toJson({}) << QString();
-    QTest::newRow("garbage after the end") << validBytes + "x" << QString();
-    QTest::newRow("file written twice") << validBytes + validBytes << QString();
-    QByteArray badUtf8 = validBytes;
-    badUtf8.replace("\"Q\"", "\"\xff\"");
-    QTest::newRow("invalid UTF-8") << badUtf8 << QString();
+    QTest::newRow("empty file") << QByteArray() << u"empty"_s;
+    QTest::newRow("blank file") << QByteArray(" \r\n") << u"empty"_s;
+    QTest::newRow("not CBOR") << QByteArray("ΚΩΔΙΚΟΣ;ΠΕΡΙΓΡΑΦΗ\r\n1001;Q\r\n") << QString();
+    QTest::newRow("list, not a map") << toCbor(cells) << QString();
+    QTest::newRow("empty map") << toCbor(QCborMap()) << QString();
+    QTest::newRow("other tag in front") << QCborValue(QCborTag(1), valid).toCbor() << QString();
+    QTest::newRow("garbage after the end") << validBytes + "x" << u"after the end"_s;
+    QTest::newRow("zero byte after the end") << validBytes + QByteArray(1, '\0') << u"after the end"_s;
+    QTest::newRow("break after the end") << validBytes + "\xff" << u"after the end"_s;
+    QTest::newRow("file written twice") << validBytes + validBytes << u"after the end"_s;
+    QTest::newRow("invalid UTF-8") << patched(textQ, "\x61\xff") << QString();
+    {
+        QCborMap document = valid;
+        document.insert(1, u"x"_s);
+        QTest::newRow("member name not a text") << toCbor(document) << QString();
+    }
+    QTest::newRow("member given twice") << withMemberTwice(valid, u"cells"_s) << u"twice"_s;
+
+    // Every container and text carries its length, so that a file can be checked against it.
+    QTest::newRow("map of unknown length") << withIndefiniteLength(valid) << QString();
+    QTest::newRow("cells of unknown length") << withIndefiniteLength(valid, u"cells"_s) << QString();
+    QTest::newRow("row of unknown length") << withIndefiniteLength(valid, u"cells"_s, 1) << QString();
+    QTest::newRow("colours of unknown length") << withIndefiniteLength(valid, u"cellColours"_s) << QString();
+    QTest::newRow("colour entry of unknown length")
+        << withIndefiniteLength(valid, u"rowColours"_s, 0) << QString();
+    QTest::newRow("text of unknown length") << patched(textQ, "\x7f\x61Q\xff") << QString();
+    // A damaged length must fail the read, not make it reserve gigabytes.
+    const QByteArray cellsKey = QByteArray::fromHex("65") + "cells";
+    QTest::newRow("cells claiming 4 billion rows")
+        << patched(cellsKey + QByteArray::fromHex("83"), cellsKey + QByteArray::fromHex("9affffffff"))
+        << QString();
+    QTest::newRow("text claiming 4 GB") << patched(textQ, "\x7a\xff\xff\xff\xffQ") << QString();
 
     QTest::newRow("no format name") << without(u"format"_s) << QString();
     QTest::newRow("wrong format name") << with(u"format"_s, u"velkaro-settings"_s) << QString();
+    QTest::newRow("format name as bytes") << with(u"format"_s, QByteArray("velkaro-table")) << QString();
     QTest::newRow("newer version") << with(u"version"_s, TableFile::FormatVersion + 1) << u"newer version"_s;
     QTest::newRow("much newer version") << with(u"version"_s, 1000) << u"newer version"_s;
+    {
+        // A newer version may change any member; the version is what the reader must report.
+        QCborMap document = valid;
+        document.insert(u"version"_s, TableFile::FormatVersion + 1);
+        document.insert(u"cells"_s, QCborMap { { u"rows"_s, cells } });
+        QTest::newRow("newer version, other layout") << toCbor(document) << u"newer version"_s;
+    }
     QTest::newRow("version 0") << with(u"version"_s, 0) << QString();
-    QTest::newRow("version as text") << with(u"version"_s, u"1"_s) << QString();
+    QTest::newRow("JSON version in CBOR") << with(u"version"_s, 1) << QString();
+    QTest::newRow("negative version") << with(u"version"_s, -2) << QString();
+    QTest::newRow("version as text") << with(u"version"_s, u"2"_s) << QString();
     QTest::newRow("fractional version") << with(u"version"_s, 1.5) << QString();
+    QTest::newRow("version as float") << with(u"version"_s, 2.0) << QString();
     QTest::newRow("no version") << without(u"version"_s) << QString();
 
     QTest::newRow("negative rows") << with(u"rows"_s, -1) << QString();
     QTest::newRow("too many rows") << with(u"rows"_s, TableFile::MaxRows + 1) << QString();
     QTest::newRow("rows as text") << with(u"rows"_s, u"3"_s) << QString();
     QTest::newRow("fractional rows") << with(u"rows"_s, 3.5) << QString();
+    QTest::newRow("rows as float") << with(u"rows"_s, 3.0) << QString();
     QTest::newRow("no rows") << without(u"rows"_s) << QString();
     QTest::newRow("negative columns") << with(u"columns"_s, -2) << QString();
     QTest::newRow("too many columns") << with(u"columns"_s, TableFile::MaxColumns + 1) << QString();
     QTest::newRow("huge columns") << with(u"columns"_s, 1e300) << QString();
     QTest::newRow("no columns") << without(u"columns"_s) << QString();
+    {
+        QCborMap document = valid;
+        document.insert(u"rows"_s, TableFile::MaxRows);
+        document.insert(u"columns"_s, TableFile::MaxColumns);
+        QTest::newRow("too many cells") << toCbor(document) << u"too many cells"_s;
+    }
 
     QTest::newRow("more rows than cells") << with(u"rows"_s, 4) << QString();
     QTest::newRow("fewer rows than cells") << with(u"rows"_s, 2) << QString();
@@ -365,52 +491,70 @@ void TestTableFile::rejectsMalformed_data()
     QTest::newRow("no cells") << without(u"cells"_s) << QString();
     QTest::newRow("cells not a list") << with(u"cells"_s, u"1001"_s) << QString();
     QTest::newRow("row not a list") << withRow(1, u"1001"_s) << QString();
-    QTest::newRow("short row") << withRow(2, QJsonArray { u"x"_s }) << QString();
-    QTest::newRow("long row") << withRow(1, QJsonArray { u"a"_s, u"b"_s, u"c"_s }) << QString();
+    QTest::newRow("short row") << withRow(2, QCborArray { u"x"_s }) << QString();
+    QTest::newRow("long row") << withRow(1, QCborArray { u"a"_s, u"b"_s, u"c"_s }) << QString();
     QTest::newRow("number in a cell") << withCell(1, 0, 1001) << QString();
-    QTest::newRow("null in a cell") << withCell(2, 1, QJsonValue::Null) << QString();
+    QTest::newRow("null in a cell") << withCell(2, 1, QCborValue(nullptr)) << QString();
     QTest::newRow("bool in a cell") << withCell(0, 0, true) << QString();
-    QTest::newRow("list in a cell") << withCell(1, 1, QJsonArray { u"Q"_s }) << QString();
+    QTest::newRow("list in a cell") << withCell(1, 1, QCborArray { u"Q"_s }) << QString();
+    QTest::newRow("bytes in a cell") << withCell(1, 0, QByteArray("1001")) << QString();
+    QTest::newRow("tagged text in a cell")
+        << withCell(1, 0, QCborValue(QCborKnownTags::Base64, u"1001"_s)) << QString();
 
-    QTest::newRow("too few widths") << with(u"columnWidths"_s, QJsonArray { 64 }) << QString();
-    QTest::newRow("too many widths") << with(u"columnWidths"_s, QJsonArray { 64, 64, 64 }) << QString();
-    QTest::newRow("negative width") << with(u"columnWidths"_s, QJsonArray { 64, -1 }) << QString();
-    QTest::newRow("width as text") << with(u"columnWidths"_s, QJsonArray { 64, u"64"_s }) << QString();
+    QTest::newRow("too few widths") << with(u"columnWidths"_s, QCborArray { 64 }) << QString();
+    QTest::newRow("too many widths") << with(u"columnWidths"_s, QCborArray { 64, 64, 64 }) << QString();
+    QTest::newRow("negative width") << with(u"columnWidths"_s, QCborArray { 64, -1 }) << QString();
+    QTest::newRow("width as text") << with(u"columnWidths"_s, QCborArray { 64, u"64"_s }) << QString();
+    QTest::newRow("width too large") << with(u"columnWidths"_s, QCborArray { 64, TableFile::MaxExtent + 1 })
+                                     << QString();
     QTest::newRow("no widths") << without(u"columnWidths"_s) << QString();
-    QTest::newRow("too few heights") << with(u"rowHeights"_s, QJsonArray { 24, 24 }) << QString();
-    QTest::newRow("fractional height") << with(u"rowHeights"_s, QJsonArray { 24, 24.5, 24 }) << QString();
+    QTest::newRow("too few heights") << with(u"rowHeights"_s, QCborArray { 24, 24 }) << QString();
+    QTest::newRow("fractional height") << with(u"rowHeights"_s, QCborArray { 24, 24.5, 24 }) << QString();
     QTest::newRow("no heights") << without(u"rowHeights"_s) << QString();
 
-    const auto cellColours = [&](std::initializer_list<QJsonValue> entries) {
-        return with(u"cellColours"_s, QJsonArray(entries));
+    const auto cellColours = [&](std::initializer_list<QCborValue> entries) {
+        return with(u"cellColours"_s, QCborArray(entries));
     };
     QTest::newRow("cell colour below the table")
-        << cellColours({ QJsonArray { 3, 0, u"#ffff00"_s } }) << QString();
+        << cellColours({ QCborArray { 3, 0, u"#ffff00"_s } }) << QString();
     QTest::newRow("cell colour right of the table")
-        << cellColours({ QJsonArray { 1, 2, u"#ffff00"_s } }) << QString();
+        << cellColours({ QCborArray { 1, 2, u"#ffff00"_s } }) << QString();
     QTest::newRow("cell colour negative row")
-        << cellColours({ QJsonArray { -1, 0, u"#ffff00"_s } }) << QString();
+        << cellColours({ QCborArray { -1, 0, u"#ffff00"_s } }) << QString();
     QTest::newRow("cell colour negative column")
-        << cellColours({ QJsonArray { 0, -1, u"#ffff00"_s } }) << QString();
-    QTest::newRow("cell colour without colour") << cellColours({ QJsonArray { 1, 1 } }) << QString();
-    QTest::newRow("cell colour empty") << cellColours({ QJsonArray { 1, 1, u""_s } }) << QString();
-    QTest::newRow("cell colour as number") << cellColours({ QJsonArray { 1, 1, 0xffff00 } }) << QString();
+        << cellColours({ QCborArray { 0, -1, u"#ffff00"_s } }) << QString();
+    QTest::newRow("cell colour without colour") << cellColours({ QCborArray { 1, 1 } }) << QString();
+    QTest::newRow("cell colour with more")
+        << cellColours({ QCborArray { 1, 1, u"#ffff00"_s, 1 } }) << QString();
+    QTest::newRow("cell colour empty") << cellColours({ QCborArray { 1, 1, u""_s } }) << QString();
+    QTest::newRow("cell colour as number") << cellColours({ QCborArray { 1, 1, 0xffff00 } }) << QString();
+    QTest::newRow("cell colour as bytes")
+        << cellColours({ QCborArray { 1, 1, QByteArray("#ffff00") } }) << QString();
     QTest::newRow("cell colour not a list") << cellColours({ u"#ffff00"_s }) << QString();
     QTest::newRow("cell colour twice")
-        << cellColours({ QJsonArray { 1, 1, u"#ffff00"_s }, QJsonArray { 1, 1, u"#00ff00"_s } }) << QString();
+        << cellColours({ QCborArray { 1, 1, u"#ffff00"_s }, QCborArray { 1, 1, u"#00ff00"_s } }) << QString();
     QTest::newRow("cell colours not a list") << with(u"cellColours"_s, u"#ffff00"_s) << QString();
 
-    const auto rowColours = [&](std::initializer_list<QJsonValue> entries) {
-        return with(u"rowColours"_s, QJsonArray(entries));
+    const auto rowColours = [&](std::initializer_list<QCborValue> entries) {
+        return with(u"rowColours"_s, QCborArray(entries));
     };
-    QTest::newRow("row colour below the table") << rowColours({ QJsonArray { 3, u"window"_s } }) << QString();
-    QTest::newRow("row colour negative") << rowColours({ QJsonArray { -1, u"window"_s } }) << QString();
+    QTest::newRow("row colour below the table") << rowColours({ QCborArray { 3, u"window"_s } }) << QString();
+    QTest::newRow("row colour negative") << rowColours({ QCborArray { -1, u"window"_s } }) << QString();
     QTest::newRow("row colour fractional row")
-        << rowColours({ QJsonArray { 1.5, u"window"_s } }) << QString();
-    QTest::newRow("row colour without colour") << rowColours({ QJsonArray { 1 } }) << QString();
+        << rowColours({ QCborArray { 1.5, u"window"_s } }) << QString();
+    QTest::newRow("row colour without colour") << rowColours({ QCborArray { 1 } }) << QString();
     QTest::newRow("row colour twice")
-        << rowColours({ QJsonArray { 1, u"window"_s }, QJsonArray { 1, u"#ffffff"_s } }) << QString();
-    QTest::newRow("row colours not a list") << with(u"rowColours"_s, QJsonObject()) << QString();
+        << rowColours({ QCborArray { 1, u"window"_s }, QCborArray { 1, u"#ffffff"_s } }) << QString();
+    QTest::newRow("row colours not a list") << with(u"rowColours"_s, QCborMap()) << QString();
+
+    // Files of the JSON version are read by the old rules.
+    const QByteArray json(versionOneFile);
+    QTest::newRow("JSON, number in a cell") << QByteArray(json).replace("\"150\"", "150") << QString();
+    QTest::newRow("JSON, cell colour twice")
+        << QByteArray(json).replace("[0,1,\"window\"]", "[1,3,\"window\"]") << QString();
+    QTest::newRow("JSON claiming version 2")
+        << QByteArray(json).replace("\"version\":1", "\"version\":2") << QString();
+    QTest::newRow("JSON, garbage after the end") << json + "x" << QString();
 }
 
 void TestTableFile::rejectsMalformed()
@@ -436,26 +580,99 @@ void TestTableFile::acceptsOptionalAndUnknownMembers()
 {
     Table source(u"t"_s);
     makeSample(source);
-    QJsonObject object = QJsonDocument::fromJson(TableFile::toBytes(source)).object();
+    QCborMap document = documentOf(TableFile::toBytes(source));
 
-    // A later version may add members an older program can skip.
-    object.insert(u"comment"_s, u"από άλλο πρατήριο"_s);
+    // A later version may add members an older program can skip, whatever they hold.
+    document.insert(u"comment"_s, u"από άλλο πρατήριο"_s);
+    document.insert(u"sums"_s, QCborMap { { u"rows"_s, QCborArray { 1, 2.5, QByteArray("x"), nullptr } } });
     Table target(u"t"_s);
     QString error;
-    QVERIFY2(TableFile::fromBytes(target, toJson(object), &error), qPrintable(error));
+    QVERIFY2(TableFile::fromBytes(target, toCbor(document), &error), qPrintable(error));
+    compareContent(target.content(), source.content());
+
+    // The self-describe tag only marks the file; the map alone reads the same.
+    makeOther(target);
+    QVERIFY2(TableFile::fromBytes(target, document.toCborValue().toCbor(), &error), qPrintable(error));
+    compareContent(target.content(), source.content());
+
+    // Members are found by name: colours ahead of the counts they are checked against.
+    QCborMap reversed;
+    for (auto it = document.cend(); it != document.cbegin();) {
+        --it;
+        reversed.insert(it.key(), it.value());
+    }
+    QCOMPARE(reversed.cbegin().key().toString(), u"sums"_s);
+    makeOther(target);
+    QVERIFY2(TableFile::fromBytes(target, toCbor(reversed), &error), qPrintable(error));
     compareContent(target.content(), source.content());
 
     // Without colour lists the table simply has no colours.
-    object.remove(u"cellColours"_s);
-    object.remove(u"rowColours"_s);
+    document.remove(u"cellColours"_s);
+    document.remove(u"rowColours"_s);
     makeOther(target);
-    QVERIFY2(TableFile::fromBytes(target, toJson(object), &error), qPrintable(error));
+    QVERIFY2(TableFile::fromBytes(target, toCbor(document), &error), qPrintable(error));
     QCOMPARE(target.content().texts, source.content().texts);
     for (int r = 0; r < target.rowCount(); ++r) {
         QCOMPARE(target.rowColour(r), QString());
         for (int c = 0; c < target.columnCount(); ++c)
             QCOMPARE(target.cellColour(c, r), QString());
     }
+}
+
+void TestTableFile::startsWithFormatAndVersion()
+{
+    // Other installations recognise the file by these bytes: the self-describe tag, a map of
+    // nine members, the format name, then the version, before anything else is read.
+    // d9 d9 f7: the tag; a9: a map of nine; 66, 6d, 67: texts of 6, 13 and 7 bytes; 02: the version.
+    const QByteArray expected = QByteArray::fromHex("d9d9f7a966") + "format" + QByteArray::fromHex("6d")
+        + "velkaro-table" + QByteArray::fromHex("67") + "version" + QByteArray::fromHex("02");
+    QCOMPARE(TableFile::FormatVersion, 2);
+    Table table(u"t"_s);
+    for (const Shape shape : { Shape::Sample, Shape::NoRows, Shape::NoColumns }) {
+        makeShape(table, shape);
+        const QByteArray bytes = TableFile::toBytes(table);
+        QVERIFY2(bytes.startsWith(expected), bytes.left(expected.size()).toHex().constData());
+    }
+}
+
+void TestTableFile::readsVersionOneJson()
+{
+    // Files saved before the switch to CBOR still load, and the next save writes them anew.
+    const QByteArray json(versionOneFile);
+    Table table(u"kleistagrid"_s);
+    makeOther(table);
+    QString error;
+    QVERIFY2(TableFile::fromBytes(table, json, &error), qPrintable(error));
+
+    const Table::Content content = table.content();
+    QCOMPARE(content.rows, 3);
+    QCOMPARE(content.columns, 4);
+    QCOMPARE(content.texts.at(0),
+             (QStringList { u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΠΑΚΕΤΟ"_s, u"Τ.ΜΕΤΡΗΣΗ"_s }));
+    QCOMPARE(content.texts.at(1), (QStringList { u"1001"_s, u"Χρυσό \"Τριφύλλι\""_s, u"A.Α12"_s, u"150"_s }));
+    QCOMPARE(content.texts.at(2), (QStringList { u"1002"_s, u"a\\b\nc"_s, QString(), u"€"_s }));
+    QCOMPARE(content.columnWidths, (QVector<int> { 64, 180, 0, 90 }));
+    QCOMPARE(content.rowHeights, (QVector<int> { 30, 24, 24 }));
+    QCOMPARE(table.cellColour(3, 1), u"#ffff00"_s);
+    QCOMPARE(table.cellColour(1, 0), Table::WindowColour);
+    QCOMPARE(table.cellColour(3, 2), QString());
+    QCOMPARE(table.rowColour(2), Table::WindowColour);
+    QCOMPARE(table.rowColour(1), QString());
+
+    const QByteArray upgraded = TableFile::toBytes(table);
+    QVERIFY(upgraded.startsWith(QByteArray::fromHex("d9d9f7")));
+    Table reread(u"kleistagrid"_s);
+    QVERIFY2(TableFile::fromBytes(reread, upgraded, &error), qPrintable(error));
+    compareContent(reread.content(), content);
+
+    // A torn JSON file is refused as before; the table stays as it was.
+    QSignalSpy resets(&table, &Table::aboutToReset);
+    for (qsizetype length = 0; length < json.size(); ++length) {
+        if (TableFile::fromBytes(table, json.left(length), &error))
+            QFAIL(qPrintable(u"a JSON file cut after %1 bytes was accepted"_s.arg(length)));
+    }
+    QCOMPARE(resets.count(), 0);
+    compareContent(table.content(), content);
 }
 
 void TestTableFile::writeFailure_data()
