@@ -2,6 +2,7 @@
 
 #include "store/AgencyData.h"
 #include "store/DataStore.h"
+#include "store/Money.h"
 #include "store/Table.h"
 #include "store/TableFile.h"
 #include "store/TableNames.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -31,13 +31,6 @@ QString moveAside(const QString &path)
 void reportUnreadable(LoadReport &report, const QString &path, const QString &reason)
 {
     report.unreadable.append({QFileInfo(path).fileName(), reason, moveAside(path)});
-}
-
-bool isNumber(const QString &text)
-{
-    bool ok = false;
-    QLocale().toDouble(text.trimmed(), &ok);
-    return ok && !text.trimmed().isEmpty();
 }
 
 } // namespace
@@ -195,7 +188,10 @@ QString DataLoader::lastCountFromFile(const QString &stored, const TextCipher &c
 {
     if (failed)
         *failed = false;
-    if (isNumber(stored))
+    // The stored total is money: plain when it reads as a number, enciphered otherwise.
+    bool number = false;
+    Money::parse(stored, &number);
+    if (number)
         return stored;
     if (const auto plain = crypt1.decrypt(stored))
         return *plain;

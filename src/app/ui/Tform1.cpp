@@ -26,7 +26,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -197,8 +196,7 @@ void Tform1::FormCreate()
 
     *m_loadReport = loader.report();
 
-    if (Timer4)
-        Timer4->start();
+    Timer4->start();
 }
 
 void Tform1::showEvent(QShowEvent *event)
