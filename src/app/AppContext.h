@@ -1,16 +1,20 @@
 #pragma once
 
-#include "app/Clock.h"
+#include "counting/Counting.h"
+#include "seams/Clock.h"
 #include "store/AgencyData.h"
 #include "store/AppConfig.h"
 #include "store/DataStore.h"
+#include "store/SessionState.h"
+#include "store/SettingsEditing.h"
 #include "store/TextCipher.h"
 
 class Messenger;
 class Sounds;
 
-/// What every window and handler of one running program shares: its configuration, the
-/// agency's data and store, the ciphers and the seams to the outside world.
+/// The objects of one running program, wired together where the program starts: its
+/// configuration, the agency's data and store, the ciphers, the state of the run, the
+/// subsystems that act on them and the seams to the outside world.
 class AppContext
 {
 public:
@@ -18,6 +22,8 @@ public:
         : config(appConfig)
         , ciphers(appConfig.cipherKey)
         , store(appConfig.dataDir)
+        , counting(data, store, ciphers.crypt2, session)
+        , settingsEditing(data, store, ciphers.crypt1)
         , messenger(messages)
         , sounds(sound)
         , clock(time)
@@ -28,7 +34,9 @@ public:
     Ciphers ciphers;
     AgencyData data;
     DataStore store;
-    DateFormats formats;
+    SessionState session;
+    Counting counting;
+    SettingsEditing settingsEditing;
     Messenger &messenger;
     Sounds &sounds;
     Clock &clock;

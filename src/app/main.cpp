@@ -1,10 +1,11 @@
 #include "app/AppContext.h"
-#include "app/ui/BoxMessenger.h"
+#include "app/Startup.h"
+#include "app/ui/AgencyNumberDialog.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/NoticeWindow.h"
 #include "app/ui/SingleInstance.h"
-#include "app/ui/TForm2.h"
-#include "app/ui/TForm3.h"
-#include "app/ui/Tform1.h"
-#include "app/ui/WaveSounds.h"
+#include "seams/ui/BoxMessenger.h"
+#include "seams/ui/WaveSounds.h"
 #include "store/AppConfig.h"
 #include "store/Settings.h"
 
@@ -74,26 +75,27 @@ int main(int argc, char *argv[])
     Clock clock;
     AppContext context(config, messenger, sounds, clock);
 
-    Tform1 form1(context);
-    TForm2 form2;
-    TForm3 form3(messenger, [&form1, &context](const QString &number) {
+    const StartupResult startup = Startup::run(context);
+    MainWindow window(context, startup);
+    NoticeWindow notice;
+    AgencyNumberDialog agencyNumber(messenger, [&context](const QString &number) {
         context.data.settings.setValue(SettingsRow::AgencyNumber, number);
-        return form1.Button25Click();
+        return context.settingsEditing.save(context.messenger);
     });
     // Only the main window ends the program; the other two live with it.
-    form2.setAttribute(Qt::WA_QuitOnClose, false);
-    form3.setAttribute(Qt::WA_QuitOnClose, false);
-    form1.setForms(&form2, &form3);
+    notice.setAttribute(Qt::WA_QuitOnClose, false);
+    agencyNumber.setAttribute(Qt::WA_QuitOnClose, false);
+    window.setAgencyNumberDialog(&agencyNumber);
 
-    QObject::connect(&instance, &SingleInstance::activationRequested, &form1, [&form1] {
-        form1.setWindowState((form1.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-        form1.show();
-        form1.raise();
-        form1.activateWindow();
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
+        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window.show();
+        window.raise();
+        window.activateWindow();
     });
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        form1.move(screen->availableGeometry().center() - form1.rect().center());
-    form1.show();
+        window.move(screen->availableGeometry().center() - window.rect().center());
+    window.show();
     return QApplication::exec();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Clock.h"
-#include "app/Messenger.h"
-#include "app/Sounds.h"
+#include "seams/Clock.h"
+#include "seams/Messenger.h"
+#include "seams/Sounds.h"
 #include "store/AppConfig.h"
 
 #include <QStringList>

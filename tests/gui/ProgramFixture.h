@@ -3,12 +3,26 @@
 #include "TestSupport.h"
 
 #include "app/AppContext.h"
-#include "app/ui/TForm2.h"
-#include "app/ui/TForm3.h"
-#include "app/ui/Tform1.h"
+#include "app/Startup.h"
+#include "app/ui/AgencyNumberDialog.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/NoticeWindow.h"
 #include "store/Settings.h"
 
+#include <QByteArray>
+#include <QObject>
 #include <memory>
+
+/// The control named @p name under @p root. A missing control ends the test run with its name,
+/// since every caller would otherwise go on with a null pointer.
+template<typename T>
+T *child(const QObject *root, const QString &name)
+{
+    T *found = root->findChild<T *>(name);
+    if (!found)
+        qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+    return found;
+}
 
 /// One running program on a temporary data folder, with recorders for messages and sounds,
 /// wired as the program entry wires it.
@@ -17,20 +31,29 @@ struct Program
     explicit Program(const TempFolders &folders)
         : clock(QDateTime(QDate(2026, 3, 7), QTime(10, 30)))
         , context(folders.config(), messenger, sounds, clock)
-        , form1(std::make_unique<Tform1>(context))
-        , form3(std::make_unique<TForm3>(messenger, [this](const QString &number) {
+        , startup(Startup::run(context))
+        , window(std::make_unique<MainWindow>(context, startup))
+        , agencyNumber(std::make_unique<AgencyNumberDialog>(messenger, [this](const QString &number) {
             context.data.settings.setValue(SettingsRow::AgencyNumber, number);
-            return form1->Button25Click();
+            return context.settingsEditing.save(context.messenger);
         }))
     {
-        form1->setForms(&form2, form3.get());
+        window->setAgencyNumberDialog(agencyNumber.get());
+    }
+
+    /// The control @p name of the main window.
+    template<typename T>
+    T *control(const QString &name) const
+    {
+        return child<T>(window.get(), name);
     }
 
     RecordingMessenger messenger;
     RecordingSounds sounds;
     FixedClock clock;
     AppContext context;
-    std::unique_ptr<Tform1> form1;
-    TForm2 form2;
-    std::unique_ptr<TForm3> form3;
+    StartupResult startup;
+    std::unique_ptr<MainWindow> window;
+    NoticeWindow notice;
+    std::unique_ptr<AgencyNumberDialog> agencyNumber;
 };

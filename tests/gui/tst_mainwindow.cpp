@@ -1,23 +1,17 @@
 #include "ProgramFixture.h"
 
 #include "app/AppContext.h"
-#include "app/ui/BottomBar.h"
-#include "app/ui/TForm2.h"
-#include "app/ui/TForm3.h"
-#include "app/ui/Tform1.h"
-#include "counting/ui/OpenPacksTab.h"
-#include "history/ui/HistoryTab.h"
 #include "store/DataStore.h"
 #include "store/Settings.h"
 #include "store/SettingsFile.h"
 #include "store/TableFile.h"
 #include "store/TableNames.h"
 #include "store/ui/GridView.h"
-#include "store/ui/SettingsTab.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QDir>
+#include <QFrame>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -75,7 +69,7 @@ void TestMainWindow::firstStartShowsDesignedWindow()
     QDir(folders.dataDir()).removeRecursively();
     QDir(folders.exchangeDir()).removeRecursively();
     Program p(folders);
-    Tform1 &w = *p.form1;
+    MainWindow &w = *p.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
@@ -87,10 +81,10 @@ void TestMainWindow::firstStartShowsDesignedWindow()
 
     const QStringList captions {u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s, u"ΑΝΟΙΧΤΑ ΠΑΚΕΤΑ"_s, u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s,
                                 u"ΙΣΤΟΡΙΚΟ"_s,          u"ΣΤΑΤΙΣΤΙΚΑ"_s,     u"ΡΥΘΜΙΣΕΙΣ"_s};
-    QCOMPARE(w.LMDPageControl1->count(), captions.size());
+    QCOMPARE(p.control<QTabWidget>(u"LMDPageControl1"_s)->count(), captions.size());
     for (int i = 0; i < captions.size(); ++i)
-        QCOMPARE(w.LMDPageControl1->tabText(i), captions[i]);
-    QCOMPARE(w.LMDPageControl1->currentIndex(), 1);
+        QCOMPARE(p.control<QTabWidget>(u"LMDPageControl1"_s)->tabText(i), captions[i]);
+    QCOMPARE(p.control<QTabWidget>(u"LMDPageControl1"_s)->currentIndex(), 1);
 
     // Every visible table shows its header and one empty row.
     const QList<QPair<QString, QStringList>> grids {
@@ -110,11 +104,11 @@ void TestMainWindow::firstStartShowsDesignedWindow()
     // The catalogue gains its fourth column at the first start.
     QCOMPARE(p.context.data.DATAGRID.rowTexts(0), Tables::catalogueHeader());
 
-    QCOMPARE(w.GridPanel1->ledit6->toPlainText(), u"0"_s);
-    QCOMPARE(w.statusPanels[2]->text(), u"v.1.5.5"_s);
-    QCOMPARE(w.currentversion, u"v.1.5.5"_s);
-    QVERIFY(w.statusPanels[0]->text().isEmpty());
-    QCOMPARE(w.settingsTab->Panel2->height(), 431);
+    QCOMPARE(p.control<QPlainTextEdit>(u"ledit6"_s)->toPlainText(), u"0"_s);
+    QCOMPARE(p.control<QLabel>(u"StatusPanel2"_s)->text(), u"v.1.5.5"_s);
+    QCOMPARE(MainWindow::version(), u"v.1.5.5"_s);
+    QVERIFY(p.control<QLabel>(u"StatusPanel0"_s)->text().isEmpty());
+    QCOMPARE(p.control<QFrame>(u"Panel2"_s)->height(), 431);
     QVERIFY(p.messenger.errors.isEmpty());
     // Nothing is written by merely starting.
     QCOMPARE(QDir(folders.dataDir()).entryList(QDir::Files), QStringList());
@@ -124,16 +118,16 @@ void TestMainWindow::agencyNumberWindowAppearsOnceAfterThreeSeconds()
 {
     TempFolders folders;
     Program p(folders);
-    p.form1->show();
-    QVERIFY(p.form1->Timer4->isActive());
-    QCOMPARE(p.form1->Timer4->interval(), 3000);
-    QVERIFY(!p.form3->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(p.form3->isVisible(), 5000);
-    QVERIFY(!p.form1->Timer4->isActive());
+    p.window->show();
+    QVERIFY(p.control<QTimer>(u"Timer4"_s)->isActive());
+    QCOMPARE(p.control<QTimer>(u"Timer4"_s)->interval(), 3000);
+    QVERIFY(!p.agencyNumber->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(p.agencyNumber->isVisible(), 5000);
+    QVERIFY(!p.control<QTimer>(u"Timer4"_s)->isActive());
     // Not modal: the main window stays usable.
-    QVERIFY(!p.form3->isModal());
-    QCOMPARE(p.form3->windowTitle(), u"Velkaro"_s);
-    QCOMPARE(p.form3->size(), QSize(514, 166));
+    QVERIFY(!p.agencyNumber->isModal());
+    QCOMPARE(p.agencyNumber->windowTitle(), u"Velkaro"_s);
+    QCOMPARE(p.agencyNumber->size(), QSize(514, 166));
 }
 
 void TestMainWindow::agencyNumberWindowDependsOnStoredNumber_data()
@@ -156,9 +150,9 @@ void TestMainWindow::agencyNumberWindowDependsOnStoredNumber()
     if (!stored.isEmpty())
         saveAgencyNumber(folders, stored);
     Program p(folders);
-    p.form1->Timer4Timer();
-    QCOMPARE(p.form3->isVisible(), shown);
-    QVERIFY(!p.form1->Timer4->isActive());
+    p.window->askForAgencyNumber();
+    QCOMPARE(p.agencyNumber->isVisible(), shown);
+    QVERIFY(!p.control<QTimer>(u"Timer4"_s)->isActive());
 }
 
 void TestMainWindow::agencyNumberInput_data()
@@ -185,12 +179,12 @@ void TestMainWindow::agencyNumberInput()
 
     TempFolders folders;
     Program p(folders);
-    TForm3 &f = *p.form3;
-    p.form1->Timer4Timer();
+    AgencyNumberDialog &f = *p.agencyNumber;
+    p.window->askForAgencyNumber();
     QVERIFY(f.isVisible());
-    QTest::keyClicks(f.Edit1, typed);
-    QCOMPARE(f.Edit1->text(), accepted);
-    QTest::mouseClick(f.Button1, Qt::LeftButton);
+    QTest::keyClicks(child<QLineEdit>(&f, u"Edit1"_s), typed);
+    QCOMPARE(child<QLineEdit>(&f, u"Edit1"_s)->text(), accepted);
+    QTest::mouseClick(child<QPushButton>(&f, u"Button1"_s), Qt::LeftButton);
 
     const QString gridoset = folders.dataPath(Tables::settingsTableFile);
     QCOMPARE(QFileInfo::exists(gridoset), saved);
@@ -198,7 +192,7 @@ void TestMainWindow::agencyNumberInput()
     QCOMPARE(p.messenger.messages.size(), message ? 1 : 0);
     if (message) {
         QCOMPARE(p.messenger.messages.first(), u"ΠΑΡΑΚΑΛΩ Ο ΚΩΔΙΚΟΣ ΠΡΑΚΤΟΡΕΙΟΥ ΝΑ ΕΙΝΑΙ ΕΞΑΦΗΦΙΟΣ."_s);
-        QVERIFY(f.Edit1->text().isEmpty());
+        QVERIFY(child<QLineEdit>(&f, u"Edit1"_s)->text().isEmpty());
     }
     QCOMPARE(p.context.data.settings.value(SettingsRow::AgencyNumber), saved ? accepted : QString());
 }
@@ -207,18 +201,18 @@ void TestMainWindow::agencyNumberEnterMovesToButton()
 {
     TempFolders folders;
     Program p(folders);
-    TForm3 &f = *p.form3;
-    p.form1->Timer4Timer();
+    AgencyNumberDialog &f = *p.agencyNumber;
+    p.window->askForAgencyNumber();
     QVERIFY(QTest::qWaitForWindowActive(&f));
-    f.Edit1->setFocus();
-    QTest::keyClicks(f.Edit1, u"654321"_s);
-    QTest::keyClick(f.Edit1, Qt::Key_Return);
+    child<QLineEdit>(&f, u"Edit1"_s)->setFocus();
+    QTest::keyClicks(child<QLineEdit>(&f, u"Edit1"_s), u"654321"_s);
+    QTest::keyClick(child<QLineEdit>(&f, u"Edit1"_s), Qt::Key_Return);
     // Enter only moves on; the number is not saved yet.
-    QTRY_VERIFY(f.Button1->hasFocus());
+    QTRY_VERIFY(child<QPushButton>(&f, u"Button1"_s)->hasFocus());
     QVERIFY(f.isVisible());
     QVERIFY(!QFileInfo::exists(folders.dataPath(Tables::settingsTableFile)));
     // A further Enter presses the focused button.
-    QTest::keyClick(f.Button1, Qt::Key_Return);
+    QTest::keyClick(child<QPushButton>(&f, u"Button1"_s), Qt::Key_Return);
     QVERIFY(QFileInfo::exists(folders.dataPath(Tables::settingsTableFile)));
     QVERIFY(!f.isVisible());
     Program again(folders);
@@ -229,12 +223,12 @@ void TestMainWindow::agencyNumberWindowCannotBeClosedByHand()
 {
     TempFolders folders;
     Program p(folders);
-    p.form1->Timer4Timer();
-    QVERIFY(!(p.form3->windowFlags() & Qt::WindowCloseButtonHint));
-    QVERIFY(!p.form3->close());
-    QVERIFY(p.form3->isVisible());
-    QTest::keyClick(p.form3->Edit1, Qt::Key_Escape);
-    QVERIFY(p.form3->isVisible());
+    p.window->askForAgencyNumber();
+    QVERIFY(!(p.agencyNumber->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!p.agencyNumber->close());
+    QVERIFY(p.agencyNumber->isVisible());
+    QTest::keyClick(child<QLineEdit>(p.agencyNumber.get(), u"Edit1"_s), Qt::Key_Escape);
+    QVERIFY(p.agencyNumber->isVisible());
 }
 
 void TestMainWindow::savedAgencyNumberIsEncipheredAndKeepsWindowAway()
@@ -242,9 +236,9 @@ void TestMainWindow::savedAgencyNumberIsEncipheredAndKeepsWindowAway()
     TempFolders folders;
     {
         Program p(folders);
-        p.form1->Timer4Timer();
-        QTest::keyClicks(p.form3->Edit1, u"654321"_s);
-        QTest::mouseClick(p.form3->Button1, Qt::LeftButton);
+        p.window->askForAgencyNumber();
+        QTest::keyClicks(child<QLineEdit>(p.agencyNumber.get(), u"Edit1"_s), u"654321"_s);
+        QTest::mouseClick(child<QPushButton>(p.agencyNumber.get(), u"Button1"_s), Qt::LeftButton);
     }
     Table stored(u"grido"_s);
     QVERIFY(TableFile::fromBytes(stored, readFile(folders.dataPath(Tables::settingsTableFile)), nullptr));
@@ -254,8 +248,8 @@ void TestMainWindow::savedAgencyNumberIsEncipheredAndKeepsWindowAway()
     QCOMPARE(ciphers.crypt1.decrypt(cell).value_or(QString()), u"654321"_s);
 
     Program next(folders);
-    next.form1->Timer4Timer();
-    QVERIFY(!next.form3->isVisible());
+    next.window->askForAgencyNumber();
+    QVERIFY(!next.agencyNumber->isVisible());
 }
 
 void TestMainWindow::agencyNumberSaveFailureKeepsWindowOpen()
@@ -264,12 +258,12 @@ void TestMainWindow::agencyNumberSaveFailureKeepsWindowOpen()
     Program p(folders);
     // The settings file's place is taken by a folder: the save cannot write it.
     QVERIFY(QDir().mkpath(folders.dataPath(Tables::settingsTableFile)));
-    p.form1->Timer4Timer();
-    QTest::keyClicks(p.form3->Edit1, u"654321"_s);
-    QTest::mouseClick(p.form3->Button1, Qt::LeftButton);
+    p.window->askForAgencyNumber();
+    QTest::keyClicks(child<QLineEdit>(p.agencyNumber.get(), u"Edit1"_s), u"654321"_s);
+    QTest::mouseClick(child<QPushButton>(p.agencyNumber.get(), u"Button1"_s), Qt::LeftButton);
     QCOMPARE(p.messenger.errors.size(), 1);
     QVERIFY(p.messenger.errors.first().contains(Tables::settingsTableFile));
-    QVERIFY(p.form3->isVisible());
+    QVERIFY(p.agencyNumber->isVisible());
 }
 
 void TestMainWindow::unreadableFileIsReportedAndOthersLoad()
@@ -288,7 +282,7 @@ void TestMainWindow::unreadableFileIsReportedAndOthersLoad()
     QVERIFY(writeFile(folders.dataPath(Tables::kleistaFile), whole.left(whole.size() / 2)));
 
     Program p(folders);
-    p.form1->show();
+    p.window->show();
     QTRY_COMPARE(p.messenger.errors.size(), 1);
     QVERIFY(p.messenger.errors.first().contains(Tables::kleistaFile));
     QCOMPARE(p.context.data.skratsgrid.cell(1, 1), u"0123"_s);
@@ -311,19 +305,19 @@ void TestMainWindow::scanTabFocusesScanFieldUnlessWatching()
     TempFolders folders;
     saveAgencyNumber(folders, u"123456"_s);
     Program p(folders);
-    Tform1 &w = *p.form1;
+    MainWindow &w = *p.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QLineEdit *scan = w.openPacksTab->Edit1;
+    QLineEdit *scan = p.control<QLineEdit>(u"Edit1"_s);
     QVERIFY(!scan->hasFocus());
 
     p.context.data.settings.setValue(SettingsRow::WatchingMode, watching);
-    w.LMDPageControl1->setCurrentIndex(2);
-    QVERIFY(!w.Timer2->isActive());
-    w.LMDPageControl1->setCurrentIndex(1);
-    QVERIFY(w.Timer2->isActive());
-    QCOMPARE(w.Timer2->interval(), 300);
-    QTRY_VERIFY(!w.Timer2->isActive());
+    p.control<QTabWidget>(u"LMDPageControl1"_s)->setCurrentIndex(2);
+    QVERIFY(!p.control<QTimer>(u"Timer2"_s)->isActive());
+    p.control<QTabWidget>(u"LMDPageControl1"_s)->setCurrentIndex(1);
+    QVERIFY(p.control<QTimer>(u"Timer2"_s)->isActive());
+    QCOMPARE(p.control<QTimer>(u"Timer2"_s)->interval(), 300);
+    QTRY_VERIFY(!p.control<QTimer>(u"Timer2"_s)->isActive());
     QCOMPARE(scan->hasFocus(), focused);
 
     // Green and empty while it holds the focus, red with its invitation otherwise.
@@ -331,7 +325,7 @@ void TestMainWindow::scanTabFocusesScanFieldUnlessWatching()
     if (focused) {
         QVERIFY(scan->palette().color(QPalette::Base) != idle);
         QVERIFY(scan->text().isEmpty());
-        w.LMDPageControl1->tabBar()->setFocus();
+        p.control<QTabWidget>(u"LMDPageControl1"_s)->tabBar()->setFocus();
         QTRY_VERIFY(!scan->hasFocus());
     }
     QCOMPARE(scan->palette().color(QPalette::Base), idle);
@@ -347,7 +341,7 @@ void TestMainWindow::tabChangeRefreshesCloudSettings()
     s.setValue(SettingsRow::CloudSave, u"1"_s);
     s.setValue(SettingsRow::CloudFolder, folders.cloudDir());
     QVERIFY(!p.context.store.cloudFlag());
-    p.form1->LMDPageControl1->setCurrentIndex(5);
+    p.control<QTabWidget>(u"LMDPageControl1"_s)->setCurrentIndex(5);
     QVERIFY(p.context.store.cloudFlag());
     QVERIFY(QFileInfo(folders.cloudDir()).isDir());
 }
@@ -365,10 +359,10 @@ void TestMainWindow::loadedStateIsShown()
         SettingsFile::save(data, store, ciphers.crypt1);
     }
     Program p(folders);
-    QCOMPARE(p.form1->GridPanel1->ledit6->toPlainText(), u"1250"_s);
-    QCOMPARE(p.form1->openPacksTab->RADIOGROUP1Buttons->checkedId(), 2);
-    QVERIFY(p.form1->historyTab->N19->isEnabled());
-    QVERIFY(p.form1->historyTab->N20->isEnabled());
+    QCOMPARE(p.control<QPlainTextEdit>(u"ledit6"_s)->toPlainText(), u"1250"_s);
+    QCOMPARE(p.control<QButtonGroup>(u"RADIOGROUP1Buttons"_s)->checkedId(), 2);
+    QVERIFY(p.control<QAction>(u"N19"_s)->isEnabled());
+    QVERIFY(p.control<QAction>(u"N20"_s)->isEnabled());
     QCOMPARE(p.context.data.grido.rowCount(), 50);
 }
 

@@ -1,6 +1,5 @@
 #include "ProgramFixture.h"
 
-#include "app/ui/BottomBar.h"
 #include "counting/ui/OpenPacksTab.h"
 #include "store/DataStore.h"
 #include "store/SettingsFile.h"
@@ -115,26 +114,26 @@ void TestOpenPacksTab::scannerFillsTableAndBottomBar()
     s.setValue(SettingsRow::CloudSave, u"1"_s);
     s.setValue(SettingsRow::CloudFolder, folders.cloudDir());
     p.context.store.refreshCloudFromSettings(s);
-    Tform1 &w = *p.form1;
+    MainWindow &w = *p.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    OpenPacksTab *tab = w.openPacksTab;
-    QCOMPARE(w.GridPanel1->Edit3->text(), u"0"_s);
-    QCOMPARE(w.GridPanel1->Edit7->text(), u"0"_s);
+    OpenPacksTab *tab = child<OpenPacksTab>(&w, QString());
+    QCOMPARE(child<QLineEdit>(&w, u"Edit3"_s)->text(), u"0"_s);
+    QCOMPARE(child<QLineEdit>(&w, u"Edit7"_s)->text(), u"0"_s);
 
-    QTest::mouseClick(qobject_cast<QRadioButton *>(tab->RADIOGROUP1Buttons->button(direction)), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QRadioButton *>(child<QButtonGroup>(tab, u"RADIOGROUP1Buttons"_s)->button(direction)), Qt::LeftButton);
     QCOMPARE(readFile(folders.dataPath(Tables::sellingDirectionFile)), QByteArray::number(direction) + "\r\n");
     QCOMPARE(readFile(folders.cloudDir() + Tables::sellingDirectionFile), QByteArray::number(direction) + "\r\n");
-    QTRY_VERIFY(tab->Edit1->hasFocus());
+    QTRY_VERIFY(child<QLineEdit>(tab, u"Edit1"_s)->hasFocus());
 
-    scan(tab->Edit1, u"0123000012310045"_s);
+    scan(child<QLineEdit>(tab, u"Edit1"_s), u"0123000012310045"_s);
     const Table &t = p.context.data.skratsgrid;
     QCOMPARE(t.rowTexts(1), (QStringList {u"1"_s, u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"0000123"_s, u"2"_s, from, to, tickets, money}));
-    QVERIFY(tab->Edit1->text().isEmpty());
-    QVERIFY(tab->Edit1->hasFocus());
-    QCOMPARE(w.GridPanel1->Edit3->text(), money);
-    QCOMPARE(w.GridPanel1->Edit5->text(), money);
-    QCOMPARE(w.GridPanel1->Edit7->text(), u"-"_s + money);
+    QVERIFY(child<QLineEdit>(tab, u"Edit1"_s)->text().isEmpty());
+    QVERIFY(child<QLineEdit>(tab, u"Edit1"_s)->hasFocus());
+    QCOMPARE(child<QLineEdit>(&w, u"Edit3"_s)->text(), money);
+    QCOMPARE(child<QLineEdit>(&w, u"Edit5"_s)->text(), money);
+    QCOMPARE(child<QLineEdit>(&w, u"Edit7"_s)->text(), u"-"_s + money);
     QCOMPARE(p.sounds.warnings, 0);
 
     // The count is on disk after every scan, but its cloud copy waits for the next clearing.
@@ -149,17 +148,17 @@ void TestOpenPacksTab::scanOfClosedPackTakesItOut()
     TempFolders folders;
     prepareAgency(folders, {u"0000001"_s, u"0000123"_s, u"0000777"_s});
     Program p(folders);
-    Tform1 &w = *p.form1;
-    QCOMPARE(w.GridPanel1->Edit4->text(), u"900"_s);
-    OpenPacksTab *tab = w.openPacksTab;
-    scan(tab->Edit1, u"0123000012314900"_s);
+    MainWindow &w = *p.window;
+    QCOMPARE(child<QLineEdit>(&w, u"Edit4"_s)->text(), u"900"_s);
+    OpenPacksTab *tab = child<OpenPacksTab>(&w, QString());
+    scan(child<QLineEdit>(tab, u"Edit1"_s), u"0123000012314900"_s);
 
     const Table &k = p.context.data.kleistagrid;
     QCOMPARE(k.rowCount(), 3);
     QCOMPARE(k.cell(3, 1), u"0000001"_s);
     QCOMPARE(k.cell(3, 2), u"0000777"_s);
     QCOMPARE(k.cell(0, 2), u"2"_s); // renumbered
-    QCOMPARE(w.GridPanel1->Edit4->text(), u"600"_s);
+    QCOMPARE(child<QLineEdit>(&w, u"Edit4"_s)->text(), u"600"_s);
     Table saved(u"kleistagrid"_s);
     QVERIFY(TableFile::fromBytes(saved, readFile(folders.dataPath(Tables::kleistaFile)), nullptr));
     QCOMPARE(saved.rowCount(), 3);
@@ -186,8 +185,8 @@ void TestOpenPacksTab::refusedScanChangesNothing()
     TempFolders folders;
     prepareAgency(folders, {u"0000001"_s});
     Program p(folders);
-    OpenPacksTab *tab = p.form1->openPacksTab;
-    scan(tab->Edit1, u"0123000000110045"_s); // a first, accepted scan
+    OpenPacksTab *tab = child<OpenPacksTab>(p.window.get(), QString());
+    scan(child<QLineEdit>(tab, u"Edit1"_s), u"0123000000110045"_s); // a first, accepted scan
     QCOMPARE(p.sounds.warnings, 0);
     if (registryInUse) {
         // The registry is in use and holds no pack.
@@ -197,12 +196,12 @@ void TestOpenPacksTab::refusedScanChangesNothing()
     const auto filesBefore = filesOf(folders.dataDir());
     const Table::Content before = p.context.data.skratsgrid.content();
 
-    scan(tab->Edit1, barcode);
+    scan(child<QLineEdit>(tab, u"Edit1"_s), barcode);
     QCOMPARE(p.sounds.warnings, warnings);
     QCOMPARE(p.messenger.messages.size(), message ? 1 : 0);
     if (message)
         QCOMPARE(p.messenger.messages.first(), u"ΤΟ ΣΥΓΚΕΚΡΙΜΕΝΟ ΠΑΚΕΤΟ ΔΕΝ ΤΟ ΕΧΕΤΕ ΚΑΤΑΧΩΡΗΣΕΙ ΣΤΑ ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ."_s);
-    QVERIFY(tab->Edit1->text().isEmpty());
+    QVERIFY(child<QLineEdit>(tab, u"Edit1"_s)->text().isEmpty());
     QCOMPARE(p.context.data.skratsgrid.content().texts, before.texts);
     QCOMPARE(filesOf(folders.dataDir()), filesBefore);
 }
@@ -213,29 +212,29 @@ void TestOpenPacksTab::clearingUndoAndRestart()
     prepareAgency(folders);
     {
         Program p(folders);
-        OpenPacksTab *tab = p.form1->openPacksTab;
+        OpenPacksTab *tab = child<OpenPacksTab>(p.window.get(), QString());
         for (const QString &pack : {u"0000001"_s, u"0000002"_s, u"0000003"_s})
-            scan(tab->Edit1, u"0123"_s + pack + u"10045"_s);
-        QCOMPARE(p.form1->GridPanel1->Edit3->text(), u"606"_s);
-        tab->LMDButton1->setEnabled(false); // as a shift closing leaves it
+            scan(child<QLineEdit>(tab, u"Edit1"_s), u"0123"_s + pack + u"10045"_s);
+        QCOMPARE(child<QLineEdit>(p.window.get(), u"Edit3"_s)->text(), u"606"_s);
+        child<QPushButton>(tab, u"LMDButton1"_s)->setEnabled(false); // as a shift closing leaves it
 
-        tab->Button3Click();
+        child<QPushButton>(tab, u"Button3"_s)->click();
         QCOMPARE(p.context.data.skratsgrid.rowCount(), 2);
-        QCOMPARE(p.form1->GridPanel1->Edit3->text(), u"0"_s);
-        QVERIFY(tab->LMDButton1->isEnabled());
-        QVERIFY(tab->Label11->isHidden());
+        QCOMPARE(child<QLineEdit>(p.window.get(), u"Edit3"_s)->text(), u"0"_s);
+        QVERIFY(child<QPushButton>(tab, u"LMDButton1"_s)->isEnabled());
+        QVERIFY(child<QLabel>(tab, u"Label11"_s)->isHidden());
         Table backup(u"skratsgrid"_s);
         QVERIFY(TableFile::fromBytes(backup, readFile(folders.dataPath(Tables::trexonBackupFile)), nullptr));
         QCOMPARE(backup.rowCount(), 4);
 
-        tab->N21Click();
+        child<QAction>(tab, u"N21"_s)->trigger();
         QCOMPARE(p.context.data.skratsgrid.rowCount(), 4);
-        QCOMPARE(p.form1->GridPanel1->Edit3->text(), u"606"_s);
+        QCOMPARE(child<QLineEdit>(p.window.get(), u"Edit3"_s)->text(), u"606"_s);
     }
     // The undo saved nothing: a new start shows the cleared count.
     Program again(folders);
     QCOMPARE(again.context.data.skratsgrid.rowCount(), 2);
-    QCOMPARE(again.form1->GridPanel1->Edit3->text(), u"0"_s);
+    QCOMPARE(child<QLineEdit>(again.window.get(), u"Edit3"_s)->text(), u"0"_s);
 }
 
 void TestOpenPacksTab::deleteSelectedRow()
@@ -243,23 +242,23 @@ void TestOpenPacksTab::deleteSelectedRow()
     TempFolders folders;
     prepareAgency(folders);
     Program p(folders);
-    Tform1 &w = *p.form1;
+    MainWindow &w = *p.window;
     w.show();
-    OpenPacksTab *tab = w.openPacksTab;
+    OpenPacksTab *tab = child<OpenPacksTab>(&w, QString());
     for (const QString &pack : {u"0000001"_s, u"0000002"_s, u"0000003"_s})
-        scan(tab->Edit1, u"0123"_s + pack + u"10045"_s);
-    tab->N2Click(); // nothing selected yet
+        scan(child<QLineEdit>(tab, u"Edit1"_s), u"0123"_s + pack + u"10045"_s);
+    child<QAction>(tab, u"N2"_s)->trigger(); // nothing selected yet
     QCOMPARE(p.context.data.skratsgrid.rowCount(), 4);
 
-    GridView *grid = tab->skratsgrid;
+    GridView *grid = child<GridView>(tab, u"skratsgrid"_s);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 2)).center());
     QCOMPARE(tab->selectedRow(), 2);
-    tab->N2Click();
+    child<QAction>(tab, u"N2"_s)->trigger();
     const Table &t = p.context.data.skratsgrid;
     QCOMPARE(t.rowCount(), 3);
     QCOMPARE(t.cell(0, 1), u"1"_s);
     QCOMPARE(t.cell(0, 2), u"3"_s); // numbers stay until the next scan
-    QCOMPARE(w.GridPanel1->Edit3->text(), u"404"_s);
+    QCOMPARE(child<QLineEdit>(&w, u"Edit3"_s)->text(), u"404"_s);
     Table saved(u"skratsgrid"_s);
     QVERIFY(TableFile::fromBytes(saved, readFile(folders.dataPath(Tables::trexonFile)), nullptr));
     QCOMPARE(saved.rowCount(), 3);
@@ -269,11 +268,11 @@ void TestOpenPacksTab::halfPackItemFollowsSetting()
 {
     TempFolders folders;
     Program p(folders);
-    OpenPacksTab *tab = p.form1->openPacksTab;
+    OpenPacksTab *tab = child<OpenPacksTab>(p.window.get(), QString());
     for (const QString &value : {u"0"_s, u"1"_s}) {
         p.context.data.settings.setValue(SettingsRow::ClosedReturns, value);
-        emit tab->PopupMenu1->aboutToShow();
-        QCOMPARE(tab->N13->isEnabled(), value == u"1"_s);
+        emit child<QMenu>(tab, u"PopupMenu1"_s)->aboutToShow();
+        QCOMPARE(child<QAction>(tab, u"N13"_s)->isEnabled(), value == u"1"_s);
     }
 }
 

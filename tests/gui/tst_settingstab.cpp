@@ -1,5 +1,6 @@
 #include "ProgramFixture.h"
 
+#include "app/ui/SettingsTab.h"
 #include "store/DataStore.h"
 #include "store/ResetAll.h"
 #include "store/SettingsFile.h"
@@ -7,7 +8,6 @@
 #include "store/TableNames.h"
 #include "store/ui/GridView.h"
 #include "store/ui/SecretCellDelegate.h"
-#include "store/ui/SettingsTab.h"
 #include "store/ui/TableModel.h"
 
 #include <QComboBox>
@@ -102,28 +102,28 @@ void TestSettingsTab::adminLock()
     QFETCH(bool, unlocked);
     TempFolders folders;
     Program p(folders);
-    Tform1 &w = *p.form1;
+    MainWindow &w = *p.window;
     w.show();
-    w.LMDPageControl1->setCurrentIndex(5);
-    SettingsTab *tab = w.settingsTab;
-    QVERIFY(tab->Panel2->isVisible());
-    QVERIFY(!tab->grido->isEnabled());
-    QCOMPARE(tab->Edit6->echoMode(), QLineEdit::Password);
+    child<QTabWidget>(&w, u"LMDPageControl1"_s)->setCurrentIndex(5);
+    SettingsTab *tab = child<SettingsTab>(&w, QString());
+    QVERIFY(child<QFrame>(tab, u"Panel2"_s)->isVisible());
+    QVERIFY(!child<GridView>(tab, u"grido"_s)->isEnabled());
+    QCOMPARE(child<QLineEdit>(tab, u"Edit6"_s)->echoMode(), QLineEdit::Password);
 
-    tab->Edit6->setFocus();
-    QTest::keyClicks(tab->Edit6, typed);
-    QTest::keyClick(tab->Edit6, Qt::Key_Return);
-    QCOMPARE(tab->Panel2->isVisible(), !unlocked);
-    QCOMPARE(tab->grido->isEnabled(), unlocked);
-    QCOMPARE(tab->Button25->isEnabled(), unlocked);
+    child<QLineEdit>(tab, u"Edit6"_s)->setFocus();
+    QTest::keyClicks(child<QLineEdit>(tab, u"Edit6"_s), typed);
+    QTest::keyClick(child<QLineEdit>(tab, u"Edit6"_s), Qt::Key_Return);
+    QCOMPARE(child<QFrame>(tab, u"Panel2"_s)->isVisible(), !unlocked);
+    QCOMPARE(child<GridView>(tab, u"grido"_s)->isEnabled(), unlocked);
+    QCOMPARE(child<QPushButton>(tab, u"Button25"_s)->isEnabled(), unlocked);
     if (!unlocked) {
-        QVERIFY(tab->Edit6->text().isEmpty());
+        QVERIFY(child<QLineEdit>(tab, u"Edit6"_s)->text().isEmpty());
         return;
     }
     // Once open it stays open for the run, whatever happens to the field or the tabs.
-    w.LMDPageControl1->setCurrentIndex(1);
-    w.LMDPageControl1->setCurrentIndex(5);
-    QVERIFY(!tab->Panel2->isVisible());
+    child<QTabWidget>(&w, u"LMDPageControl1"_s)->setCurrentIndex(1);
+    child<QTabWidget>(&w, u"LMDPageControl1"_s)->setCurrentIndex(5);
+    QVERIFY(!child<QFrame>(tab, u"Panel2"_s)->isVisible());
 }
 
 void TestSettingsTab::savedSettingsDecipherWithOpenssl()
@@ -135,7 +135,7 @@ void TestSettingsTab::savedSettingsDecipherWithOpenssl()
     Settings &s = p.context.data.settings;
     s.setValue(SettingsRow::MailUser, u"πρακτορείο@example.com"_s);
     s.setValue(SettingsRow::AgencyNumber, u"654321"_s);
-    QVERIFY(p.form1->settingsTab->Button25Click());
+    QVERIFY(p.context.settingsEditing.save(p.messenger));
 
     const Table::Content stored = storedSettings(folders);
     QCOMPARE(stored.rows, 50);
@@ -175,7 +175,7 @@ void TestSettingsTab::cloudCopyUsesSettingsBeforeTheSave()
     apply(before);
     p.context.store.refreshCloudFromSettings(s);
     apply(after);
-    QVERIFY(p.form1->settingsTab->Button25Click());
+    QVERIFY(p.context.settingsEditing.save(p.messenger));
 
     for (const QString &key : {u"A"_s, u"B"_s})
         QCOMPARE(QFileInfo::exists(folderOf(key) + Tables::settingsTableFile), copiedTo.contains(key));
@@ -194,7 +194,7 @@ void TestSettingsTab::saveWarnsAboutMissingWatchFolder()
     Settings &s = p.context.data.settings;
     s.setValue(SettingsRow::WatchingMode, u"1"_s);
     s.setValue(SettingsRow::FirstWatchedFolder + 2, u"/srv/agency3"_s);
-    QVERIFY(p.form1->settingsTab->Button25Click());
+    QVERIFY(p.context.settingsEditing.save(p.messenger));
     QCOMPARE(p.messenger.messages,
              QStringList {u"Πρέπει να συμπληρώσετε το φάκελο του cloud που θα κάνω load στην ρύθμιση νο.31"_s});
     // Saved all the same, with the folder's separator and name.
@@ -209,11 +209,11 @@ void TestSettingsTab::mailPasswordIsMasked()
     Program p(folders);
     p.context.data.settings.setValue(SettingsRow::MailPassword, u"secret-pass"_s);
     p.context.data.settings.setValue(SettingsRow::MailUser, u"agency@example.com"_s);
-    SettingsTab *tab = p.form1->settingsTab;
-    tab->Panel2->hide();
-    p.form1->show();
-    p.form1->LMDPageControl1->setCurrentIndex(5);
-    GridView *grid = tab->grido;
+    SettingsTab *tab = child<SettingsTab>(p.window.get(), QString());
+    child<QFrame>(tab, u"Panel2"_s)->hide();
+    p.window->show();
+    child<QTabWidget>(p.window.get(), u"LMDPageControl1"_s)->setCurrentIndex(5);
+    GridView *grid = child<GridView>(tab, u"grido"_s);
     auto *delegate = qobject_cast<SecretCellDelegate *>(grid->itemDelegate());
     QVERIFY(delegate);
     const QModelIndex secret = grid->model()->index(SettingsRow::MailPassword - 1, 1);
@@ -234,32 +234,36 @@ void TestSettingsTab::resetButtonDisarmsAfterThreeSeconds()
 {
     TempFolders folders;
     Program p(folders);
-    SettingsTab *tab = p.form1->settingsTab;
-    QCOMPARE(tab->Button9->text(), u"ΑΡΧΙΚΟΠΟΙΗΣΗ ΔΙΑΓΡΑΦΗ ΟΛΩΝ"_s);
-    tab->Button9Click();
-    QCOMPARE(tab->Button9->text(), u"ΚΑΝΤΕ ΚΛΙΚ ΑΝ ΕΙΣΤΕ ΣΙΓΟΥΡΟΣ ΞΑΝΑ"_s);
-    QVERIFY(tab->Timer3->isActive());
-    QCOMPARE(tab->Timer3->interval(), 3000);
-    QTRY_COMPARE_WITH_TIMEOUT(tab->Button9->text(), u"ΑΡΧΙΚΟΠΟΙΗΣΗ ΔΙΑΓΡΑΦΗ ΟΛΩΝ"_s, 5000);
+    SettingsTab *tab = child<SettingsTab>(p.window.get(), QString());
+    // The reset button sits under the admin lock.
+    child<QFrame>(tab, u"Panel2"_s)->hide();
+    QCOMPARE(child<QPushButton>(tab, u"Button9"_s)->text(), u"ΑΡΧΙΚΟΠΟΙΗΣΗ ΔΙΑΓΡΑΦΗ ΟΛΩΝ"_s);
+    child<QPushButton>(tab, u"Button9"_s)->click();
+    QCOMPARE(child<QPushButton>(tab, u"Button9"_s)->text(), u"ΚΑΝΤΕ ΚΛΙΚ ΑΝ ΕΙΣΤΕ ΣΙΓΟΥΡΟΣ ΞΑΝΑ"_s);
+    QVERIFY(child<QTimer>(tab, u"Timer3"_s)->isActive());
+    QCOMPARE(child<QTimer>(tab, u"Timer3"_s)->interval(), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>(tab, u"Button9"_s)->text(), u"ΑΡΧΙΚΟΠΟΙΗΣΗ ΔΙΑΓΡΑΦΗ ΟΛΩΝ"_s, 5000);
     // The second click after the timeout only arms the button again.
-    tab->Button9Click();
+    child<QPushButton>(tab, u"Button9"_s)->click();
     QVERIFY(p.messenger.questions.isEmpty());
-    QVERIFY(tab->Timer3->isActive());
+    QVERIFY(child<QTimer>(tab, u"Timer3"_s)->isActive());
 }
 
 void TestSettingsTab::resetDialogAnsweredNo()
 {
     TempFolders folders;
     Program p(folders);
-    SettingsTab *tab = p.form1->settingsTab;
+    SettingsTab *tab = child<SettingsTab>(p.window.get(), QString());
+    // The reset button sits under the admin lock.
+    child<QFrame>(tab, u"Panel2"_s)->hide();
     p.messenger.nextAnswer = false;
-    tab->Button9Click();
-    tab->Button9Click();
+    child<QPushButton>(tab, u"Button9"_s)->click();
+    child<QPushButton>(tab, u"Button9"_s)->click();
     QCOMPARE(p.messenger.questions, QStringList {u"ΕΙΣΤΕ ΣΙΓΟΥΡΟΣ ΠΩΣ ΘΕΛΕΤΕ ΝΑ ΚΑΝΕΤΕ ΑΡΧΙΚΟΠΟΙΗΣΗ?"_s});
     // "ΟΧΙ": the button stays armed without its timer, so the next click asks at once.
-    QCOMPARE(tab->Button9->text(), u"ΚΑΝΤΕ ΚΛΙΚ ΑΝ ΕΙΣΤΕ ΣΙΓΟΥΡΟΣ ΞΑΝΑ"_s);
-    QVERIFY(!tab->Timer3->isActive());
-    tab->Button9Click();
+    QCOMPARE(child<QPushButton>(tab, u"Button9"_s)->text(), u"ΚΑΝΤΕ ΚΛΙΚ ΑΝ ΕΙΣΤΕ ΣΙΓΟΥΡΟΣ ΞΑΝΑ"_s);
+    QVERIFY(!child<QTimer>(tab, u"Timer3"_s)->isActive());
+    child<QPushButton>(tab, u"Button9"_s)->click();
     QCOMPARE(p.messenger.questions.size(), 2);
 }
 
@@ -291,13 +295,15 @@ void TestSettingsTab::resetDeletesExactlyTheEightFiles()
     for (const QString &name : ResetAll::files() + kept)
         QVERIFY(QFile::copy(folders.dataPath(name), folders.cloudDir() + name));
     Program p(folders);
-    p.form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(p.form1.get()));
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
     QVERIFY(p.messenger.errors.isEmpty());
     p.messenger.nextAnswer = true;
-    SettingsTab *tab = p.form1->settingsTab;
-    tab->Button9Click();
-    tab->Button9Click();
+    SettingsTab *tab = child<SettingsTab>(p.window.get(), QString());
+    // The reset button sits under the admin lock.
+    child<QFrame>(tab, u"Panel2"_s)->hide();
+    child<QPushButton>(tab, u"Button9"_s)->click();
+    child<QPushButton>(tab, u"Button9"_s)->click();
 
     QCOMPARE(p.messenger.messages, QStringList {u"ΤΟ ΔΕΔΟΜΕΝΑ ΔΙΑΓΡΑΦΗΚΑΝ ΜΕ ΕΠΙΤΥΧΙΑ.ΤΟ ΠΡΟΓΡΑΜΜΑ ΘΑ ΚΛΕΙΣΕΙ."_s});
     for (const QString &name : ResetAll::files()) {
@@ -312,7 +318,7 @@ void TestSettingsTab::resetDeletesExactlyTheEightFiles()
     left.sort();
     expected.sort();
     QCOMPARE(left, expected);
-    QTRY_VERIFY(!p.form1->isVisible());
+    QTRY_VERIFY(!p.window->isVisible());
 }
 
 void TestSettingsTab::manualAdditionThroughTheKeyboard()
@@ -323,37 +329,37 @@ void TestSettingsTab::manualAdditionThroughTheKeyboard()
     s.setValue(SettingsRow::CloudSave, u"1"_s);
     s.setValue(SettingsRow::CloudFolder, folders.cloudDir());
     p.context.store.refreshCloudFromSettings(s);
-    Tform1 &w = *p.form1;
+    MainWindow &w = *p.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.LMDPageControl1->setCurrentIndex(5);
-    SettingsTab *tab = w.settingsTab;
-    QCOMPARE(tab->Edit14->text(), u"9"_s);
+    child<QTabWidget>(&w, u"LMDPageControl1"_s)->setCurrentIndex(5);
+    SettingsTab *tab = child<SettingsTab>(&w, QString());
+    QCOMPARE(child<QLineEdit>(tab, u"Edit14"_s)->text(), u"9"_s);
 
-    tab->Edit9->setFocus();
-    QTest::keyClicks(tab->Edit9, u"0123"_s);
-    QTest::keyClick(tab->Edit9, Qt::Key_Return);
-    QTRY_VERIFY(tab->Edit10->hasFocus());
-    typeText(tab->Edit10, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s);
-    QTest::keyClick(tab->Edit10, Qt::Key_Return);
-    QTRY_VERIFY(tab->Edit11->hasFocus());
-    QTest::keyClicks(tab->Edit11, u"2"_s);
-    tab->ComboBox1->setCurrentIndex(1);
-    tab->Edit11->setFocus();
-    QTest::keyClick(tab->Edit11, Qt::Key_Return);
-    QTRY_VERIFY(tab->Button6->hasFocus());
+    child<QLineEdit>(tab, u"Edit9"_s)->setFocus();
+    QTest::keyClicks(child<QLineEdit>(tab, u"Edit9"_s), u"0123"_s);
+    QTest::keyClick(child<QLineEdit>(tab, u"Edit9"_s), Qt::Key_Return);
+    QTRY_VERIFY(child<QLineEdit>(tab, u"Edit10"_s)->hasFocus());
+    typeText(child<QLineEdit>(tab, u"Edit10"_s), u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s);
+    QTest::keyClick(child<QLineEdit>(tab, u"Edit10"_s), Qt::Key_Return);
+    QTRY_VERIFY(child<QLineEdit>(tab, u"Edit11"_s)->hasFocus());
+    QTest::keyClicks(child<QLineEdit>(tab, u"Edit11"_s), u"2"_s);
+    child<QComboBox>(tab, u"ComboBox1"_s)->setCurrentIndex(1);
+    child<QLineEdit>(tab, u"Edit11"_s)->setFocus();
+    QTest::keyClick(child<QLineEdit>(tab, u"Edit11"_s), Qt::Key_Return);
+    QTRY_VERIFY(child<QPushButton>(tab, u"Button6"_s)->hasFocus());
     // Enter only moved the focus so far.
     QCOMPARE(p.context.data.DATAGRID.rowCount(), 10);
-    QTest::keyClick(tab->Button6, Qt::Key_Return);
+    QTest::keyClick(child<QPushButton>(tab, u"Button6"_s), Qt::Key_Return);
 
     const Table &c = p.context.data.DATAGRID;
     QCOMPARE(c.rowCount(), 11);
     QCOMPARE(c.rowTexts(1), (QStringList {u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"1"_s}));
-    QCOMPARE(tab->Edit14->text(), u"10"_s);
-    QVERIFY(tab->Edit9->text().isEmpty() && tab->Edit10->text().isEmpty() && tab->Edit11->text().isEmpty());
-    QCOMPARE(tab->ComboBox1->currentText(), u"ΝΑΙ"_s);
+    QCOMPARE(child<QLineEdit>(tab, u"Edit14"_s)->text(), u"10"_s);
+    QVERIFY(child<QLineEdit>(tab, u"Edit9"_s)->text().isEmpty() && child<QLineEdit>(tab, u"Edit10"_s)->text().isEmpty() && child<QLineEdit>(tab, u"Edit11"_s)->text().isEmpty());
+    QCOMPARE(child<QComboBox>(tab, u"ComboBox1"_s)->currentText(), u"ΝΑΙ"_s);
     QCOMPARE(p.sounds.beeps, 1);
-    QTRY_VERIFY(tab->Edit9->hasFocus());
+    QTRY_VERIFY(child<QLineEdit>(tab, u"Edit9"_s)->hasFocus());
     for (const QString &path : QStringList {folders.dataPath(Tables::catalogueFile), folders.cloudDir() + Tables::catalogueFile}) {
         Table saved(u"DATAGRID"_s);
         QVERIFY(TableFile::fromBytes(saved, readFile(path), nullptr));
@@ -361,29 +367,29 @@ void TestSettingsTab::manualAdditionThroughTheKeyboard()
     }
 
     // The same code again is refused silently.
-    tab->Edit9->setText(u"0123"_s);
-    tab->Edit10->setText(u"ΑΛΛΗ"_s);
-    tab->Edit11->setText(u"5"_s);
-    tab->Button6Click();
+    child<QLineEdit>(tab, u"Edit9"_s)->setText(u"0123"_s);
+    child<QLineEdit>(tab, u"Edit10"_s)->setText(u"ΑΛΛΗ"_s);
+    child<QLineEdit>(tab, u"Edit11"_s)->setText(u"5"_s);
+    child<QPushButton>(tab, u"Button6"_s)->click();
     QCOMPARE(c.rowCount(), 11);
-    QCOMPARE(tab->Edit9->text(), u"0123"_s);
+    QCOMPARE(child<QLineEdit>(tab, u"Edit9"_s)->text(), u"0123"_s);
 }
 
 void TestSettingsTab::refusedAdditionChangesNothing()
 {
     TempFolders folders;
     Program p(folders);
-    SettingsTab *tab = p.form1->settingsTab;
-    tab->Edit9->setText(u"-7"_s);
-    tab->Edit10->setText(u"ΛΑΧΕΙΟ"_s);
-    tab->Edit11->setText(u"2"_s);
-    tab->Button6Click();
+    SettingsTab *tab = child<SettingsTab>(p.window.get(), QString());
+    child<QLineEdit>(tab, u"Edit9"_s)->setText(u"-7"_s);
+    child<QLineEdit>(tab, u"Edit10"_s)->setText(u"ΛΑΧΕΙΟ"_s);
+    child<QLineEdit>(tab, u"Edit11"_s)->setText(u"2"_s);
+    child<QPushButton>(tab, u"Button6"_s)->click();
     QCOMPARE(p.context.data.DATAGRID.rowCount(), 10);
     QVERIFY(!QFileInfo::exists(folders.dataPath(Tables::catalogueFile)));
     QVERIFY(p.messenger.messages.isEmpty() && p.messenger.errors.isEmpty());
     QCOMPARE(p.sounds.beeps + p.sounds.warnings, 0);
-    QCOMPARE(tab->Edit9->text(), u"-7"_s);
-    QCOMPARE(tab->Edit14->text(), u"9"_s);
+    QCOMPARE(child<QLineEdit>(tab, u"Edit9"_s)->text(), u"-7"_s);
+    QCOMPARE(child<QLineEdit>(tab, u"Edit14"_s)->text(), u"9"_s);
 }
 
 void TestSettingsTab::guardedDoubleClickRemoval()
@@ -400,11 +406,11 @@ void TestSettingsTab::guardedDoubleClickRemoval()
         store.saveTable(data.DATAGRID, Tables::catalogueFile);
     }
     Program p(folders);
-    Tform1 &w = *p.form1;
+    MainWindow &w = *p.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.LMDPageControl1->setCurrentIndex(5);
-    GridView *grid = w.settingsTab->DATAGRID;
+    child<QTabWidget>(&w, u"LMDPageControl1"_s)->setCurrentIndex(5);
+    GridView *grid = child<GridView>(&w, u"DATAGRID"_s);
     const Table &c = p.context.data.DATAGRID;
 
     for (int i = 0; i < 11; ++i)
@@ -420,7 +426,7 @@ void TestSettingsTab::guardedDoubleClickRemoval()
     QVERIFY(TableFile::fromBytes(saved, readFile(folders.dataPath(Tables::catalogueFile)), nullptr));
     QCOMPARE(saved.rowCount(), 3);
     // The count of games shown stays until the next start.
-    QCOMPARE(w.settingsTab->Edit14->text(), u"3"_s);
+    QCOMPARE(child<QLineEdit>(&w, u"Edit14"_s)->text(), u"3"_s);
     // Then every sixth.
     for (int i = 0; i < 5; ++i)
         doubleClickCell(grid, 0);

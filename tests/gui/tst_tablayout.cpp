@@ -1,15 +1,15 @@
+#include "ProgramFixture.h"
 #include "app/ui/BottomBar.h"
-#include "app/ui/TForm2.h"
+#include "app/ui/NoticeWindow.h"
+#include "app/ui/SettingsTab.h"
 #include "charts/ui/StatisticsTab.h"
 #include "closed/ui/ClosedPacksTab.h"
 #include "counting/ui/OpenPacksTab.h"
 #include "history/ui/HistoryTab.h"
 #include "reports/ui/AgencyTab.h"
-#include "TestSupport.h"
 #include "app/AppContext.h"
 #include "store/AgencyData.h"
 #include "store/ui/GridView.h"
-#include "store/ui/SettingsTab.h"
 #include "store/ui/TableModel.h"
 
 #include <QAbstractButton>
@@ -76,8 +76,6 @@ private slots:
 
     void namedControls_data();
     void namedControls();
-    void membersAreTheNamedControls_data();
-    void membersAreTheNamedControls();
     void menus_data();
     void menus();
     void contextMenusOpen_data();
@@ -121,19 +119,20 @@ private:
     StatisticsTab *m_statistics = nullptr;
     SettingsTab *m_settings = nullptr;
     BottomBar *m_bottom = nullptr;
-    TForm2 *m_notice = nullptr;
+    NoticeWindow *m_notice = nullptr;
 };
 
 void TestTabLayout::initTestCase()
 {
     m_context = std::make_unique<AppContext>(m_folders.config(), m_messenger, m_sounds, m_clock);
     m_data = &m_context->data;
-    m_agency = new AgencyTab(*m_data);
-    m_open = new OpenPacksTab(*m_context);
-    m_closed = new ClosedPacksTab(*m_data);
-    m_history = new HistoryTab(*m_data);
-    m_statistics = new StatisticsTab(*m_data);
-    m_settings = new SettingsTab(*m_context);
+    AppContext &c = *m_context;
+    m_agency = new AgencyTab(m_data->olagrid);
+    m_open = new OpenPacksTab(c.counting, m_data->skratsgrid, c.session, c.messenger, c.sounds);
+    m_closed = new ClosedPacksTab(m_data->kleistagrid, c.session);
+    m_history = new HistoryTab(m_data->istorikogrid, m_data->paralavigrid);
+    m_statistics = new StatisticsTab;
+    m_settings = new SettingsTab(c.settingsEditing, m_data->grido, m_data->DATAGRID, c.store, c.messenger, c.sounds);
     m_tabs = { { u"agency"_s, m_agency },         { u"open"_s, m_open },
                { u"closed"_s, m_closed },         { u"history"_s, m_history },
                { u"statistics"_s, m_statistics }, { u"settings"_s, m_settings } };
@@ -148,7 +147,7 @@ void TestTabLayout::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(m_bottom));
     m_tabs.insert(u"bottom"_s, m_bottom);
     // The notice window stays hidden until a notice is shown.
-    m_notice = new TForm2;
+    m_notice = new NoticeWindow;
     m_tabs.insert(u"notice"_s, m_notice);
 }
 
@@ -191,8 +190,6 @@ void TestTabLayout::namedControls_data()
     row("open", u"Button3"_s, "QPushButton", "text", u"ΚΑΘΑΡΙΣΜΟΣ ΓΙΑ ΝΕΑ ΜΕΤΡΗΣΗ"_s);
     row("open", u"LMDButton1"_s, "QPushButton", "text", u"ΚΑΤΑΧΩΡΗΣΗ ΠΩΛΗΣΕΩΝ"_s);
     row("open", u"button7"_s, "QPushButton", "text", u"ΠΡΩΤΗ ΚΑΤΑΧΩΡΗΣΗ"_s);
-    row("open", u"Button2"_s, "QPushButton", "text", u"ΥΠΟΛΟΓΙΣΜΟΣ"_s);
-    row("open", u"Button23"_s, "QPushButton");
     row("open", u"PopupMenu1"_s, "QMenu");
     row("open", u"PopupMenu6"_s, "QMenu");
 
@@ -245,7 +242,7 @@ void TestTabLayout::namedControls_data()
     row("bottom", u"ledit6"_s, "QPlainTextEdit", "readOnly", true);
     row("bottom", u"Edit7"_s, "QLineEdit", "readOnly", true);
 
-    row("notice", u"TForm2"_s, "TForm2", "windowTitle", u"ΕΝΗΜΕΡΩΣΗ"_s);
+    row("notice", u"TForm2"_s, "NoticeWindow", "windowTitle", u"ΕΝΗΜΕΡΩΣΗ"_s);
     row("notice", u"Memo1"_s, "QPlainTextEdit", "readOnly", true);
 }
 
@@ -271,56 +268,6 @@ void TestTabLayout::namedControls()
         QCOMPARE(actual.toInt(), value.toInt());
     else
         QCOMPARE(actual, value);
-}
-
-void TestTabLayout::membersAreTheNamedControls_data()
-{
-    QTest::addColumn<QObject *>("member");
-    QTest::addColumn<QString>("name");
-
-    const QList<QPair<QObject *, QString>> members {
-        { m_agency->olagrid, u"olagrid"_s },
-        { m_agency->RadioGroup2, u"RadioGroup2"_s },
-        { m_agency->Button21, u"Button21"_s },
-        { m_open->Edit1, u"Edit1"_s },
-        { m_open->skratsgrid, u"skratsgrid"_s },
-        { m_open->RADIOGROUP1, u"RADIOGROUP1"_s },
-        { m_open->LMDButton1, u"LMDButton1"_s },
-        { m_open->button7, u"button7"_s },
-        { m_open->Button3, u"Button3"_s },
-        { m_open->Label11, u"Label11"_s },
-        { m_open->N13, u"N13"_s },
-        { m_open->N21, u"N21"_s },
-        { m_closed->Edit2, u"Edit2"_s },
-        { m_closed->Edit15, u"Edit15"_s },
-        { m_closed->kleistagrid, u"kleistagrid"_s },
-        { m_closed->N14, u"N14"_s },
-        { m_closed->N15, u"N15"_s },
-        { m_history->istorikogrid, u"istorikogrid"_s },
-        { m_history->paralavigrid, u"paralavigrid"_s },
-        { m_history->N19, u"N19"_s },
-        { m_history->N20, u"N20"_s },
-        { m_statistics->Chart1, u"Chart1"_s },
-        { m_statistics->Chart2, u"Chart2"_s },
-        { m_settings->DATAGRID, u"DATAGRID"_s },
-        { m_settings->grido, u"grido"_s },
-        { m_settings->Panel2, u"Panel2"_s },
-        { m_settings->Edit6, u"Edit6"_s },
-        { m_settings->Button9, u"Button9"_s },
-        { m_bottom->ledit6, u"ledit6"_s },
-        { m_bottom->Edit7, u"Edit7"_s },
-        { m_notice->Memo1, u"Memo1"_s },
-    };
-    for (const auto &[member, name] : members)
-        QTest::newRow(qPrintable(name)) << member << name;
-}
-
-void TestTabLayout::membersAreTheNamedControls()
-{
-    QFETCH(QObject *, member);
-    QFETCH(QString, name);
-    QVERIFY(member);
-    QCOMPARE(member->objectName(), name);
 }
 
 void TestTabLayout::menus_data()
@@ -414,8 +361,6 @@ void TestTabLayout::visibility_data()
     QTest::newRow("Edit1") << u"open"_s << u"Edit1"_s << true;
     QTest::newRow("LMDButton1") << u"open"_s << u"LMDButton1"_s << true;
     QTest::newRow("button7") << u"open"_s << u"button7"_s << false;
-    QTest::newRow("Button2") << u"open"_s << u"Button2"_s << false;
-    QTest::newRow("Button23") << u"open"_s << u"Button23"_s << false;
     QTest::newRow("Label11") << u"open"_s << u"Label11"_s << true;
     QTest::newRow("Edit2") << u"closed"_s << u"Edit2"_s << true;
     QTest::newRow("Edit15") << u"closed"_s << u"Edit15"_s << true;
@@ -498,7 +443,7 @@ void TestTabLayout::scanFieldsTakeOneBarcode()
 
 void TestTabLayout::sellingDirections()
 {
-    const QButtonGroup *group = m_open->RADIOGROUP1Buttons;
+    const QButtonGroup *group = child<QButtonGroup>(m_open, u"RADIOGROUP1Buttons"_s);
     const QStringList captions { u"ΤΕΛΟΣ ΠΡΟΣ 000"_s, u"000 ΠΡΟΣ ΤΕΛΟΣ"_s, u"ΡΕΤΑΛΙΑ"_s };
     QCOMPARE(group->buttons().size(), captions.size());
     QVERIFY(group->exclusive());
@@ -509,7 +454,7 @@ void TestTabLayout::sellingDirections()
         QVERIFY2(radio, qPrintable(QString::number(id)));
         QVERIFY(radio->inherits("QRadioButton"));
         QCOMPARE(radio->text(), captions[id]);
-        QVERIFY(isInside(radio, m_open->RADIOGROUP1));
+        QVERIFY(isInside(radio, child<QGroupBox>(m_open, u"RADIOGROUP1"_s)));
         // One row, left to right in id order.
         const QRect r = rectInTab(radio, m_open);
         if (top < 0)
@@ -523,34 +468,34 @@ void TestTabLayout::sellingDirections()
 
 void TestTabLayout::closingButtonsShareOnePlace()
 {
-    QCOMPARE(m_open->button7->geometry(), m_open->LMDButton1->geometry());
-    QVERIFY(m_open->LMDButton1->width() >= m_open->LMDButton1->sizeHint().width());
+    QCOMPARE(child<QPushButton>(m_open, u"button7"_s)->geometry(), child<QPushButton>(m_open, u"LMDButton1"_s)->geometry());
+    QVERIFY(child<QPushButton>(m_open, u"LMDButton1"_s)->width() >= child<QPushButton>(m_open, u"LMDButton1"_s)->sizeHint().width());
 
     // The closing button sits at the bottom right, with the arrow pointing at it from the left.
-    const QRect closing = rectInTab(m_open->LMDButton1, m_open);
-    const QRect arrow = rectInTab(m_open->Label11, m_open);
-    const QRect grid = rectInTab(m_open->skratsgrid, m_open);
+    const QRect closing = rectInTab(child<QPushButton>(m_open, u"LMDButton1"_s), m_open);
+    const QRect arrow = rectInTab(child<QLabel>(m_open, u"Label11"_s), m_open);
+    const QRect grid = rectInTab(child<GridView>(m_open, u"skratsgrid"_s), m_open);
     QVERIFY(closing.top() > grid.bottom());
     QVERIFY(closing.right() > m_open->width() - 30);
     QVERIFY(arrow.right() < closing.left());
     QVERIFY(arrow.bottom() > closing.top() && arrow.top() < closing.bottom());
-    QVERIFY(rectInTab(m_open->Button3, m_open).right() < arrow.left());
+    QVERIFY(rectInTab(child<QPushButton>(m_open, u"Button3"_s), m_open).right() < arrow.left());
 
     // While the first registration is due, its button is the one the operator can press.
-    m_open->button7->show();
+    child<QPushButton>(m_open, u"button7"_s)->show();
     const QPoint centre = closing.center();
-    QCOMPARE(m_open->childAt(centre), m_open->button7);
-    m_open->button7->hide();
-    QCOMPARE(m_open->childAt(centre), m_open->LMDButton1);
+    QCOMPARE(m_open->childAt(centre), child<QPushButton>(m_open, u"button7"_s));
+    child<QPushButton>(m_open, u"button7"_s)->hide();
+    QCOMPARE(m_open->childAt(centre), child<QPushButton>(m_open, u"LMDButton1"_s));
     // Hiding the arrow or the closing buttons does not move the others.
-    const QRect clearing = m_open->Button3->geometry();
-    m_open->Label11->hide();
-    m_open->LMDButton1->hide();
+    const QRect clearing = child<QPushButton>(m_open, u"Button3"_s)->geometry();
+    child<QLabel>(m_open, u"Label11"_s)->hide();
+    child<QPushButton>(m_open, u"LMDButton1"_s)->hide();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCOMPARE(m_open->Button3->geometry(), clearing);
-    QCOMPARE(m_open->LMDButton1->geometry(), m_open->button7->geometry());
-    m_open->Label11->show();
-    m_open->LMDButton1->show();
+    QCOMPARE(child<QPushButton>(m_open, u"Button3"_s)->geometry(), clearing);
+    QCOMPARE(child<QPushButton>(m_open, u"LMDButton1"_s)->geometry(), child<QPushButton>(m_open, u"button7"_s)->geometry());
+    child<QLabel>(m_open, u"Label11"_s)->show();
+    child<QPushButton>(m_open, u"LMDButton1"_s)->show();
 }
 
 void TestTabLayout::lockPanel_data()
@@ -579,7 +524,7 @@ void TestTabLayout::lockPanel()
     QFETCH(QString, name);
     QFETCH(bool, covered);
 
-    const QFrame *panel = m_settings->Panel2;
+    const QFrame *panel = child<QFrame>(m_settings, u"Panel2"_s);
     const QRect lock = rectInTab(panel, m_settings);
     const auto *control = m_settings->findChild<QWidget *>(name);
     QVERIFY(control);
@@ -588,7 +533,7 @@ void TestTabLayout::lockPanel()
     if (covered) {
         QVERIFY2(lock.contains(r), qPrintable(name));
         // The panel is in front: a click in the middle of the control reaches the panel.
-        QVERIFY(isInside(m_settings->childAt(r.center()), m_settings->Panel2));
+        QVERIFY(isInside(m_settings->childAt(r.center()), child<QFrame>(m_settings, u"Panel2"_s)));
     } else {
         QVERIFY2(!lock.intersects(r), qPrintable(name));
         QVERIFY(isInside(m_settings->childAt(r.center()), control));
@@ -597,12 +542,12 @@ void TestTabLayout::lockPanel()
 
 void TestTabLayout::lockPanelKeepsTheKeyboardOut()
 {
-    QCOMPARE(m_settings->Panel2->height(), 431);
-    const QList<QWidget *> locked { m_settings->grido, m_settings->Button25, m_settings->Button9,
-                                    m_settings->Button29 };
-    const QList<QWidget *> outside { m_settings->DATAGRID, m_settings->Edit9,    m_settings->Button6,
-                                     m_settings->Button1,  m_settings->Button26, m_settings->Button27,
-                                     m_settings->Edit6 };
+    QCOMPARE(child<QFrame>(m_settings, u"Panel2"_s)->height(), 431);
+    const QList<QWidget *> locked { child<GridView>(m_settings, u"grido"_s), child<QPushButton>(m_settings, u"Button25"_s), child<QPushButton>(m_settings, u"Button9"_s),
+                                    child<QPushButton>(m_settings, u"Button29"_s) };
+    const QList<QWidget *> outside { child<GridView>(m_settings, u"DATAGRID"_s), child<QLineEdit>(m_settings, u"Edit9"_s),    child<QPushButton>(m_settings, u"Button6"_s),
+                                     child<QPushButton>(m_settings, u"Button1"_s),  child<QPushButton>(m_settings, u"Button26"_s), child<QPushButton>(m_settings, u"Button27"_s),
+                                     child<QLineEdit>(m_settings, u"Edit6"_s) };
     auto enabled = [](const QList<QWidget *> &widgets) {
         QList<bool> states;
         for (const QWidget *w : widgets)
@@ -614,46 +559,48 @@ void TestTabLayout::lockPanelKeepsTheKeyboardOut()
     QCOMPARE(enabled(locked), allOff);
     QCOMPARE(enabled(outside), QList<bool>(outside.size(), true));
 
-    m_settings->Panel2->hide();
+    child<QFrame>(m_settings, u"Panel2"_s)->hide();
     QCOMPARE(enabled(locked), allOn);
-    m_settings->Panel2->show();
+    child<QFrame>(m_settings, u"Panel2"_s)->show();
     QCOMPARE(enabled(locked), allOff);
 
     // A button switched off on its own stays off when the panel goes.
-    m_settings->Button9->setEnabled(false);
-    m_settings->Panel2->hide();
-    QVERIFY(!m_settings->Button9->isEnabled());
-    QVERIFY(m_settings->Button25->isEnabled());
-    m_settings->Button9->setEnabled(true);
-    m_settings->Panel2->show();
+    child<QPushButton>(m_settings, u"Button9"_s)->setEnabled(false);
+    child<QFrame>(m_settings, u"Panel2"_s)->hide();
+    QVERIFY(!child<QPushButton>(m_settings, u"Button9"_s)->isEnabled());
+    QVERIFY(child<QPushButton>(m_settings, u"Button25"_s)->isEnabled());
+    child<QPushButton>(m_settings, u"Button9"_s)->setEnabled(true);
+    child<QFrame>(m_settings, u"Panel2"_s)->show();
     QCOMPARE(enabled(locked), allOff);
 }
 
 void TestTabLayout::settingsTables()
 {
-    const TableModel *settings = m_settings->grido->tableModel();
+    const TableModel *settings = child<GridView>(m_settings, u"grido"_s)->tableModel();
     QVERIFY(!settings->hasHeaderRow());
     QVERIFY(!(settings->flags(settings->index(0, 0)) & Qt::ItemIsEditable));
     QVERIFY(settings->flags(settings->index(0, 1)) & Qt::ItemIsEditable);
 
-    const TableModel *catalogue = m_settings->DATAGRID->tableModel();
+    const TableModel *catalogue = child<GridView>(m_settings, u"DATAGRID"_s)->tableModel();
     QVERIFY(catalogue->hasHeaderRow());
     for (int c = 0; c < catalogue->columnCount(); ++c)
         QVERIFY(!(catalogue->flags(catalogue->index(0, c)) & Qt::ItemIsEditable));
-    QCOMPARE(m_settings->DATAGRID->editTriggers(), QAbstractItemView::NoEditTriggers);
-    QVERIFY(m_settings->DATAGRID->font().bold());
+    QCOMPARE(child<GridView>(m_settings, u"DATAGRID"_s)->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(child<GridView>(m_settings, u"DATAGRID"_s)->font().bold());
 
-    QCOMPARE(m_settings->ComboBox1->count(), 2);
-    QCOMPARE(m_settings->ComboBox1->itemText(0), u"ΟΧΙ"_s);
-    QCOMPARE(m_settings->ComboBox1->itemText(1), u"ΝΑΙ"_s);
+    QCOMPARE(child<QComboBox>(m_settings, u"ComboBox1"_s)->count(), 2);
+    QCOMPARE(child<QComboBox>(m_settings, u"ComboBox1"_s)->itemText(0), u"ΟΧΙ"_s);
+    QCOMPARE(child<QComboBox>(m_settings, u"ComboBox1"_s)->itemText(1), u"ΝΑΙ"_s);
 
     // Each entry field sits under its caption.
-    const QList<QPair<QWidget *, QString>> entries { { m_settings->Edit9, u"ΚΩΔΙΚΟΣ"_s },
-                                                     { m_settings->Edit10, u"ΠΕΡΙΓΡΑΦΗ"_s },
-                                                     { m_settings->Edit11, u"ΑΞΙΑ"_s },
-                                                     { m_settings->ComboBox1, u"ΣΑΚΟΥΛΑ"_s } };
+    const QList<QPair<QWidget *, QString>> entries { { child<QLineEdit>(m_settings, u"Edit9"_s), u"ΚΩΔΙΚΟΣ"_s },
+                                                     { child<QLineEdit>(m_settings, u"Edit10"_s), u"ΠΕΡΙΓΡΑΦΗ"_s },
+                                                     { child<QLineEdit>(m_settings, u"Edit11"_s), u"ΑΞΙΑ"_s },
+                                                     { child<QComboBox>(m_settings, u"ComboBox1"_s), u"ΣΑΚΟΥΛΑ"_s } };
     const QList<QLabel *> labels = m_settings->findChildren<QLabel *>();
-    for (const auto &[field, caption] : entries) {
+    for (const auto &entry : entries) {
+        const QWidget *field = entry.first;
+        const QString &caption = entry.second;
         const QRect f = rectInTab(field, m_settings);
         const auto found = std::find_if(labels.cbegin(), labels.cend(), [&](const QLabel *label) {
             const QRect l = rectInTab(label, m_settings);
@@ -677,12 +624,12 @@ void TestTabLayout::settingsTables()
     QCOMPARE((*red)->palette().color(QPalette::WindowText), QColor(Qt::red));
 
     // The password hint is under the field, both on the panel.
-    const QRect password = rectInTab(m_settings->Edit6, m_settings);
-    QVERIFY(rectInTab(m_settings->Panel2, m_settings).contains(password));
+    const QRect password = rectInTab(child<QLineEdit>(m_settings, u"Edit6"_s), m_settings);
+    QVERIFY(rectInTab(child<QFrame>(m_settings, u"Panel2"_s), m_settings).contains(password));
     const auto hint = std::find_if(labels.cbegin(), labels.cend(), [](const QLabel *label) {
         return label->text() == u"ΚΩΔΙΚΟΣ 6284 ΓΙΑ ΠΡΩΤΗ ΧΡΗΣΗ"_s;
     });
-    QVERIFY(isInside(*hint, m_settings->Panel2));
+    QVERIFY(isInside(*hint, child<QFrame>(m_settings, u"Panel2"_s)));
     QVERIFY(rectInTab(*hint, m_settings).top() > password.bottom());
 }
 
@@ -751,12 +698,13 @@ void TestTabLayout::availabilityCharts()
     QFETCH(QString, series);
     QFETCH(QColor, colour);
 
-    QCOMPARE(m_statistics->PageControl1->tabPosition(), QTabWidget::South);
-    QChartView *view = m_statistics->availabilityChart(index);
-    QVERIFY(view);
+    const auto *valueTabs = child<QTabWidget>(m_statistics, u"PageControl1"_s);
+    QCOMPARE(valueTabs->tabPosition(), QTabWidget::South);
+    QChartView *view = child<QChartView>(m_statistics, chart);
     QCOMPARE(view->objectName(), chart);
-    QCOMPARE(m_statistics->PageControl1->widget(index), view);
-    QBarSeries *bars = m_statistics->availabilitySeries(index);
+    QCOMPARE(valueTabs->widget(index), view);
+    QVERIFY(!view->chart()->series().isEmpty());
+    auto *bars = qobject_cast<QBarSeries *>(view->chart()->series().first());
     QVERIFY(bars);
     QCOMPARE(bars->objectName(), series);
     QCOMPARE(view->chart()->series(), QList<QAbstractSeries *> { bars });
@@ -769,17 +717,21 @@ void TestTabLayout::availabilityCharts()
 
 void TestTabLayout::salesCharts()
 {
-    const QChart *pie = m_statistics->Chart1->chart();
-    QCOMPARE(m_statistics->Series1->objectName(), u"Series1"_s);
-    QCOMPARE(pie->series(), QList<QAbstractSeries *> { m_statistics->Series1 });
-    QCOMPARE(m_statistics->Series1->count(), 0);
+    const QChart *pie = child<QChartView>(m_statistics, u"Chart1"_s)->chart();
+    QCOMPARE(pie->series().size(), 1);
+    const auto *shiftSales = qobject_cast<QPieSeries *>(pie->series().first());
+    QVERIFY(shiftSales);
+    QCOMPARE(shiftSales->objectName(), u"Series1"_s);
+    QCOMPARE(shiftSales->count(), 0);
     QCOMPARE(pie->backgroundBrush().color(), QColor(0xc0, 0xdc, 0xc0));
 
-    const QChart *line = m_statistics->Chart2->chart();
-    QCOMPARE(m_statistics->Series2->objectName(), u"Series2"_s);
-    QCOMPARE(line->series(), QList<QAbstractSeries *> { m_statistics->Series2 });
-    QCOMPARE(m_statistics->Series2->count(), 0);
-    QVERIFY(m_statistics->Series2->pointLabelsVisible());
+    const QChart *line = child<QChartView>(m_statistics, u"Chart2"_s)->chart();
+    QCOMPARE(line->series().size(), 1);
+    const auto *dailySales = qobject_cast<QLineSeries *>(line->series().first());
+    QVERIFY(dailySales);
+    QCOMPARE(dailySales->objectName(), u"Series2"_s);
+    QCOMPARE(dailySales->count(), 0);
+    QVERIFY(dailySales->pointLabelsVisible());
 
     for (const QChart *chart : { pie, line }) {
         QVERIFY(chart->titleFont().bold());
@@ -808,10 +760,10 @@ void TestTabLayout::bottomBarOrder()
         QVERIFY2(w->geometry().bottom() < m_bottom->height(), qPrintable(seen.at(widgets.indexOf(w))));
         QVERIFY(w->width() >= w->minimumSizeHint().width());
     }
-    QVERIFY(m_bottom->Edit7->font().pointSizeF() > m_bottom->Edit3->font().pointSizeF());
+    QVERIFY(child<QLineEdit>(m_bottom, u"Edit7"_s)->font().pointSizeF() > child<QLineEdit>(m_bottom, u"Edit3"_s)->font().pointSizeF());
     // One line of the last-count memo shows entirely.
-    QCOMPARE(m_bottom->ledit6->document()->blockCount(), 1);
-    QVERIFY(m_bottom->ledit6->height() >= QFontMetrics(m_bottom->ledit6->font()).height());
+    QCOMPARE(child<QPlainTextEdit>(m_bottom, u"ledit6"_s)->document()->blockCount(), 1);
+    QVERIFY(child<QPlainTextEdit>(m_bottom, u"ledit6"_s)->height() >= QFontMetrics(child<QPlainTextEdit>(m_bottom, u"ledit6"_s)->font()).height());
 }
 
 void TestTabLayout::noticeWindow()
@@ -819,17 +771,17 @@ void TestTabLayout::noticeWindow()
     QVERIFY(m_notice->isWindow());
     QVERIFY(m_notice->isHidden());
     QCOMPARE(m_notice->windowModality(), Qt::NonModal);
-    QCOMPARE(m_notice->Memo1->font().family(), u"Tahoma"_s);
-    QCOMPARE(m_notice->Memo1->font().pixelSize(), 21);
+    QCOMPARE(child<QPlainTextEdit>(m_notice, u"Memo1"_s)->font().family(), u"Tahoma"_s);
+    QCOMPARE(child<QPlainTextEdit>(m_notice, u"Memo1"_s)->font().pixelSize(), 21);
 
     m_notice->showNotice(u"ΠΡΩΤΗ ΓΡΑΜΜΗ\nΔΕΥΤΕΡΗ"_s);
     QVERIFY(QTest::qWaitForWindowExposed(m_notice));
-    QCOMPARE(m_notice->Memo1->toPlainText(), u"ΠΡΩΤΗ ΓΡΑΜΜΗ\nΔΕΥΤΕΡΗ"_s);
+    QCOMPARE(child<QPlainTextEdit>(m_notice, u"Memo1"_s)->toPlainText(), u"ΠΡΩΤΗ ΓΡΑΜΜΗ\nΔΕΥΤΕΡΗ"_s);
     // The memo fills the window.
-    QCOMPARE(m_notice->Memo1->geometry(), m_notice->rect());
+    QCOMPARE(child<QPlainTextEdit>(m_notice, u"Memo1"_s)->geometry(), m_notice->rect());
     // The last writer wins.
     m_notice->showNotice(u"ΑΛΛΟ"_s);
-    QCOMPARE(m_notice->Memo1->toPlainText(), u"ΑΛΛΟ"_s);
+    QCOMPARE(child<QPlainTextEdit>(m_notice, u"Memo1"_s)->toPlainText(), u"ΑΛΛΟ"_s);
     QVERIFY(m_notice->isVisible());
     m_notice->hide();
 }

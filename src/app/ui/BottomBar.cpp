@@ -1,5 +1,7 @@
 #include "app/ui/BottomBar.h"
 
+#include "counting/StockComputation.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,38 +32,38 @@ BottomBar::BottomBar(QWidget *parent)
     setObjectName(u"GridPanel1"_s);
     setFixedHeight(45);
 
-    Edit3 = totalField(u"Edit3"_s, this);
-    Edit4 = totalField(u"Edit4"_s, this);
-    Edit5 = totalField(u"Edit5"_s, this);
+    m_openTotal = totalField(u"Edit3"_s, this);
+    m_closedTotal = totalField(u"Edit4"_s, this);
+    m_stockTotal = totalField(u"Edit5"_s, this);
 
-    ledit6 = new QPlainTextEdit(u"0"_s, this);
-    ledit6->setObjectName(u"ledit6"_s);
-    ledit6->setReadOnly(true);
-    ledit6->setLineWrapMode(QPlainTextEdit::NoWrap);
-    ledit6->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ledit6->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ledit6->setFont(Edit3->font());
-    ledit6->document()->setDefaultTextOption(QTextOption(Qt::AlignCenter));
-    ledit6->document()->setDocumentMargin(2);
+    m_lastCount = new QPlainTextEdit(u"0"_s, this);
+    m_lastCount->setObjectName(u"ledit6"_s);
+    m_lastCount->setReadOnly(true);
+    m_lastCount->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_lastCount->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_lastCount->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_lastCount->setFont(m_openTotal->font());
+    m_lastCount->document()->setDefaultTextOption(QTextOption(Qt::AlignCenter));
+    m_lastCount->document()->setDocumentMargin(2);
     // Same height as the line fields beside it: one line only.
-    ledit6->setFixedHeight(Edit3->sizeHint().height());
+    m_lastCount->setFixedHeight(m_openTotal->sizeHint().height());
 
-    Edit7 = totalField(u"Edit7"_s, this);
+    m_shiftSales = totalField(u"Edit7"_s, this);
     {
-        QFont font = Edit7->font();
+        QFont font = m_shiftSales->font();
         font.setPointSize(font.pointSize() + 4);
-        Edit7->setFont(font);
-        QPalette palette = Edit7->palette();
+        m_shiftSales->setFont(font);
+        QPalette palette = m_shiftSales->palette();
         palette.setColor(QPalette::Base, Qt::yellow);
         palette.setColor(QPalette::Text, Qt::black);
-        Edit7->setPalette(palette);
+        m_shiftSales->setPalette(palette);
     }
 
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setHorizontalSpacing(6);
     const QStringList captions { u"ΑΝΟΙΧΤΑ"_s, u"ΚΛΕΙΣΤΑ"_s, u"ΣΥΝΟΛΟ"_s, u"Τ.ΜΕΤΡΗΣΗ"_s, u"ΠΩΛΗΣΕΙΣ"_s };
-    const QList<QWidget *> fields { Edit3, Edit4, Edit5, ledit6, Edit7 };
+    const QList<QWidget *> fields { m_openTotal, m_closedTotal, m_stockTotal, m_lastCount, m_shiftSales };
     for (int i = 0; i < fields.size(); ++i) {
         auto *caption = new QLabel(captions[i], this);
         QFont font = caption->font();
@@ -74,4 +76,17 @@ BottomBar::BottomBar(QWidget *parent)
         layout->setColumnStretch(2 * i, 2);
         layout->setColumnStretch(2 * i + 1, 3);
     }
+}
+
+void BottomBar::showTotals(const StockTotals &totals)
+{
+    m_openTotal->setText(totals.openTotal);
+    m_closedTotal->setText(totals.closedTotal);
+    m_stockTotal->setText(totals.stockTotal);
+    m_shiftSales->setText(totals.shiftSales);
+}
+
+void BottomBar::showLastCount(const QString &text)
+{
+    m_lastCount->setPlainText(text);
 }

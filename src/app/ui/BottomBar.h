@@ -4,10 +4,10 @@
 
 class QLineEdit;
 class QPlainTextEdit;
+struct StockTotals;
 
 /// The bar of totals under the tabs: open, closed and stock totals, the last-count total and
-/// the shift sales, each a read-only field after its caption. The stock computation and the
-/// shift closing write the fields.
+/// the shift sales, each a read-only field after its caption.
 class BottomBar : public QWidget
 {
     Q_OBJECT
@@ -15,10 +15,16 @@ class BottomBar : public QWidget
 public:
     explicit BottomBar(QWidget *parent = nullptr);
 
-    QLineEdit *Edit3; // "ΑΝΟΙΧΤΑ"
-    QLineEdit *Edit4; // "ΚΛΕΙΣΤΑ"
-    QLineEdit *Edit5; // "ΣΥΝΟΛΟ"
-    /// "Τ.ΜΕΤΡΗΣΗ": a one-line memo, "0" until a value is loaded.
-    QPlainTextEdit *ledit6;
-    QLineEdit *Edit7; // "ΠΩΛΗΣΕΙΣ", yellow
+    /// The totals of a stock computation.
+    void showTotals(const StockTotals &totals);
+    /// The last-count total "Τ.ΜΕΤΡΗΣΗ".
+    void showLastCount(const QString &text);
+
+private:
+    QLineEdit *m_openTotal;
+    QLineEdit *m_closedTotal;
+    QLineEdit *m_stockTotal;
+    /// A one-line memo, "0" until a value is loaded.
+    QPlainTextEdit *m_lastCount;
+    QLineEdit *m_shiftSales; // yellow
 };

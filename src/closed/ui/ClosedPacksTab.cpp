@@ -1,7 +1,8 @@
 #include "closed/ui/ClosedPacksTab.h"
 
-#include "store/AgencyData.h"
+#include "store/SessionState.h"
 #include "store/ui/GridView.h"
+#include "store/ui/Menus.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -11,20 +12,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QAction *item(QMenu *menu, const QString &name, const QString &text)
-{
-    QAction *action = menu->addAction(text);
-    action->setObjectName(name);
-    return action;
-}
-
-QAction *separator(QMenu *menu, const QString &name)
-{
-    QAction *action = menu->addSeparator();
-    action->setObjectName(name);
-    return action;
-}
 
 /// A barcode field: 16 characters, centred bold white text on @p background. The invitation
 /// is the placeholder, which a centred field hides while it has the focus.
@@ -51,39 +38,50 @@ QLineEdit *scanField(const QString &name, const QString &invitation, const QColo
 
 } // namespace
 
-ClosedPacksTab::ClosedPacksTab(AgencyData &agency, QWidget *parent)
+ClosedPacksTab::ClosedPacksTab(Table &closedPacks, const SessionState &session, QWidget *parent)
     : QWidget(parent)
+    , m_session(session)
 {
-    Edit2 = scanField(u"Edit2"_s, u"ΚΑΝΤΕ ΚΛΙΚ ΕΔΩ ΓΙΑ ΚΑΤΑΧΩΡΗΣΗ ΝΕΑΣ ΠΑΡΑΛΑΒΗΣ."_s, Qt::red, this);
-    kleistagrid = new GridView(&agency.kleistagrid, true, this);
-    Edit15 = scanField(u"Edit15"_s, u"ΚΑΝΤΕ ΚΛΙΚ ΕΔΩ ΚΑΙ ΤΣΕΚΑΡΕΤΕ ΤΑ ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ."_s, QColor(0, 128, 128),
-                       this);
+    m_receptionField
+        = scanField(u"Edit2"_s, u"ΚΑΝΤΕ ΚΛΙΚ ΕΔΩ ΓΙΑ ΚΑΤΑΧΩΡΗΣΗ ΝΕΑΣ ΠΑΡΑΛΑΒΗΣ."_s, Qt::red, this);
+    m_closedPacksView = new GridView(&closedPacks, true, this);
+    m_checkField = scanField(u"Edit15"_s, u"ΚΑΝΤΕ ΚΛΙΚ ΕΔΩ ΚΑΙ ΤΣΕΚΑΡΕΤΕ ΤΑ ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ."_s,
+                             QColor(0, 128, 128), this);
 
-    Edit12 = new QLineEdit(this);
-    Edit12->setObjectName(u"Edit12"_s);
-    Edit12->hide();
+    m_todayField = new QLineEdit(this);
+    m_todayField->setObjectName(u"Edit12"_s);
+    m_todayField->hide();
+    showToday();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(Edit2);
-    layout->addWidget(kleistagrid, 1);
-    layout->addWidget(Edit15);
+    layout->addWidget(m_receptionField);
+    layout->addWidget(m_closedPacksView, 1);
+    layout->addWidget(m_checkField);
 
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(u"PopupMenu2"_s);
-    N4 = item(PopupMenu2, u"N4"_s, u"ΑΛΛΑΓΗ ΗΜΕΡΟΜΗΝΙΑΣ"_s);
-    N11 = item(PopupMenu2, u"N11"_s, u"ΠΑΡΑΛΑΒΗ ΜΙΣΟ ΠΑΚΕΤΟ"_s);
-    N11->setVisible(false);
-    N8 = separator(PopupMenu2, u"N8"_s);
-    N7 = item(PopupMenu2, u"N7"_s, u"ΠΩΛΗΣΗ ΟΛΟΚΛΗΡΟ ΠΑΚΕΤΟ"_s);
-    N14 = item(PopupMenu2, u"N14"_s, u"ΕΠΙΣΤΡΟΦΗ ΠΑΚΕΤΟ ΟΠΑΠ"_s);
-    N16 = separator(PopupMenu2, u"N16"_s);
-    N15 = item(PopupMenu2, u"N15"_s, u"ΠΑΚΕΤΟ ΣΤΟΝ ΑΥΤΟΜΑΤΟ ΠΩΛΗΤΗ"_s);
-    N1 = separator(PopupMenu2, u"N1"_s);
-    N10 = item(PopupMenu2, u"N10"_s, u"ΣΩΣΙΜΟ ΔΕΔΟΜΕΝΩΝ"_s);
-    N6 = separator(PopupMenu2, u"N6"_s);
-    N9 = item(PopupMenu2, u"N9"_s, u"ΕΞΟΔΟΣ"_s);
-    kleistagrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(kleistagrid, &QWidget::customContextMenuRequested, PopupMenu2,
-            [this](const QPoint &pos) { PopupMenu2->popup(kleistagrid->viewport()->mapToGlobal(pos)); });
+    buildMenu();
+    connect(&session, &SessionState::todayChanged, this, &ClosedPacksTab::showToday);
+}
+
+void ClosedPacksTab::buildMenu()
+{
+    QMenu *menu = Menus::create(this, u"PopupMenu2"_s);
+    Menus::addItem(menu, u"N4"_s, u"ΑΛΛΑΓΗ ΗΜΕΡΟΜΗΝΙΑΣ"_s);
+    Menus::addItem(menu, u"N11"_s, u"ΠΑΡΑΛΑΒΗ ΜΙΣΟ ΠΑΚΕΤΟ"_s)->setVisible(false);
+    Menus::addSeparator(menu, u"N8"_s);
+    Menus::addItem(menu, u"N7"_s, u"ΠΩΛΗΣΗ ΟΛΟΚΛΗΡΟ ΠΑΚΕΤΟ"_s);
+    Menus::addItem(menu, u"N14"_s, u"ΕΠΙΣΤΡΟΦΗ ΠΑΚΕΤΟ ΟΠΑΠ"_s);
+    Menus::addSeparator(menu, u"N16"_s);
+    Menus::addItem(menu, u"N15"_s, u"ΠΑΚΕΤΟ ΣΤΟΝ ΑΥΤΟΜΑΤΟ ΠΩΛΗΤΗ"_s);
+    Menus::addSeparator(menu, u"N1"_s);
+    Menus::addItem(menu, u"N10"_s, u"ΣΩΣΙΜΟ ΔΕΔΟΜΕΝΩΝ"_s);
+    Menus::addSeparator(menu, u"N6"_s);
+    Menus::addItem(menu, u"N9"_s, u"ΕΞΟΔΟΣ"_s);
+    Menus::attach(m_closedPacksView, menu);
+}
+
+void ClosedPacksTab::showToday()
+{
+    // The date is written once a day is known; the start-up sets it.
+    m_todayField->setText(m_session.today().isValid() ? m_session.todayText() : QString());
 }

@@ -2,39 +2,28 @@
 
 #include <QWidget>
 
-class AgencyData;
 class GridView;
-class QAction;
 class QLineEdit;
-class QMenu;
+class SessionState;
+class Table;
 
 /// The tab "ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ": the reception field above the closed-packs table and the check
-/// field below it, with the table's menu of closed-pack actions. The main window connects them.
+/// field below it, with the table's menu of closed-pack actions.
 class ClosedPacksTab : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit ClosedPacksTab(AgencyData &agency, QWidget *parent = nullptr);
+    ClosedPacksTab(Table &closedPacks, const SessionState &session, QWidget *parent = nullptr);
 
-    /// Reception field; the invitation is its placeholder text (see OpenPacksTab::Edit1).
-    QLineEdit *Edit2;
-    GridView *kleistagrid;
-    /// Check field; the invitation is its placeholder text.
-    QLineEdit *Edit15;
-    /// Hidden: today's date as the start-up wrote it.
-    QLineEdit *Edit12;
+private:
+    void buildMenu();
+    void showToday();
 
-    QMenu *PopupMenu2;
-    QAction *N4;
-    QAction *N11;
-    QAction *N8;
-    QAction *N7;
-    QAction *N14;
-    QAction *N16;
-    QAction *N15;
-    QAction *N1;
-    QAction *N10;
-    QAction *N6;
-    QAction *N9;
+    const SessionState &m_session;
+    QLineEdit *m_receptionField;
+    GridView *m_closedPacksView;
+    QLineEdit *m_checkField;
+    /// Hidden; follows today's date in the short date format in force.
+    QLineEdit *m_todayField;
 };

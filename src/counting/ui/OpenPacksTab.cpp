@@ -1,22 +1,19 @@
 #include "counting/ui/OpenPacksTab.h"
 
-#include "app/AppContext.h"
-#include "app/Guard.h"
-#include "app/Messenger.h"
-#include "app/Sounds.h"
-#include "counting/CountEditing.h"
-#include "counting/OpenPackScan.h"
-#include "store/AgencyData.h"
-#include "store/Settings.h"
+#include "counting/Counting.h"
+#include "seams/Messenger.h"
+#include "seams/Sounds.h"
+#include "store/Guard.h"
+#include "store/SessionState.h"
 #include "store/ui/GridView.h"
+#include "store/ui/Menus.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,20 +24,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QAction *item(QMenu *menu, const QString &name, const QString &text)
-{
-    QAction *action = menu->addAction(text);
-    action->setObjectName(name);
-    return action;
-}
-
-QAction *separator(QMenu *menu, const QString &name)
-{
-    QAction *action = menu->addSeparator();
-    action->setObjectName(name);
-    return action;
-}
 
 void colour(QWidget *widget, QPalette::ColorRole role, const QColor &background, const QColor &text)
 {
@@ -76,250 +59,221 @@ void keepPlaceWhenHidden(QWidget *widget)
     widget->setSizePolicy(policy);
 }
 
+QPushButton *closingButton(const QString &name, const QString &text, const QString &background, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setFont(boldFont(button, 13));
+    button->setMinimumSize(270, 56);
+    paintButton(button, background);
+    keepPlaceWhenHidden(button);
+    return button;
+}
+
 } // namespace
 
-OpenPacksTab::OpenPacksTab(AppContext &context, QWidget *parent)
+OpenPacksTab::OpenPacksTab(Counting &counting, Table &openPacks, const SessionState &session,
+                           Messenger &messenger, Sounds &sounds, QWidget *parent)
     : QWidget(parent)
-    , m_ctx(context)
+    , m_counting(counting)
+    , m_messenger(messenger)
+    , m_sounds(sounds)
 {
-    AgencyData &agency = context.data;
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(u"Edit1"_s);
-    Edit1->setMaxLength(16);
-    Edit1->setAlignment(Qt::AlignCenter);
-    Edit1->setFont(boldFont(Edit1, 14));
-    Edit1->setMinimumHeight(40);
+    m_scanField = new QLineEdit(this);
+    m_scanField->setObjectName(u"Edit1"_s);
+    m_scanField->setMaxLength(16);
+    m_scanField->setAlignment(Qt::AlignCenter);
+    m_scanField->setFont(boldFont(m_scanField, 14));
+    m_scanField->setMinimumHeight(40);
     // A centred placeholder disappears while the field has the focus, which is the look
-    // the scanner needs: red with the invitation when idle, empty when scanning.
-    Edit1->setPlaceholderText(u"ΚΛΙΚ ΕΔΩ ΓΙΑ ΕΝΕΡΓΟΠΟΙΗΣΗ ΤΟΥ ΣΚΑΝΕΡ."_s);
-    colour(Edit1, QPalette::Base, Qt::red, Qt::white);
-    Edit1->installEventFilter(this);
+    // the scanner needs: red with the invitation when idle, empty when scanning. A text
+    // longer than the 16 characters of a barcode would be cut by the field anyway.
+    m_scanField->setPlaceholderText(u"ΚΛΙΚ ΕΔΩ ΓΙΑ ΕΝΕΡΓΟΠΟΙΗΣΗ ΤΟΥ ΣΚΑΝΕΡ."_s);
+    colour(m_scanField, QPalette::Base, Qt::red, Qt::white);
+    m_scanField->installEventFilter(this);
 
-    skratsgrid = new GridView(&agency.skratsgrid, true, this);
+    m_openPacksView = new GridView(&openPacks, true, this);
 
-    RADIOGROUP1 = new QGroupBox(u" ΠΟΥΛΑΩ ΣΚΡΑΤΣ ΑΠΟ"_s, this);
-    RADIOGROUP1->setObjectName(u"RADIOGROUP1"_s);
-    RADIOGROUP1Buttons = new QButtonGroup(RADIOGROUP1);
-    RADIOGROUP1Buttons->setObjectName(u"RADIOGROUP1Buttons"_s);
-    auto *directions = new QHBoxLayout(RADIOGROUP1);
+    auto *directionBox = new QGroupBox(u" ΠΟΥΛΑΩ ΣΚΡΑΤΣ ΑΠΟ"_s, this);
+    directionBox->setObjectName(u"RADIOGROUP1"_s);
+    m_sellingDirections = new QButtonGroup(directionBox);
+    m_sellingDirections->setObjectName(u"RADIOGROUP1Buttons"_s);
+    auto *directions = new QHBoxLayout(directionBox);
     const QStringList captions { u"ΤΕΛΟΣ ΠΡΟΣ 000"_s, u"000 ΠΡΟΣ ΤΕΛΟΣ"_s, u"ΡΕΤΑΛΙΑ"_s };
     for (int id = 0; id < captions.size(); ++id) {
-        auto *radio = new QRadioButton(captions[id], RADIOGROUP1);
-        RADIOGROUP1Buttons->addButton(radio, id);
+        auto *radio = new QRadioButton(captions[id], directionBox);
+        m_sellingDirections->addButton(radio, id);
         directions->addWidget(radio);
     }
-    RADIOGROUP1Buttons->button(0)->setChecked(true);
+    showSellingDirection(counting.sellingDirection());
 
-    Label12 = new QLabel(u"* ΠΡΟΣΟΧΗ ΤΑ ΡΕΤΑΛΙΑ ΤΑ ΣΚΑΝΑΡΟΥΜΕ ΠΑΝΤΑ ΣΤΟ ΤΕΛΟΣ."_s, this);
-    Label12->setObjectName(u"Label12"_s);
+    auto *looseTicketsNote = new QLabel(u"* ΠΡΟΣΟΧΗ ΤΑ ΡΕΤΑΛΙΑ ΤΑ ΣΚΑΝΑΡΟΥΜΕ ΠΑΝΤΑ ΣΤΟ ΤΕΛΟΣ."_s, this);
+    looseTicketsNote->setObjectName(u"Label12"_s);
     {
-        QPalette palette = Label12->palette();
+        QPalette palette = looseTicketsNote->palette();
         palette.setColor(QPalette::WindowText, QColor(0xb0, 0, 0));
-        Label12->setPalette(palette);
+        looseTicketsNote->setPalette(palette);
     }
 
-    Button3 = new QPushButton(u"ΚΑΘΑΡΙΣΜΟΣ ΓΙΑ ΝΕΑ ΜΕΤΡΗΣΗ"_s, this);
-    Button3->setObjectName(u"Button3"_s);
-    Button3->setFont(boldFont(Button3, 10));
-    Button3->setMinimumHeight(56);
-    keepPlaceWhenHidden(Button3);
+    m_clearButton = new QPushButton(u"ΚΑΘΑΡΙΣΜΟΣ ΓΙΑ ΝΕΑ ΜΕΤΡΗΣΗ"_s, this);
+    m_clearButton->setObjectName(u"Button3"_s);
+    m_clearButton->setFont(boldFont(m_clearButton, 10));
+    m_clearButton->setMinimumHeight(56);
+    keepPlaceWhenHidden(m_clearButton);
 
-    Label11 = new QLabel(u"---->"_s, this);
-    Label11->setObjectName(u"Label11"_s);
-    Label11->setFont(boldFont(Label11, 18));
-    Label11->setAlignment(Qt::AlignCenter);
-    keepPlaceWhenHidden(Label11);
+    m_closingArrow = new QLabel(u"---->"_s, this);
+    m_closingArrow->setObjectName(u"Label11"_s);
+    m_closingArrow->setFont(boldFont(m_closingArrow, 18));
+    m_closingArrow->setAlignment(Qt::AlignCenter);
+    keepPlaceWhenHidden(m_closingArrow);
 
-    LMDButton1 = new QPushButton(u"ΚΑΤΑΧΩΡΗΣΗ ΠΩΛΗΣΕΩΝ"_s, this);
-    LMDButton1->setObjectName(u"LMDButton1"_s);
-    LMDButton1->setFont(boldFont(LMDButton1, 13));
-    LMDButton1->setMinimumSize(270, 56);
-    paintButton(LMDButton1, u"#1f9d3a"_s);
-    keepPlaceWhenHidden(LMDButton1);
-
-    button7 = new QPushButton(u"ΠΡΩΤΗ ΚΑΤΑΧΩΡΗΣΗ"_s, this);
-    button7->setObjectName(u"button7"_s);
-    button7->setFont(boldFont(button7, 13));
-    button7->setMinimumSize(270, 56);
-    paintButton(button7, u"#d01818"_s);
-    keepPlaceWhenHidden(button7);
-    button7->hide();
-
-    // Work buttons: never seen, pressed from code only.
-    Button2 = new QPushButton(u"ΥΠΟΛΟΓΙΣΜΟΣ"_s, this);
-    Button2->setObjectName(u"Button2"_s);
-    Button2->hide();
-    Button23 = new QPushButton(this);
-    Button23->setObjectName(u"Button23"_s);
-    Button23->hide();
+    m_closeShiftButton = closingButton(u"LMDButton1"_s, u"ΚΑΤΑΧΩΡΗΣΗ ΠΩΛΗΣΕΩΝ"_s, u"#1f9d3a"_s, this);
+    m_firstRegistrationButton = closingButton(u"button7"_s, u"ΠΡΩΤΗ ΚΑΤΑΧΩΡΗΣΗ"_s, u"#d01818"_s, this);
+    showFirstRegistration(session.firstRegistrationPending());
 
     // Both closing buttons share one cell; the later one is drawn in front.
     auto *closing = new QGridLayout;
     closing->setContentsMargins(0, 0, 0, 0);
-    closing->addWidget(LMDButton1, 0, 0);
-    closing->addWidget(button7, 0, 0);
-    button7->raise();
+    closing->addWidget(m_closeShiftButton, 0, 0);
+    closing->addWidget(m_firstRegistrationButton, 0, 0);
+    m_firstRegistrationButton->raise();
 
     auto *bottom = new QGridLayout;
-    bottom->addWidget(RADIOGROUP1, 0, 0);
-    bottom->addWidget(Label12, 1, 0);
+    bottom->addWidget(directionBox, 0, 0);
+    bottom->addWidget(looseTicketsNote, 1, 0);
     bottom->setColumnStretch(1, 1);
-    bottom->addWidget(Button3, 0, 2, 2, 1, Qt::AlignVCenter);
-    bottom->addWidget(Label11, 0, 3, 2, 1, Qt::AlignVCenter);
+    bottom->addWidget(m_clearButton, 0, 2, 2, 1, Qt::AlignVCenter);
+    bottom->addWidget(m_closingArrow, 0, 3, 2, 1, Qt::AlignVCenter);
     bottom->addLayout(closing, 0, 4, 2, 1, Qt::AlignVCenter);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(Edit1);
-    layout->addWidget(skratsgrid, 1);
+    layout->addWidget(m_scanField);
+    layout->addWidget(m_openPacksView, 1);
     layout->addLayout(bottom);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(u"PopupMenu1"_s);
-    N2 = item(PopupMenu1, u"N2"_s, u"ΔΙΑΓΡΑΦΗ ΕΠΙΛΕΓΜΕΝΟ"_s);
-    N12 = separator(PopupMenu1, u"N12"_s);
-    N13 = item(PopupMenu1, u"N13"_s, u"ΠΑΡΑΛΑΒΗ ΜΙΣΟ ΠΑΚΕΤΟ"_s);
-    N5 = separator(PopupMenu1, u"N5"_s);
-    N3 = item(PopupMenu1, u"N3"_s, u"ΕΞΟΔΟΣ ΑΠΟ ΜΕΝΟΥ"_s);
-    skratsgrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(skratsgrid, &QWidget::customContextMenuRequested, PopupMenu1,
-            [this](const QPoint &pos) { PopupMenu1->popup(skratsgrid->viewport()->mapToGlobal(pos)); });
+    buildMenus();
 
-    PopupMenu6 = new QMenu(this);
-    PopupMenu6->setObjectName(u"PopupMenu6"_s);
-    N21 = item(PopupMenu6, u"N21"_s, u"ΑΝΑΙΡΕΣΗ ΚΑΘΑΡΙΣΜΟΣ"_s);
-    N22 = item(PopupMenu6, u"N22"_s, u"ΕΞΟΔΟΣ"_s);
-    Button3->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Button3, &QWidget::customContextMenuRequested, PopupMenu6,
-            [this](const QPoint &pos) { PopupMenu6->popup(Button3->mapToGlobal(pos)); });
-
-    connect(Button2, &QPushButton::clicked, this, &OpenPacksTab::Button2Click);
-    connect(Button23, &QPushButton::clicked, this, &OpenPacksTab::Button23Click);
-    connect(RADIOGROUP1Buttons, &QButtonGroup::idClicked, this, &OpenPacksTab::RadioGroup1Click);
-    connect(Button3, &QPushButton::clicked, this, &OpenPacksTab::Button3Click);
-    connect(N21, &QAction::triggered, this, &OpenPacksTab::N21Click);
-    connect(N2, &QAction::triggered, this, &OpenPacksTab::N2Click);
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &OpenPacksTab::PopupMenu1Popup);
-    connect(skratsgrid, &GridView::cellSelected, this, &OpenPacksTab::skratsgridSelectCell);
+    connect(m_sellingDirections, &QButtonGroup::idClicked, this, &OpenPacksTab::sellingDirectionClicked);
+    connect(m_clearButton, &QPushButton::clicked, this, &OpenPacksTab::clearForNewCount);
+    connect(m_openPacksView, &GridView::cellSelected, this, [this](int, int row) { m_selectedRow = row; });
+    connect(&counting, &Counting::sellingDirectionChanged, this, &OpenPacksTab::showSellingDirection);
+    connect(&session, &SessionState::firstRegistrationPendingChanged, this, &OpenPacksTab::showFirstRegistration);
 }
 
-bool OpenPacksTab::guarded(const std::function<void()> &handler)
+void OpenPacksTab::buildMenus()
 {
-    return runGuarded(m_ctx.messenger, handler);
+    m_rowMenu = Menus::create(this, u"PopupMenu1"_s);
+    QAction *deleteRow = Menus::addItem(m_rowMenu, u"N2"_s, u"ΔΙΑΓΡΑΦΗ ΕΠΙΛΕΓΜΕΝΟ"_s);
+    Menus::addSeparator(m_rowMenu, u"N12"_s);
+    m_halfPackReception = Menus::addItem(m_rowMenu, u"N13"_s, u"ΠΑΡΑΛΑΒΗ ΜΙΣΟ ΠΑΚΕΤΟ"_s);
+    Menus::addSeparator(m_rowMenu, u"N5"_s);
+    Menus::addItem(m_rowMenu, u"N3"_s, u"ΕΞΟΔΟΣ ΑΠΟ ΜΕΝΟΥ"_s);
+    Menus::attach(m_openPacksView, m_rowMenu);
+
+    QMenu *clearingMenu = Menus::create(this, u"PopupMenu6"_s);
+    QAction *undo = Menus::addItem(clearingMenu, u"N21"_s, u"ΑΝΑΙΡΕΣΗ ΚΑΘΑΡΙΣΜΟΣ"_s);
+    Menus::addItem(clearingMenu, u"N22"_s, u"ΕΞΟΔΟΣ"_s);
+    Menus::attach(m_clearButton, clearingMenu);
+
+    connect(deleteRow, &QAction::triggered, this, &OpenPacksTab::deleteSelectedRow);
+    connect(undo, &QAction::triggered, this, &OpenPacksTab::undoClearing);
+    connect(m_rowMenu, &QMenu::aboutToShow, this, &OpenPacksTab::updateRowMenu);
 }
 
-bool OpenPacksTab::firstRegistrationPending() const
+void OpenPacksTab::focusScanField()
 {
-    return !button7->isHidden();
+    m_scanField->setFocus(Qt::OtherFocusReason);
 }
 
-void OpenPacksTab::show(const StockTotals &totals)
+void OpenPacksTab::scanEntered()
 {
-    emit stockComputed(totals);
-}
-
-void OpenPacksTab::Edit1KeyPress()
-{
-    const QString text = Edit1->text();
+    const QString text = m_scanField->text();
     ScanOutcome outcome;
-    const bool saved = guarded([&] {
-        outcome = OpenPackScan::scanAndSave(m_ctx.data, m_ctx.store, m_ctx.ciphers.crypt2, text,
-                                           RADIOGROUP1Buttons->checkedId(), firstRegistrationPending());
-    });
+    const bool saved = runGuarded(m_messenger, [&] { outcome = m_counting.scan(text); });
     // The field is ready for the next barcode whatever happened to this one.
-    Edit1->clear();
+    m_scanField->clear();
     if (!saved) {
         // The tables changed in memory before the save failed: show what they hold now.
-        Button2Click();
+        runGuarded(m_messenger, [this] { m_counting.recompute(); });
         return;
     }
     for (int i = 0; i < outcome.warningSounds(); ++i)
-        m_ctx.sounds.warning();
+        m_sounds.warning();
     if (outcome.notRegistered)
-        m_ctx.messenger.message(ScanOutcome::notRegisteredMessage());
-    if (outcome.stock)
-        show(*outcome.stock);
+        m_messenger.message(ScanOutcome::notRegisteredMessage());
 }
 
-void OpenPacksTab::Button2Click()
+void OpenPacksTab::sellingDirectionClicked(int index)
 {
-    guarded([this] { show(StockComputation::run(m_ctx.data, m_ctx.store, firstRegistrationPending())); });
-}
-
-void OpenPacksTab::Button23Click()
-{
-    guarded([this] { OpenPackScan::saveSellingDirection(m_ctx.data, m_ctx.store, RADIOGROUP1Buttons->checkedId()); });
-}
-
-void OpenPacksTab::RadioGroup1Click()
-{
-    Button23Click();
+    runGuarded(m_messenger, [&] { m_counting.chooseSellingDirection(index); });
     // Only while this tab is the one shown.
     if (isVisible())
-        Edit1->setFocus(Qt::OtherFocusReason);
+        focusScanField();
 }
 
-void OpenPacksTab::Button3Click()
+void OpenPacksTab::showSellingDirection(int index)
 {
-    const bool done = guarded([this] {
-        show(CountEditing::newCount(m_ctx.data, m_ctx.store, firstRegistrationPending()).stock);
-    });
-    if (!done)
+    if (QAbstractButton *button = m_sellingDirections->button(index))
+        button->setChecked(true);
+}
+
+void OpenPacksTab::clearForNewCount()
+{
+    if (!runGuarded(m_messenger, [this] { m_counting.newCount(); }))
         return;
-    LMDButton1->setEnabled(true);
-    Label11->hide();
-    Edit1->setFocus(Qt::OtherFocusReason);
+    m_closeShiftButton->setEnabled(true);
+    m_closingArrow->hide();
+    focusScanField();
 }
 
-void OpenPacksTab::N21Click()
+void OpenPacksTab::undoClearing()
 {
-    guarded([this] { show(CountEditing::undoClearing(m_ctx.data, m_ctx.store, firstRegistrationPending()).stock); });
+    runGuarded(m_messenger, [this] { m_counting.undoClearing(); });
 }
 
-void OpenPacksTab::N2Click()
+void OpenPacksTab::deleteSelectedRow()
 {
-    guarded([this] {
-        if (const auto totals = CountEditing::deleteRow(m_ctx.data, m_ctx.store, m_selectedRow, firstRegistrationPending()))
-            show(*totals);
-    });
+    runGuarded(m_messenger, [this] { m_counting.deleteRow(m_selectedRow); });
 }
 
-void OpenPacksTab::skratsgridSelectCell(int, int row)
+void OpenPacksTab::updateRowMenu()
 {
-    m_selectedRow = row;
+    m_halfPackReception->setEnabled(m_counting.halfPackReceptionAllowed());
 }
 
-void OpenPacksTab::PopupMenu1Popup()
+void OpenPacksTab::showFirstRegistration(bool pending)
 {
-    N13->setEnabled(m_ctx.data.settings.isOn(SettingsRow::ClosedReturns));
+    m_firstRegistrationButton->setVisible(pending);
 }
 
 bool OpenPacksTab::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Edit1) {
+    if (watched == m_scanField) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                Edit1KeyPress();
+                scanEntered();
                 return true;
             }
-        } else if (event->type() == QEvent::FocusIn)
-            Edit1Enter();
-        else if (event->type() == QEvent::FocusOut)
-            Edit1Exit();
+        } else if (event->type() == QEvent::FocusIn) {
+            scanFieldFocused();
+        } else if (event->type() == QEvent::FocusOut) {
+            scanFieldLeft();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void OpenPacksTab::Edit1Enter()
+void OpenPacksTab::scanFieldFocused()
 {
-    Edit1->clear();
-    colour(Edit1, QPalette::Base, QColor(0, 160, 0), Qt::white);
+    m_scanField->clear();
+    colour(m_scanField, QPalette::Base, QColor(0, 160, 0), Qt::white);
 }
 
-void OpenPacksTab::Edit1Exit()
+void OpenPacksTab::scanFieldLeft()
 {
     // The invitation is the placeholder, shown again now that the field is empty.
-    Edit1->clear();
-    colour(Edit1, QPalette::Base, Qt::red, Qt::white);
+    m_scanField->clear();
+    colour(m_scanField, QPalette::Base, Qt::red, Qt::white);
 }

@@ -1,7 +1,7 @@
 #include "history/ui/HistoryTab.h"
 
-#include "store/AgencyData.h"
 #include "store/ui/GridView.h"
+#include "store/ui/Menus.h"
 
 #include <QAction>
 #include <QMenu>
@@ -11,21 +11,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QAction *item(QMenu *menu, const QString &name, const QString &text)
-{
-    QAction *action = menu->addAction(text);
-    action->setObjectName(name);
-    return action;
-}
-
-void attachMenu(GridView *view, QMenu *menu)
-{
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    // Item views report the position in viewport coordinates.
-    QObject::connect(view, &QWidget::customContextMenuRequested, menu,
-                     [view, menu](const QPoint &pos) { menu->popup(view->viewport()->mapToGlobal(pos)); });
-}
 
 QWidget *page(QWidget *content)
 {
@@ -38,35 +23,38 @@ QWidget *page(QWidget *content)
 
 } // namespace
 
-HistoryTab::HistoryTab(AgencyData &agency, QWidget *parent)
+HistoryTab::HistoryTab(Table &salesHistory, Table &receptionHistory, QWidget *parent)
     : QWidget(parent)
 {
-    LMDPageControl2 = new QTabWidget(this);
-    LMDPageControl2->setObjectName(u"LMDPageControl2"_s);
+    auto *histories = new QTabWidget(this);
+    histories->setObjectName(u"LMDPageControl2"_s);
 
-    istorikogrid = new GridView(&agency.istorikogrid, true);
-    istorikogrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    paralavigrid = new GridView(&agency.paralavigrid, true);
+    auto *salesView = new GridView(&salesHistory, true);
+    salesView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *receptionView = new GridView(&receptionHistory, true);
 
-    LMDPageControl2->addTab(page(istorikogrid), u"ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ"_s);
-    LMDPageControl2->addTab(page(paralavigrid), u"ΙΣΤΟΡΙΚΟ ΠΑΡΑΛΑΒΗΣ"_s);
-    LMDPageControl2->setCurrentIndex(1);
+    histories->addTab(page(salesView), u"ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ"_s);
+    histories->addTab(page(receptionView), u"ΙΣΤΟΡΙΚΟ ΠΑΡΑΛΑΒΗΣ"_s);
+    histories->setCurrentIndex(1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(LMDPageControl2);
+    layout->addWidget(histories);
 
-    PopupMenu3 = new QMenu(this);
-    PopupMenu3->setObjectName(u"PopupMenu3"_s);
+    QMenu *salesMenu = Menus::create(this, u"PopupMenu3"_s);
     // The first letter of this caption is a Latin capital A.
-    A1 = item(PopupMenu3, u"A1"_s, u"AΠΟΘΗΚΕΥΣΗ"_s);
-    N18 = PopupMenu3->addSeparator();
-    N18->setObjectName(u"N18"_s);
-    N19 = item(PopupMenu3, u"N19"_s, u"ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s);
-    attachMenu(istorikogrid, PopupMenu3);
+    Menus::addItem(salesMenu, u"A1"_s, u"AΠΟΘΗΚΕΥΣΗ"_s);
+    Menus::addSeparator(salesMenu, u"N18"_s);
+    m_trimSalesHistory = Menus::addItem(salesMenu, u"N19"_s, u"ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s);
+    Menus::attach(salesView, salesMenu);
 
-    PopupMenu5 = new QMenu(this);
-    PopupMenu5->setObjectName(u"PopupMenu5"_s);
-    N20 = item(PopupMenu5, u"N20"_s, u"ΔΙΑΓΡΑΦΗ ΠΟΥΛΗΜΕΝΑ ΠΑΚΕΤΑ"_s);
-    attachMenu(paralavigrid, PopupMenu5);
+    QMenu *receptionMenu = Menus::create(this, u"PopupMenu5"_s);
+    m_deleteSoldPacks = Menus::addItem(receptionMenu, u"N20"_s, u"ΔΙΑΓΡΑΦΗ ΠΟΥΛΗΜΕΝΑ ΠΑΚΕΤΑ"_s);
+    Menus::attach(receptionView, receptionMenu);
+}
+
+void HistoryTab::setDeletionAllowed(bool allowed)
+{
+    m_trimSalesHistory->setEnabled(allowed);
+    m_deleteSoldPacks->setEnabled(allowed);
 }

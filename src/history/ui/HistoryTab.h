@@ -2,33 +2,22 @@
 
 #include <QWidget>
 
-class AgencyData;
-class GridView;
 class QAction;
-class QMenu;
-class QTabWidget;
+class Table;
 
 /// The tab "ΙΣΤΟΡΙΚΟ": the sales history and the reception history on two inner tabs, each
-/// with its context menu. The main window connects them.
+/// with its context menu.
 class HistoryTab : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit HistoryTab(AgencyData &agency, QWidget *parent = nullptr);
+    HistoryTab(Table &salesHistory, Table &receptionHistory, QWidget *parent = nullptr);
 
-    /// Index 0 "ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ", index 1 "ΙΣΤΟΡΙΚΟ ΠΑΡΑΛΑΒΗΣ" (shown first).
-    QTabWidget *LMDPageControl2;
-    GridView *istorikogrid;
-    GridView *paralavigrid;
+    /// The deletions from both histories are offered only when the settings allow them.
+    void setDeletionAllowed(bool allowed);
 
-    /// Sales history menu: save, separator, trim.
-    QMenu *PopupMenu3;
-    QAction *A1;
-    QAction *N18;
-    QAction *N19;
-
-    /// Reception history menu.
-    QMenu *PopupMenu5;
-    QAction *N20;
+private:
+    QAction *m_trimSalesHistory;
+    QAction *m_deleteSoldPacks;
 };

@@ -1,6 +1,5 @@
 #include "reports/ui/AgencyTab.h"
 
-#include "store/AgencyData.h"
 #include "store/ui/GridView.h"
 
 #include <QButtonGroup>
@@ -11,35 +10,37 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-AgencyTab::AgencyTab(AgencyData &agency, QWidget *parent)
+AgencyTab::AgencyTab(Table &agencySnapshot, QWidget *parent)
     : QWidget(parent)
 {
-    RadioGroup2 = new QGroupBox(u" ΠΡΑΚΤΟΡΕΙΟ ΓΙΑ ΠΑΡΑΚΟΛΟΥΘΗΣΗ "_s, this);
-    RadioGroup2->setObjectName(u"RadioGroup2"_s);
-    RadioGroup2->setAutoFillBackground(true);
+    // Hidden unless watching mode. Its radio buttons go into its grid layout (one row, as many
+    // columns as needed) and into its button group with ids from 0.
+    auto *watchedAgencyBox = new QGroupBox(u" ΠΡΑΚΤΟΡΕΙΟ ΓΙΑ ΠΑΡΑΚΟΛΟΥΘΗΣΗ "_s, this);
+    watchedAgencyBox->setObjectName(u"RadioGroup2"_s);
+    watchedAgencyBox->setAutoFillBackground(true);
     {
-        QPalette palette = RadioGroup2->palette();
+        QPalette palette = watchedAgencyBox->palette();
         palette.setColor(QPalette::Window, Qt::yellow);
-        RadioGroup2->setPalette(palette);
+        watchedAgencyBox->setPalette(palette);
     }
-    new QGridLayout(RadioGroup2);
-    RadioGroup2Buttons = new QButtonGroup(RadioGroup2);
-    RadioGroup2Buttons->setObjectName(u"RadioGroup2Buttons"_s);
-    RadioGroup2->hide();
+    new QGridLayout(watchedAgencyBox);
+    auto *watchedAgencies = new QButtonGroup(watchedAgencyBox);
+    watchedAgencies->setObjectName(u"RadioGroup2Buttons"_s);
+    watchedAgencyBox->hide();
 
-    olagrid = new GridView(&agency.olagrid, true, this);
+    auto *snapshotView = new GridView(&agencySnapshot, true, this);
 
-    Button21 = new QPushButton(u"ΕΚΤΥΠΩΣΗ ΑΝΑΦΟΡΑΣ"_s, this);
-    Button21->setObjectName(u"Button21"_s);
-    Button21->setMinimumHeight(40);
-    QFont font = Button21->font();
+    auto *printButton = new QPushButton(u"ΕΚΤΥΠΩΣΗ ΑΝΑΦΟΡΑΣ"_s, this);
+    printButton->setObjectName(u"Button21"_s);
+    printButton->setMinimumHeight(40);
+    QFont font = printButton->font();
     font.setPointSize(12);
     font.setBold(true);
-    Button21->setFont(font);
+    printButton->setFont(font);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(RadioGroup2);
-    layout->addWidget(olagrid, 1);
-    layout->addWidget(Button21);
+    layout->addWidget(watchedAgencyBox);
+    layout->addWidget(snapshotView, 1);
+    layout->addWidget(printButton);
 }

@@ -2,11 +2,7 @@
 
 #include <QWidget>
 
-class AgencyData;
-class GridView;
-class QButtonGroup;
-class QGroupBox;
-class QPushButton;
+class Table;
 
 /// The tab "ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ": the agency snapshot with the print button below it and, in
 /// watching mode only, the selector of the watched agency above it.
@@ -15,12 +11,6 @@ class AgencyTab : public QWidget
     Q_OBJECT
 
 public:
-    explicit AgencyTab(AgencyData &agency, QWidget *parent = nullptr);
+    explicit AgencyTab(Table &agencySnapshot, QWidget *parent = nullptr);
 
-    /// Hidden unless watching mode. Its radio buttons are added later, into its QGridLayout
-    /// (one row, as many columns as needed) and into RadioGroup2Buttons with ids from 0.
-    QGroupBox *RadioGroup2;
-    QButtonGroup *RadioGroup2Buttons;
-    GridView *olagrid;
-    QPushButton *Button21;
 };

@@ -1,4 +1,4 @@
-#include "app/ui/WaveSounds.h"
+#include "seams/ui/WaveSounds.h"
 
 #include <QApplication>
 #include <QSoundEffect>
@@ -13,23 +13,23 @@ static void initResources()
 }
 
 WaveSounds::WaveSounds()
-    : m_wave1(new QSoundEffect)
+    : m_warningWave(new QSoundEffect)
 {
     initResources();
-    m_wave1->setObjectName(u"wave1"_s);
-    m_wave1->setSource(QUrl(u"qrc:/sounds/wave1.wav"_s));
+    m_warningWave->setObjectName(u"wave1"_s);
+    m_warningWave->setSource(QUrl(u"qrc:/sounds/wave1.wav"_s));
 }
 
 WaveSounds::~WaveSounds()
 {
-    delete m_wave1;
+    delete m_warningWave;
 }
 
 void WaveSounds::warning()
 {
     // Without an audio device the effect never becomes ready and stays silent.
-    m_wave1->stop();
-    m_wave1->play();
+    m_warningWave->stop();
+    m_warningWave->play();
 }
 
 void WaveSounds::beep()

@@ -1,6 +1,6 @@
-#include "app/ui/TForm3.h"
+#include "app/ui/AgencyNumberDialog.h"
 
-#include "app/Messenger.h"
+#include "seams/Messenger.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -14,7 +14,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TForm3::TForm3(Messenger &messenger, SaveNumber saveNumber, QWidget *parent)
+AgencyNumberDialog::AgencyNumberDialog(Messenger &messenger, SaveNumber saveNumber, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_messenger(messenger)
     , m_saveNumber(std::move(saveNumber))
@@ -30,56 +30,50 @@ TForm3::TForm3(Messenger &messenger, SaveNumber saveNumber, QWidget *parent)
     headingFont.setBold(true);
     heading->setFont(headingFont);
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(u"Edit1"_s);
-    Edit1->setMaxLength(6);
-    Edit1->setAlignment(Qt::AlignCenter);
-    Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,6}"_s), Edit1));
-    QFont editFont = Edit1->font();
+    m_numberField = new QLineEdit(this);
+    m_numberField->setObjectName(u"Edit1"_s);
+    m_numberField->setMaxLength(6);
+    m_numberField->setAlignment(Qt::AlignCenter);
+    m_numberField->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,6}"_s), m_numberField));
+    QFont editFont = m_numberField->font();
     editFont.setPointSize(16);
-    Edit1->setFont(editFont);
-    Edit1->installEventFilter(this);
+    m_numberField->setFont(editFont);
+    m_numberField->installEventFilter(this);
 
-    Button1 = new QPushButton(u"ΚΑΤΑΧΩΡΗΣΗ "_s, this);
-    Button1->setObjectName(u"Button1"_s);
+    m_submitButton = new QPushButton(u"ΚΑΤΑΧΩΡΗΣΗ "_s, this);
+    m_submitButton->setObjectName(u"Button1"_s);
     // A focused button takes Enter, as the operator expects after typing the number.
-    Button1->setAutoDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+    m_submitButton->setAutoDefault(true);
+    connect(m_submitButton, &QPushButton::clicked, this, &AgencyNumberDialog::submit);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(heading);
-    layout->addWidget(Edit1);
-    layout->addWidget(Button1);
+    layout->addWidget(m_numberField);
+    layout->addWidget(m_submitButton);
 
-    FormCreate();
 }
 
-void TForm3::FormCreate()
+bool AgencyNumberDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    Edit1->clear();
-}
-
-bool TForm3::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+    if (watched == m_numberField && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Button1->setFocus(Qt::TabFocusReason);
+            m_submitButton->setFocus(Qt::TabFocusReason);
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm3::Button1Click()
+void AgencyNumberDialog::submit()
 {
-    const QString text = Edit1->text();
+    const QString text = m_numberField->text();
     if (text.size() != 6) {
         m_messenger.message(u"ΠΑΡΑΚΑΛΩ Ο ΚΩΔΙΚΟΣ ΠΡΑΚΤΟΡΕΙΟΥ ΝΑ ΕΙΝΑΙ ΕΞΑΦΗΦΙΟΣ."_s);
-        Edit1->clear();
+        m_numberField->clear();
         // The message box took the activation; give it back so the operator can type again.
         activateWindow();
-        Edit1->setFocus(Qt::OtherFocusReason);
+        m_numberField->setFocus(Qt::OtherFocusReason);
         return;
     }
     // Six digits with a leading zero are neither saved nor answered: the window stays open.
@@ -92,7 +86,7 @@ void TForm3::Button1Click()
     m_closing = false;
 }
 
-void TForm3::closeEvent(QCloseEvent *event)
+void AgencyNumberDialog::closeEvent(QCloseEvent *event)
 {
     // Only a saved number closes the window; the title bar and Alt+F4 do not.
     if (m_closing)

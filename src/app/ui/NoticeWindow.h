@@ -6,15 +6,16 @@ class QPlainTextEdit;
 
 /// The notice window: one read-only text on money green. Several features fill it and show
 /// it without blocking the main window; whoever writes last wins.
-class TForm2 : public QWidget
+class NoticeWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TForm2(QWidget *parent = nullptr);
-
-    QPlainTextEdit *Memo1;
+    explicit NoticeWindow(QWidget *parent = nullptr);
 
     /// Replaces the text and shows the window, not modal.
     void showNotice(const QString &text);
+
+private:
+    QPlainTextEdit *m_text;
 };

@@ -1,36 +1,36 @@
-#include "app/ui/TForm2.h"
+#include "app/ui/NoticeWindow.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
-TForm2::TForm2(QWidget *parent)
+NoticeWindow::NoticeWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(u"TForm2"_s);
     setWindowTitle(u"ΕΝΗΜΕΡΩΣΗ"_s);
     resize(820, 520);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(u"Memo1"_s);
-    Memo1->setReadOnly(true);
+    m_text = new QPlainTextEdit(this);
+    m_text->setObjectName(u"Memo1"_s);
+    m_text->setReadOnly(true);
     QFont font(u"Tahoma"_s);
     font.setPixelSize(21);
-    Memo1->setFont(font);
-    QPalette palette = Memo1->palette();
+    m_text->setFont(font);
+    QPalette palette = m_text->palette();
     palette.setColor(QPalette::Base, QColor(0xc0, 0xdc, 0xc0));
     palette.setColor(QPalette::Text, Qt::black);
-    Memo1->setPalette(palette);
+    m_text->setPalette(palette);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Memo1);
+    layout->addWidget(m_text);
 }
 
-void TForm2::showNotice(const QString &text)
+void NoticeWindow::showNotice(const QString &text)
 {
-    Memo1->setPlainText(text);
+    m_text->setPlainText(text);
     show();
     raise();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Messenger.h"
+#include "seams/Messenger.h"
 
 /// Messages as modal message boxes centred on the screen.
 class BoxMessenger : public Messenger

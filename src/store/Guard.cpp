@@ -1,6 +1,6 @@
-#include "app/Guard.h"
+#include "store/Guard.h"
 
-#include "app/Messenger.h"
+#include "seams/Messenger.h"
 #include "store/FileError.h"
 
 bool runGuarded(Messenger &messenger, const std::function<void()> &action)

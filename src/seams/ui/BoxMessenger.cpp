@@ -1,4 +1,4 @@
-#include "app/ui/BoxMessenger.h"
+#include "seams/ui/BoxMessenger.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Sounds.h"
+#include "seams/Sounds.h"
 
 class QSoundEffect;
 
@@ -15,5 +15,5 @@ public:
     void beep() override;
 
 private:
-    QSoundEffect *m_wave1 = nullptr;
+    QSoundEffect *m_warningWave = nullptr;
 };

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "counting/StockComputation.h"
+#include "store/DataLoader.h"
+
+#include <optional>
+
+class AppContext;
+
+/// What the start-up leaves for the main window to show.
+struct StartupResult
+{
+    /// Files that could not be read and values that could not be deciphered.
+    LoadReport report;
+    /// The totals of the first stock computation; none when its save failed (the error box
+    /// was shown then).
+    std::optional<StockTotals> totals;
+};
+
+namespace Startup {
+
+/// The start-up sequence, before the main window exists: today's date and the date formats,
+/// the data folder and every table and text in the program's fixed order, the selling
+/// direction, the settings completion and the cloud settings, the corrections of files of
+/// older versions, the first stock computation and the exchange folder. A data file that
+/// cannot be written shows the error box and the start-up goes on.
+StartupResult run(AppContext &context);
+
+} // namespace Startup

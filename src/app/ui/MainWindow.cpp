@@ -1,0 +1,169 @@
+#include "app/ui/MainWindow.h"
+
+#include "app/AppContext.h"
+#include "app/ui/AgencyNumberDialog.h"
+#include "app/ui/BottomBar.h"
+#include "app/ui/SettingsTab.h"
+#include "charts/ui/StatisticsTab.h"
+#include "closed/ui/ClosedPacksTab.h"
+#include "counting/ui/OpenPacksTab.h"
+#include "history/ui/HistoryTab.h"
+#include "reports/ui/AgencyTab.h"
+#include "seams/Messenger.h"
+#include "store/Settings.h"
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QTimer *makeTimer(QObject *parent, const QString &name, int intervalMs)
+{
+    auto *timer = new QTimer(parent);
+    timer->setObjectName(name);
+    timer->setInterval(intervalMs);
+    timer->setSingleShot(true);
+    return timer;
+}
+
+} // namespace
+
+MainWindow::MainWindow(AppContext &context, const StartupResult &startup, QWidget *parent)
+    : QMainWindow(parent)
+    , m_context(context)
+    , m_loadReport(startup.report)
+{
+    buildWindow();
+
+    AgencyData &agency = m_context.data;
+    m_bottomBar->showLastCount(agency.lastCount);
+    if (startup.totals)
+        m_bottomBar->showTotals(*startup.totals);
+    m_historyTab->setDeletionAllowed(agency.settings.isOn(SettingsRow::HistoryDeletion));
+    m_settingsTab->showGameCount();
+
+    connect(&agency, &AgencyData::lastCountChanged, m_bottomBar, &BottomBar::showLastCount);
+    connect(&m_context.counting, &Counting::stockComputed, m_bottomBar, &BottomBar::showTotals);
+
+    m_agencyNumberTimer->start();
+}
+
+MainWindow::~MainWindow() = default;
+
+QString MainWindow::version()
+{
+    return QStringLiteral(VELKARO_VERSION_TEXT);
+}
+
+void MainWindow::buildWindow()
+{
+    setObjectName(u"Tform1"_s);
+    setWindowTitle(u"Velkaro"_s);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->setSpacing(4);
+
+    AppContext &c = m_context;
+    AgencyData &agency = c.data;
+    m_tabs = new QTabWidget(central);
+    m_tabs->setObjectName(u"LMDPageControl1"_s);
+    m_openPacksTab = new OpenPacksTab(c.counting, agency.skratsgrid, c.session, c.messenger, c.sounds);
+    m_historyTab = new HistoryTab(agency.istorikogrid, agency.paralavigrid);
+    m_settingsTab = new SettingsTab(c.settingsEditing, agency.grido, agency.DATAGRID, c.store, c.messenger, c.sounds);
+    m_tabs->addTab(new AgencyTab(agency.olagrid), u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s);
+    m_tabs->addTab(m_openPacksTab, u"ΑΝΟΙΧΤΑ ΠΑΚΕΤΑ"_s);
+    m_tabs->addTab(new ClosedPacksTab(agency.kleistagrid, c.session), u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s);
+    m_tabs->addTab(m_historyTab, u"ΙΣΤΟΡΙΚΟ"_s);
+    m_tabs->addTab(new StatisticsTab, u"ΣΤΑΤΙΣΤΙΚΑ"_s);
+    m_tabs->addTab(m_settingsTab, u"ΡΥΘΜΙΣΕΙΣ"_s);
+    m_tabs->setCurrentIndex(1);
+    layout->addWidget(m_tabs, 1);
+
+    m_bottomBar = new BottomBar(central);
+    layout->addWidget(m_bottomBar);
+    setCentralWidget(central);
+
+    buildStatusBar();
+
+    // Timers of the main window; those of features not built yet come with their owners.
+    m_scanFocusTimer = makeTimer(this, u"Timer2"_s, 300);
+    m_agencyNumberTimer = makeTimer(this, u"Timer4"_s, 3000);
+    connect(m_scanFocusTimer, &QTimer::timeout, this, &MainWindow::focusScanFieldUnlessWatching);
+    connect(m_agencyNumberTimer, &QTimer::timeout, this, &MainWindow::askForAgencyNumber);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::mainTabChanged);
+
+    // Fixed client area; the window can be minimised but neither resized nor maximised.
+    setFixedSize(999, 725);
+}
+
+void MainWindow::buildStatusBar()
+{
+    auto *statusBar = new QStatusBar(this);
+    statusBar->setObjectName(u"StatusBar1"_s);
+    statusBar->setSizeGripEnabled(false);
+    const int widths[3] = { 350, 550, 0 };
+    for (int i = 0; i < 3; ++i) {
+        m_statusPanels[i] = new QLabel(statusBar);
+        m_statusPanels[i]->setObjectName(u"StatusPanel%1"_s.arg(i));
+        if (i > 0)
+            m_statusPanels[i]->setAlignment(Qt::AlignCenter);
+        if (widths[i] > 0)
+            m_statusPanels[i]->setFixedWidth(widths[i]);
+        statusBar->addWidget(m_statusPanels[i], widths[i] > 0 ? 0 : 1);
+    }
+    m_statusPanels[2]->setText(version());
+    setStatusBar(statusBar);
+}
+
+void MainWindow::setAgencyNumberDialog(AgencyNumberDialog *dialog)
+{
+    m_agencyNumberDialog = dialog;
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The scan field waits for the operator's click; nothing else should hold the focus.
+    m_tabs->tabBar()->setFocus(Qt::OtherFocusReason);
+    if (!m_reportShown && !m_loadReport.isEmpty()) {
+        m_reportShown = true;
+        QTimer::singleShot(0, this, [this] { m_context.messenger.error(m_loadReport.message()); });
+    }
+}
+
+void MainWindow::mainTabChanged(int index)
+{
+    if (index == m_tabs->indexOf(m_openPacksTab))
+        m_scanFocusTimer->start();
+    m_context.store.refreshCloudOnTabChange(m_context.data.settings);
+    m_settingsTab->rearmRemovalGuard();
+}
+
+void MainWindow::focusScanFieldUnlessWatching()
+{
+    m_scanFocusTimer->stop();
+    if (!m_context.data.settings.isOn(SettingsRow::WatchingMode))
+        m_openPacksTab->focusScanField();
+}
+
+void MainWindow::askForAgencyNumber()
+{
+    m_agencyNumberTimer->stop();
+    if (m_context.data.settings.number(SettingsRow::AgencyNumber) > 99999 || !m_agencyNumberDialog)
+        return;
+    m_agencyNumberDialog->adjustSize();
+    m_agencyNumberDialog->move(geometry().center() - m_agencyNumberDialog->rect().center());
+    m_agencyNumberDialog->show();
+    m_agencyNumberDialog->raise();
+    m_agencyNumberDialog->activateWindow();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/Startup.h"
+
+#include <QMainWindow>
+
+class AgencyNumberDialog;
+class AppContext;
+class BottomBar;
+class HistoryTab;
+class OpenPacksTab;
+class QLabel;
+class QTabWidget;
+class QTimer;
+class SettingsTab;
+
+/// The main window: six tabs over the bottom bar of totals and the status bar. It is built
+/// after the start-up has loaded the data folder and shows what the start-up found; every
+/// operator action starts from one of its tabs.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    MainWindow(AppContext &context, const StartupResult &startup, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    /// The agency-number window opens once, three seconds after the start, when no valid
+    /// number is stored.
+    void setAgencyNumberDialog(AgencyNumberDialog *dialog);
+
+    /// The version shown in the status bar.
+    static QString version();
+    /// What the start-up could not load (shown to the operator once the window is up).
+    const LoadReport &loadReport() const { return m_loadReport; }
+
+public slots:
+    /// Opens the agency-number window unless a valid number is stored.
+    void askForAgencyNumber();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildWindow();
+    void buildStatusBar();
+    void mainTabChanged(int index);
+    void focusScanFieldUnlessWatching();
+
+    AppContext &m_context;
+    LoadReport m_loadReport;
+    bool m_reportShown = false;
+    AgencyNumberDialog *m_agencyNumberDialog = nullptr;
+
+    QTabWidget *m_tabs;
+    OpenPacksTab *m_openPacksTab;
+    HistoryTab *m_historyTab;
+    SettingsTab *m_settingsTab;
+    BottomBar *m_bottomBar;
+    QLabel *m_statusPanels[3];
+    QTimer *m_scanFocusTimer;
+    QTimer *m_agencyNumberTimer;
+};

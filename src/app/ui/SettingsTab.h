@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+class CataloguePanel;
+class DataStore;
+class Messenger;
+class SettingsEditing;
+class Sounds;
+class Table;
+
+/// The tab "ΡΥΘΜΙΣΕΙΣ": the game catalogue on the left, the settings table under its admin
+/// lock on the right.
+class SettingsTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SettingsTab(SettingsEditing &editing, Table &settingsTable, Table &catalogue, const DataStore &store,
+                Messenger &messenger, Sounds &sounds, QWidget *parent = nullptr);
+
+    /// Every change of the main tab re-arms the guard of the catalogue removal.
+    void rearmRemovalGuard();
+    /// Shows the number of games in the catalogue as it stands.
+    void showGameCount();
+
+private:
+    CataloguePanel *m_cataloguePanel;
+};

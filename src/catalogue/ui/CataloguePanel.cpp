@@ -1,0 +1,179 @@
+#include "catalogue/ui/CataloguePanel.h"
+
+#include "seams/Sounds.h"
+#include "store/DataStore.h"
+#include "store/Guard.h"
+#include "store/Table.h"
+#include "store/TableNames.h"
+#include "store/ui/GridView.h"
+#include "store/ui/Menus.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QPushButton *button(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setMinimumHeight(32);
+    return b;
+}
+
+QLineEdit *edit(const QString &name, QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+QFont bold(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+CataloguePanel::CataloguePanel(Table &catalogue, const DataStore &store, Messenger &messenger, Sounds &sounds,
+                               QWidget *parent)
+    : QWidget(parent)
+    , m_catalogue(catalogue)
+    , m_store(store)
+    , m_messenger(messenger)
+    , m_sounds(sounds)
+{
+    m_catalogueView = new GridView(&catalogue, true, this);
+    m_catalogueView->setFont(bold(m_catalogueView->font()));
+    // A double click removes rows (guarded), so it must never open an editor.
+    m_catalogueView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    m_codeField = edit(u"Edit9"_s, this);
+    m_descriptionField = edit(u"Edit10"_s, this);
+    m_valueField = edit(u"Edit11"_s, this);
+    m_bagChoice = new QComboBox(this);
+    m_bagChoice->setObjectName(u"ComboBox1"_s);
+    m_bagChoice->addItems({ u"ΟΧΙ"_s, u"ΝΑΙ"_s });
+    m_bagChoice->setCurrentIndex(0);
+
+    auto *entry = new QGridLayout;
+    entry->setHorizontalSpacing(4);
+    entry->setVerticalSpacing(1);
+    const QList<QWidget *> entryFields { m_codeField, m_descriptionField, m_valueField, m_bagChoice };
+    const QStringList entryCaptions { u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΑΞΙΑ"_s, u"ΣΑΚΟΥΛΑ"_s };
+    for (int c = 0; c < entryFields.size(); ++c) {
+        auto *caption = new QLabel(entryCaptions[c], this);
+        caption->setFont(bold(caption->font()));
+        entry->addWidget(caption, 0, c);
+        entry->addWidget(entryFields[c], 1, c);
+    }
+    entry->setColumnStretch(0, 2);
+    entry->setColumnStretch(1, 5);
+    entry->setColumnStretch(2, 1);
+    entry->setColumnStretch(3, 1);
+
+    // NEOY and the K that opens KΩΔΙΚΟΥ are Latin capitals, as the operators know the button.
+    m_addButton = button(u"Button6"_s, u"ΚΑΤΑΧΩΡΗΣΗ NEOY KΩΔΙΚΟΥ (ΧΕΙΡΟΚΙΝΗΤΑ)"_s, this);
+    QPushButton *downloadButton = button(u"Button1"_s, u"ΕΝΗΜΕΡΩΣΗ ΚΩΔΙΚΩΝ ΑΠΟ ΙΝΤΕΡΝΕΤ (ΑΥΤΟΜΑΤΑ)"_s, this);
+
+    auto *countCaption = new QLabel(u"ΣΥΝΟΛΟ ΚΩΔΙΚΩΝ ΣΚΡΑΤΣ"_s, this);
+    countCaption->setFont(bold(countCaption->font()));
+    {
+        QPalette palette = countCaption->palette();
+        palette.setColor(QPalette::WindowText, Qt::red);
+        countCaption->setPalette(palette);
+    }
+    m_gameCount = edit(u"Edit14"_s, this);
+    m_gameCount->setReadOnly(true);
+    m_gameCount->setAlignment(Qt::AlignCenter);
+    m_gameCount->setFixedWidth(80);
+    auto *count = new QHBoxLayout;
+    count->addWidget(countCaption);
+    count->addWidget(m_gameCount);
+    count->addStretch(1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_catalogueView, 1);
+    layout->addLayout(entry);
+    layout->addWidget(m_addButton);
+    layout->addWidget(downloadButton);
+    layout->addLayout(count);
+
+    // The removal menu offers nothing yet: the guarded double-click is the way to remove.
+    QMenu *menu = Menus::create(this, u"PopupMenu4"_s);
+    Menus::addItem(menu, u"N17"_s, u"ΔΙΑΓΡΑΦΗ"_s);
+    Menus::attach(m_catalogueView, menu);
+
+    for (QLineEdit *field : { m_codeField, m_descriptionField, m_valueField })
+        field->installEventFilter(this);
+    // A focused button takes Enter, as the operator expects after the last field.
+    m_addButton->setAutoDefault(true);
+    m_catalogueView->viewport()->installEventFilter(this);
+    m_catalogueView->horizontalHeader()->viewport()->installEventFilter(this);
+
+    connect(m_addButton, &QPushButton::clicked, this, &CataloguePanel::addGame);
+    connect(m_catalogueView, &GridView::cellSelected, this, [this](int, int row) { m_selectedRow = row; });
+}
+
+bool CataloguePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        // Enter moves through the entry fields; it never presses the button.
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter)
+            && (watched == m_codeField || watched == m_descriptionField || watched == m_valueField)) {
+            QWidget *next = watched == m_codeField ? static_cast<QWidget *>(m_descriptionField)
+                : watched == m_descriptionField    ? static_cast<QWidget *>(m_valueField)
+                                                   : static_cast<QWidget *>(m_addButton);
+            next->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonDblClick
+        && (watched == m_catalogueView->viewport() || watched == m_catalogueView->horizontalHeader()->viewport()))
+        catalogueDoubleClicked();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CataloguePanel::addGame()
+{
+    const auto result = CatalogueEditing::addGame(m_catalogue, m_codeField->text(), m_descriptionField->text(),
+                                                  m_valueField->text(), m_bagChoice->currentText() == u"ΝΑΙ"_s);
+    if (result != CatalogueEditing::AddResult::Added)
+        return;
+    if (!runGuarded(m_messenger, [this] { m_store.saveTable(m_catalogue, Tables::catalogueFile); }))
+        return;
+    showGameCount();
+    m_codeField->clear();
+    m_descriptionField->clear();
+    m_valueField->clear();
+    m_sounds.beep();
+    m_codeField->setFocus(Qt::OtherFocusReason);
+}
+
+void CataloguePanel::catalogueDoubleClicked()
+{
+    if (!m_removalGuard.doubleClick())
+        return;
+    m_sounds.warning();
+    if (CatalogueEditing::removeGame(m_catalogue, m_selectedRow))
+        runGuarded(m_messenger, [this] { m_store.saveTable(m_catalogue, Tables::catalogueFile); });
+}
+
+void CataloguePanel::showGameCount()
+{
+    m_gameCount->setText(QString::number(m_catalogue.rowCount() - 1));
+}

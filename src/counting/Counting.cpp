@@ -1,0 +1,84 @@
+#include "counting/Counting.h"
+
+#include "store/AgencyData.h"
+#include "store/SessionState.h"
+#include "store/Settings.h"
+
+Counting::Counting(AgencyData &data, const DataStore &store, const TextCipher &crypt2, const SessionState &session,
+                   QObject *parent)
+    : QObject(parent)
+    , m_data(data)
+    , m_store(store)
+    , m_crypt2(crypt2)
+    , m_session(session)
+{
+}
+
+bool Counting::firstRegistrationPending() const
+{
+    return m_session.firstRegistrationPending();
+}
+
+StockTotals Counting::announce(const StockTotals &totals)
+{
+    emit stockComputed(totals);
+    return totals;
+}
+
+ScanOutcome Counting::scan(const QString &barcode)
+{
+    ScanOutcome outcome = OpenPackScan::scanAndSave(m_data, m_store, m_crypt2, barcode, m_sellingDirection,
+                                                    firstRegistrationPending());
+    if (outcome.stock)
+        announce(*outcome.stock);
+    return outcome;
+}
+
+StockTotals Counting::recompute()
+{
+    return announce(StockComputation::run(m_data, m_store, firstRegistrationPending()));
+}
+
+CountEditing::NewCountOutcome Counting::newCount()
+{
+    CountEditing::NewCountOutcome outcome = CountEditing::newCount(m_data, m_store, firstRegistrationPending());
+    announce(outcome.stock);
+    return outcome;
+}
+
+CountEditing::UndoOutcome Counting::undoClearing()
+{
+    CountEditing::UndoOutcome outcome = CountEditing::undoClearing(m_data, m_store, firstRegistrationPending());
+    announce(outcome.stock);
+    return outcome;
+}
+
+std::optional<StockTotals> Counting::deleteRow(int row)
+{
+    std::optional<StockTotals> totals = CountEditing::deleteRow(m_data, m_store, row, firstRegistrationPending());
+    if (totals)
+        announce(*totals);
+    return totals;
+}
+
+void Counting::restoreSellingDirection()
+{
+    const int index = m_data.sellingDirection();
+    // A damaged file's index outside the three items leaves the first one chosen.
+    m_sellingDirection = index >= 0 && index <= 2 ? index : 0;
+    emit sellingDirectionChanged(m_sellingDirection);
+}
+
+void Counting::chooseSellingDirection(int index)
+{
+    if (index != m_sellingDirection) {
+        m_sellingDirection = index;
+        emit sellingDirectionChanged(index);
+    }
+    OpenPackScan::saveSellingDirection(m_data, m_store, index);
+}
+
+bool Counting::halfPackReceptionAllowed() const
+{
+    return m_data.settings.isOn(SettingsRow::ClosedReturns);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "counting/CountEditing.h"
+#include "counting/OpenPackScan.h"
+#include "counting/StockComputation.h"
+
+#include <QObject>
+
+#include <optional>
+
+class AgencyData;
+class DataStore;
+class SessionState;
+class TextCipher;
+
+/// The counting of the open packs as the operator drives it: scans, the stock computation,
+/// the clearing and its undo, the deletion of a row and the selling direction. Each call
+/// changes the tables and saves what it changed; a file that cannot be written throws
+/// FileError and ends the call there (what changed in memory stays). Every computation is
+/// announced through stockComputed(), which the bottom bar follows.
+class Counting : public QObject
+{
+    Q_OBJECT
+
+public:
+    Counting(AgencyData &data, const DataStore &store, const TextCipher &crypt2, const SessionState &session,
+             QObject *parent = nullptr);
+
+    /// One scanned barcode, in the selling direction in force.
+    ScanOutcome scan(const QString &barcode);
+    /// The stock computation on the tables as they stand.
+    StockTotals recompute();
+    /// A new count after a backup of the current one.
+    CountEditing::NewCountOutcome newCount();
+    /// Back to the count before the last clearing.
+    CountEditing::UndoOutcome undoClearing();
+    /// Deletes one present data row; nothing happens (and nothing is returned) otherwise.
+    std::optional<StockTotals> deleteRow(int row);
+
+    /// Index of the selling direction in force (0 to 2, as the operator sees them).
+    int sellingDirection() const { return m_sellingDirection; }
+    /// Takes the direction over from the stored selling direction (at start).
+    void restoreSellingDirection();
+    /// The operator chose another direction: kept and saved to its file.
+    void chooseSellingDirection(int index);
+
+    /// The half-pack reception of the open packs' menu is offered only when the settings allow
+    /// returns of closed packs.
+    bool halfPackReceptionAllowed() const;
+
+signals:
+    void stockComputed(const StockTotals &totals);
+    void sellingDirectionChanged(int index);
+
+private:
+    StockTotals announce(const StockTotals &totals);
+    bool firstRegistrationPending() const;
+
+    AgencyData &m_data;
+    const DataStore &m_store;
+    const TextCipher &m_crypt2;
+    const SessionState &m_session;
+    int m_sellingDirection = 0;
+};

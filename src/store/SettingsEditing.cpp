@@ -1,0 +1,56 @@
+#include "store/SettingsEditing.h"
+
+#include "seams/Messenger.h"
+#include "store/AgencyData.h"
+#include "store/DataStore.h"
+#include "store/Guard.h"
+#include "store/ResetAll.h"
+#include "store/SettingsFile.h"
+#include "store/SettingsRows.h"
+
+SettingsEditing::SettingsEditing(AgencyData &data, DataStore &store, const TextCipher &crypt1, QObject *parent)
+    : QObject(parent)
+    , m_data(data)
+    , m_store(store)
+    , m_crypt1(crypt1)
+{
+}
+
+bool SettingsEditing::isAdminCode(const QString &code) const
+{
+    return code == m_data.settings.value(SettingsRow::AdminCode);
+}
+
+bool SettingsEditing::save(Messenger &messenger)
+{
+    Settings &settings = m_data.settings;
+    if (SettingsRows::watchFolderMissing(settings))
+        messenger.message(SettingsRows::watchFolderWarning());
+    SettingsRows::prepareForSave(settings);
+    return runGuarded(messenger, [this] {
+        // The cloud copy goes where the settings pointed before this save.
+        SettingsFile::save(m_data, m_store, m_crypt1);
+        m_store.refreshCloudFromSettings(m_data.settings);
+    });
+}
+
+void SettingsEditing::armReset()
+{
+    if (m_resetArmed)
+        return;
+    m_resetArmed = true;
+    emit resetArmedChanged(true);
+}
+
+void SettingsEditing::disarmReset()
+{
+    if (!m_resetArmed)
+        return;
+    m_resetArmed = false;
+    emit resetArmedChanged(false);
+}
+
+QStringList SettingsEditing::resetAll()
+{
+    return ResetAll::deleteFiles(m_store);
+}

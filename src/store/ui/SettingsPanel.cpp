@@ -1,0 +1,199 @@
+#include "store/ui/SettingsPanel.h"
+
+#include "seams/Messenger.h"
+#include "store/ResetAll.h"
+#include "store/Settings.h"
+#include "store/SettingsEditing.h"
+#include "store/ui/GridView.h"
+#include "store/ui/SecretCellDelegate.h"
+#include "store/ui/TableModel.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The height of the lock panel, enough to hide the settings table and the three buttons.
+constexpr int LockHeight = 431;
+// Two columns of 245 px, the frame and the scroll bar.
+constexpr int SettingsWidth = 516;
+
+const QString resetIdle = u"ΑΡΧΙΚΟΠΟΙΗΣΗ ΔΙΑΓΡΑΦΗ ΟΛΩΝ"_s;
+const QString resetArmedText = u"ΚΑΝΤΕ ΚΛΙΚ ΑΝ ΕΙΣΤΕ ΣΙΓΟΥΡΟΣ ΞΑΝΑ"_s;
+
+QPushButton *button(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setMinimumHeight(32);
+    return b;
+}
+
+QFont bold(QFont font, int pointSize = 0)
+{
+    font.setBold(true);
+    if (pointSize > 0)
+        font.setPointSize(pointSize);
+    return font;
+}
+
+} // namespace
+
+SettingsPanel::SettingsPanel(SettingsEditing &editing, Table &settingsTable, Messenger &messenger, QWidget *parent)
+    : QWidget(parent)
+    , m_editing(editing)
+    , m_messenger(messenger)
+{
+    m_lockedArea = new QWidget(this);
+    m_lockedArea->setFixedSize(SettingsWidth, LockHeight);
+    m_settingsView = new GridView(&settingsTable, false, m_lockedArea);
+    m_settingsView->tableModel()->setEditableColumn(1);
+    m_settingsView->setItemDelegate(new SecretCellDelegate(SettingsRow::MailPassword - 1, 1, m_settingsView));
+    auto *note = new QLabel(u"0=ΟΧΙ ΚΑΙ 1=ΝΑΙ"_s, m_lockedArea);
+    note->setFont(bold(note->font()));
+    m_saveButton = button(u"Button25"_s, u"ΣΩΣΙΜΟ ΔΕΔΟΜΕΝΑ"_s, m_lockedArea);
+    m_resetButton = button(u"Button9"_s, resetIdle, m_lockedArea);
+    QPushButton *firewallButton = button(u"Button29"_s, u"FireWall (Run App As Admin)"_s, m_lockedArea);
+    auto *locked = new QVBoxLayout(m_lockedArea);
+    locked->setContentsMargins(0, 0, 0, 0);
+    locked->setSpacing(4);
+    locked->addWidget(m_settingsView, 1);
+    locked->addWidget(note);
+    locked->addWidget(m_saveButton);
+    locked->addWidget(m_resetButton);
+    locked->addWidget(firewallButton);
+
+    QPushButton *mailCodeButton = button(u"Button26"_s, u"ΣΤΕΙΛΕ ΚΩΔΙΚΟ ΣΤΟ ΕΜΑΙΛ"_s, this);
+    QPushButton *orderButton = button(u"Button27"_s, u"ΠΑΡΑΓΓΕΛΙΑ ΣΚΡΑΤΣ"_s, this);
+    orderButton->setFont(bold(orderButton->font()));
+    auto *unlocked = new QHBoxLayout;
+    unlocked->addWidget(mailCodeButton);
+    unlocked->addWidget(orderButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_lockedArea);
+    layout->addStretch(1);
+    layout->addLayout(unlocked);
+
+    buildLockPanel();
+
+    m_resetTimer = new QTimer(this);
+    m_resetTimer->setObjectName(u"Timer3"_s);
+    m_resetTimer->setInterval(3000);
+    m_resetTimer->setSingleShot(true);
+    connect(m_resetTimer, &QTimer::timeout, &m_editing, &SettingsEditing::disarmReset);
+    connect(&m_editing, &SettingsEditing::resetArmedChanged, this, &SettingsPanel::showResetArmed);
+
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { m_editing.save(m_messenger); });
+    connect(m_resetButton, &QPushButton::clicked, this, &SettingsPanel::resetClicked);
+}
+
+void SettingsPanel::buildLockPanel()
+{
+    // The lock lies over the locked area, in front of it, and follows it.
+    m_lock = new QFrame(this);
+    m_lock->setObjectName(u"Panel2"_s);
+    m_lock->setFrameShape(QFrame::Panel);
+    m_lock->setFrameShadow(QFrame::Raised);
+    m_lock->setLineWidth(2);
+    m_lock->setAutoFillBackground(true);
+    {
+        QPalette palette = m_lock->palette();
+        palette.setColor(QPalette::Window, Qt::yellow);
+        m_lock->setPalette(palette);
+    }
+    auto *caption = new QLabel(u"PassWord"_s, m_lock);
+    caption->setFont(bold(caption->font(), 16));
+    caption->setAlignment(Qt::AlignCenter);
+    m_adminCodeField = new QLineEdit(m_lock);
+    m_adminCodeField->setObjectName(u"Edit6"_s);
+    m_adminCodeField->setEchoMode(QLineEdit::Password);
+    m_adminCodeField->setAlignment(Qt::AlignCenter);
+    m_adminCodeField->setFixedWidth(220);
+    m_adminCodeField->setFont(bold(m_adminCodeField->font(), 14));
+    auto *hint = new QLabel(u"ΚΩΔΙΚΟΣ 6284 ΓΙΑ ΠΡΩΤΗ ΧΡΗΣΗ"_s, m_lock);
+    hint->setAlignment(Qt::AlignCenter);
+    auto *lock = new QVBoxLayout(m_lock);
+    lock->addStretch(1);
+    lock->addWidget(caption);
+    lock->addWidget(m_adminCodeField, 0, Qt::AlignHCenter);
+    lock->addWidget(hint);
+    lock->addStretch(1);
+    m_lock->setFixedHeight(LockHeight);
+    m_lock->resize(SettingsWidth, LockHeight);
+    m_lock->raise();
+    m_lockedArea->installEventFilter(this);
+    m_lock->installEventFilter(this);
+    m_adminCodeField->installEventFilter(this);
+    // Covering is not enough: the keyboard would still reach the table and the buttons.
+    m_lockedArea->setEnabled(false);
+}
+
+bool SettingsPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_adminCodeField && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            adminCodeEntered();
+            return true;
+        }
+    }
+    if (watched == m_lockedArea && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeLockPanel();
+    else if (watched == m_lock && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        m_lockedArea->setEnabled(event->type() == QEvent::HideToParent);
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsPanel::placeLockPanel()
+{
+    m_lock->setGeometry(m_lockedArea->geometry());
+}
+
+void SettingsPanel::adminCodeEntered()
+{
+    // The right code opens the lock for the rest of the run.
+    if (m_editing.isAdminCode(m_adminCodeField->text()))
+        m_lock->hide();
+    else
+        m_adminCodeField->clear();
+}
+
+void SettingsPanel::resetClicked()
+{
+    if (m_editing.resetArmed()) {
+        m_resetTimer->stop();
+        if (m_messenger.ask(u"ΕΙΣΤΕ ΣΙΓΟΥΡΟΣ ΠΩΣ ΘΕΛΕΤΕ ΝΑ ΚΑΝΕΤΕ ΑΡΧΙΚΟΠΟΙΗΣΗ?"_s, u"ΝΑΙ"_s, u"ΟΧΙ"_s, true))
+            resetEverything();
+        return;
+    }
+    m_editing.armReset();
+    m_resetTimer->start();
+}
+
+void SettingsPanel::showResetArmed(bool armed)
+{
+    m_resetButton->setText(armed ? resetArmedText : resetIdle);
+}
+
+void SettingsPanel::resetEverything()
+{
+    const QStringList failed = m_editing.resetAll();
+    if (!failed.isEmpty()) {
+        // Saying "deleted" when a file is still there would leave the operator with old data.
+        m_messenger.error(u"Τα παρακάτω αρχεία δεν μπόρεσαν να διαγραφούν: %1"_s.arg(failed.join(u", "_s)));
+        return;
+    }
+    m_messenger.message(ResetAll::doneMessage());
+    window()->close();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+class GridView;
+class Messenger;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class SettingsEditing;
+class Table;
+
+/// The right half of the tab "ΡΥΘΜΙΣΕΙΣ": the settings table and its buttons, kept under the
+/// yellow lock panel until the admin code is typed, and the two buttons outside the lock.
+class SettingsPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SettingsPanel(SettingsEditing &editing, Table &settingsTable, Messenger &messenger, QWidget *parent = nullptr);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLockPanel();
+    void placeLockPanel();
+    void adminCodeEntered();
+    void resetClicked();
+    void showResetArmed(bool armed);
+    void resetEverything();
+
+    SettingsEditing &m_editing;
+    Messenger &m_messenger;
+
+    /// The part of the panel that the lock covers.
+    QWidget *m_lockedArea;
+    GridView *m_settingsView;
+    QPushButton *m_saveButton;
+    QPushButton *m_resetButton;
+    /// The lock, 431 px high, over the settings table and the save, reset and firewall
+    /// buttons. While it is shown they are disabled as well; hiding it gives them back.
+    QFrame *m_lock;
+    QLineEdit *m_adminCodeField;
+    /// Disarms the reset button three seconds after its first click.
+    QTimer *m_resetTimer;
+};
