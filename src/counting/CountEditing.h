@@ -20,7 +20,7 @@ struct NewCountOutcome
     StockTotals stock;
 };
 
-/// `Button3Click` "ΚΑΘΑΡΙΣΜΟΣ ΓΙΑ ΝΕΑ ΜΕΤΡΗΣΗ": backs the table up to "trexonbackup.zel" (no
+/// "ΚΑΘΑΡΙΣΜΟΣ ΓΙΑ ΝΕΑ ΜΕΤΡΗΣΗ": backs the table up to "trexonbackup.zel" (no
 /// cloud copy) when it has more than one data row, empties it to one empty row, saves
 /// "trexon.zel" with its cloud copy and runs the stock computation. The caller then enables
 /// "ΚΑΤΑΧΩΡΗΣΗ ΠΩΛΗΣΕΩΝ", hides the arrow and focuses the scan field.
@@ -33,12 +33,12 @@ struct UndoOutcome
     StockTotals stock;
 };
 
-/// `N21Click` "ΑΝΑΙΡΕΣΗ ΚΑΘΑΡΙΣΜΟΣ": loads "trexonbackup.zel", when it exists, into the table
+/// "ΑΝΑΙΡΕΣΗ ΚΑΘΑΡΙΣΜΟΣ": loads "trexonbackup.zel", when it exists, into the table
 /// and runs the stock computation. The table is not saved. A backup that exists but cannot
 /// be read leaves the table as it was (and the file where it is) and throws FileError.
 UndoOutcome undoClearing(AgencyData &data, const DataStore &store, bool firstRegistrationPending);
 
-/// `N2Click` "ΔΙΑΓΡΑΦΗ ΕΠΙΛΕΓΜΕΝΟ": removes @p selectedRow (the rows below keep their running
+/// "ΔΙΑΓΡΑΦΗ ΕΠΙΛΕΓΜΕΝΟ": removes @p selectedRow (the rows below keep their running
 /// numbers), runs the stock computation and saves "trexon.zel" with its cloud copy. Nothing
 /// at all happens, and nothing is returned, unless the row is a present data row and the
 /// table has more than one data row.

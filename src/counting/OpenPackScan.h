@@ -9,7 +9,7 @@ class AgencyData;
 class DataStore;
 class TextCipher;
 
-/// The items of RADIOGROUP1 " ΠΟΥΛΑΩ ΣΚΡΑΤΣ ΑΠΟ", by their index.
+/// The selling directions of " ΠΟΥΛΑΩ ΣΚΡΑΤΣ ΑΠΟ", by their index.
 enum class SellingDirection : int {
     EndToZero = 0, // "ΤΕΛΟΣ ΠΡΟΣ 000": a first scan fills "ΕΩΣ"
     ZeroToEnd = 1, // "000 ΠΡΟΣ ΤΕΛΟΣ": a first scan fills "ΑΠΟ"
@@ -44,10 +44,10 @@ struct ScanOutcome
     static QString notRegisteredMessage();
 };
 
-/// Scanning of the open packs (`Edit1KeyPress` with Enter) and the selling direction.
+/// Scanning of the open packs (Enter in the scan field) and the selling direction.
 namespace OpenPackScan {
 
-/// Maps a RADIOGROUP1 index to a direction; an index outside 0..2 (a damaged "setbox.zel")
+/// Maps a selling-direction index to a direction; an index outside 0..2 (a damaged "setbox.zel")
 /// counts as the first item, as a missing file does.
 SellingDirection directionFromIndex(int index);
 
@@ -55,7 +55,7 @@ SellingDirection directionFromIndex(int index);
 /// "1", the registry; places it by @p direction, colours "ΑΠΟ"/"ΕΩΣ", runs the stock
 /// computation and renumbers the rows. Saves nothing: the caller saves "kleista.zel" when
 /// outcome.stock->closedPacksChanged and "trexon.zel" when the status is Placed or
-/// LooseTicketRefused. @p firstRegistrationPending: `button7` is shown.
+/// LooseTicketRefused. @p firstRegistrationPending: the first registration is still due.
 ScanOutcome scan(AgencyData &data, const TextCipher &crypt2, const QString &text, int direction,
                  bool firstRegistrationPending);
 
@@ -65,7 +65,7 @@ ScanOutcome scan(AgencyData &data, const TextCipher &crypt2, const QString &text
 ScanOutcome scanAndSave(AgencyData &data, const DataStore &store, const TextCipher &crypt2,
                         const QString &text, int direction, bool firstRegistrationPending);
 
-/// `Button23Click`: `setbox` becomes the single line @p index and is saved to "setbox.zel"
+/// The chosen direction: `setbox` becomes the single line @p index and is saved to "setbox.zel"
 /// with its cloud copy. Throws FileError.
 void saveSellingDirection(AgencyData &data, const DataStore &store, int index);
 

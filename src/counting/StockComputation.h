@@ -9,15 +9,15 @@ class DataStore;
 /// The texts of the bottom bar after a stock computation, and whether the closed packs changed.
 struct StockTotals
 {
-    QString openTotal = QStringLiteral("0"); // Edit3 "ΑΝΟΙΧΤΑ"
-    QString closedTotal = QStringLiteral("0"); // Edit4 "ΚΛΕΙΣΤΑ"
-    QString stockTotal = QStringLiteral("0"); // Edit5 "ΣΥΝΟΛΟ"
-    QString shiftSales = QStringLiteral("0"); // Edit7 "ΠΩΛΗΣΕΙΣ"
+    QString openTotal = QStringLiteral("0"); // "ΑΝΟΙΧΤΑ"
+    QString closedTotal = QStringLiteral("0"); // "ΚΛΕΙΣΤΑ"
+    QString stockTotal = QStringLiteral("0"); // "ΣΥΝΟΛΟ"
+    QString shiftSales = QStringLiteral("0"); // "ΠΩΛΗΣΕΙΣ"
     /// Opened packs were taken out of `kleistagrid`, which then needs saving.
     bool closedPacksChanged = false;
 };
 
-/// The stock computation (`Button2Click`): tickets and money of every open pack, the opened
+/// The stock computation: tickets and money of every open pack, the opened
 /// packs taken out of the closed packs, the closed total at 300 a pack, the stock total and
 /// the shift sales against the last-count total.
 namespace StockComputation {
@@ -26,8 +26,8 @@ namespace StockComputation {
 inline constexpr int ClosedPackEuro = 300;
 
 /// Rewrites columns 7 and 8 of the open packs and takes opened packs out of `kleistagrid`,
-/// in memory only. @p firstRegistrationPending is true while `button7` "ΠΡΩΤΗ ΚΑΤΑΧΩΡΗΣΗ" is
-/// shown; the shift sales then read "0".
+/// in memory only. @p firstRegistrationPending is true while the first registration
+/// "ΠΡΩΤΗ ΚΑΤΑΧΩΡΗΣΗ" is due; the shift sales then read "0".
 StockTotals compute(AgencyData &data, bool firstRegistrationPending);
 
 /// compute(), then saves "kleista.zel" with its cloud copy when the closed packs changed.

@@ -40,20 +40,20 @@ public:
     Settings settings {grido};
 
     // Persisted texts.
-    QString lastCount = QStringLiteral("0"); // ledit6 "Τ.ΜΕΤΡΗΣΗ", settings.zel
+    QString lastCount = QStringLiteral("0"); // "Τ.ΜΕΤΡΗΣΗ" of the bottom bar, settings.zel
     QStringList setbox;                      // selling direction, setbox.zel
-    QStringList mailLog;                     // Memo7, mail.zel
-    QString olamemo;                         // pack registry, olaa.zel (through Memo9)
+    QStringList mailLog;                     // mail log, mail.zel
+    QString olamemo;                         // pack registry, olaa.zel
 
     /// Stored settings cells that could not be deciphered at start: they are written back
     /// exactly as they were found, never enciphered a second time.
     QSet<QString> gridoUndeciphered;
 
-    /// Selected item of RADIOGROUP1 as restored from setbox.zel.
+    /// Index of the selling direction as restored from setbox.zel.
     int sellingDirection() const;
 
 signals:
-    /// The last-count total text changed (so that ledit6 can follow).
+    /// The last-count total text changed (so that the bottom bar can follow).
     void lastCountChanged(const QString &text);
 
 public:
