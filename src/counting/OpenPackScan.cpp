@@ -2,6 +2,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "closed/PackRegistry.h"
+#include "counting/OpenPacksTable.h"
 #include "counting/TicketBarcode.h"
 #include "store/AgencyData.h"
 #include "store/DataStore.h"
@@ -11,7 +12,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-enum Column { Number = 0, Code = 1, Description = 2, Pack = 3, Value = 4, From = 5, To = 6 };
+using OpenPacksTable::Code;
+using OpenPacksTable::Description;
+using OpenPacksTable::From;
+using OpenPacksTable::Number;
+using OpenPacksTable::Pack;
+using OpenPacksTable::To;
+using OpenPacksTable::Value;
 
 const QString yellow = u"#ffff00"_s;
 const QString white = u"#ffffff"_s;

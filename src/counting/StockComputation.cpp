@@ -1,6 +1,8 @@
 #include "counting/StockComputation.h"
 
 #include "catalogue/Catalogue.h"
+#include "closed/ClosedPacksTable.h"
+#include "counting/OpenPacksTable.h"
 #include "counting/TicketBarcode.h"
 #include "store/AgencyData.h"
 #include "store/DataStore.h"
@@ -16,9 +18,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Columns of the open-packs and closed-packs tables.
-enum OpenColumn { Number = 0, Code = 1, Pack = 3, Value = 4, From = 5, To = 6, Tickets = 7, MoneyColumn = 8 };
-constexpr int FirstKeptClosedColumn = 6; // "ΠΑΡΑΛΑΒΗ" and "ΜΕΡΕΣ" survive on the only row
+using OpenPacksTable::Code;
+using OpenPacksTable::From;
+using OpenPacksTable::Number;
+using OpenPacksTable::Pack;
+using OpenPacksTable::Tickets;
+using OpenPacksTable::To;
+using OpenPacksTable::Value;
+// "ΠΑΡΑΛΑΒΗ" and "ΜΕΡΕΣ" survive on the only row.
+constexpr int FirstKeptClosedColumn = ClosedPacksTable::Received;
 
 /// Game code and pack number, viewed in the cells of a table that does not change meanwhile.
 struct PackKey
@@ -116,7 +124,7 @@ Money countOpenPacks(Table &open, const Table &catalogue)
         // writing does not have to detach it.
         const PackCount count = countPack(open.rowTexts(r), bags, values);
         open.setCell(Tickets, r, QString::number(count.pieces));
-        open.setCell(MoneyColumn, r, count.money.toString());
+        open.setCell(OpenPacksTable::MoneyLeft, r, count.money.toString());
         total += count.money;
     }
     return total;
@@ -156,11 +164,12 @@ bool removeOpenedPacks(const Table &open, Table &closed)
     bool anyUnmatched = false;
     for (int r = 1; r < closed.rowCount(); ++r) {
         const QStringList texts = closed.rowTexts(r);
-        if (texts.size() <= Pack) {
+        if (texts.size() <= ClosedPacksTable::Pack) {
             anyUnmatched = true;
             continue;
         }
-        const auto it = firstOpenRow.constFind(PackKey { texts.at(Code), texts.at(Pack) });
+        const auto it
+            = firstOpenRow.constFind(PackKey { texts.at(ClosedPacksTable::Code), texts.at(ClosedPacksTable::Pack) });
         if (it == firstOpenRow.cend())
             anyUnmatched = true;
         else
@@ -191,10 +200,10 @@ bool removeOpenedPacks(const Table &open, Table &closed)
 
 void renumberClosedPacks(Table &closed)
 {
-    closed.sortByColumn(Number);
+    closed.sortByColumn(ClosedPacksTable::Number);
     for (int r = 1; r < closed.rowCount(); ++r) {
         if (closed.isPresent(r))
-            closed.setCell(Number, r, QString::number(r));
+            closed.setCell(ClosedPacksTable::Number, r, QString::number(r));
         closed.setRowColour(r, Table::WindowColour);
     }
 }

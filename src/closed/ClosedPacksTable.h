@@ -1,0 +1,17 @@
+#pragma once
+
+/// The columns of the closed-packs table `kleistagrid`.
+namespace ClosedPacksTable {
+
+enum Column : int {
+    Number = 0, // "Α.Α", running number; a row is present when it is filled
+    Code = 1, // "ΚΩΔΙΚΟΣ", game code
+    Description = 2, // "ΠΕΡΙΓΡΑΦΗ"
+    Pack = 3, // "ΠΑΚΕΤΟ", pack number
+    Value = 4, // "ΑΞΙΑ", ticket value
+    PackMoney = 5, // "ΧΡΗΜΑΤΑ"
+    Received = 6, // "ΠΑΡΑΛΑΒΗ", reception date
+    Days = 7, // "ΜΕΡΕΣ"
+};
+
+} // namespace ClosedPacksTable
