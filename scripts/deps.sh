@@ -6,9 +6,12 @@ set -euo pipefail
 
 purpose=${1:-run}
 
+# Packages are installed without their recommendations, so every package the configure step
+# finds has to be here or among the hard dependencies of one that is: libqt6opengl6-dev is only
+# recommended by qt6-base-dev, yet Qt6Charts cannot be found without it.
 build_packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-charts-dev qt6-multimedia-dev libgl-dev
+    qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-multimedia-dev libgl-dev
     libssl-dev libcurl4-openssl-dev
 )
 run_packages=(qt6-qpa-plugins libqt6multimedia6)
