@@ -37,11 +37,13 @@ needed_files=(
     OPENGL_opengl_LIBRARY OPENGL_glx_LIBRARY OPENGL_INCLUDE_DIR:GL/gl.h
 )
 
-mapfile -t listed < <(bash "$scripts/deps.sh" --list "$purpose")
+listed_text=$(bash "$scripts/deps.sh" --list "$purpose")
+mapfile -t listed <<<"$listed_text"
 
 # Every installed package with its hard dependencies, and who provides each virtual package.
+# Fields are split at ";", which no relation field holds ("|" separates alternatives).
 declare -A installed=() depends=() providers=()
-while IFS='|' read -r name provides deps predeps; do
+while IFS=';' read -r name provides deps predeps; do
     installed[$name]=1
     depends[$name]="${depends[$name]:-}, $deps, $predeps"
     IFS=',' read -ra virtuals <<<"$provides"
@@ -50,8 +52,8 @@ while IFS='|' read -r name provides deps predeps; do
         v=${v//[[:space:]]/}
         [[ -n $v ]] && providers[$v]="${providers[$v]:-} $name"
     done
-done < <(dpkg-query -W -f='${db:Status-Status}|${Package}|${Provides}|${Depends}|${Pre-Depends}\n' |
-    sed -n 's/^installed|//p')
+done < <(dpkg-query -W -f='${db:Status-Status};${Package};${Provides};${Depends};${Pre-Depends}\n' |
+    sed -n 's/^installed;//p')
 
 # "libc6:amd64 (>= 2.34)" -> "libc6", into the variable named by $1 (no subshell: this runs
 # for every dependency of several hundred packages).
