@@ -1,14 +1,29 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the given purpose: "run" (build and start
 # the program) or "test" (build and run every test). Safe to call again: it installs nothing
-# when everything is present.
+# when everything is present. With --list it only prints the packages of the purpose, one a
+# line, for scripts/check-found-packages.sh.
 set -euo pipefail
 
-purpose=${1:-run}
+usage() {
+    echo "usage: $0 [--list] run|test" >&2
+    exit 2
+}
 
+list_only=false
+if [[ "${1:-}" == --list ]]; then
+    list_only=true
+    shift
+fi
+purpose=${1:-run}
+[[ $# -le 1 ]] || usage
+
+# Packages are installed without their recommendations, so every package the configure step
+# finds has to be here or among the hard dependencies of one that is: libqt6opengl6-dev is only
+# recommended by qt6-base-dev, yet Qt6Charts cannot be found without it.
 build_packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-charts-dev qt6-multimedia-dev libgl-dev
+    qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-multimedia-dev libgl-dev
     libssl-dev libcurl4-openssl-dev
 )
 run_packages=(qt6-qpa-plugins libqt6multimedia6)
@@ -18,8 +33,13 @@ packages=("${build_packages[@]}")
 case "$purpose" in
     run) packages+=("${run_packages[@]}") ;;
     test) packages+=("${run_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+    *) usage ;;
 esac
+
+if $list_only; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

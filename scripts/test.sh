@@ -1,9 +1,24 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test. The build uses the default
+# C++ compiler; CXX chooses another one, built in its own folder, for example
+# CXX=clang++ bash scripts/test.sh (after apt-get install clang).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
-cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKARO_BUILD_TESTS=ON
-cmake --build build-tests
-cd build-tests
+
+build=build-tests
+if [[ -n ${CXX:-} ]]; then
+    compiler=${CXX%% *}
+    if ! command -v "$compiler" >/dev/null; then
+        echo "CXX=$CXX: $compiler is not installed (for clang++: apt-get install clang)" >&2
+        exit 1
+    fi
+    build=build-tests-$(basename "$compiler")
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKARO_BUILD_TESTS=ON
+# A package found here only because it was recommended would be missing on a fresh machine.
+bash scripts/check-found-packages.sh "$build" test
+cmake --build "$build"
+cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600

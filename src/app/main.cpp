@@ -6,6 +6,7 @@
 #include "app/ui/SingleInstance.h"
 #include "seams/ui/BoxMessenger.h"
 #include "seams/ui/WaveSounds.h"
+#include "seams/Log.h"
 #include "store/AppConfig.h"
 #include "store/Settings.h"
 
@@ -61,7 +62,12 @@ int main(int argc, char *argv[])
 
     AppConfig config = AppConfig::defaults();
     QString error;
-    if (!ConfigOptions::fromArguments(parser).resolve(config, true, &error)) {
+    QString detail;
+    if (!ConfigOptions::fromArguments(parser).resolve(config, true, &error, &detail)) {
+        // The data folder is settled before the INI file is read; when it cannot hold the log
+        // (it may not exist yet), the detail goes to standard error.
+        if (!Log(config.dataDir).write(u"Configuration: "_s + detail))
+            print(stderr, u"velkaro: "_s + detail + u'\n');
         QMessageBox::critical(nullptr, u"Velkaro"_s, error);
         return 1;
     }

@@ -42,6 +42,23 @@ QString optionOrEnvironment(const QString &option, const char *variable)
     return qEnvironmentVariable(variable);
 }
 
+/// Gives the operator's Greek message and the technical detail for the log; returns false.
+bool fail(QString *error, QString *detail, const QString &message, const QString &technical)
+{
+    if (error)
+        *error = message;
+    if (detail)
+        *detail = technical;
+    return false;
+}
+
+/// What the operator can do about a wrong value.
+QString fixValueHint(const QString &defaultValue)
+{
+    return u"\nΔιορθώστε την τιμή ή σβήστε τη γραμμή της για να ισχύσει η αρχική τιμή (%1)."_s.arg(
+        defaultValue);
+}
+
 /// "group/key" as it looks in the file: "[group] key".
 QString shownKey(const QString &key)
 {
@@ -61,7 +78,7 @@ QString readText(const QSettings &settings, const QString &key, const QString &f
 }
 
 bool readInt(const QSettings &settings, const QString &key, int minimum, int maximum, int &target,
-             const QString &file, QString *error)
+             const QString &file, QString *error, QString *detail)
 {
     const QVariant value = settings.value(key);
     if (!value.isValid())
@@ -69,18 +86,22 @@ bool readInt(const QSettings &settings, const QString &key, int minimum, int max
     bool ok = false;
     const int number = value.toString().trimmed().toInt(&ok);
     if (!ok || number < minimum || number > maximum) {
-        if (error)
-            *error = u"%1: %2 must be a whole number from %3 to %4, not \"%5\""_s.arg(
-                QDir::toNativeSeparators(file), shownKey(key), QString::number(minimum),
-                QString::number(maximum), readText(settings, key, {}));
-        return false;
+        const QString shown = QDir::toNativeSeparators(file);
+        const QString text = readText(settings, key, {});
+        return fail(
+            error, detail,
+            u"Στο αρχείο ρυθμίσεων «%1» η τιμή %2 πρέπει να είναι ακέραιος αριθμός από %3 έως %4, όχι «%5»."_s
+                    .arg(shown, shownKey(key), QString::number(minimum), QString::number(maximum), text)
+                + fixValueHint(QString::number(target)),
+            u"%1: %2 = \"%3\" is not a whole number from %4 to %5"_s.arg(
+                shown, shownKey(key), text, QString::number(minimum), QString::number(maximum)));
     }
     target = number;
     return true;
 }
 
 bool readBool(const QSettings &settings, const QString &key, bool &target, const QString &file,
-              QString *error)
+              QString *error, QString *detail)
 {
     const QVariant value = settings.value(key);
     if (!value.isValid())
@@ -94,10 +115,14 @@ bool readBool(const QSettings &settings, const QString &key, bool &target, const
         target = false;
         return true;
     }
-    if (error)
-        *error = u"%1: %2 must be true or false, not \"%3\""_s.arg(
-            QDir::toNativeSeparators(file), shownKey(key), readText(settings, key, {}));
-    return false;
+    const QString shown = QDir::toNativeSeparators(file);
+    const QString given = readText(settings, key, {});
+    return fail(
+        error, detail,
+        u"Στο αρχείο ρυθμίσεων «%1» η τιμή %2 πρέπει να είναι true (ναι) ή false (όχι), όχι «%3»."_s.arg(
+            shown, shownKey(key), given)
+            + fixValueHint(target ? u"true"_s : u"false"_s),
+        u"%1: %2 = \"%3\" is not a truth value"_s.arg(shown, shownKey(key), given));
 }
 
 } // namespace
@@ -142,35 +167,50 @@ QString AppConfig::defaultExchangeDir()
 #endif
 }
 
-bool AppConfig::readIni(const QString &file, AppConfig &config, QString *error)
+bool AppConfig::readIni(const QString &file, AppConfig &config, QString *error, QString *detail)
 {
     const QString shown = QDir::toNativeSeparators(file);
     const QFileInfo info(file);
     if (!info.exists())
         return true;
     // QSettings reads an unreadable file as an empty one, so try it first.
+    const QString replaceHint
+        = u"\nΜετονομάστε το για να γράψει το πρόγραμμα νέο αρχείο με τις αρχικές τιμές."_s;
+    if (info.isDir()) {
+        return fail(error, detail,
+                    u"Στη θέση του αρχείου ρυθμίσεων «%1» υπάρχει φάκελος."_s.arg(shown) + replaceHint,
+                    u"%1 is a folder, not a file"_s.arg(shown));
+    }
     QFile probe(file);
-    if (info.isDir() || !probe.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = u"Cannot read the configuration file %1"_s.arg(shown);
-        return false;
+    if (!probe.open(QIODevice::ReadOnly)) {
+        return fail(
+            error, detail,
+            u"Το αρχείο ρυθμίσεων «%1» δεν μπορεί να διαβαστεί.\nΕλέγξτε ότι επιτρέπεται η ανάγνωσή του."_s
+                .arg(shown),
+            u"Cannot open %1: %2"_s.arg(shown, probe.errorString()));
     }
     probe.close();
 
     const QSettings settings(file, QSettings::IniFormat);
     if (settings.status() != QSettings::NoError) {
-        if (error)
-            *error = u"The configuration file %1 is not a valid INI file"_s.arg(shown);
-        return false;
+        return fail(error, detail,
+                    u"Το αρχείο ρυθμίσεων «%1» είναι αλλοιωμένο και δεν διαβάζεται.\nΔιορθώστε το με έναν "
+                    u"επεξεργαστή κειμένου ή μετονομάστε το για να γράψει το πρόγραμμα νέο αρχείο με τις "
+                    u"αρχικές τιμές."_s.arg(shown),
+                    u"%1 is not a valid INI file (QSettings status %2)"_s.arg(
+                        shown, QString::number(settings.status())));
     }
 
     AppConfig read = config;
     const QByteArray key = readText(settings, u"cipher/key"_s, QString::fromLatin1(read.cipherKey)).toUtf8();
     if (key.size() != CipherKeyBytes) {
-        if (error)
-            *error = u"%1: [cipher] key must be exactly 16 bytes (16 ASCII characters), not %2"_s.arg(
-                shown, QString::number(key.size()));
-        return false;
+        return fail(error, detail,
+                    u"Στο αρχείο ρυθμίσεων «%1» το κλειδί κρυπτογράφησης [cipher] key πρέπει να έχει ακριβώς "
+                    u"16 χαρακτήρες: λατινικά γράμματα, ψηφία ή σύμβολα, όχι ελληνικά.\nΔιορθώστε το ώστε να "
+                    u"είναι ίδιο με των άλλων εγκαταστάσεων ή σβήστε τη γραμμή του για να ισχύσει το αρχικό "
+                    u"κλειδί."_s.arg(shown),
+                    u"%1: [cipher] key is %2 bytes long, not %3"_s.arg(shown, QString::number(key.size()),
+                                                                       QString::number(CipherKeyBytes)));
     }
     read.cipherKey = key;
     read.cipherVector
@@ -180,18 +220,19 @@ bool AppConfig::readIni(const QString &file, AppConfig &config, QString *error)
     read.mailHost = readText(settings, u"mail/host"_s, read.mailHost);
     read.mailSender = readText(settings, u"mail/sender"_s, read.mailSender);
     read.mailPassword = readText(settings, u"mail/password"_s, read.mailPassword);
-    if (!readInt(settings, u"server/port"_s, 1, 65535, read.serverPort, file, error)
-        || !readInt(settings, u"server/version_port"_s, 1, 65535, read.versionPort, file, error)
-        || !readInt(settings, u"server/connect_timeout_ms"_s, 1, 600000, read.connectTimeoutMs, file, error)
-        || !readInt(settings, u"mail/port"_s, 1, 65535, read.mailPort, file, error)
-        || !readBool(settings, u"mail/require_tls"_s, read.mailRequireTls, file, error))
+    if (!readInt(settings, u"server/port"_s, 1, 65535, read.serverPort, file, error, detail)
+        || !readInt(settings, u"server/version_port"_s, 1, 65535, read.versionPort, file, error, detail)
+        || !readInt(settings, u"server/connect_timeout_ms"_s, 1, 600000, read.connectTimeoutMs, file, error,
+                    detail)
+        || !readInt(settings, u"mail/port"_s, 1, 65535, read.mailPort, file, error, detail)
+        || !readBool(settings, u"mail/require_tls"_s, read.mailRequireTls, file, error, detail))
         return false;
 
     config = read;
     return true;
 }
 
-bool AppConfig::writeIni(const QString &file, const AppConfig &config, QString *error)
+bool AppConfig::writeIni(const QString &file, const AppConfig &config, QString *error, QString *detail)
 {
     QSettings settings(file, QSettings::IniFormat);
     settings.beginGroup(u"cipher"_s);
@@ -213,14 +254,17 @@ bool AppConfig::writeIni(const QString &file, const AppConfig &config, QString *
     settings.endGroup();
     settings.sync();
     if (settings.status() != QSettings::NoError) {
-        if (error)
-            *error = u"Cannot write the configuration file %1"_s.arg(QDir::toNativeSeparators(file));
-        return false;
+        const QString shown = QDir::toNativeSeparators(file);
+        return fail(
+            error, detail,
+            u"Το αρχείο ρυθμίσεων «%1» δεν μπόρεσε να γραφτεί.\nΕλέγξτε ότι ο φάκελός του επιτρέπει "
+            u"εγγραφή και ότι ο δίσκος έχει ελεύθερο χώρο."_s.arg(shown),
+            u"Cannot write %1 (QSettings status %2)"_s.arg(shown, QString::number(settings.status())));
     }
     return true;
 }
 
-bool ConfigOptions::resolve(AppConfig &config, bool createIni, QString *error) const
+bool ConfigOptions::resolve(AppConfig &config, bool createIni, QString *error, QString *detail) const
 {
     config = AppConfig::defaults();
 
@@ -234,17 +278,20 @@ bool ConfigOptions::resolve(AppConfig &config, bool createIni, QString *error) c
                                              : QDir::cleanPath(QFileInfo(configFile).absoluteFilePath());
 
     if (QFileInfo::exists(config.configFile))
-        return AppConfig::readIni(config.configFile, config, error);
+        return AppConfig::readIni(config.configFile, config, error, detail);
     if (!createIni)
         return true;
 
     const QString folder = QFileInfo(config.configFile).absolutePath();
     if (!QDir().mkpath(folder)) {
-        if (error)
-            *error = u"Cannot create the folder %1"_s.arg(QDir::toNativeSeparators(folder));
-        return false;
+        const QString shown = QDir::toNativeSeparators(folder);
+        return fail(
+            error, detail,
+            u"Ο φάκελος «%1», όπου γράφεται το αρχείο ρυθμίσεων, δεν μπόρεσε να δημιουργηθεί.\nΕλέγξτε "
+            u"ότι η διαδρομή του είναι σωστή και ότι επιτρέπεται η δημιουργία του."_s.arg(shown),
+            u"Cannot create the folder %1"_s.arg(shown));
     }
-    return AppConfig::writeIni(config.configFile, config, error);
+    return AppConfig::writeIni(config.configFile, config, error, detail);
 }
 
 void ConfigOptions::addTo(QCommandLineParser &parser)

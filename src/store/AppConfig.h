@@ -37,10 +37,13 @@ struct AppConfig
     static QString defaultExchangeDir();
 
     /// Reads @p file into @p config (values missing from the file keep their defaults).
-    /// Returns false with @p error when the file exists but cannot be read.
-    [[nodiscard]] static bool readIni(const QString &file, AppConfig &config, QString *error);
-    /// Writes the INI file with the values of @p config. Returns false with @p error.
-    [[nodiscard]] static bool writeIni(const QString &file, const AppConfig &config, QString *error);
+    /// Returns false when the file exists but cannot be read, with @p error for the operator
+    /// (Greek: the file, what is wrong, what to do) and @p detail for the log.
+    [[nodiscard]] static bool readIni(const QString &file, AppConfig &config, QString *error,
+                                      QString *detail = nullptr);
+    /// Writes the INI file with the values of @p config. Returns false with @p error and @p detail.
+    [[nodiscard]] static bool writeIni(const QString &file, const AppConfig &config, QString *error,
+                                       QString *detail = nullptr);
 };
 
 /// Command-line and environment options shared by the program and the cipher tool.
@@ -52,9 +55,11 @@ struct ConfigOptions
 
     /// Resolves folders and the INI file: explicit options win over the environment, which
     /// wins over the defaults. When @p createIni is set and the INI file is missing, it is
-    /// written with its defaults. Returns false with @p error on an unreadable or invalid INI
-    /// file, a cipher key that is not 16 bytes among them.
-    [[nodiscard]] bool resolve(AppConfig &config, bool createIni, QString *error) const;
+    /// written with its defaults. Returns false on an unreadable or invalid INI file, a cipher
+    /// key that is not 16 bytes among them, with @p error for the operator (Greek) and
+    /// @p detail for the log. The folders in @p config are settled even then.
+    [[nodiscard]] bool resolve(AppConfig &config, bool createIni, QString *error,
+                               QString *detail = nullptr) const;
 
     /// Registers --data-dir, --exchange-dir and --config on @p parser.
     static void addTo(QCommandLineParser &parser);

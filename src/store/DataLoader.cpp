@@ -1,5 +1,6 @@
 #include "store/DataLoader.h"
 
+#include "seams/Log.h"
 #include "store/AgencyData.h"
 #include "store/DataStore.h"
 #include "store/Money.h"
@@ -28,9 +29,20 @@ QString moveAside(const QString &path)
     return QFile::rename(path, target) ? target : QString();
 }
 
-void reportUnreadable(LoadReport &report, const QString &path, const QString &reason)
+enum class Unreadable { ReadError, Damaged };
+
+/// Moves the file aside, records it for the operator's message and writes the technical
+/// reason, which the message leaves out, to the log of the data folder the file is in.
+void reportUnreadable(LoadReport &report, const QString &path, const QString &reason, Unreadable kind)
 {
-    report.unreadable.append({QFileInfo(path).fileName(), reason, moveAside(path)});
+    const QString movedTo = moveAside(path);
+    const bool damaged = kind == Unreadable::Damaged;
+    report.unreadable.append({ QFileInfo(path).fileName(), reason, movedTo, damaged });
+    Log(QFileInfo(path).absolutePath())
+        .write(u"Data file %1 %2: %3; %4"_s.arg(
+            QDir::toNativeSeparators(path), damaged ? u"is damaged"_s : u"cannot be read"_s, reason,
+            movedTo.isEmpty() ? u"could not be moved aside"_s
+                              : u"moved aside as "_s + QDir::toNativeSeparators(movedTo)));
 }
 
 } // namespace
@@ -42,11 +54,14 @@ QString LoadReport::message() const
         lines << u"Τα παρακάτω αρχεία δεν μπόρεσαν να διαβαστούν. Φυλάχτηκαν όπως ήταν και το πρόγραμμα "
                  u"ξεκίνησε χωρίς αυτά:"_s;
         for (const Problem &p : unreadable) {
-            QString line = u"• "_s + p.fileName + u" (" + p.reason + u')';
-            if (!p.movedTo.isEmpty())
-                line += u"\n   φυλάχτηκε ως "_s + QDir::toNativeSeparators(p.movedTo);
-            lines << line;
+            lines << u"• "_s + p.fileName
+                    + (p.damaged ? u": είναι κατεστραμμένο."_s
+                                 : u": δεν ήταν δυνατό να διαβαστεί από τον δίσκο."_s);
+            lines << (p.movedTo.isEmpty() ? u"   Δεν ήταν δυνατό να μετονομαστεί και έμεινε στη θέση του."_s
+                                          : u"   Φυλάχτηκε ως "_s + QDir::toNativeSeparators(p.movedTo));
         }
+        lines << u"Τεχνικές λεπτομέρειες για την υποστήριξη: αρχείο %1 στον φάκελο δεδομένων."_s.arg(
+            Log::fileName());
     }
     if (!undeciphered.isEmpty()) {
         if (!lines.isEmpty())
@@ -83,20 +98,20 @@ bool DataLoader::loadTable(Table &table, const QString &filePath, LoadReport &re
     if (!file.exists())
         return false;
     if (!file.open(QIODevice::ReadOnly)) {
-        reportUnreadable(report, filePath, file.errorString());
+        reportUnreadable(report, filePath, file.errorString(), Unreadable::ReadError);
         return false;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         const QString reason = file.errorString();
         file.close();
-        reportUnreadable(report, filePath, reason);
+        reportUnreadable(report, filePath, reason, Unreadable::ReadError);
         return false;
     }
     file.close();
     QString error;
     if (!TableFile::fromBytes(table, bytes, &error)) {
-        reportUnreadable(report, filePath, error);
+        reportUnreadable(report, filePath, error, Unreadable::Damaged);
         return false;
     }
     return true;
@@ -108,14 +123,14 @@ std::optional<QStringList> DataLoader::loadLines(const QString &filePath, LoadRe
     if (!file.exists())
         return std::nullopt;
     if (!file.open(QIODevice::ReadOnly)) {
-        reportUnreadable(report, filePath, file.errorString());
+        reportUnreadable(report, filePath, file.errorString(), Unreadable::ReadError);
         return std::nullopt;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         const QString reason = file.errorString();
         file.close();
-        reportUnreadable(report, filePath, reason);
+        reportUnreadable(report, filePath, reason, Unreadable::ReadError);
         return std::nullopt;
     }
     return DataStore::bytesToLines(bytes);

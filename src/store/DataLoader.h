@@ -18,8 +18,9 @@ struct LoadReport
     struct Problem
     {
         QString fileName;
-        QString reason;
+        QString reason; // the technical reason, for the log
         QString movedTo; // empty when the file stayed where it was
+        bool damaged = false; // read but not valid; otherwise it could not be read at all
     };
     QList<Problem> unreadable;
     QStringList undeciphered; // "gridoset.zel: γραμμή 3" and the like

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -51,4 +54,19 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList latinWords(QString text, const QStringList &names)
+{
+    // Longest first: a path takes its file name with it.
+    QStringList longestFirst = names;
+    std::sort(longestFirst.begin(), longestFirst.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &name : std::as_const(longestFirst))
+        text.remove(name);
+    QStringList words;
+    static const QRegularExpression latin(u"[A-Za-z]{2,}"_s);
+    for (const QRegularExpressionMatch &m : latin.globalMatch(text))
+        words << m.captured();
+    return words;
 }

@@ -68,3 +68,6 @@ private:
 QByteArray readFile(const QString &path);
 /// Writes a whole file, creating its folder.
 bool writeFile(const QString &path, const QByteArray &bytes);
+/// The words in Latin letters left in an operator's message once @p names (file names, paths,
+/// keys and values of files) are taken out: empty when the rest is all Greek.
+QStringList latinWords(QString text, const QStringList &names);

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "store/AppConfig.h"
 
 #include <QCommandLineParser>
@@ -29,19 +30,6 @@ void compareValues(const AppConfig &actual, const AppConfig &expected)
     QCOMPARE(actual.mailRequireTls, expected.mailRequireTls);
 }
 
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestAppConfig : public QObject
@@ -62,6 +50,7 @@ private slots:
     void valuesSurviveWriteAndRead();
     void invalidIni_data();
     void invalidIni();
+    void iniFolderCannotBeCreated();
     void configElsewhere();
     void commandLine_data();
     void commandLine();
@@ -302,23 +291,37 @@ void TestAppConfig::invalidIni_data()
 {
     QTest::addColumn<QByteArray>("iniText"); // empty: a folder stands where the file should be
     QTest::addColumn<QString>("mentions");
+    QTest::addColumn<QStringList>("fromFile"); // Latin words of the file the message may quote
+    QTest::addColumn<QString>("advice");
 
-    QTest::newRow("key of 15 bytes") << QByteArray("[cipher]\nkey=0123456789abcde\n") << u"[cipher] key"_s;
-    QTest::newRow("key of 17 bytes") << QByteArray("[cipher]\nkey=0123456789abcdefg\n") << u"[cipher] key"_s;
-    QTest::newRow("empty key") << QByteArray("[cipher]\nkey=\n") << u"[cipher] key"_s;
-    QTest::newRow("16 characters but 24 bytes")
-        << u"[cipher]\nkey=ΑΒΓΔΕΖΗΘ12345678\n"_s.toUtf8() << u"[cipher] key"_s;
-    QTest::newRow("port not a number") << QByteArray("[server]\nport=eighty\n") << u"[server] port"_s;
-    QTest::newRow("port out of range") << QByteArray("[mail]\nport=70000\n") << u"[mail] port"_s;
+    const QString dropKeyLine = u"σβήστε τη γραμμή του για να ισχύσει το αρχικό κλειδί"_s;
+    QTest::newRow("key of 15 bytes") << QByteArray("[cipher]\nkey=0123456789abcde\n") << u"[cipher] key"_s
+                                     << QStringList() << dropKeyLine;
+    QTest::newRow("key of 17 bytes") << QByteArray("[cipher]\nkey=0123456789abcdefg\n") << u"[cipher] key"_s
+                                     << QStringList() << dropKeyLine;
+    QTest::newRow("empty key") << QByteArray("[cipher]\nkey=\n") << u"[cipher] key"_s << QStringList()
+                               << dropKeyLine;
+    QTest::newRow("16 characters but 24 bytes") << u"[cipher]\nkey=ΑΒΓΔΕΖΗΘ12345678\n"_s.toUtf8()
+                                                << u"[cipher] key"_s << QStringList() << dropKeyLine;
+    QTest::newRow("port not a number")
+        << QByteArray("[server]\nport=eighty\n") << u"[server] port"_s << QStringList { u"eighty"_s }
+        << u"σβήστε τη γραμμή της για να ισχύσει η αρχική τιμή (80)"_s;
+    QTest::newRow("port out of range")
+        << QByteArray("[mail]\nport=70000\n") << u"[mail] port"_s << QStringList()
+        << u"σβήστε τη γραμμή της για να ισχύσει η αρχική τιμή (587)"_s;
     QTest::newRow("require_tls not a truth value")
-        << QByteArray("[mail]\nrequire_tls=maybe\n") << u"[mail] require_tls"_s;
-    QTest::newRow("folder instead of file") << QByteArray() << QString();
+        << QByteArray("[mail]\nrequire_tls=maybe\n") << u"[mail] require_tls"_s
+        << QStringList { u"maybe"_s, u"true"_s, u"false"_s }
+        << u"σβήστε τη γραμμή της για να ισχύσει η αρχική τιμή (true)"_s;
+    QTest::newRow("folder instead of file") << QByteArray() << QString() << QStringList() << u"Μετονομάστε"_s;
 }
 
 void TestAppConfig::invalidIni()
 {
     QFETCH(QByteArray, iniText);
     QFETCH(QString, mentions);
+    QFETCH(QStringList, fromFile);
+    QFETCH(QString, advice);
 
     const QString ini = m_root + u"/data/velkaro.ini"_s;
     if (iniText.isEmpty())
@@ -330,11 +333,36 @@ void TestAppConfig::invalidIni()
     options.dataDir = m_root + u"/data"_s;
     AppConfig config;
     QString error;
-    QVERIFY(!options.resolve(config, true, &error));
-    QVERIFY2(error.contains(QDir::toNativeSeparators(ini)), qPrintable(error));
+    QString detail;
+    QVERIFY(!options.resolve(config, true, &error, &detail));
+    // The operator reads, in Greek, which file and key, what is wrong and what to do.
+    const QString shownIni = QDir::toNativeSeparators(ini);
+    QVERIFY2(error.contains(shownIni), qPrintable(error));
     QVERIFY2(error.contains(mentions), qPrintable(error));
+    QVERIFY2(error.contains(advice), qPrintable(error));
+    QCOMPARE(latinWords(error, QStringList { shownIni, mentions } + fromFile), QStringList());
+    // The detail for the log names them too.
+    QVERIFY2(detail.contains(shownIni), qPrintable(detail));
+    QVERIFY2(detail.contains(mentions), qPrintable(detail));
     if (!iniText.isEmpty())
         QCOMPARE(readFile(ini), iniText);
+    // The folders are settled all the same: the program logs the detail there.
+    QCOMPARE(config.dataDir, m_root + u"/data/"_s);
+}
+
+void TestAppConfig::iniFolderCannotBeCreated()
+{
+    QVERIFY(writeFile(m_root + u"/taken"_s, "a file, not a folder"));
+    ConfigOptions options;
+    options.dataDir = m_root + u"/taken/data"_s;
+    AppConfig config;
+    QString error;
+    QString detail;
+    QVERIFY(!options.resolve(config, true, &error, &detail));
+    const QString folder = QDir::toNativeSeparators(m_root + u"/taken/data"_s);
+    QVERIFY2(error.contains(folder), qPrintable(error));
+    QCOMPARE(latinWords(error, { folder }), QStringList());
+    QVERIFY2(detail.contains(folder), qPrintable(detail));
 }
 
 void TestAppConfig::configElsewhere()

@@ -1,5 +1,4 @@
 #include "TestSupport.h"
-
 #include "store/AgencyData.h"
 #include "store/DataLoader.h"
 #include "store/DataStore.h"
@@ -11,6 +10,7 @@
 #include "store/Upgrades.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTest>
@@ -126,18 +126,20 @@ void TestDataLoader::everyTableSurvivesSaveAndLoad()
 void TestDataLoader::unreadableFileIsMovedAsideAndOthersLoad_data()
 {
     QTest::addColumn<QString>("fileName");
-    QTest::addColumn<int>("cut"); // bytes kept; -1 writes garbage
+    QTest::addColumn<QString>("damage"); // "truncated", "garbage" or "folder" (one in its place)
     const QStringList files = savedTableFiles() << Tables::settingsTableFile;
     for (const QString &file : files) {
-        QTest::addRow("%s truncated", qPrintable(file)) << file << 40;
-        QTest::addRow("%s garbage", qPrintable(file)) << file << -1;
+        QTest::addRow("%s truncated", qPrintable(file)) << file << u"truncated"_s;
+        QTest::addRow("%s garbage", qPrintable(file)) << file << u"garbage"_s;
     }
+    for (const QString &file : { Tables::kleistaFile, Tables::sellingDirectionFile })
+        QTest::addRow("%s cannot be read", qPrintable(file)) << file << u"folder"_s;
 }
 
 void TestDataLoader::unreadableFileIsMovedAsideAndOthersLoad()
 {
     QFETCH(QString, fileName);
-    QFETCH(int, cut);
+    QFETCH(QString, damage);
 
     TempFolders folders;
     {
@@ -153,18 +155,42 @@ void TestDataLoader::unreadableFileIsMovedAsideAndOthersLoad()
         SettingsFile::save(source, store, ciphers.crypt1);
     }
     const QString path = folders.dataPath(fileName);
-    const QByteArray good = readFile(path);
-    const QByteArray bad = cut < 0 ? QByteArray("\x00\x01garbage", 9) : good.left(cut);
-    QVERIFY(writeFile(path, bad));
+    const bool folderInPlace = damage == "folder"_L1;
+    const QByteArray bad
+        = damage == "truncated"_L1 ? readFile(path).left(40) : QByteArray("\x00\x01garbage", 9);
+    const auto spoil = [&] {
+        QFile::remove(path);
+        return folderInPlace ? QDir().mkpath(path) : writeFile(path, bad);
+    };
+    QVERIFY(spoil());
 
     Loaded l(folders);
     const LoadReport &report = l.loader.report();
     QCOMPARE(report.unreadable.size(), 1);
-    QCOMPARE(report.unreadable.first().fileName, fileName);
-    QVERIFY(report.message().contains(fileName));
+    const LoadReport::Problem problem = report.unreadable.first();
+    QCOMPARE(problem.fileName, fileName);
+    QCOMPARE(problem.damaged, !folderInPlace);
+    QVERIFY(!problem.reason.isEmpty());
     // The damaged file is kept as it was, out of the way of the next save.
     QVERIFY(!QFileInfo::exists(path));
-    QCOMPARE(readFile(report.unreadable.first().movedTo), bad);
+    if (folderInPlace)
+        QVERIFY(QFileInfo(problem.movedTo).isDir());
+    else
+        QCOMPARE(readFile(problem.movedTo), bad);
+
+    // The operator reads, in Greek, which file, what is wrong with it and where it was kept.
+    const QString message = report.message();
+    const QString keptAs = QDir::toNativeSeparators(problem.movedTo);
+    QVERIFY2(message.contains(fileName), qPrintable(message));
+    QVERIFY2(message.contains(keptAs), qPrintable(message));
+    QVERIFY2(message.contains(folderInPlace ? u"δεν ήταν δυνατό να διαβαστεί"_s : u"κατεστραμμένο"_s),
+             qPrintable(message));
+    QCOMPARE(latinWords(message, { fileName, keptAs, u"velkaro.log"_s }), QStringList());
+    // The technical reason goes to the log of the data folder instead.
+    const QString log = QString::fromUtf8(readFile(folders.dataPath(u"velkaro.log"_s)));
+    QVERIFY2(log.contains(problem.reason), qPrintable(log));
+    QVERIFY2(log.contains(QDir::toNativeSeparators(path)), qPrintable(log));
+    QVERIFY2(log.contains(keptAs), qPrintable(log));
 
     // Everything else loaded.
     const QStringList files = savedTableFiles();
@@ -175,12 +201,17 @@ void TestDataLoader::unreadableFileIsMovedAsideAndOthersLoad()
     if (fileName != Tables::settingsTableFile)
         QCOMPARE(l.data.settings.value(SettingsRow::AgencyNumber), u"123456"_s);
 
-    // A second damaged copy does not overwrite the first one set aside.
-    QVERIFY(writeFile(path, "again"));
+    // A second damaged copy does not overwrite the first one set aside, and the log keeps both.
+    QVERIFY(spoil());
     Loaded again(folders);
     QCOMPARE(again.loader.report().unreadable.size(), 1);
-    QVERIFY(again.loader.report().unreadable.first().movedTo != report.unreadable.first().movedTo);
-    QCOMPARE(readFile(report.unreadable.first().movedTo), bad);
+    const QString secondKeptAs = again.loader.report().unreadable.first().movedTo;
+    QVERIFY(secondKeptAs != problem.movedTo);
+    if (!folderInPlace)
+        QCOMPARE(readFile(problem.movedTo), bad);
+    const QString bothLogs = QString::fromUtf8(readFile(folders.dataPath(u"velkaro.log"_s)));
+    QVERIFY(bothLogs.startsWith(log));
+    QVERIFY2(bothLogs.mid(log.size()).contains(QDir::toNativeSeparators(secondKeptAs)), qPrintable(bothLogs));
 }
 
 void TestDataLoader::lastCountNumberOrEnciphered_data()

@@ -539,17 +539,19 @@ void TestTable::cellAndColourSignals()
 
     table.setRowColour(3, Table::WindowColour);
     QCOMPARE(rowColour.count(), 1);
-    QCOMPARE(rowColour.takeFirst(), QVariantList({ 3 }));
+    // A list of one number is written QVariantList { n }: clang reads QVariantList({ n }) as n
+    // empty values (the size constructor), gcc as the list of one.
+    QCOMPARE(rowColour.takeFirst(), QVariantList { 3 });
     QCOMPARE(table.rowColour(3), Table::WindowColour);
 
     table.setColumnWidth(2, 200);
     QCOMPARE(width.count(), 1);
-    QCOMPARE(width.takeFirst(), QVariantList({ 2 }));
+    QCOMPARE(width.takeFirst(), QVariantList { 2 });
     QCOMPARE(table.columnWidth(2), 200);
 
     table.setTopRow(2);
     QCOMPARE(topRow.count(), 1);
-    QCOMPARE(topRow.takeFirst(), QVariantList({ 2 }));
+    QCOMPARE(topRow.takeFirst(), QVariantList { 2 });
     QCOMPARE(table.topRow(), 2);
 }
 

@@ -284,7 +284,13 @@ void TestMainWindow::unreadableFileIsReportedAndOthersLoad()
     Program p(folders);
     p.window->show();
     QTRY_COMPARE(p.messenger.errors.size(), 1);
-    QVERIFY(p.messenger.errors.first().contains(Tables::kleistaFile));
+    const QString message = p.messenger.errors.first();
+    const QString keptAs = QDir::toNativeSeparators(folders.dataPath(Tables::kleistaFile) + u".unreadable"_s);
+    QVERIFY2(message.contains(Tables::kleistaFile), qPrintable(message));
+    QVERIFY2(message.contains(keptAs), qPrintable(message));
+    QCOMPARE(latinWords(message, { Tables::kleistaFile, keptAs, u"velkaro.log"_s }), QStringList());
+    const QString log = QString::fromUtf8(readFile(folders.dataPath(u"velkaro.log"_s)));
+    QVERIFY2(log.contains(QDir::toNativeSeparators(folders.dataPath(Tables::kleistaFile))), qPrintable(log));
     QCOMPARE(p.context.data.skratsgrid.cell(1, 1), u"0123"_s);
     QVERIFY(!p.context.data.kleistagrid.isPresent(1));
     QVERIFY(QFileInfo::exists(folders.dataPath(Tables::kleistaFile) + u".unreadable"_s));
