@@ -3,7 +3,6 @@
 #include "store/Table.h"
 
 #include <QCborStreamReader>
-#include <QCborStreamWriter>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,8 +10,10 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QStringEncoder>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -68,29 +69,109 @@ QString newerVersionError(quint64 version)
 // ---------------------------------------------------------------------------------------------
 // Writing (CBOR)
 
-/// Appends texts as UTF-8 through one reused buffer. QCborStreamWriter::append(QStringView)
-/// allocates a fresh UTF-8 copy of every text, a third of the time a file takes to build.
-class TextWriter
+/// Builds the file in one growing byte array, writing each CBOR head (major type and length,
+/// big-endian, in the shortest form) directly. QCborStreamWriter through a QBuffer cost more
+/// than writing the file; the bytes are the same, which the tests check against it.
+class CborWriter
 {
 public:
-    explicit TextWriter(QCborStreamWriter &writer)
-        : m_writer(writer)
-    { }
+    enum MajorType : quint8 { Unsigned = 0, Text = 3, Array = 4, Map = 5, Tag = 6 };
 
-    void append(QStringView text)
+    explicit CborWriter(qsizetype expectedSize) { m_bytes.resize(expectedSize); }
+
+    void head(MajorType type, quint64 value) { m_used += writeHead(room(MaxHead), type, value); }
+    void whole(int value) { head(Unsigned, quint64(value)); }
+
+    /// A member name: plain ASCII.
+    void text(QLatin1StringView name)
     {
-        const qsizetype space = m_encoder.requiredSpace(text.size());
-        if (m_buffer.size() < space)
-            m_buffer.resize(space);
+        char *out = room(MaxHead + name.size());
+        const qsizetype headSize = writeHead(out, Text, quint64(name.size()));
+        std::memcpy(out + headSize, name.data(), size_t(name.size()));
+        m_used += headSize + name.size();
+    }
+
+    void text(QStringView text)
+    {
+        const qsizetype length = text.size();
+        char *out = room(MaxHead + m_encoder.requiredSpace(length));
+        // Most cells are numbers and codes: ASCII, which is its own UTF-8 and needs no encoder.
+        const qsizetype headSize = writeHead(out, Text, quint64(length));
+        char *ascii = out + headSize;
+        const char16_t *in = text.utf16();
+        qsizetype i = 0;
+        while (i < length && in[i] < 0x80) {
+            ascii[i] = char(in[i]);
+            ++i;
+        }
+        if (i == length) {
+            m_used += headSize + length;
+            return;
+        }
+        // Encoded behind the largest head it could need, then moved up to its real head.
         // Unpaired surrogates come out as U+FFFD, so the file is always valid UTF-8.
-        const char *end = m_encoder.appendToBuffer(m_buffer.data(), text);
-        m_writer.appendTextString(m_buffer.constData(), end - m_buffer.constData());
+        const qsizetype largestHead = headLength(quint64(m_encoder.requiredSpace(length)));
+        char *encoded = out + largestHead;
+        const qsizetype encodedLength = m_encoder.appendToBuffer(encoded, text) - encoded;
+        const qsizetype realHead = writeHead(out, Text, quint64(encodedLength));
+        if (realHead != largestHead)
+            std::memmove(out + realHead, encoded, size_t(encodedLength));
+        m_used += realHead + encodedLength;
+    }
+
+    QByteArray take()
+    {
+        m_bytes.truncate(m_used);
+        return std::move(m_bytes);
     }
 
 private:
-    QCborStreamWriter &m_writer;
+    static constexpr qsizetype MaxHead = 9;
+
+    static qsizetype headLength(quint64 value)
+    {
+        return value < 24 ? 1 : value <= 0xff ? 2 : value <= 0xffff ? 3 : value <= 0xffffffff ? 5 : 9;
+    }
+
+    static qsizetype writeHead(char *out, MajorType type, quint64 value)
+    {
+        const auto major = quint8(type << 5);
+        const qsizetype length = headLength(value);
+        switch (length) {
+        case 1:
+            out[0] = char(major | value);
+            break;
+        case 2:
+            out[0] = char(major | 24);
+            out[1] = char(value);
+            break;
+        case 3:
+            out[0] = char(major | 25);
+            qToBigEndian(quint16(value), out + 1);
+            break;
+        case 5:
+            out[0] = char(major | 26);
+            qToBigEndian(quint32(value), out + 1);
+            break;
+        default:
+            out[0] = char(major | 27);
+            qToBigEndian(value, out + 1);
+            break;
+        }
+        return length;
+    }
+
+    /// Room for @p size more bytes at the end; the array at least doubles when it grows.
+    char *room(qsizetype size)
+    {
+        if (m_used + size > m_bytes.size())
+            m_bytes.resize(std::max(m_used + size, 2 * m_bytes.size()));
+        return m_bytes.data() + m_used;
+    }
+
+    QByteArray m_bytes;
+    qsizetype m_used = 0;
     QStringEncoder m_encoder { QStringEncoder::Utf8, QStringEncoder::Flag::Stateless };
-    QByteArray m_buffer;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -723,91 +804,90 @@ std::optional<Table::Content> parse(const QByteArray &bytes, QString *error)
 
 QByteArray toBytes(const Table &table)
 {
-    const Table::Content content = table.content();
-    if (content.rows < 0 || content.rows > MaxRows || content.columns < 0 || content.columns > MaxColumns
-        || qint64(content.rows) * content.columns > MaxCells)
+    const int rows = table.rowCount();
+    const int columns = table.columnCount();
+    if (rows > MaxRows || columns > MaxColumns || qint64(rows) * columns > MaxCells)
         return {}; // a file no reader would accept is never written
 
     // Every list is written with its length in front (a cut-off file then always misses
-    // items), so the colour lists are counted first.
+    // items), so the colours are counted first; the text lengths on the way give the size.
     qsizetype cellColourCount = 0;
-    for (int r = 0; r < content.rows && r < content.colours.size(); ++r) {
-        const QStringList &colours = content.colours.at(r);
-        for (int c = 0; c < content.columns && c < colours.size(); ++c)
-            cellColourCount += colours.at(c).isEmpty() ? 0 : 1;
-    }
     qsizetype rowColourCount = 0;
-    for (qsizetype r = 0; r < content.rows && r < content.rowColours.size(); ++r)
-        rowColourCount += content.rowColours.at(r).isEmpty() ? 0 : 1;
-
-    QByteArray bytes;
-    QCborStreamWriter writer(&bytes);
-    TextWriter text(writer);
-    writer.append(QCborKnownTags::Signature);
-    writer.startMap(memberNames.size());
-    // Format and version first, so that a reader can refuse a newer file before the rest.
-    writer.append(keyFormat);
-    text.append(FormatName);
-    writer.append(keyVersion);
-    writer.append(FormatVersion);
-    writer.append(keyRows);
-    writer.append(content.rows);
-    writer.append(keyColumns);
-    writer.append(content.columns);
-
-    // Built from the counts, not from the list sizes, so that the file always agrees with itself.
-    writer.append(keyColumnWidths);
-    writer.startArray(quint64(content.columns));
-    for (int c = 0; c < content.columns; ++c)
-        writer.append(clampExtent(content.columnWidths.value(c, Table::DefaultColumnWidth)));
-    writer.endArray();
-    writer.append(keyRowHeights);
-    writer.startArray(quint64(content.rows));
-    for (int r = 0; r < content.rows; ++r)
-        writer.append(clampExtent(content.rowHeights.value(r, Table::DefaultRowHeight)));
-    writer.endArray();
-
-    writer.append(keyCells);
-    writer.startArray(quint64(content.rows));
-    const QStringList noTexts;
-    for (int r = 0; r < content.rows; ++r) {
-        const QStringList &texts = r < content.texts.size() ? content.texts.at(r) : noTexts;
-        writer.startArray(quint64(content.columns));
-        for (int c = 0; c < content.columns; ++c)
-            text.append(c < texts.size() ? QStringView(texts.at(c)) : QStringView());
-        writer.endArray();
-    }
-    writer.endArray();
-
-    writer.append(keyCellColours);
-    writer.startArray(quint64(cellColourCount));
-    for (int r = 0; r < content.rows && r < content.colours.size(); ++r) {
-        const QStringList &colours = content.colours.at(r);
-        for (int c = 0; c < content.columns && c < colours.size(); ++c) {
-            if (colours.at(c).isEmpty())
-                continue;
-            writer.startArray(3);
-            writer.append(r);
-            writer.append(c);
-            text.append(colours.at(c));
-            writer.endArray();
+    qsizetype expectedSize = 256 + 6 * qsizetype(columns) + 8 * qsizetype(rows);
+    for (int r = 0; r < rows; ++r) {
+        const Table::RowView row = table.rowView(r);
+        for (int c = 0; c < columns && c < row.texts.size(); ++c)
+            expectedSize += 1 + row.texts.at(c).size();
+        for (int c = 0; c < columns && c < row.colours.size(); ++c) {
+            if (!row.colours.at(c).isEmpty()) {
+                ++cellColourCount;
+                expectedSize += 8 + row.colours.at(c).size();
+            }
+        }
+        if (!row.rowColour.isEmpty()) {
+            ++rowColourCount;
+            expectedSize += 6 + row.rowColour.size();
         }
     }
-    writer.endArray();
 
-    writer.append(keyRowColours);
-    writer.startArray(quint64(rowColourCount));
-    for (int r = 0; r < content.rows && r < content.rowColours.size(); ++r) {
-        if (content.rowColours.at(r).isEmpty())
-            continue;
-        writer.startArray(2);
-        writer.append(r);
-        text.append(content.rowColours.at(r));
-        writer.endArray();
+    CborWriter writer(expectedSize);
+    writer.head(CborWriter::Tag, quint64(QCborKnownTags::Signature));
+    writer.head(CborWriter::Map, memberNames.size());
+    // Format and version first, so that a reader can refuse a newer file before the rest.
+    writer.text(keyFormat);
+    writer.text(FormatName);
+    writer.text(keyVersion);
+    writer.whole(FormatVersion);
+    writer.text(keyRows);
+    writer.whole(rows);
+    writer.text(keyColumns);
+    writer.whole(columns);
+
+    // Built from the counts, not from the list sizes, so that the file always agrees with itself.
+    const QVector<int> widths = table.columnWidths();
+    writer.text(keyColumnWidths);
+    writer.head(CborWriter::Array, quint64(columns));
+    for (int c = 0; c < columns; ++c)
+        writer.whole(clampExtent(widths.value(c, Table::DefaultColumnWidth)));
+    writer.text(keyRowHeights);
+    writer.head(CborWriter::Array, quint64(rows));
+    for (int r = 0; r < rows; ++r)
+        writer.whole(clampExtent(table.rowView(r).height));
+
+    writer.text(keyCells);
+    writer.head(CborWriter::Array, quint64(rows));
+    for (int r = 0; r < rows; ++r) {
+        const QStringList &texts = table.rowView(r).texts;
+        writer.head(CborWriter::Array, quint64(columns));
+        for (int c = 0; c < columns; ++c)
+            writer.text(c < texts.size() ? QStringView(texts.at(c)) : QStringView());
     }
-    writer.endArray();
-    writer.endMap();
-    return bytes;
+
+    writer.text(keyCellColours);
+    writer.head(CborWriter::Array, quint64(cellColourCount));
+    for (int r = 0; r < rows && cellColourCount > 0; ++r) {
+        const QStringList &colours = table.rowView(r).colours;
+        for (int c = 0; c < columns && c < colours.size(); ++c) {
+            if (colours.at(c).isEmpty())
+                continue;
+            writer.head(CborWriter::Array, 3);
+            writer.whole(r);
+            writer.whole(c);
+            writer.text(colours.at(c));
+        }
+    }
+
+    writer.text(keyRowColours);
+    writer.head(CborWriter::Array, quint64(rowColourCount));
+    for (int r = 0; r < rows && rowColourCount > 0; ++r) {
+        const QString &colour = table.rowView(r).rowColour;
+        if (colour.isEmpty())
+            continue;
+        writer.head(CborWriter::Array, 2);
+        writer.whole(r);
+        writer.text(colour);
+    }
+    return writer.take();
 }
 
 bool fromBytes(Table &table, const QByteArray &bytes, QString *error)
