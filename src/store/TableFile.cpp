@@ -1,14 +1,10 @@
 #include "store/TableFile.h"
 
 #include "store/Table.h"
+#include "store/TableFileInternal.h"
 
 #include <QCborStreamReader>
 #include <QIODevice>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
-#include <QJsonValue>
 #include <QStringEncoder>
 #include <QtEndian>
 #include <algorithm>
@@ -20,14 +16,89 @@ using namespace Qt::StringLiterals;
 
 namespace TableFile {
 
+namespace Internal {
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+QString numberedError(const QString &what, qsizetype index, const QString &problem)
+{
+    return QStringLiteral("%1 %2: %3").arg(what).arg(index).arg(problem);
+}
+
+QLatin1StringView memberName(ColourList list)
+{
+    return memberNames[list == ColourList::Cells ? CellColours : RowColours];
+}
+
+qsizetype maxEntries(ColourList list)
+{
+    return list == ColourList::Cells ? MaxCells : MaxRows;
+}
+
+qsizetype entrySize(ColourList list)
+{
+    return list == ColourList::Cells ? 3 : 2;
+}
+
+QString entryError(ColourList list, qsizetype index, const QString &problem)
+{
+    return numberedError(list == ColourList::Cells ? QStringLiteral("cell colour")
+                                                   : QStringLiteral("row colour"),
+                         index, problem);
+}
+
+QString entryShapeProblem(ColourList list)
+{
+    return list == ColourList::Cells ? QStringLiteral("not a [row, column, colour] entry")
+                                     : QStringLiteral("not a [row, colour] entry");
+}
+
+bool placeColours(ColourList list, QVector<ColourEntry> &entries, Table::Content &content, QString *error)
+{
+    if (entries.isEmpty())
+        return true;
+    const bool cells = list == ColourList::Cells;
+    // Only rows that carry a cell colour get a colour list; the others stay empty.
+    if (cells)
+        content.colours.resize(content.rows);
+    else
+        content.rowColours = QStringList(content.rows, QString());
+    for (ColourEntry &entry : entries) {
+        const auto bad = [&](const QString &problem) {
+            setError(error, entryError(list, entry.index, problem));
+            return false;
+        };
+        if (entry.row < 0 || entry.row >= content.rows
+            || (cells && (entry.column < 0 || entry.column >= content.columns)))
+            return bad(QStringLiteral("outside the table"));
+        if (entry.colour.isEmpty())
+            return bad(QStringLiteral("no colour text"));
+        QString *place = nullptr;
+        if (cells) {
+            QStringList &rowColours = content.colours[entry.row];
+            if (rowColours.isEmpty())
+                rowColours = QStringList(content.columns, QString());
+            place = &rowColours[entry.column];
+        } else {
+            place = &content.rowColours[entry.row];
+        }
+        if (!place->isEmpty())
+            return bad(cells ? QStringLiteral("cell given twice") : QStringLiteral("row given twice"));
+        *place = std::move(entry.colour);
+    }
+    return true;
+}
+
+} // namespace Internal
+
 namespace {
 
-// Members of the document in the order they are written; one list so that readers and writer
-// cannot drift apart.
-enum Member { Format, Version, Rows, Columns, ColumnWidths, RowHeights, Cells, CellColours, RowColours };
-constexpr std::array<QLatin1StringView, 9> memberNames { "format"_L1,  "version"_L1,      "rows"_L1,
-                                                         "columns"_L1, "columnWidths"_L1, "rowHeights"_L1,
-                                                         "cells"_L1,   "cellColours"_L1,  "rowColours"_L1 };
+using namespace Internal;
+
 constexpr QLatin1StringView keyFormat = memberNames[Format];
 constexpr QLatin1StringView keyVersion = memberNames[Version];
 constexpr QLatin1StringView keyRows = memberNames[Rows];
@@ -38,24 +109,9 @@ constexpr QLatin1StringView keyCells = memberNames[Cells];
 constexpr QLatin1StringView keyCellColours = memberNames[CellColours];
 constexpr QLatin1StringView keyRowColours = memberNames[RowColours];
 
-/// Version 1 files are JSON; from version 2 on the files are CBOR.
-constexpr int JsonVersion = 1;
-constexpr int FirstCborVersion = 2;
-
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
-
 int clampExtent(int value)
 {
     return qBound(0, value, MaxExtent);
-}
-
-QString numberedError(const QString &what, qsizetype index, const QString &problem)
-{
-    return QStringLiteral("%1 %2: %3").arg(what).arg(index).arg(problem);
 }
 
 QString newerVersionError(quint64 version)
@@ -177,21 +233,6 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Reading (CBOR)
 
-struct CellColour
-{
-    qsizetype index; // position in the list, for the error text
-    int row;
-    int column;
-    QString colour;
-};
-
-struct RowColour
-{
-    qsizetype index;
-    int row;
-    QString colour;
-};
-
 /// Reads a CBOR table file in one pass. Members may come in any order, so everything that
 /// depends on the row and column counts is checked once the whole map has been read.
 class CborParser
@@ -213,8 +254,7 @@ private:
     bool readMember(Member member);
     bool readExtents(Member member, int maxLength);
     bool readCells();
-    bool readCellColours();
-    bool readRowColours();
+    bool readColours(ColourList list);
     bool check(Table::Content &content);
 
     qint64 m_size;
@@ -227,8 +267,8 @@ private:
     std::optional<QVector<int>> m_columnWidths;
     std::optional<QVector<int>> m_rowHeights;
     std::optional<QVector<QStringList>> m_texts;
-    QVector<CellColour> m_cellColours;
-    QVector<RowColour> m_rowColours;
+    QVector<ColourEntry> m_cellColours;
+    QVector<ColourEntry> m_rowColours;
 };
 
 /// Always false. A problem found where the data ran out or broke is reported as such: the
@@ -343,62 +383,36 @@ bool CborParser::readCells()
     return true;
 }
 
-bool CborParser::readCellColours()
+/// Decodes the entries of a colour list; check() places them once the counts are known.
+bool CborParser::readColours(ColourList list)
 {
-    const std::optional<qsizetype> length = enterArray(MaxCells);
+    const QLatin1StringView key = memberName(list);
+    const std::optional<qsizetype> length = enterArray(maxEntries(list));
     if (!length)
-        return fail(QStringLiteral("\"cellColours\" is not a list"));
-    reserveFor(m_cellColours, *length, m_size - m_reader.currentOffset());
+        return fail(
+            QStringLiteral("\"%1\" is not a list of at most %2 entries").arg(key).arg(maxEntries(list)));
+    QVector<ColourEntry> &entries = list == ColourList::Cells ? m_cellColours : m_rowColours;
+    reserveFor(entries, *length, m_size - m_reader.currentOffset());
     for (qsizetype i = 0; i < *length; ++i) {
-        const auto bad = [&](const QString &problem) {
-            return fail(numberedError(QStringLiteral("cell colour"), i, problem));
-        };
-        const std::optional<qsizetype> size = enterArray(3);
-        if (size != 3)
-            return bad(QStringLiteral("not a [row, column, colour] entry"));
+        const auto bad = [&](const QString &problem) { return fail(entryError(list, i, problem)); };
+        if (enterArray(entrySize(list)) != entrySize(list))
+            return bad(entryShapeProblem(list));
         // Rows and columns beyond the limits lie outside any table; the real counts are
         // checked at the end.
         const std::optional<int> row = readWhole(MaxRows);
-        const std::optional<int> column = row ? readWhole(MaxColumns) : std::nullopt;
+        const std::optional<int> column
+            = !row ? std::nullopt : list == ColourList::Cells ? readWhole(MaxColumns) : std::optional<int>(0);
         if (!row || !column)
             return bad(QStringLiteral("outside the table"));
         std::optional<QString> colour = readText();
-        if (!colour || colour->isEmpty())
+        if (!colour)
             return bad(QStringLiteral("no colour text"));
         if (!m_reader.leaveContainer())
             return bad(QStringLiteral("damaged"));
-        m_cellColours.append({ i, *row, *column, std::move(*colour) });
+        entries.append({ i, *row, *column, std::move(*colour) });
     }
     if (!m_reader.leaveContainer())
-        return fail(QStringLiteral("\"cellColours\" is damaged"));
-    return true;
-}
-
-bool CborParser::readRowColours()
-{
-    const std::optional<qsizetype> length = enterArray(MaxRows);
-    if (!length)
-        return fail(QStringLiteral("\"rowColours\" is not a list of at most %1 entries").arg(MaxRows));
-    reserveFor(m_rowColours, *length, m_size - m_reader.currentOffset());
-    for (qsizetype i = 0; i < *length; ++i) {
-        const auto bad = [&](const QString &problem) {
-            return fail(numberedError(QStringLiteral("row colour"), i, problem));
-        };
-        const std::optional<qsizetype> size = enterArray(2);
-        if (size != 2)
-            return bad(QStringLiteral("not a [row, colour] entry"));
-        const std::optional<int> row = readWhole(MaxRows);
-        if (!row)
-            return bad(QStringLiteral("outside the table"));
-        std::optional<QString> colour = readText();
-        if (!colour || colour->isEmpty())
-            return bad(QStringLiteral("no colour text"));
-        if (!m_reader.leaveContainer())
-            return bad(QStringLiteral("damaged"));
-        m_rowColours.append({ i, *row, std::move(*colour) });
-    }
-    if (!m_reader.leaveContainer())
-        return fail(QStringLiteral("\"rowColours\" is damaged"));
+        return fail(QStringLiteral("\"%1\" is damaged").arg(key));
     return true;
 }
 
@@ -436,9 +450,9 @@ bool CborParser::readMember(Member member)
     case Cells:
         return readCells();
     case CellColours:
-        return readCellColours();
+        return readColours(ColourList::Cells);
     case RowColours:
-        return readRowColours();
+        return readColours(ColourList::Rows);
     }
     return false;
 }
@@ -488,36 +502,9 @@ bool CborParser::check(Table::Content &content)
     }
     content.texts = std::move(*m_texts);
 
-    if (!m_cellColours.isEmpty()) {
-        // Only rows that carry a colour get a colour list; the others stay empty.
-        content.colours.resize(content.rows);
-        for (CellColour &entry : m_cellColours) {
-            const auto bad = [&](const QString &problem) {
-                return fail(numberedError(QStringLiteral("cell colour"), entry.index, problem));
-            };
-            if (entry.row >= content.rows || entry.column >= content.columns)
-                return bad(QStringLiteral("outside the table"));
-            QStringList &rowColours = content.colours[entry.row];
-            if (rowColours.isEmpty())
-                rowColours = QStringList(content.columns, QString());
-            if (!rowColours.at(entry.column).isEmpty())
-                return bad(QStringLiteral("cell given twice"));
-            rowColours[entry.column] = std::move(entry.colour);
-        }
-    }
-    if (!m_rowColours.isEmpty()) {
-        content.rowColours = QStringList(content.rows, QString());
-        for (RowColour &entry : m_rowColours) {
-            const auto bad = [&](const QString &problem) {
-                return fail(numberedError(QStringLiteral("row colour"), entry.index, problem));
-            };
-            if (entry.row >= content.rows)
-                return bad(QStringLiteral("outside the table"));
-            if (!content.rowColours.at(entry.row).isEmpty())
-                return bad(QStringLiteral("row given twice"));
-            content.rowColours[entry.row] = std::move(entry.colour);
-        }
-    }
+    if (!placeColours(ColourList::Cells, m_cellColours, content, &m_error)
+        || !placeColours(ColourList::Rows, m_rowColours, content, &m_error))
+        return false;
     return true;
 }
 
@@ -563,227 +550,6 @@ bool CborParser::readMap()
         return fail(
             QStringLiteral("data after the end of the table (at byte %1)").arg(m_reader.currentOffset()));
     return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Reading version 1 (JSON), so that files of earlier installations still load.
-
-/// A whole number in [min, max], or nothing (fractions, strings, out of range).
-std::optional<int> wholeNumber(const QJsonValue &value, qint64 min, qint64 max)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double d = value.toDouble();
-    if (!(d >= double(min) && d <= double(max)) || d != double(qint64(d)))
-        return std::nullopt;
-    return int(d);
-}
-
-/// Reads a list of widths or heights of exactly @p count entries.
-std::optional<QVector<int>> readJsonExtents(const QJsonObject &root, QLatin1StringView key, int count,
-                                            QString *error)
-{
-    const QJsonValue value = root.value(key);
-    if (!value.isArray()) {
-        setError(error, QStringLiteral("\"%1\" is missing or not a list").arg(key));
-        return std::nullopt;
-    }
-    const QJsonArray array = value.toArray();
-    if (array.size() != count) {
-        setError(error,
-                 QStringLiteral("\"%1\" has %2 entries instead of %3").arg(key).arg(array.size()).arg(count));
-        return std::nullopt;
-    }
-    QVector<int> extents;
-    extents.reserve(count);
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        const std::optional<int> extent = wholeNumber(array.at(i), 0, MaxExtent);
-        if (!extent) {
-            setError(error,
-                     numberedError(QStringLiteral("\"%1\" entry").arg(key), i, QStringLiteral("not a size")));
-            return std::nullopt;
-        }
-        extents.append(*extent);
-    }
-    return extents;
-}
-
-bool readJsonCells(const QJsonObject &root, Table::Content &content, QString *error)
-{
-    const QJsonValue value = root.value(keyCells);
-    if (!value.isArray()) {
-        setError(error, QStringLiteral("\"cells\" is missing or not a list"));
-        return false;
-    }
-    const QJsonArray rows = value.toArray();
-    if (rows.size() != content.rows) {
-        setError(error,
-                 QStringLiteral("\"cells\" has %1 rows instead of %2").arg(rows.size()).arg(content.rows));
-        return false;
-    }
-    content.texts.reserve(content.rows);
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        const QJsonValue rowValue = rows.at(r);
-        if (!rowValue.isArray()) {
-            setError(error, numberedError(QStringLiteral("row"), r, QStringLiteral("not a list")));
-            return false;
-        }
-        const QJsonArray cells = rowValue.toArray();
-        if (cells.size() != content.columns) {
-            setError(error,
-                     numberedError(
-                         QStringLiteral("row"), r,
-                         QStringLiteral("%1 cells instead of %2").arg(cells.size()).arg(content.columns)));
-            return false;
-        }
-        QStringList texts;
-        texts.reserve(content.columns);
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            const QJsonValue cell = cells.at(c);
-            if (!cell.isString()) {
-                setError(
-                    error,
-                    numberedError(QStringLiteral("row"), r, QStringLiteral("cell %1 is not a text").arg(c)));
-                return false;
-            }
-            texts.append(cell.toString());
-        }
-        content.texts.append(texts);
-    }
-    return true;
-}
-
-bool readJsonCellColours(const QJsonObject &root, Table::Content &content, QString *error)
-{
-    const QJsonValue value = root.value(keyCellColours);
-    if (value.isUndefined())
-        return true;
-    if (!value.isArray()) {
-        setError(error, QStringLiteral("\"cellColours\" is not a list"));
-        return false;
-    }
-    const QJsonArray entries = value.toArray();
-    if (entries.isEmpty())
-        return true;
-    content.colours.resize(content.rows);
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QJsonArray entry = entries.at(i).toArray();
-        const auto bad = [&](const QString &problem) {
-            setError(error, numberedError(QStringLiteral("cell colour"), i, problem));
-            return false;
-        };
-        if (!entries.at(i).isArray() || entry.size() != 3)
-            return bad(QStringLiteral("not a [row, column, colour] entry"));
-        const std::optional<int> row = wholeNumber(entry.at(0), 0, content.rows - 1);
-        const std::optional<int> column = wholeNumber(entry.at(1), 0, content.columns - 1);
-        if (!row || !column)
-            return bad(QStringLiteral("outside the table"));
-        const QString colour = entry.at(2).toString();
-        if (!entry.at(2).isString() || colour.isEmpty())
-            return bad(QStringLiteral("no colour text"));
-        QStringList &rowColours = content.colours[*row];
-        if (rowColours.isEmpty())
-            rowColours = QStringList(content.columns, QString());
-        if (!rowColours.at(*column).isEmpty())
-            return bad(QStringLiteral("cell given twice"));
-        rowColours[*column] = colour;
-    }
-    return true;
-}
-
-bool readJsonRowColours(const QJsonObject &root, Table::Content &content, QString *error)
-{
-    const QJsonValue value = root.value(keyRowColours);
-    if (value.isUndefined())
-        return true;
-    if (!value.isArray()) {
-        setError(error, QStringLiteral("\"rowColours\" is not a list"));
-        return false;
-    }
-    const QJsonArray entries = value.toArray();
-    if (entries.isEmpty())
-        return true;
-    content.rowColours = QStringList(content.rows, QString());
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QJsonArray entry = entries.at(i).toArray();
-        const auto bad = [&](const QString &problem) {
-            setError(error, numberedError(QStringLiteral("row colour"), i, problem));
-            return false;
-        };
-        if (!entries.at(i).isArray() || entry.size() != 2)
-            return bad(QStringLiteral("not a [row, colour] entry"));
-        const std::optional<int> row = wholeNumber(entry.at(0), 0, content.rows - 1);
-        if (!row)
-            return bad(QStringLiteral("outside the table"));
-        const QString colour = entry.at(1).toString();
-        if (!entry.at(1).isString() || colour.isEmpty())
-            return bad(QStringLiteral("no colour text"));
-        if (!content.rowColours.at(*row).isEmpty())
-            return bad(QStringLiteral("row given twice"));
-        content.rowColours[*row] = colour;
-    }
-    return true;
-}
-
-std::optional<Table::Content> parseJson(const QByteArray &bytes, QString *error)
-{
-    // The parser accepts only a complete document (a cut-off file always misses at least
-    // the closing brace), so a torn write cannot pass as a smaller table.
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        setError(error,
-                 QStringLiteral("not a complete table file (%1 at byte %2)")
-                     .arg(parseError.errorString())
-                     .arg(parseError.offset));
-        return std::nullopt;
-    }
-    if (!document.isObject()) {
-        setError(error, QStringLiteral("not a table file"));
-        return std::nullopt;
-    }
-    const QJsonObject root = document.object();
-    if (root.value(keyFormat).toString() != FormatName) {
-        setError(error, QStringLiteral("not a table file (wrong format name)"));
-        return std::nullopt;
-    }
-    // Every later version is CBOR; a JSON file claiming one was not written by this program.
-    if (wholeNumber(root.value(keyVersion), JsonVersion, JsonVersion) != JsonVersion) {
-        setError(error, QStringLiteral("bad format version"));
-        return std::nullopt;
-    }
-
-    Table::Content content;
-    const std::optional<int> rows = wholeNumber(root.value(keyRows), 0, MaxRows);
-    if (!rows) {
-        setError(error, QStringLiteral("bad row count"));
-        return std::nullopt;
-    }
-    const std::optional<int> columns = wholeNumber(root.value(keyColumns), 0, MaxColumns);
-    if (!columns) {
-        setError(error, QStringLiteral("bad column count"));
-        return std::nullopt;
-    }
-    if (qint64(*rows) * *columns > MaxCells) {
-        setError(error, QStringLiteral("too many cells"));
-        return std::nullopt;
-    }
-    content.rows = *rows;
-    content.columns = *columns;
-
-    std::optional<QVector<int>> widths = readJsonExtents(root, keyColumnWidths, content.columns, error);
-    if (!widths)
-        return std::nullopt;
-    content.columnWidths = std::move(*widths);
-    std::optional<QVector<int>> heights = readJsonExtents(root, keyRowHeights, content.rows, error);
-    if (!heights)
-        return std::nullopt;
-    content.rowHeights = std::move(*heights);
-
-    if (!readJsonCells(root, content, error) || !readJsonCellColours(root, content, error)
-        || !readJsonRowColours(root, content, error))
-        return std::nullopt;
-    return content;
 }
 
 /// Parses and checks a whole file; the table is not touched here.

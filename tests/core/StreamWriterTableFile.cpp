@@ -46,7 +46,8 @@ QByteArray toBytes(const Table &table)
 {
     const Table::Content content = table.content();
     if (content.rows < 0 || content.rows > TableFile::MaxRows || content.columns < 0
-        || content.columns > TableFile::MaxColumns || qint64(content.rows) * content.columns > TableFile::MaxCells)
+        || content.columns > TableFile::MaxColumns
+        || qint64(content.rows) * content.columns > TableFile::MaxCells)
         return {};
 
     qsizetype cellColourCount = 0;

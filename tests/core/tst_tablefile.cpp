@@ -341,8 +341,10 @@ void TestTableFile::sameBytesAsStreamWriter_data()
 
     // Files already on disk and at other installations were written by Qt's CBOR stream writer;
     // the writer that replaced it must give the same bytes, head lengths at every size included.
-    for (const auto &[name, shape] : { std::pair { "sample", Shape::Sample }, { "header only", Shape::HeaderOnly },
-                                       { "no rows", Shape::NoRows }, { "no columns", Shape::NoColumns },
+    for (const auto &[name, shape] : { std::pair { "sample", Shape::Sample },
+                                       { "header only", Shape::HeaderOnly },
+                                       { "no rows", Shape::NoRows },
+                                       { "no columns", Shape::NoColumns },
                                        { "10000 x 9", Shape::Large } })
         QTest::newRow(name) << TableMaker([shape = shape](Table &table) { makeShape(table, shape); });
 
