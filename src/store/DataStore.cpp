@@ -14,6 +14,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -154,55 +155,45 @@ void DataStore::commitLocally(const Changeset &changes) const
 
     const QList<Changeset::File> &files = changes.files();
     const QString folder = dataFolder();
+    const QString journal = journalPath();
     const QString token = DurableFile::newToken();
+
+    // Until the journal is in place nothing has replaced anything: on a failure the
+    // temporaries remove themselves and the old files stand. All are written before any is
+    // synced, so that the disk works on them together; the journal's temporary with them.
     QStringList targets;
-    QStringList temporaries;
-    const auto removeTemporaries = [&] {
-        for (const QString &temporary : std::as_const(temporaries))
-            DurableFile::remove(temporary);
-    };
-
-    // Until the journal is in place nothing has replaced anything: a failure removes what was
-    // written and the old files stand.
-    try {
-        for (const Changeset::File &file : files) {
-            targets.append(dataPath(file.name));
-            temporaries.append(DurableFile::temporaryPath(targets.last(), token));
-            DurableFile::writeTemporary(targets.last(), token, file.bytes);
-        }
-    } catch (const FileError &) {
-        removeTemporaries();
-        throw;
+    std::vector<std::unique_ptr<DurableFile::Temporary>> temporaries;
+    for (const Changeset::File &file : files) {
+        targets.append(dataPath(file.name));
+        temporaries.push_back(std::make_unique<DurableFile::Temporary>(targets.last(), token));
+        temporaries.back()->write(file.bytes);
     }
+    std::unique_ptr<DurableFile::Temporary> journalTemporary;
+    if (files.size() > 1) {
+        journalTemporary = std::make_unique<DurableFile::Temporary>(journal, token);
+        journalTemporary->write(CommitJournal::toBytes({ token, changes.fileNames() }));
+    }
+    for (const auto &temporary : temporaries)
+        temporary->sync();
 
-    if (files.size() == 1) {
+    if (!journalTemporary) {
         // One rename is atomic by itself; no journal needed.
-        try {
-            DurableFile::replace(temporaries.first(), targets.first());
-        } catch (const FileError &) {
-            removeTemporaries();
-            throw;
-        }
+        DurableFile::replace(temporaries.front()->path(), targets.front());
+        temporaries.front()->keep();
         DurableFile::syncFolder(folder);
         return;
     }
-
-    const QString journal = journalPath();
-    const QString journalTemporary = DurableFile::temporaryPath(journal, token);
-    try {
-        DurableFile::writeTemporary(journal, token, CommitJournal::toBytes({ token, changes.fileNames() }));
-        DurableFile::replace(journalTemporary, journal);
-    } catch (const FileError &) {
-        DurableFile::remove(journalTemporary);
-        removeTemporaries();
-        throw;
-    }
+    journalTemporary->sync();
+    DurableFile::replace(journalTemporary->path(), journal);
+    journalTemporary->keep();
+    for (const auto &temporary : temporaries)
+        temporary->keep(); // the journal's now
 
     // From here on the action counts as saved: whatever fails is completed from the journal.
     try {
         DurableFile::syncFolder(folder); // the journal is on the disk before any file is replaced
         for (qsizetype i = 0; i < files.size(); ++i)
-            DurableFile::replace(temporaries.at(i), targets.at(i));
+            DurableFile::replace(temporaries.at(i)->path(), targets.at(i));
         DurableFile::syncFolder(folder);
     } catch (const FileError &error) {
         throw FileError(error.path(),

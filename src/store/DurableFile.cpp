@@ -52,27 +52,50 @@ QString temporaryPath(const QString &path, const QString &token)
     return path + u'.' + token + TemporarySuffix;
 }
 
-void writeTemporary(const QString &path, const QString &token, const QByteArray &bytes)
+Temporary::Temporary(const QString &target, const QString &token)
+    : m_target(target)
+    , m_file(temporaryPath(target, token))
 {
-    QFile file(temporaryPath(path, token));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw FileError(path, u"Το αρχείο δεν ανοίγει για εγγραφή (%1)."_s.arg(file.errorString()));
-    const auto fail = [&](const QString &reason) {
-        file.close();
-        file.remove();
-        throw FileError(path, reason);
-    };
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        throw FileError(m_target, u"Το αρχείο δεν ανοίγει για εγγραφή (%1)."_s.arg(m_file.errorString()));
+}
+
+Temporary::~Temporary()
+{
+    m_file.close();
+    if (!m_keep)
+        m_file.remove();
+}
+
+void Temporary::fail(const QString &reason)
+{
+    m_file.close();
+    m_file.remove();
+    throw FileError(m_target, reason);
+}
+
+void Temporary::write(const QByteArray &bytes)
+{
     qint64 written = 0;
     while (written < bytes.size()) {
         // A short count (the disk filled up half-way) is followed by a write that says why.
-        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        const qint64 count = m_file.write(bytes.constData() + written, bytes.size() - written);
         if (count <= 0)
-            fail(u"Η εγγραφή απέτυχε (%1)."_s.arg(file.errorString()));
+            fail(u"Η εγγραφή απέτυχε (%1)."_s.arg(m_file.errorString()));
         written += count;
     }
-    if (!syncToDisk(file))
+#ifdef Q_OS_LINUX
+    // Only a hint: the device starts on this file while the next ones are written.
+    ::sync_file_range(m_file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
+void Temporary::sync()
+{
+    if (!syncToDisk(m_file))
         fail(u"Η εγγραφή στον δίσκο απέτυχε (%1)."_s.arg(systemError()));
-    file.close();
+    // Closed before it is renamed, which some systems refuse for an open file.
+    m_file.close();
 }
 
 void replace(const QString &from, const QString &to)
@@ -116,15 +139,11 @@ bool remove(const QString &path)
 
 void replaceAtomically(const QString &path, const QByteArray &bytes)
 {
-    const QString token = newToken();
-    writeTemporary(path, token, bytes);
-    const QString temporary = temporaryPath(path, token);
-    try {
-        replace(temporary, path);
-    } catch (const FileError &) {
-        remove(temporary);
-        throw;
-    }
+    Temporary temporary(path, newToken());
+    temporary.write(bytes);
+    temporary.sync();
+    replace(temporary.path(), path);
+    temporary.keep();
     syncFolder(QFileInfo(path).absolutePath());
 }
 
