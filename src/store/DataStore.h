@@ -3,15 +3,29 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
+class Changeset;
+class CloudCopier;
+class FileError;
+class QObject;
 class Settings;
 class Table;
 
 /// Keeps every table and text of the program in its file in the data folder, and copies it
-/// into the cloud folder when the cloud copy is on. Every write is atomic (a temporary file
-/// renamed over the old one), so a crash leaves the old file or the new one, never a torn one.
+/// into the cloud folder when the cloud copy is on.
 ///
-/// Write failures throw FileError; the cloud copy is made only after the data-folder write
-/// succeeded.
+/// An operator action saves the files it changed with commit(): after a crash or power cut at
+/// any moment the data folder holds every file of the action or none of them. Each file is
+/// written beside its target ("trexon.zel.<token>.new") and synced to the disk; for more than
+/// one file a journal naming them is then put in place (see CommitJournal); the files are
+/// renamed over the old ones and the folder is synced; the journal is removed. recover() at
+/// start completes an action whose journal it finds and removes the temporaries of one that
+/// never got that far.
+///
+/// Write failures throw FileError. The cloud copies follow a successful local save on a
+/// background thread; their failures go to the cloud error handler.
 class DataStore
 {
 public:
@@ -19,6 +33,10 @@ public:
 
     /// @p dataDir with or without a trailing separator.
     explicit DataStore(const QString &dataDir);
+    /// Waits for the cloud copies still queued (see waitForCloudCopies()).
+    ~DataStore();
+    DataStore(const DataStore &) = delete;
+    DataStore &operator=(const DataStore &) = delete;
 
     QString dataDir() const { return m_dataDir; }
     QString dataPath(const QString &fileName) const;
@@ -35,12 +53,38 @@ public:
     /// Tab change: only when row 24 is "1" is anything taken over; otherwise the flag stays.
     void refreshCloudOnTabChange(const Settings &settings);
 
-    /// Saves @p table as @p fileName in the data folder, then in the cloud folder when the
-    /// cloud flag is set and @p cloud is Copy.
+    /// Saves every file of @p changes in the data folder, all or nothing, then queues the cloud
+    /// copies of those marked Copy when the cloud flag is set; it does not wait for them.
+    ///
+    /// A failure before the journal is in place leaves the old files as they were, removes the
+    /// temporaries and throws FileError. A failure after it (a rename, or the folder sync)
+    /// throws FileError too, but the action counts as saved: the next commit() or recover()
+    /// puts the remaining files in place first. An empty changeset writes nothing.
+    void commit(const Changeset &changes) const;
+
+    /// What recover() found in the data folder, for the start-up log.
+    struct Recovery
+    {
+        /// A journal was there: the last action was interrupted after it counted as saved.
+        bool journalFound = false;
+        /// Files of that action put in place now (the others had been before the interruption).
+        QStringList completed;
+        /// Temporaries of an action that never counted as saved, removed; its old files stand.
+        QStringList discarded;
+
+        bool isEmpty() const { return !journalFound && discarded.isEmpty(); }
+    };
+    /// Call once at start, before anything is loaded. Throws FileError when a journal cannot be
+    /// read or completed; the files are then left as they are.
+    Recovery recover() const;
+
+    /// Saves @p table as @p fileName: a commit() of that one file, whose cloud copy (when the
+    /// cloud flag is set and @p cloud is Copy) is written before returning and throws FileError
+    /// when it fails, after the data-folder file was saved.
     void saveTable(const Table &table, const QString &fileName, Cloud cloud = Cloud::Copy) const;
     /// Same for a text file of lines (UTF-8, CR LF after every line).
     void saveLines(const QStringList &lines, const QString &fileName, Cloud cloud = Cloud::Copy) const;
-    /// Writes exactly @p bytes (no line end added) to @p path, atomically.
+    /// Writes exactly @p bytes (no line end added) to @p path, atomically and synced to the disk.
     static void writeFile(const QString &path, const QByteArray &bytes);
 
     /// Bytes of a text file of lines as the program writes them.
@@ -48,13 +92,41 @@ public:
     /// Lines of a text file (CR LF or LF); no trailing empty line for the final line end.
     static QStringList bytesToLines(const QByteArray &bytes);
 
+    /// A plain name of a file in the data folder: no path separator, no "..", not the journal
+    /// nor a name ending like a temporary.
+    static bool isStoreFileName(const QString &fileName);
+
     /// Creates the data folder and its parents. Throws FileError when it cannot.
     void createDataFolder() const;
 
+    using CloudErrorHandler = std::function<void(const FileError &)>;
+    /// Receives every cloud copy that failed (the data-folder files stay saved). Called on the
+    /// thread that made the store, from its event loop, or from waitForCloudCopies(). Without
+    /// a handler the failures are logged as warnings.
+    void setCloudErrorHandler(CloudErrorHandler handler);
+    /// Blocks until every queued cloud copy is done, then hands the failures not yet delivered
+    /// to the handler. Call it from the thread that made the store (tests, and at exit).
+    void waitForCloudCopies() const;
+
 private:
     void ensureCloudFolder();
+    QString dataFolder() const;
+    QString journalPath() const;
+    void commitLocally(const Changeset &changes) const;
+    void saveWithCloudCopyNow(const Changeset &changes) const;
+    void queueCloudCopies(const Changeset &changes) const;
+    QStringList completeJournal() const;
+    void cloudCopyFailed(const FileError &error) const;
+    void deliverCloudErrors() const;
 
     QString m_dataDir;
     bool m_cloudFlag = false;
     QString m_cloudFolder;
+
+    struct CloudErrors;
+    CloudErrorHandler m_cloudErrorHandler;
+    std::unique_ptr<CloudErrors> m_cloudErrors;
+    /// Lives in the thread that made the store; cloud errors are delivered through it.
+    std::unique_ptr<QObject> m_owner;
+    std::unique_ptr<CloudCopier> m_cloudCopier;
 };

@@ -84,6 +84,22 @@ public:
     Content content() const;
     void setContent(const Content &content);
 
+    /// One row as the table keeps it, for the file writer, which must not copy the table.
+    /// The references stay valid until the table next changes.
+    struct RowView
+    {
+        const QStringList &texts;   // columnCount() entries
+        const QStringList &colours; // empty or columnCount() entries
+        const QString &rowColour;
+        int height;
+    };
+    /// @p row must lie in [0, rowCount()).
+    RowView rowView(int row) const
+    {
+        const Row &r = m_rows.at(row);
+        return { r.texts, r.colours, r.rowColour, r.height };
+    }
+
 signals:
     void cellChanged(int column, int row);
     void rowColourChanged(int row);

@@ -1,32 +1,104 @@
 #include "store/TableFile.h"
 
 #include "store/Table.h"
+#include "store/TableFileInternal.h"
 
 #include <QCborStreamReader>
-#include <QCborStreamWriter>
 #include <QIODevice>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
-#include <QJsonValue>
 #include <QStringEncoder>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace TableFile {
 
+namespace Internal {
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+QString numberedError(const QString &what, qsizetype index, const QString &problem)
+{
+    return QStringLiteral("%1 %2: %3").arg(what).arg(index).arg(problem);
+}
+
+QLatin1StringView memberName(ColourList list)
+{
+    return memberNames[list == ColourList::Cells ? CellColours : RowColours];
+}
+
+qsizetype maxEntries(ColourList list)
+{
+    return list == ColourList::Cells ? MaxCells : MaxRows;
+}
+
+qsizetype entrySize(ColourList list)
+{
+    return list == ColourList::Cells ? 3 : 2;
+}
+
+QString entryError(ColourList list, qsizetype index, const QString &problem)
+{
+    return numberedError(list == ColourList::Cells ? QStringLiteral("cell colour")
+                                                   : QStringLiteral("row colour"),
+                         index, problem);
+}
+
+QString entryShapeProblem(ColourList list)
+{
+    return list == ColourList::Cells ? QStringLiteral("not a [row, column, colour] entry")
+                                     : QStringLiteral("not a [row, colour] entry");
+}
+
+bool placeColours(ColourList list, QVector<ColourEntry> &entries, Table::Content &content, QString *error)
+{
+    if (entries.isEmpty())
+        return true;
+    const bool cells = list == ColourList::Cells;
+    // Only rows that carry a cell colour get a colour list; the others stay empty.
+    if (cells)
+        content.colours.resize(content.rows);
+    else
+        content.rowColours = QStringList(content.rows, QString());
+    for (ColourEntry &entry : entries) {
+        const auto bad = [&](const QString &problem) {
+            setError(error, entryError(list, entry.index, problem));
+            return false;
+        };
+        if (entry.row < 0 || entry.row >= content.rows
+            || (cells && (entry.column < 0 || entry.column >= content.columns)))
+            return bad(QStringLiteral("outside the table"));
+        if (entry.colour.isEmpty())
+            return bad(QStringLiteral("no colour text"));
+        QString *place = nullptr;
+        if (cells) {
+            QStringList &rowColours = content.colours[entry.row];
+            if (rowColours.isEmpty())
+                rowColours = QStringList(content.columns, QString());
+            place = &rowColours[entry.column];
+        } else {
+            place = &content.rowColours[entry.row];
+        }
+        if (!place->isEmpty())
+            return bad(cells ? QStringLiteral("cell given twice") : QStringLiteral("row given twice"));
+        *place = std::move(entry.colour);
+    }
+    return true;
+}
+
+} // namespace Internal
+
 namespace {
 
-// Members of the document in the order they are written; one list so that readers and writer
-// cannot drift apart.
-enum Member { Format, Version, Rows, Columns, ColumnWidths, RowHeights, Cells, CellColours, RowColours };
-constexpr std::array<QLatin1StringView, 9> memberNames { "format"_L1,  "version"_L1,      "rows"_L1,
-                                                         "columns"_L1, "columnWidths"_L1, "rowHeights"_L1,
-                                                         "cells"_L1,   "cellColours"_L1,  "rowColours"_L1 };
+using namespace Internal;
+
 constexpr QLatin1StringView keyFormat = memberNames[Format];
 constexpr QLatin1StringView keyVersion = memberNames[Version];
 constexpr QLatin1StringView keyRows = memberNames[Rows];
@@ -37,24 +109,9 @@ constexpr QLatin1StringView keyCells = memberNames[Cells];
 constexpr QLatin1StringView keyCellColours = memberNames[CellColours];
 constexpr QLatin1StringView keyRowColours = memberNames[RowColours];
 
-/// Version 1 files are JSON; from version 2 on the files are CBOR.
-constexpr int JsonVersion = 1;
-constexpr int FirstCborVersion = 2;
-
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
-
 int clampExtent(int value)
 {
     return qBound(0, value, MaxExtent);
-}
-
-QString numberedError(const QString &what, qsizetype index, const QString &problem)
-{
-    return QStringLiteral("%1 %2: %3").arg(what).arg(index).arg(problem);
 }
 
 QString newerVersionError(quint64 version)
@@ -68,48 +125,113 @@ QString newerVersionError(quint64 version)
 // ---------------------------------------------------------------------------------------------
 // Writing (CBOR)
 
-/// Appends texts as UTF-8 through one reused buffer. QCborStreamWriter::append(QStringView)
-/// allocates a fresh UTF-8 copy of every text, a third of the time a file takes to build.
-class TextWriter
+/// Builds the file in one growing byte array, writing each CBOR head (major type and length,
+/// big-endian, in the shortest form) directly. QCborStreamWriter through a QBuffer cost more
+/// than writing the file; the bytes are the same, which the tests check against it.
+class CborWriter
 {
 public:
-    explicit TextWriter(QCborStreamWriter &writer)
-        : m_writer(writer)
-    { }
+    enum MajorType : quint8 { Unsigned = 0, Text = 3, Array = 4, Map = 5, Tag = 6 };
 
-    void append(QStringView text)
+    explicit CborWriter(qsizetype expectedSize) { m_bytes.resize(expectedSize); }
+
+    void head(MajorType type, quint64 value) { m_used += writeHead(room(MaxHead), type, value); }
+    void whole(int value) { head(Unsigned, quint64(value)); }
+
+    /// A member name: plain ASCII.
+    void text(QLatin1StringView name)
     {
-        const qsizetype space = m_encoder.requiredSpace(text.size());
-        if (m_buffer.size() < space)
-            m_buffer.resize(space);
+        char *out = room(MaxHead + name.size());
+        const qsizetype headSize = writeHead(out, Text, quint64(name.size()));
+        std::memcpy(out + headSize, name.data(), size_t(name.size()));
+        m_used += headSize + name.size();
+    }
+
+    void text(QStringView text)
+    {
+        const qsizetype length = text.size();
+        char *out = room(MaxHead + m_encoder.requiredSpace(length));
+        // Most cells are numbers and codes: ASCII, which is its own UTF-8 and needs no encoder.
+        const qsizetype headSize = writeHead(out, Text, quint64(length));
+        char *ascii = out + headSize;
+        const char16_t *in = text.utf16();
+        qsizetype i = 0;
+        while (i < length && in[i] < 0x80) {
+            ascii[i] = char(in[i]);
+            ++i;
+        }
+        if (i == length) {
+            m_used += headSize + length;
+            return;
+        }
+        // Encoded behind the largest head it could need, then moved up to its real head.
         // Unpaired surrogates come out as U+FFFD, so the file is always valid UTF-8.
-        const char *end = m_encoder.appendToBuffer(m_buffer.data(), text);
-        m_writer.appendTextString(m_buffer.constData(), end - m_buffer.constData());
+        const qsizetype largestHead = headLength(quint64(m_encoder.requiredSpace(length)));
+        char *encoded = out + largestHead;
+        const qsizetype encodedLength = m_encoder.appendToBuffer(encoded, text) - encoded;
+        const qsizetype realHead = writeHead(out, Text, quint64(encodedLength));
+        if (realHead != largestHead)
+            std::memmove(out + realHead, encoded, size_t(encodedLength));
+        m_used += realHead + encodedLength;
+    }
+
+    QByteArray take()
+    {
+        m_bytes.truncate(m_used);
+        return std::move(m_bytes);
     }
 
 private:
-    QCborStreamWriter &m_writer;
+    static constexpr qsizetype MaxHead = 9;
+
+    static qsizetype headLength(quint64 value)
+    {
+        return value < 24 ? 1 : value <= 0xff ? 2 : value <= 0xffff ? 3 : value <= 0xffffffff ? 5 : 9;
+    }
+
+    static qsizetype writeHead(char *out, MajorType type, quint64 value)
+    {
+        const auto major = quint8(type << 5);
+        const qsizetype length = headLength(value);
+        switch (length) {
+        case 1:
+            out[0] = char(major | value);
+            break;
+        case 2:
+            out[0] = char(major | 24);
+            out[1] = char(value);
+            break;
+        case 3:
+            out[0] = char(major | 25);
+            qToBigEndian(quint16(value), out + 1);
+            break;
+        case 5:
+            out[0] = char(major | 26);
+            qToBigEndian(quint32(value), out + 1);
+            break;
+        default:
+            out[0] = char(major | 27);
+            qToBigEndian(value, out + 1);
+            break;
+        }
+        return length;
+    }
+
+    /// Room for @p size more bytes at the end; the array at least doubles when it grows.
+    char *room(qsizetype size)
+    {
+        if (m_used + size > m_bytes.size())
+            m_bytes.resize(std::max(m_used + size, 2 * m_bytes.size()));
+        return m_bytes.data() + m_used;
+    }
+
+    QByteArray m_bytes;
+    qsizetype m_used = 0;
     QStringEncoder m_encoder { QStringEncoder::Utf8, QStringEncoder::Flag::Stateless };
-    QByteArray m_buffer;
 };
 
 // ---------------------------------------------------------------------------------------------
 // Reading (CBOR)
-
-struct CellColour
-{
-    qsizetype index; // position in the list, for the error text
-    int row;
-    int column;
-    QString colour;
-};
-
-struct RowColour
-{
-    qsizetype index;
-    int row;
-    QString colour;
-};
 
 /// Reads a CBOR table file in one pass. Members may come in any order, so everything that
 /// depends on the row and column counts is checked once the whole map has been read.
@@ -132,8 +254,7 @@ private:
     bool readMember(Member member);
     bool readExtents(Member member, int maxLength);
     bool readCells();
-    bool readCellColours();
-    bool readRowColours();
+    bool readColours(ColourList list);
     bool check(Table::Content &content);
 
     qint64 m_size;
@@ -146,8 +267,8 @@ private:
     std::optional<QVector<int>> m_columnWidths;
     std::optional<QVector<int>> m_rowHeights;
     std::optional<QVector<QStringList>> m_texts;
-    QVector<CellColour> m_cellColours;
-    QVector<RowColour> m_rowColours;
+    QVector<ColourEntry> m_cellColours;
+    QVector<ColourEntry> m_rowColours;
 };
 
 /// Always false. A problem found where the data ran out or broke is reported as such: the
@@ -262,62 +383,36 @@ bool CborParser::readCells()
     return true;
 }
 
-bool CborParser::readCellColours()
+/// Decodes the entries of a colour list; check() places them once the counts are known.
+bool CborParser::readColours(ColourList list)
 {
-    const std::optional<qsizetype> length = enterArray(MaxCells);
+    const QLatin1StringView key = memberName(list);
+    const std::optional<qsizetype> length = enterArray(maxEntries(list));
     if (!length)
-        return fail(QStringLiteral("\"cellColours\" is not a list"));
-    reserveFor(m_cellColours, *length, m_size - m_reader.currentOffset());
+        return fail(
+            QStringLiteral("\"%1\" is not a list of at most %2 entries").arg(key).arg(maxEntries(list)));
+    QVector<ColourEntry> &entries = list == ColourList::Cells ? m_cellColours : m_rowColours;
+    reserveFor(entries, *length, m_size - m_reader.currentOffset());
     for (qsizetype i = 0; i < *length; ++i) {
-        const auto bad = [&](const QString &problem) {
-            return fail(numberedError(QStringLiteral("cell colour"), i, problem));
-        };
-        const std::optional<qsizetype> size = enterArray(3);
-        if (size != 3)
-            return bad(QStringLiteral("not a [row, column, colour] entry"));
+        const auto bad = [&](const QString &problem) { return fail(entryError(list, i, problem)); };
+        if (enterArray(entrySize(list)) != entrySize(list))
+            return bad(entryShapeProblem(list));
         // Rows and columns beyond the limits lie outside any table; the real counts are
         // checked at the end.
         const std::optional<int> row = readWhole(MaxRows);
-        const std::optional<int> column = row ? readWhole(MaxColumns) : std::nullopt;
+        const std::optional<int> column
+            = !row ? std::nullopt : list == ColourList::Cells ? readWhole(MaxColumns) : std::optional<int>(0);
         if (!row || !column)
             return bad(QStringLiteral("outside the table"));
         std::optional<QString> colour = readText();
-        if (!colour || colour->isEmpty())
+        if (!colour)
             return bad(QStringLiteral("no colour text"));
         if (!m_reader.leaveContainer())
             return bad(QStringLiteral("damaged"));
-        m_cellColours.append({ i, *row, *column, std::move(*colour) });
+        entries.append({ i, *row, *column, std::move(*colour) });
     }
     if (!m_reader.leaveContainer())
-        return fail(QStringLiteral("\"cellColours\" is damaged"));
-    return true;
-}
-
-bool CborParser::readRowColours()
-{
-    const std::optional<qsizetype> length = enterArray(MaxRows);
-    if (!length)
-        return fail(QStringLiteral("\"rowColours\" is not a list of at most %1 entries").arg(MaxRows));
-    reserveFor(m_rowColours, *length, m_size - m_reader.currentOffset());
-    for (qsizetype i = 0; i < *length; ++i) {
-        const auto bad = [&](const QString &problem) {
-            return fail(numberedError(QStringLiteral("row colour"), i, problem));
-        };
-        const std::optional<qsizetype> size = enterArray(2);
-        if (size != 2)
-            return bad(QStringLiteral("not a [row, colour] entry"));
-        const std::optional<int> row = readWhole(MaxRows);
-        if (!row)
-            return bad(QStringLiteral("outside the table"));
-        std::optional<QString> colour = readText();
-        if (!colour || colour->isEmpty())
-            return bad(QStringLiteral("no colour text"));
-        if (!m_reader.leaveContainer())
-            return bad(QStringLiteral("damaged"));
-        m_rowColours.append({ i, *row, std::move(*colour) });
-    }
-    if (!m_reader.leaveContainer())
-        return fail(QStringLiteral("\"rowColours\" is damaged"));
+        return fail(QStringLiteral("\"%1\" is damaged").arg(key));
     return true;
 }
 
@@ -355,9 +450,9 @@ bool CborParser::readMember(Member member)
     case Cells:
         return readCells();
     case CellColours:
-        return readCellColours();
+        return readColours(ColourList::Cells);
     case RowColours:
-        return readRowColours();
+        return readColours(ColourList::Rows);
     }
     return false;
 }
@@ -407,36 +502,9 @@ bool CborParser::check(Table::Content &content)
     }
     content.texts = std::move(*m_texts);
 
-    if (!m_cellColours.isEmpty()) {
-        // Only rows that carry a colour get a colour list; the others stay empty.
-        content.colours.resize(content.rows);
-        for (CellColour &entry : m_cellColours) {
-            const auto bad = [&](const QString &problem) {
-                return fail(numberedError(QStringLiteral("cell colour"), entry.index, problem));
-            };
-            if (entry.row >= content.rows || entry.column >= content.columns)
-                return bad(QStringLiteral("outside the table"));
-            QStringList &rowColours = content.colours[entry.row];
-            if (rowColours.isEmpty())
-                rowColours = QStringList(content.columns, QString());
-            if (!rowColours.at(entry.column).isEmpty())
-                return bad(QStringLiteral("cell given twice"));
-            rowColours[entry.column] = std::move(entry.colour);
-        }
-    }
-    if (!m_rowColours.isEmpty()) {
-        content.rowColours = QStringList(content.rows, QString());
-        for (RowColour &entry : m_rowColours) {
-            const auto bad = [&](const QString &problem) {
-                return fail(numberedError(QStringLiteral("row colour"), entry.index, problem));
-            };
-            if (entry.row >= content.rows)
-                return bad(QStringLiteral("outside the table"));
-            if (!content.rowColours.at(entry.row).isEmpty())
-                return bad(QStringLiteral("row given twice"));
-            content.rowColours[entry.row] = std::move(entry.colour);
-        }
-    }
+    if (!placeColours(ColourList::Cells, m_cellColours, content, &m_error)
+        || !placeColours(ColourList::Rows, m_rowColours, content, &m_error))
+        return false;
     return true;
 }
 
@@ -484,227 +552,6 @@ bool CborParser::readMap()
     return true;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Reading version 1 (JSON), so that files of earlier installations still load.
-
-/// A whole number in [min, max], or nothing (fractions, strings, out of range).
-std::optional<int> wholeNumber(const QJsonValue &value, qint64 min, qint64 max)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double d = value.toDouble();
-    if (!(d >= double(min) && d <= double(max)) || d != double(qint64(d)))
-        return std::nullopt;
-    return int(d);
-}
-
-/// Reads a list of widths or heights of exactly @p count entries.
-std::optional<QVector<int>> readJsonExtents(const QJsonObject &root, QLatin1StringView key, int count,
-                                            QString *error)
-{
-    const QJsonValue value = root.value(key);
-    if (!value.isArray()) {
-        setError(error, QStringLiteral("\"%1\" is missing or not a list").arg(key));
-        return std::nullopt;
-    }
-    const QJsonArray array = value.toArray();
-    if (array.size() != count) {
-        setError(error,
-                 QStringLiteral("\"%1\" has %2 entries instead of %3").arg(key).arg(array.size()).arg(count));
-        return std::nullopt;
-    }
-    QVector<int> extents;
-    extents.reserve(count);
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        const std::optional<int> extent = wholeNumber(array.at(i), 0, MaxExtent);
-        if (!extent) {
-            setError(error,
-                     numberedError(QStringLiteral("\"%1\" entry").arg(key), i, QStringLiteral("not a size")));
-            return std::nullopt;
-        }
-        extents.append(*extent);
-    }
-    return extents;
-}
-
-bool readJsonCells(const QJsonObject &root, Table::Content &content, QString *error)
-{
-    const QJsonValue value = root.value(keyCells);
-    if (!value.isArray()) {
-        setError(error, QStringLiteral("\"cells\" is missing or not a list"));
-        return false;
-    }
-    const QJsonArray rows = value.toArray();
-    if (rows.size() != content.rows) {
-        setError(error,
-                 QStringLiteral("\"cells\" has %1 rows instead of %2").arg(rows.size()).arg(content.rows));
-        return false;
-    }
-    content.texts.reserve(content.rows);
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        const QJsonValue rowValue = rows.at(r);
-        if (!rowValue.isArray()) {
-            setError(error, numberedError(QStringLiteral("row"), r, QStringLiteral("not a list")));
-            return false;
-        }
-        const QJsonArray cells = rowValue.toArray();
-        if (cells.size() != content.columns) {
-            setError(error,
-                     numberedError(
-                         QStringLiteral("row"), r,
-                         QStringLiteral("%1 cells instead of %2").arg(cells.size()).arg(content.columns)));
-            return false;
-        }
-        QStringList texts;
-        texts.reserve(content.columns);
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            const QJsonValue cell = cells.at(c);
-            if (!cell.isString()) {
-                setError(
-                    error,
-                    numberedError(QStringLiteral("row"), r, QStringLiteral("cell %1 is not a text").arg(c)));
-                return false;
-            }
-            texts.append(cell.toString());
-        }
-        content.texts.append(texts);
-    }
-    return true;
-}
-
-bool readJsonCellColours(const QJsonObject &root, Table::Content &content, QString *error)
-{
-    const QJsonValue value = root.value(keyCellColours);
-    if (value.isUndefined())
-        return true;
-    if (!value.isArray()) {
-        setError(error, QStringLiteral("\"cellColours\" is not a list"));
-        return false;
-    }
-    const QJsonArray entries = value.toArray();
-    if (entries.isEmpty())
-        return true;
-    content.colours.resize(content.rows);
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QJsonArray entry = entries.at(i).toArray();
-        const auto bad = [&](const QString &problem) {
-            setError(error, numberedError(QStringLiteral("cell colour"), i, problem));
-            return false;
-        };
-        if (!entries.at(i).isArray() || entry.size() != 3)
-            return bad(QStringLiteral("not a [row, column, colour] entry"));
-        const std::optional<int> row = wholeNumber(entry.at(0), 0, content.rows - 1);
-        const std::optional<int> column = wholeNumber(entry.at(1), 0, content.columns - 1);
-        if (!row || !column)
-            return bad(QStringLiteral("outside the table"));
-        const QString colour = entry.at(2).toString();
-        if (!entry.at(2).isString() || colour.isEmpty())
-            return bad(QStringLiteral("no colour text"));
-        QStringList &rowColours = content.colours[*row];
-        if (rowColours.isEmpty())
-            rowColours = QStringList(content.columns, QString());
-        if (!rowColours.at(*column).isEmpty())
-            return bad(QStringLiteral("cell given twice"));
-        rowColours[*column] = colour;
-    }
-    return true;
-}
-
-bool readJsonRowColours(const QJsonObject &root, Table::Content &content, QString *error)
-{
-    const QJsonValue value = root.value(keyRowColours);
-    if (value.isUndefined())
-        return true;
-    if (!value.isArray()) {
-        setError(error, QStringLiteral("\"rowColours\" is not a list"));
-        return false;
-    }
-    const QJsonArray entries = value.toArray();
-    if (entries.isEmpty())
-        return true;
-    content.rowColours = QStringList(content.rows, QString());
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QJsonArray entry = entries.at(i).toArray();
-        const auto bad = [&](const QString &problem) {
-            setError(error, numberedError(QStringLiteral("row colour"), i, problem));
-            return false;
-        };
-        if (!entries.at(i).isArray() || entry.size() != 2)
-            return bad(QStringLiteral("not a [row, colour] entry"));
-        const std::optional<int> row = wholeNumber(entry.at(0), 0, content.rows - 1);
-        if (!row)
-            return bad(QStringLiteral("outside the table"));
-        const QString colour = entry.at(1).toString();
-        if (!entry.at(1).isString() || colour.isEmpty())
-            return bad(QStringLiteral("no colour text"));
-        if (!content.rowColours.at(*row).isEmpty())
-            return bad(QStringLiteral("row given twice"));
-        content.rowColours[*row] = colour;
-    }
-    return true;
-}
-
-std::optional<Table::Content> parseJson(const QByteArray &bytes, QString *error)
-{
-    // The parser accepts only a complete document (a cut-off file always misses at least
-    // the closing brace), so a torn write cannot pass as a smaller table.
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        setError(error,
-                 QStringLiteral("not a complete table file (%1 at byte %2)")
-                     .arg(parseError.errorString())
-                     .arg(parseError.offset));
-        return std::nullopt;
-    }
-    if (!document.isObject()) {
-        setError(error, QStringLiteral("not a table file"));
-        return std::nullopt;
-    }
-    const QJsonObject root = document.object();
-    if (root.value(keyFormat).toString() != FormatName) {
-        setError(error, QStringLiteral("not a table file (wrong format name)"));
-        return std::nullopt;
-    }
-    // Every later version is CBOR; a JSON file claiming one was not written by this program.
-    if (wholeNumber(root.value(keyVersion), JsonVersion, JsonVersion) != JsonVersion) {
-        setError(error, QStringLiteral("bad format version"));
-        return std::nullopt;
-    }
-
-    Table::Content content;
-    const std::optional<int> rows = wholeNumber(root.value(keyRows), 0, MaxRows);
-    if (!rows) {
-        setError(error, QStringLiteral("bad row count"));
-        return std::nullopt;
-    }
-    const std::optional<int> columns = wholeNumber(root.value(keyColumns), 0, MaxColumns);
-    if (!columns) {
-        setError(error, QStringLiteral("bad column count"));
-        return std::nullopt;
-    }
-    if (qint64(*rows) * *columns > MaxCells) {
-        setError(error, QStringLiteral("too many cells"));
-        return std::nullopt;
-    }
-    content.rows = *rows;
-    content.columns = *columns;
-
-    std::optional<QVector<int>> widths = readJsonExtents(root, keyColumnWidths, content.columns, error);
-    if (!widths)
-        return std::nullopt;
-    content.columnWidths = std::move(*widths);
-    std::optional<QVector<int>> heights = readJsonExtents(root, keyRowHeights, content.rows, error);
-    if (!heights)
-        return std::nullopt;
-    content.rowHeights = std::move(*heights);
-
-    if (!readJsonCells(root, content, error) || !readJsonCellColours(root, content, error)
-        || !readJsonRowColours(root, content, error))
-        return std::nullopt;
-    return content;
-}
-
 /// Parses and checks a whole file; the table is not touched here.
 std::optional<Table::Content> parse(const QByteArray &bytes, QString *error)
 {
@@ -723,91 +570,90 @@ std::optional<Table::Content> parse(const QByteArray &bytes, QString *error)
 
 QByteArray toBytes(const Table &table)
 {
-    const Table::Content content = table.content();
-    if (content.rows < 0 || content.rows > MaxRows || content.columns < 0 || content.columns > MaxColumns
-        || qint64(content.rows) * content.columns > MaxCells)
+    const int rows = table.rowCount();
+    const int columns = table.columnCount();
+    if (rows > MaxRows || columns > MaxColumns || qint64(rows) * columns > MaxCells)
         return {}; // a file no reader would accept is never written
 
     // Every list is written with its length in front (a cut-off file then always misses
-    // items), so the colour lists are counted first.
+    // items), so the colours are counted first; the text lengths on the way give the size.
     qsizetype cellColourCount = 0;
-    for (int r = 0; r < content.rows && r < content.colours.size(); ++r) {
-        const QStringList &colours = content.colours.at(r);
-        for (int c = 0; c < content.columns && c < colours.size(); ++c)
-            cellColourCount += colours.at(c).isEmpty() ? 0 : 1;
-    }
     qsizetype rowColourCount = 0;
-    for (qsizetype r = 0; r < content.rows && r < content.rowColours.size(); ++r)
-        rowColourCount += content.rowColours.at(r).isEmpty() ? 0 : 1;
-
-    QByteArray bytes;
-    QCborStreamWriter writer(&bytes);
-    TextWriter text(writer);
-    writer.append(QCborKnownTags::Signature);
-    writer.startMap(memberNames.size());
-    // Format and version first, so that a reader can refuse a newer file before the rest.
-    writer.append(keyFormat);
-    text.append(FormatName);
-    writer.append(keyVersion);
-    writer.append(FormatVersion);
-    writer.append(keyRows);
-    writer.append(content.rows);
-    writer.append(keyColumns);
-    writer.append(content.columns);
-
-    // Built from the counts, not from the list sizes, so that the file always agrees with itself.
-    writer.append(keyColumnWidths);
-    writer.startArray(quint64(content.columns));
-    for (int c = 0; c < content.columns; ++c)
-        writer.append(clampExtent(content.columnWidths.value(c, Table::DefaultColumnWidth)));
-    writer.endArray();
-    writer.append(keyRowHeights);
-    writer.startArray(quint64(content.rows));
-    for (int r = 0; r < content.rows; ++r)
-        writer.append(clampExtent(content.rowHeights.value(r, Table::DefaultRowHeight)));
-    writer.endArray();
-
-    writer.append(keyCells);
-    writer.startArray(quint64(content.rows));
-    const QStringList noTexts;
-    for (int r = 0; r < content.rows; ++r) {
-        const QStringList &texts = r < content.texts.size() ? content.texts.at(r) : noTexts;
-        writer.startArray(quint64(content.columns));
-        for (int c = 0; c < content.columns; ++c)
-            text.append(c < texts.size() ? QStringView(texts.at(c)) : QStringView());
-        writer.endArray();
-    }
-    writer.endArray();
-
-    writer.append(keyCellColours);
-    writer.startArray(quint64(cellColourCount));
-    for (int r = 0; r < content.rows && r < content.colours.size(); ++r) {
-        const QStringList &colours = content.colours.at(r);
-        for (int c = 0; c < content.columns && c < colours.size(); ++c) {
-            if (colours.at(c).isEmpty())
-                continue;
-            writer.startArray(3);
-            writer.append(r);
-            writer.append(c);
-            text.append(colours.at(c));
-            writer.endArray();
+    qsizetype expectedSize = 256 + 6 * qsizetype(columns) + 8 * qsizetype(rows);
+    for (int r = 0; r < rows; ++r) {
+        const Table::RowView row = table.rowView(r);
+        for (int c = 0; c < columns && c < row.texts.size(); ++c)
+            expectedSize += 1 + row.texts.at(c).size();
+        for (int c = 0; c < columns && c < row.colours.size(); ++c) {
+            if (!row.colours.at(c).isEmpty()) {
+                ++cellColourCount;
+                expectedSize += 8 + row.colours.at(c).size();
+            }
+        }
+        if (!row.rowColour.isEmpty()) {
+            ++rowColourCount;
+            expectedSize += 6 + row.rowColour.size();
         }
     }
-    writer.endArray();
 
-    writer.append(keyRowColours);
-    writer.startArray(quint64(rowColourCount));
-    for (int r = 0; r < content.rows && r < content.rowColours.size(); ++r) {
-        if (content.rowColours.at(r).isEmpty())
-            continue;
-        writer.startArray(2);
-        writer.append(r);
-        text.append(content.rowColours.at(r));
-        writer.endArray();
+    CborWriter writer(expectedSize);
+    writer.head(CborWriter::Tag, quint64(QCborKnownTags::Signature));
+    writer.head(CborWriter::Map, memberNames.size());
+    // Format and version first, so that a reader can refuse a newer file before the rest.
+    writer.text(keyFormat);
+    writer.text(FormatName);
+    writer.text(keyVersion);
+    writer.whole(FormatVersion);
+    writer.text(keyRows);
+    writer.whole(rows);
+    writer.text(keyColumns);
+    writer.whole(columns);
+
+    // Built from the counts, not from the list sizes, so that the file always agrees with itself.
+    const QVector<int> widths = table.columnWidths();
+    writer.text(keyColumnWidths);
+    writer.head(CborWriter::Array, quint64(columns));
+    for (int c = 0; c < columns; ++c)
+        writer.whole(clampExtent(widths.value(c, Table::DefaultColumnWidth)));
+    writer.text(keyRowHeights);
+    writer.head(CborWriter::Array, quint64(rows));
+    for (int r = 0; r < rows; ++r)
+        writer.whole(clampExtent(table.rowView(r).height));
+
+    writer.text(keyCells);
+    writer.head(CborWriter::Array, quint64(rows));
+    for (int r = 0; r < rows; ++r) {
+        const QStringList &texts = table.rowView(r).texts;
+        writer.head(CborWriter::Array, quint64(columns));
+        for (int c = 0; c < columns; ++c)
+            writer.text(c < texts.size() ? QStringView(texts.at(c)) : QStringView());
     }
-    writer.endArray();
-    writer.endMap();
-    return bytes;
+
+    writer.text(keyCellColours);
+    writer.head(CborWriter::Array, quint64(cellColourCount));
+    for (int r = 0; r < rows && cellColourCount > 0; ++r) {
+        const QStringList &colours = table.rowView(r).colours;
+        for (int c = 0; c < columns && c < colours.size(); ++c) {
+            if (colours.at(c).isEmpty())
+                continue;
+            writer.head(CborWriter::Array, 3);
+            writer.whole(r);
+            writer.whole(c);
+            writer.text(colours.at(c));
+        }
+    }
+
+    writer.text(keyRowColours);
+    writer.head(CborWriter::Array, quint64(rowColourCount));
+    for (int r = 0; r < rows && rowColourCount > 0; ++r) {
+        const QString &colour = table.rowView(r).rowColour;
+        if (colour.isEmpty())
+            continue;
+        writer.head(CborWriter::Array, 2);
+        writer.whole(r);
+        writer.text(colour);
+    }
+    return writer.take();
 }
 
 bool fromBytes(Table &table, const QByteArray &bytes, QString *error)

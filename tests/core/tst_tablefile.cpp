@@ -1,3 +1,4 @@
+#include "StreamWriterTableFile.h"
 #include "store/Table.h"
 #include "store/TableFile.h"
 
@@ -8,6 +9,8 @@
 #include <QCborValue>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -214,7 +217,10 @@ const char versionOneFile[]
 
 } // namespace
 
+using TableMaker = std::function<void(Table &)>;
+
 Q_DECLARE_METATYPE(Shape)
+Q_DECLARE_METATYPE(TableMaker)
 
 class TestTableFile : public QObject
 {
@@ -225,6 +231,8 @@ private slots:
     void roundTrip();
     void keepsSingleCellsApart();
     void oddTableStillReadable();
+    void sameBytesAsStreamWriter_data();
+    void sameBytesAsStreamWriter();
     void truncatedAtEveryByteIsRejected();
     void rejectsMalformed_data();
     void rejectsMalformed();
@@ -325,6 +333,107 @@ void TestTableFile::oddTableStillReadable()
     QCOMPARE(target.cellColour(1, 2), u"red"_s);
     QCOMPARE(target.cellColour(0, 2), QString());
     QCOMPARE(target.cell(0, 1), u"ab\ufffd"_s);
+}
+
+void TestTableFile::sameBytesAsStreamWriter_data()
+{
+    QTest::addColumn<TableMaker>("make");
+
+    // Files already on disk and at other installations were written by Qt's CBOR stream writer;
+    // the writer that replaced it must give the same bytes, head lengths at every size included.
+    for (const auto &[name, shape] : { std::pair { "sample", Shape::Sample },
+                                       { "header only", Shape::HeaderOnly },
+                                       { "no rows", Shape::NoRows },
+                                       { "no columns", Shape::NoColumns },
+                                       { "10000 x 9", Shape::Large } })
+        QTest::newRow(name) << TableMaker([shape = shape](Table &table) { makeShape(table, shape); });
+
+    QTest::newRow("odd sizes and cleared colours") << TableMaker([](Table &table) {
+        table.reset({ u"A"_s, u"B"_s }, 2);
+        table.setColumnWidth(0, -5);
+        table.setColumnWidth(1, std::numeric_limits<int>::max());
+        table.setRowHeight(1, -1);
+        table.setCellColour(1, 2, u"red"_s);
+        table.setCellColour(0, 1, u"#ff0000"_s);
+        table.setCellColour(0, 1, QString());
+    });
+
+    // Text lengths on both sides of each head size: 23/24, 255/256, 65535/65536 bytes.
+    const auto textsOfLengths = [](QChar letter, std::initializer_list<int> lengths) {
+        return TableMaker([letter, lengths = QList<int>(lengths)](Table &table) {
+            table.reset(QStringList(lengths.size(), u"X"_s), 1);
+            for (int c = 0; c < lengths.size(); ++c)
+                table.setCell(c, 1, QString(lengths[c], letter));
+        });
+    };
+    QTest::newRow("ASCII texts at head sizes")
+        << textsOfLengths(u'7', { 0, 1, 23, 24, 255, 256, 65535, 65536 });
+    // Two UTF-8 bytes per letter; 9 letters fit a one-byte head though 27 bytes might not.
+    QTest::newRow("Greek texts at head sizes")
+        << textsOfLengths(u'Ω', { 1, 9, 11, 12, 85, 127, 128, 21845, 32767, 32768 });
+    QTest::newRow("three-byte letters at head sizes") << textsOfLengths(u'€', { 7, 8, 85, 86, 21845, 21846 });
+
+    QTest::newRow("mixed and broken texts") << TableMaker([](Table &table) {
+        const QChar high(0xd83c);
+        const QChar low(0xdf9f);
+        const QStringList texts {
+            u"1001 Χρυσό Τριφύλλι"_s, u"Τριφύλλι 1001"_s, u"🎟 €"_s, QString(u"ab"_s + high),
+            QString(low + u"x"_s), QString(high + u"a"_s + low), QString(high) + high + low,
+            QString(low) + high, QString(u"\0\x7f\x80"_s), u"ﻼ﷽"_s,
+        };
+        table.reset(QStringList(texts.size(), QString()), 1);
+        for (int c = 0; c < texts.size(); ++c)
+            table.setCell(c, 1, texts[c]);
+        table.setCellColour(0, 1, u"κόκκινο"_s);
+        table.setRowColour(1, QString(high));
+    });
+
+    QTest::newRow("sizes and counts at head sizes") << TableMaker([](Table &table) {
+        table.reset({ u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"F"_s, u"G"_s, u"H"_s }, 299);
+        const int sizes[] = { 23, 24, 255, 256, 65535, 65536, 100'000, 100'001 };
+        for (int c = 0; c < 8; ++c) {
+            table.setColumnWidth(c, sizes[c]);
+            table.setRowHeight(c, sizes[7 - c]);
+        }
+        for (int r = 0; r < 300; ++r) {
+            table.setRowColour(r, r % 2 ? Table::WindowColour : u"#00ff00"_s);
+            if (r % 11 == 0)
+                table.setCellColour(r % 8, r, u"#ffff00"_s);
+        }
+    });
+    QTest::newRow("70000 rows") << TableMaker([](Table &table) {
+        table.reset({ u"ΚΩΔΙΚΟΣ"_s }, 69'999);
+        for (int r = 65'530; r < 65'540; ++r) {
+            table.setCell(0, r, QString::number(r));
+            table.setCellColour(0, r, u"#ffff00"_s);
+            table.setRowColour(r, Table::WindowColour);
+        }
+    });
+    QTest::newRow("too many columns, no file") << TableMaker([](Table &table) {
+        table.reset(QStringList(TableFile::MaxColumns + 1, u"X"_s), 1);
+    });
+}
+
+void TestTableFile::sameBytesAsStreamWriter()
+{
+    QFETCH(TableMaker, make);
+
+    Table table(u"t"_s);
+    make(table);
+    const QByteArray expected = StreamWriterTableFile::toBytes(table);
+    const QByteArray actual = TableFile::toBytes(table);
+    if (actual != expected) {
+        qsizetype at = 0;
+        while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+            ++at;
+        QFAIL(qPrintable(u"%1 bytes instead of %2, first difference at byte %3: %4 instead of %5"_s
+                             .arg(actual.size())
+                             .arg(expected.size())
+                             .arg(at)
+                             .arg(QString::fromLatin1(actual.mid(at, 8).toHex()),
+                                  QString::fromLatin1(expected.mid(at, 8).toHex()))));
+    }
+    QCOMPARE(actual.isEmpty(), table.columnCount() > TableFile::MaxColumns);
 }
 
 void TestTableFile::truncatedAtEveryByteIsRejected()

@@ -1,0 +1,168 @@
+// Saving: DataStore::commit() of one 500-row open-packs table, and of the six files of a large
+// action, beside the bare QSaveFile write of the same bytes (what every save cost before
+// commits: buffered, synced, renamed, nothing checked after the buffer); and the table
+// serialiser beside Qt's CBOR stream writer that it replaced. Files go to a temporary folder
+// (set TMPDIR to measure on another disk); no cloud copy.
+
+#include "StreamWriterTableFile.h"
+
+#include "store/Changeset.h"
+#include "store/DataStore.h"
+#include "store/Table.h"
+#include "store/TableFile.h"
+#include "store/TableNames.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString packNumber(int pack)
+{
+    return u"%1"_s.arg(pack, 7, 10, QChar(u'0'));
+}
+
+/// The open packs as the counting keeps them: 500 rows, the scanned range painted.
+void makeOpenPacks(Table &table, int rows)
+{
+    table.reset(Tables::openPacksHeader(), rows);
+    for (int i = 1; i <= rows; ++i) {
+        const int game = (i * 7) % 500;
+        const bool fromEnd = i % 2 == 0;
+        const QStringList texts { QString::number(i), QString::number(1000 + game), u"ΠΑΙΧΝΙΔΙ %1"_s.arg(game),
+                                  packNumber(i), u"5"_s, fromEnd ? QString() : u"013"_s,
+                                  fromEnd ? u"027"_s : QString(), u"14"_s, u"70"_s };
+        for (int c = 0; c < texts.size(); ++c)
+            table.setCell(c, i, texts[c]);
+        table.setCellColour(5, i, fromEnd ? u"#ffff00"_s : u"#ffffff"_s);
+        table.setCellColour(6, i, fromEnd ? u"#ffffff"_s : u"#ffff00"_s);
+    }
+}
+
+void makeClosedPacks(Table &table, int rows)
+{
+    table.reset(Tables::closedPacksHeader(), rows);
+    for (int i = 1; i <= rows; ++i) {
+        const int game = (i * 13) % 500;
+        const QStringList texts { QString::number(i), QString::number(1000 + game), u"ΠΑΙΧΝΙΔΙ %1"_s.arg(game),
+                                  packNumber(500 + i), u"5"_s, u"300"_s,
+                                  u"%1/05/2024"_s.arg(1 + i % 28, 2, 10, QChar(u'0')), QString::number(i % 90) };
+        for (int c = 0; c < texts.size(); ++c)
+            table.setCell(c, i, texts[c]);
+        table.setRowColour(i, Table::WindowColour);
+    }
+}
+
+void makeCatalogue(Table &table, int games)
+{
+    table.reset(Tables::catalogueHeader(), games);
+    for (int g = 0; g < games; ++g) {
+        const QStringList texts { QString::number(1000 + g), u"ΠΑΙΧΝΙΔΙ %1"_s.arg(g), u"5"_s, u"0"_s };
+        for (int c = 0; c < texts.size(); ++c)
+            table.setCell(c, g + 1, texts[c]);
+    }
+}
+
+/// A data folder and the six files of a large action: a scan that opens a closed pack.
+class Files
+{
+public:
+    Files()
+        : store(folder.path() + u"/Velkaro/"_s)
+    {
+        store.createDataFolder();
+        makeOpenPacks(openPacks, 500);
+        makeClosedPacks(closedPacks, 2000);
+        makeCatalogue(catalogue, 500);
+        six.addTable(Tables::trexonFile, openPacks, DataStore::Cloud::Skip);
+        six.addTable(Tables::trexonBackupFile, openPacks, DataStore::Cloud::Skip);
+        six.addTable(Tables::kleistaFile, closedPacks, DataStore::Cloud::Skip);
+        six.addTable(Tables::catalogueFile, catalogue, DataStore::Cloud::Skip);
+        six.addLines(Tables::sellingDirectionFile, { u"2"_s }, DataStore::Cloud::Skip);
+        six.addLines(Tables::lastCountFile, { u"650000"_s }, DataStore::Cloud::Skip);
+        one.addTable(Tables::trexonFile, openPacks, DataStore::Cloud::Skip);
+        store.commit(six);
+    }
+
+    QTemporaryDir folder;
+    DataStore store;
+    Table openPacks { u"skratsgrid"_s };
+    Table closedPacks { u"kleistagrid"_s };
+    Table catalogue { u"DATAGRID"_s };
+    Changeset one;
+    Changeset six;
+};
+
+Files &files()
+{
+    static Files instance;
+    return instance;
+}
+
+const Changeset &changesetOf(benchmark::State &state)
+{
+    return state.range(0) == 1 ? files().one : files().six;
+}
+
+/// Labels a run with the number of files and bytes it saves.
+void label(benchmark::State &state, const Changeset &changes)
+{
+    qsizetype bytes = 0;
+    for (const Changeset::File &file : changes.files())
+        bytes += file.bytes.size();
+    state.SetLabel(u"%1 files, %2 bytes"_s.arg(changes.files().size()).arg(bytes).toStdString());
+}
+
+/// The yardstick: each file written through a buffered QSaveFile, as every save was before.
+void BM_SaveFileWrite(benchmark::State &state)
+{
+    const Changeset &changes = changesetOf(state);
+    label(state, changes);
+    for (auto _ : state) {
+        for (const Changeset::File &file : changes.files()) {
+            QSaveFile saveFile(files().store.dataPath(file.name));
+            if (!saveFile.open(QIODevice::WriteOnly) || saveFile.write(file.bytes) != file.bytes.size()
+                || !saveFile.commit())
+                state.SkipWithError("write failed");
+        }
+    }
+}
+BENCHMARK(BM_SaveFileWrite)->ArgName("files")->Arg(1)->Arg(6)->Unit(benchmark::kMicrosecond);
+
+/// The same files as one commit: unbuffered, every step checked, the folder synced, and for
+/// more than one file the journal.
+void BM_Commit(benchmark::State &state)
+{
+    const Changeset &changes = changesetOf(state);
+    label(state, changes);
+    for (auto _ : state)
+        files().store.commit(changes);
+}
+BENCHMARK(BM_Commit)->ArgName("files")->Arg(1)->Arg(6)->Unit(benchmark::kMicrosecond);
+
+/// Serialising the open packs (500 rows) and the closed packs (2,000 rows): TableFile now, and
+/// Qt's CBOR stream writer on a copy of the table as before.
+void BM_SerialiseTable(benchmark::State &state)
+{
+    const Table &table = state.range(0) != 0 ? files().closedPacks : files().openPacks;
+    const bool streamWriter = state.range(1) != 0;
+    state.SetLabel(streamWriter ? "QCborStreamWriter" : "TableFile");
+    for (auto _ : state) {
+        if (streamWriter)
+            benchmark::DoNotOptimize(StreamWriterTableFile::toBytes(table));
+        else
+            benchmark::DoNotOptimize(TableFile::toBytes(table));
+    }
+}
+BENCHMARK(BM_SerialiseTable)
+    ->ArgNames({ "kleista", "old" })
+    ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace

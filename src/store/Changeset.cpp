@@ -1,0 +1,43 @@
+#include "store/Changeset.h"
+
+#include "store/FileError.h"
+#include "store/TableFile.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+void Changeset::addTable(const QString &fileName, const Table &table, DataStore::Cloud cloud)
+{
+    QByteArray bytes = TableFile::toBytes(table);
+    // Never replace a good file by nothing.
+    if (bytes.isEmpty())
+        throw FileError(fileName, u"Ο πίνακας είναι πολύ μεγάλος για να αποθηκευτεί."_s);
+    addBytes(fileName, std::move(bytes), cloud);
+}
+
+void Changeset::addLines(const QString &fileName, const QStringList &lines, DataStore::Cloud cloud)
+{
+    addBytes(fileName, DataStore::linesToBytes(lines), cloud);
+}
+
+void Changeset::addBytes(const QString &fileName, QByteArray bytes, DataStore::Cloud cloud)
+{
+    if (!DataStore::isStoreFileName(fileName))
+        throw FileError(fileName, u"Μη έγκυρο όνομα αρχείου δεδομένων."_s);
+    for (File &file : m_files) {
+        if (file.name == fileName) {
+            file.bytes = std::move(bytes);
+            file.cloud = cloud;
+            return;
+        }
+    }
+    m_files.append({ fileName, std::move(bytes), cloud });
+}
+
+QStringList Changeset::fileNames() const
+{
+    QStringList names;
+    names.reserve(m_files.size());
+    for (const File &file : m_files)
+        names.append(file.name);
+    return names;
+}

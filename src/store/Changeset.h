@@ -1,0 +1,41 @@
+#pragma once
+
+#include "store/DataStore.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Table;
+
+/// The files one operator action changes, saved together by DataStore::commit(): after a
+/// crash or power cut the data folder holds all of them or none.
+///
+/// Contents are serialised when they are added, so the action may go on changing its tables.
+/// File names are the program's fixed names of the data folder; a name with a path separator,
+/// "..", or the ending of a temporary is a programming error and throws FileError.
+class Changeset
+{
+public:
+    struct File
+    {
+        QString name;
+        QByteArray bytes;
+        DataStore::Cloud cloud;
+    };
+
+    /// Throws FileError when the table is beyond the limits of a table file.
+    void addTable(const QString &fileName, const Table &table, DataStore::Cloud cloud);
+    /// A text file of lines, as DataStore::linesToBytes() makes it.
+    void addLines(const QString &fileName, const QStringList &lines, DataStore::Cloud cloud);
+    void addBytes(const QString &fileName, QByteArray bytes, DataStore::Cloud cloud);
+
+    bool isEmpty() const { return m_files.isEmpty(); }
+    /// In the order first added; a file added again keeps its place and takes the later content.
+    QStringList fileNames() const;
+    const QList<File> &files() const { return m_files; }
+
+private:
+    QList<File> m_files;
+};

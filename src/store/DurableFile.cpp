@@ -1,0 +1,150 @@
+#include "store/DurableFile.h"
+
+#include "store/FileError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace DurableFile {
+
+namespace {
+
+QString systemError()
+{
+    return qt_error_string(-1);
+}
+
+/// Syncs an open file's data (and the size that makes it readable) to the disk.
+bool syncToDisk(QFile &file)
+{
+#ifdef Q_OS_WIN
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle);
+#elif defined(Q_OS_LINUX)
+    return ::fdatasync(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
+} // namespace
+
+QString newToken()
+{
+    return QString::number(QRandomGenerator::global()->generate64(), 16);
+}
+
+QString temporaryPath(const QString &path, const QString &token)
+{
+    return path + u'.' + token + TemporarySuffix;
+}
+
+Temporary::Temporary(const QString &target, const QString &token)
+    : m_target(target)
+    , m_file(temporaryPath(target, token))
+{
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        throw FileError(m_target, u"Το αρχείο δεν ανοίγει για εγγραφή (%1)."_s.arg(m_file.errorString()));
+}
+
+Temporary::~Temporary()
+{
+    m_file.close();
+    if (!m_keep)
+        m_file.remove();
+}
+
+void Temporary::fail(const QString &reason)
+{
+    m_file.close();
+    m_file.remove();
+    throw FileError(m_target, reason);
+}
+
+void Temporary::write(const QByteArray &bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        // A short count (the disk filled up half-way) is followed by a write that says why.
+        const qint64 count = m_file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0)
+            fail(u"Η εγγραφή απέτυχε (%1)."_s.arg(m_file.errorString()));
+        written += count;
+    }
+#ifdef Q_OS_LINUX
+    // Only a hint: the device starts on this file while the next ones are written.
+    ::sync_file_range(m_file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
+void Temporary::sync()
+{
+    if (!syncToDisk(m_file))
+        fail(u"Η εγγραφή στον δίσκο απέτυχε (%1)."_s.arg(systemError()));
+    // Closed before it is renamed, which some systems refuse for an open file.
+    m_file.close();
+}
+
+void replace(const QString &from, const QString &to)
+{
+#ifdef Q_OS_WIN
+    const bool done = MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
+                                  reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+#else
+    const bool done = ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
+    if (!done)
+        throw FileError(to, u"Το νέο αρχείο δεν μπορεί να πάρει τη θέση του παλιού (%1)."_s.arg(systemError()));
+}
+
+void syncFolder(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    // MOVEFILE_WRITE_THROUGH has already put the rename on the disk.
+    Q_UNUSED(folder);
+#else
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError(folder, u"Ο φάκελος δεν ανοίγει (%1)."_s.arg(systemError()));
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    // Some network and FUSE file systems cannot sync a folder; they keep their own order.
+    if (result != 0 && error != EINVAL && error != ENOTSUP) {
+        errno = error;
+        throw FileError(folder, u"Ο φάκελος δεν μπορεί να ενημερωθεί στον δίσκο (%1)."_s.arg(systemError()));
+    }
+#endif
+}
+
+bool remove(const QString &path)
+{
+    QFile file(path);
+    return file.remove() || !file.exists();
+}
+
+void replaceAtomically(const QString &path, const QByteArray &bytes)
+{
+    Temporary temporary(path, newToken());
+    temporary.write(bytes);
+    temporary.sync();
+    replace(temporary.path(), path);
+    temporary.keep();
+    syncFolder(QFileInfo(path).absolutePath());
+}
+
+} // namespace DurableFile

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+/// The file operations a save is made of, each checked and each reaching the disk before it
+/// returns, so that a full disk, a failing device or a power cut can never leave an empty or
+/// short file in place of a good one. Every failure throws FileError, with the system's reason.
+///
+/// Writes are unbuffered: a buffered QFile/QSaveFile may accept the bytes into its buffer, fail
+/// to flush them on a full disk, and still rename the empty file over the real one.
+namespace DurableFile {
+
+/// The ending of every temporary file written beside its target; whatever ends so in the data
+/// folder belongs to a save that did not finish.
+inline const QString TemporarySuffix = QStringLiteral(".new");
+
+/// A fresh random token, so that the temporaries of one save never bear the names of another's.
+QString newToken();
+/// "trexon.zel" -> "trexon.zel.<token>.new", beside the target.
+QString temporaryPath(const QString &path, const QString &token);
+
+/// The temporary of one file, written in two steps so that the disk can write several files at
+/// once before the program waits for each: write() hands the bytes to the system and starts
+/// writing them out, sync() waits until they are on the disk. Failures throw FileError naming
+/// the target, the file the operator knows. Unless kept, the temporary is removed when the
+/// object goes.
+class Temporary
+{
+public:
+    /// For @p target, at temporaryPath(@p target, @p token); a file left there is truncated.
+    Temporary(const QString &target, const QString &token);
+    ~Temporary();
+    Temporary(const Temporary &) = delete;
+    Temporary &operator=(const Temporary &) = delete;
+
+    QString path() const { return m_file.fileName(); }
+    /// Exactly @p bytes, every write's count checked.
+    void write(const QByteArray &bytes);
+    /// Waits until the file is on the disk, then closes it.
+    void sync();
+    /// The file stays once this object goes (it has been renamed, or is waiting to be).
+    void keep() { m_keep = true; }
+
+private:
+    [[noreturn]] void fail(const QString &reason);
+
+    QString m_target;
+    QFile m_file;
+    bool m_keep = false;
+};
+
+/// Renames @p from over @p to in one step: @p to is the old file or the new one, never neither.
+void replace(const QString &from, const QString &to);
+/// Makes the names in @p folder (files created, renamed, removed) durable.
+void syncFolder(const QString &folder);
+/// Removes a file if it is there; false when it stays.
+bool remove(const QString &path);
+
+/// One file on its own: a Temporary written and synced, replace(), syncFolder(). On any failure
+/// before the rename the old file stands as it was and no temporary is left.
+void replaceAtomically(const QString &path, const QByteArray &bytes);
+
+} // namespace DurableFile

@@ -1,0 +1,79 @@
+// Saves one action after another in a data folder until it is killed:
+//
+//     velkaro-commit-child MODE DATA-FOLDER
+//
+// Prints "ready" once it is about to save, then "committed N" after every commit that
+// returned. The kill test (tst_commitkill) kills it at random moments and checks the folder.
+
+#include "CommitChildActions.h"
+
+#include "store/Changeset.h"
+#include "store/DataStore.h"
+#include "store/FileError.h"
+#include "store/TableFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+int saveSixTables(const DataStore &store)
+{
+    using namespace CommitChildActions;
+    std::vector<std::unique_ptr<Table>> tables;
+    for (const TableShape &shape : sixTableShapes) {
+        tables.push_back(std::make_unique<Table>(shape.fileName));
+        fillTable(*tables.back(), shape);
+    }
+    // Goes on from the generation on disk, so that every run writes new content.
+    qint64 generation = 0;
+    QFile first(store.dataPath(sixTableShapes.front().fileName));
+    if (first.open(QIODevice::ReadOnly)) {
+        Table loaded(QStringLiteral("loaded"));
+        if (TableFile::fromBytes(loaded, first.readAll(), nullptr))
+            generation = generationOf(loaded, sixTableShapes.front()).value_or(0);
+    }
+
+    std::puts("ready");
+    std::fflush(stdout);
+    for (;;) {
+        ++generation;
+        Changeset changes;
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            stamp(*tables[i], generation);
+            changes.addTable(sixTableShapes[i].fileName, *tables[i], DataStore::Cloud::Skip);
+        }
+        store.commit(changes);
+        std::printf("committed %lld\n", static_cast<long long>(generation));
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() != 3) {
+        std::fputs("usage: velkaro-commit-child MODE DATA-FOLDER\n", stderr);
+        return 2;
+    }
+    const QString mode = arguments.at(1);
+    DataStore store(arguments.at(2));
+    try {
+        store.createDataFolder();
+        store.recover();
+        if (mode == CommitChildActions::SixTables)
+            return saveSixTables(store);
+    } catch (const FileError &error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+        return 1;
+    }
+    std::fprintf(stderr, "unknown mode %s\n", qPrintable(mode));
+    return 2;
+}

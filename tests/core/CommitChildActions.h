@@ -1,0 +1,71 @@
+#pragma once
+
+// The actions the commit child (CommitChild.cpp) saves over and over until it is killed, and
+// what the kill test checks after each kill. Each action is one mode of the child.
+
+#include "store/Table.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace CommitChildActions {
+
+/// "six-tables": six table files of very different sizes, saved in one commit, every one
+/// stamped with the same generation number.
+inline const QString SixTables = QStringLiteral("six-tables");
+
+struct TableShape
+{
+    QString fileName;
+    int rows;
+    int columns;
+};
+
+inline const std::array<TableShape, 6> sixTableShapes { {
+    { QStringLiteral("kleista.zel"), 2000, 8 },
+    { QStringLiteral("trexon.zel"), 500, 7 },
+    { QStringLiteral("istoriko.zel"), 1000, 9 },
+    { QStringLiteral("skratscode.zel"), 500, 4 },
+    { QStringLiteral("gridoset.zel"), 50, 2 },
+    { QStringLiteral("polisismeras.zel"), 1, 3 },
+} };
+
+/// The generation is written in the first and the last cell, the rest is filler of its size.
+inline void fillTable(Table &table, const TableShape &shape)
+{
+    Table::Content content;
+    content.rows = shape.rows;
+    content.columns = shape.columns;
+    for (int r = 0; r < shape.rows; ++r) {
+        QStringList texts;
+        for (int c = 0; c < shape.columns; ++c)
+            texts.append(QStringLiteral("Πακέτο %1/%2").arg(r).arg(c));
+        content.texts.append(texts);
+    }
+    table.setContent(content);
+}
+
+inline void stamp(Table &table, qint64 generation)
+{
+    const QString text = QString::number(generation);
+    table.setCell(0, 0, text);
+    table.setCell(table.columnCount() - 1, table.rowCount() - 1, text);
+}
+
+/// The generation of a loaded table; nothing when its two stamps differ or its shape is wrong.
+inline std::optional<qint64> generationOf(const Table &table, const TableShape &shape)
+{
+    if (table.rowCount() != shape.rows || table.columnCount() != shape.columns)
+        return std::nullopt;
+    const QString first = table.cell(0, 0);
+    if (first != table.cell(shape.columns - 1, shape.rows - 1))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 generation = first.toLongLong(&ok);
+    return ok ? std::optional<qint64>(generation) : std::nullopt;
+}
+
+} // namespace CommitChildActions

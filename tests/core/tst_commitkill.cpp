@@ -1,0 +1,136 @@
+// A real process saving one action after another is killed with SIGKILL at random moments;
+// after every kill the start-up recovery must leave all files of the action from the same
+// save, every one a valid table, and nothing of the interrupted save behind.
+
+#include "CommitChildActions.h"
+#include "TestSupport.h"
+
+#include "store/CommitJournal.h"
+#include "store/DataStore.h"
+#include "store/FileError.h"
+#include "store/TableFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <csignal>
+#include <set>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+/// The last "committed N" line the child printed; 0 when it printed none.
+qint64 lastCommitted(const QByteArray &output)
+{
+    qint64 generation = 0;
+    for (const QByteArray &line : output.split('\n')) {
+        if (line.startsWith("committed "))
+            generation = line.mid(10).toLongLong();
+    }
+    return generation;
+}
+
+} // namespace
+
+class TestCommitKill : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void killedSavesLeaveWholeActions_data();
+    void killedSavesLeaveWholeActions();
+};
+
+void TestCommitKill::killedSavesLeaveWholeActions_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("kills");
+    QTest::addColumn<int>("longestDelay"); // ms after the child is ready
+
+    QTest::newRow("six tables") << CommitChildActions::SixTables << 40 << 80;
+}
+
+void TestCommitKill::killedSavesLeaveWholeActions()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, kills);
+    QFETCH(int, longestDelay);
+    using namespace CommitChildActions;
+
+    TempFolders folders;
+    const QString folder = folders.dataDir();
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    qint64 generation = 0;
+    int journalsCompleted = 0;
+    int actionsDiscarded = 0;
+
+    for (int kill = 0; kill < kills; ++kill) {
+        const QString context = u"kill %1 (seed %2)"_s.arg(kill).arg(seed);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(VELKARO_COMMIT_CHILD), { mode, folder });
+        QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
+        while (!child.canReadLine())
+            QVERIFY2(child.waitForReadyRead(30'000), qPrintable(context + u": the child never got ready"_s));
+        QCOMPARE(child.readLine(), QByteArray("ready\n"));
+
+        QThread::msleep(random.bounded(longestDelay + 1));
+        QCOMPARE(::kill(pid_t(child.processId()), SIGKILL), 0);
+        QVERIFY(child.waitForFinished());
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        // The child goes on from the generation on disk.
+        const qint64 committed = std::max(generation, lastCommitted(child.readAllStandardOutput()));
+
+        DataStore store(folder);
+        DataStore::Recovery recovery;
+        try {
+            recovery = store.recover();
+        } catch (const FileError &error) {
+            QFAIL(qPrintable(context + u": "_s + error.message()));
+        }
+        journalsCompleted += recovery.journalFound ? 1 : 0;
+        actionsDiscarded += recovery.discarded.isEmpty() ? 0 : 1;
+
+        // One generation in every file; before the first save, no file at all.
+        std::set<qint64> generations;
+        int present = 0;
+        for (const TableShape &shape : sixTableShapes) {
+            const QString path = folder + shape.fileName;
+            if (!QFileInfo::exists(path))
+                continue;
+            ++present;
+            Table table(shape.fileName);
+            QString error;
+            QVERIFY2(TableFile::fromBytes(table, readFile(path), &error),
+                     qPrintable(context + u": "_s + shape.fileName + u": "_s + error));
+            const std::optional<qint64> stamped = generationOf(table, shape);
+            QVERIFY2(stamped, qPrintable(context + u": "_s + shape.fileName + u" is not of one save"_s));
+            generations.insert(*stamped);
+        }
+        QVERIFY2(present == 0 || present == int(sixTableShapes.size()),
+                 qPrintable(context + u": %1 of the files exist"_s.arg(present)));
+        QVERIFY2(generations.size() <= 1, qPrintable(context + u": files of different saves"_s));
+        const qint64 onDisk = generations.empty() ? 0 : *generations.begin();
+        // Whatever commit() returned is there; the save it was killed in may have counted too.
+        QVERIFY2(onDisk == committed || onDisk == committed + 1,
+                 qPrintable(context + u": generation %1 on disk, %2 reported saved"_s.arg(onDisk).arg(committed)));
+        generation = onDisk;
+
+        const QStringList left = QDir(folder).entryList({ u"*.new"_s, CommitJournal::FileName }, QDir::Files);
+        QVERIFY2(left.isEmpty(), qPrintable(context + u": left behind: "_s + left.join(u", "_s)));
+    }
+    // The child got to save at all, so the kills hit saves rather than its start.
+    QVERIFY(generation > 0);
+    qInfo("%d kills, %lld saves; journals completed after %d kills, unfinished saves removed after %d",
+          kills, generation, journalsCompleted, actionsDiscarded);
+}
+
+QTEST_GUILESS_MAIN(TestCommitKill)
+#include "tst_commitkill.moc"
