@@ -5,11 +5,15 @@
 #include "store/AgencyData.h"
 #include "store/AppConfig.h"
 #include "store/DataStore.h"
+#include "store/FileError.h"
 #include "store/SessionState.h"
 #include "store/SettingsEditing.h"
 #include "store/TextCipher.h"
 
-class Messenger;
+#include "seams/Messenger.h"
+
+#include <QDebug>
+
 class Sounds;
 
 /// The objects of one running program, wired together where the program starts: its
@@ -28,6 +32,11 @@ public:
         , sounds(sound)
         , clock(time)
     {
+        // Cloud copies are written in the background; one that fails is still reported.
+        store.setCloudErrorHandler([this](const FileError &error) {
+            qWarning().noquote() << error.logText();
+            messenger.error(error.message());
+        });
     }
 
     AppConfig config;

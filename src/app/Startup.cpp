@@ -1,11 +1,14 @@
 #include "app/Startup.h"
 
 #include "app/AppContext.h"
+#include "seams/Log.h"
 #include "store/Guard.h"
 #include "store/SettingsRows.h"
 #include "store/Upgrades.h"
 
 #include <QDir>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace Startup {
 
@@ -18,6 +21,19 @@ StartupResult run(AppContext &context)
     context.session.setToday(context.clock.now().date());
 
     runGuarded(context.messenger, [&] { context.store.createDataFolder(); });
+    // An action cut short by a crash or power cut is completed before anything is read.
+    runGuarded(context.messenger, [&] {
+        const DataStore::Recovery recovery = context.store.recover();
+        if (recovery.isEmpty())
+            return;
+        QStringList lines;
+        if (recovery.journalFound)
+            lines << u"Completed an interrupted save: "_s + recovery.completed.join(u", "_s);
+        if (!recovery.discarded.isEmpty())
+            lines << u"Removed the unfinished files of a save that never completed: "_s
+                    + recovery.discarded.join(u", "_s);
+        Log(context.config.dataDir).write(lines.join(u'\n'));
+    });
 
     DataLoader loader(agency, context.store, context.ciphers.crypt1);
     loader.loadTablesAndTexts();

@@ -1,6 +1,7 @@
 #include "counting/CountEditing.h"
 
 #include "store/AgencyData.h"
+#include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
 #include "store/TableFile.h"
@@ -8,20 +9,34 @@
 
 #include <QFile>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace CountEditing {
 
 NewCountOutcome newCount(AgencyData &data, const DataStore &store, bool firstRegistrationPending)
 {
     NewCountOutcome outcome;
     Table &open = data.skratsgrid;
+    Changeset changes;
     // A table of one row is not worth a backup: the previous count stays restorable.
     if (open.rowCount() > 2) {
-        store.saveTable(open, Tables::trexonBackupFile, DataStore::Cloud::Skip);
+        changes.addTable(Tables::trexonBackupFile, open, DataStore::Cloud::Skip);
         outcome.backupWritten = true;
     }
+    // A count the backup could not take is not thrown away: on a failed save the table
+    // comes back as it was.
+    const Table::Content before = open.content();
     open.clearData();
-    store.saveTable(open, Tables::trexonFile, DataStore::Cloud::Copy);
-    outcome.stock = StockComputation::run(data, store, firstRegistrationPending);
+    changes.addTable(Tables::trexonFile, open, DataStore::Cloud::Copy);
+    outcome.stock = StockComputation::computeInto(changes, data, firstRegistrationPending);
+    // The backup, the empty count and the closed packs are saved together: a new count never
+    // stands on disk without the backup of the old one.
+    try {
+        store.commit(changes);
+    } catch (const FileError &) {
+        open.setContent(before);
+        throw;
+    }
     return outcome;
 }
 
@@ -32,14 +47,14 @@ UndoOutcome undoClearing(AgencyData &data, const DataStore &store, bool firstReg
     QFile file(path);
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly))
-            throw FileError(path, file.errorString());
+            throw FileError(path, u"Το αρχείο δεν ανοίγει."_s, file.errorString());
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
-            throw FileError(path, file.errorString());
+            throw FileError(path, u"Το αρχείο δεν διαβάζεται."_s, file.errorString());
         // The table changes only when the whole file is a valid table.
         QString error;
         if (!TableFile::fromBytes(data.skratsgrid, bytes, &error))
-            throw FileError(path, error);
+            throw FileError(path, u"Το αντίγραφο είναι κατεστραμμένο ή ατελές· ο πίνακας έμεινε όπως ήταν."_s, error);
         outcome.restored = true;
     }
     outcome.stock = StockComputation::run(data, store, firstRegistrationPending);
@@ -53,8 +68,10 @@ std::optional<StockTotals> deleteRow(AgencyData &data, const DataStore &store, i
     if (selectedRow <= 0 || !open.isPresent(selectedRow) || open.rowCount() <= 2)
         return std::nullopt;
     open.removeRow(selectedRow);
-    const StockTotals stock = StockComputation::run(data, store, firstRegistrationPending);
-    store.saveTable(open, Tables::trexonFile, DataStore::Cloud::Copy);
+    Changeset changes;
+    const StockTotals stock = StockComputation::computeInto(changes, data, firstRegistrationPending);
+    changes.addTable(Tables::trexonFile, open, DataStore::Cloud::Copy);
+    store.commit(changes);
     return stock;
 }
 

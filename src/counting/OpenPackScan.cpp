@@ -5,6 +5,7 @@
 #include "counting/OpenPacksTable.h"
 #include "counting/TicketBarcode.h"
 #include "store/AgencyData.h"
+#include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/TableNames.h"
 
@@ -176,15 +177,20 @@ ScanOutcome scanImpl(AgencyData &data, const DataStore *store, const TextCipher 
 
     colourRange(open, outcome.row);
     outcome.stock = StockComputation::compute(data, firstRegistrationPending);
-    if (store && outcome.stock->closedPacksChanged)
-        store->saveTable(data.kleistagrid, Tables::kleistaFile, DataStore::Cloud::Copy);
     if (open.rowCount() > 2) {
         for (int r = 1; r < open.rowCount(); ++r)
             open.setCell(Number, r, QString::number(r));
     }
-    // Every scan rewrites the count; its cloud copy follows at the next clearing or closing.
-    if (store)
-        store->saveTable(open, Tables::trexonFile, DataStore::Cloud::Skip);
+    if (store) {
+        // A pack opened from the closed packs leaves one table and enters the other: both files
+        // change together or not at all. The count's cloud copy follows at the next clearing
+        // or closing.
+        Changeset changes;
+        if (outcome.stock->closedPacksChanged)
+            changes.addTable(Tables::kleistaFile, data.kleistagrid, DataStore::Cloud::Copy);
+        changes.addTable(Tables::trexonFile, open, DataStore::Cloud::Skip);
+        store->commit(changes);
+    }
     return outcome;
 }
 
@@ -238,7 +244,9 @@ ScanOutcome scanAndSave(AgencyData &data, const DataStore &store, const TextCiph
 void saveSellingDirection(AgencyData &data, const DataStore &store, int index)
 {
     data.setbox = QStringList { QString::number(index) };
-    store.saveLines(data.setbox, Tables::sellingDirectionFile, DataStore::Cloud::Copy);
+    Changeset changes;
+    changes.addLines(Tables::sellingDirectionFile, data.setbox, DataStore::Cloud::Copy);
+    store.commit(changes);
 }
 
 } // namespace OpenPackScan

@@ -5,6 +5,7 @@
 #include "counting/OpenPacksTable.h"
 #include "counting/TicketBarcode.h"
 #include "store/AgencyData.h"
+#include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/Money.h"
 #include "store/TableNames.h"
@@ -277,11 +278,20 @@ StockTotals compute(AgencyData &data, bool firstRegistrationPending)
     return totals;
 }
 
-StockTotals run(AgencyData &data, const DataStore &store, bool firstRegistrationPending)
+StockTotals computeInto(Changeset &changes, AgencyData &data, bool firstRegistrationPending)
 {
     const StockTotals totals = compute(data, firstRegistrationPending);
     if (totals.closedPacksChanged)
-        store.saveTable(data.kleistagrid, Tables::kleistaFile, DataStore::Cloud::Copy);
+        changes.addTable(Tables::kleistaFile, data.kleistagrid, DataStore::Cloud::Copy);
+    return totals;
+}
+
+StockTotals run(AgencyData &data, const DataStore &store, bool firstRegistrationPending)
+{
+    Changeset changes;
+    const StockTotals totals = computeInto(changes, data, firstRegistrationPending);
+    if (!changes.isEmpty())
+        store.commit(changes);
     return totals;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 class AgencyData;
+class Changeset;
 class DataStore;
 
 /// The texts of the bottom bar after a stock computation, and whether the closed packs changed.
@@ -29,6 +30,10 @@ inline constexpr int ClosedPackEuro = 300;
 /// in memory only. @p firstRegistrationPending is true while the first registration
 /// "ΠΡΩΤΗ ΚΑΤΑΧΩΡΗΣΗ" is due; the shift sales then read "0".
 StockTotals compute(AgencyData &data, bool firstRegistrationPending);
+
+/// compute(), and "kleista.zel" with its cloud copy added to @p changes when the closed packs
+/// changed, for an action that saves more files with it.
+StockTotals computeInto(Changeset &changes, AgencyData &data, bool firstRegistrationPending);
 
 /// compute(), then saves "kleista.zel" with its cloud copy when the closed packs changed.
 /// A FileError from the save propagates; the tables keep their new content.

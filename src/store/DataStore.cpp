@@ -48,7 +48,19 @@ void logCloudError(const FileError &error)
 
 QString FileError::message() const
 {
-    return u"Το αρχείο «%1» δεν μπορεί να γραφτεί ή να διαβαστεί.\n%2"_s.arg(QDir::toNativeSeparators(m_path), m_reason);
+    QString text = u"Το αρχείο «%1» δεν μπορεί να γραφτεί ή να διαβαστεί.\n%2"_s.arg(QDir::toNativeSeparators(m_path),
+                                                                                      m_reason);
+    if (!m_detail.isEmpty())
+        text += u"\nΟι τεχνικές λεπτομέρειες γράφτηκαν στο αρχείο καταγραφής velkaro.log."_s;
+    return text;
+}
+
+QString FileError::logText() const
+{
+    QString text = QDir::toNativeSeparators(m_path) + u": "_s + m_reason;
+    if (!m_detail.isEmpty())
+        text += u" ("_s + m_detail + u')';
+    return text;
 }
 
 /// Cloud copies that failed on the copier's thread, waiting to be handed to the handler.
@@ -198,7 +210,8 @@ void DataStore::commitLocally(const Changeset &changes) const
     } catch (const FileError &error) {
         throw FileError(error.path(),
                         u"%1\nΗ αποθήκευση θα ολοκληρωθεί μόλις ο φάκελος δεδομένων μπορεί να γραφτεί ξανά."_s
-                            .arg(error.reason()));
+                            .arg(error.reason()),
+                        error.detail());
     }
     // Not synced: should the journal come back after a power cut, its temporaries are gone, and
     // those of the next action carry another token.
@@ -210,8 +223,8 @@ QStringList DataStore::completeJournal() const
     const QString journal = journalPath();
     QFile file(journal);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(journal, u"Το ημερολόγιο μιας αποθήκευσης που διακόπηκε δεν διαβάζεται (%1)."_s.arg(
-                                     file.errorString()));
+        throw FileError(journal, u"Το ημερολόγιο μιας αποθήκευσης που διακόπηκε δεν διαβάζεται."_s,
+                        file.errorString());
     const std::optional<CommitJournal::Entry> entry = CommitJournal::fromBytes(file.readAll());
     file.close();
     if (!entry)

@@ -57,7 +57,7 @@ Temporary::Temporary(const QString &target, const QString &token)
     , m_file(temporaryPath(target, token))
 {
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw FileError(m_target, u"Το αρχείο δεν ανοίγει για εγγραφή (%1)."_s.arg(m_file.errorString()));
+        throw FileError(m_target, u"Το αρχείο δεν ανοίγει για εγγραφή."_s, m_file.errorString());
 }
 
 Temporary::~Temporary()
@@ -67,11 +67,11 @@ Temporary::~Temporary()
         m_file.remove();
 }
 
-void Temporary::fail(const QString &reason)
+void Temporary::fail(const QString &reason, const QString &detail)
 {
     m_file.close();
     m_file.remove();
-    throw FileError(m_target, reason);
+    throw FileError(m_target, reason, detail);
 }
 
 void Temporary::write(const QByteArray &bytes)
@@ -80,8 +80,12 @@ void Temporary::write(const QByteArray &bytes)
     while (written < bytes.size()) {
         // A short count (the disk filled up half-way) is followed by a write that says why.
         const qint64 count = m_file.write(bytes.constData() + written, bytes.size() - written);
-        if (count <= 0)
-            fail(u"Η εγγραφή απέτυχε (%1)."_s.arg(m_file.errorString()));
+        if (count <= 0) {
+            const bool full = errno == ENOSPC || errno == EDQUOT;
+            fail(full ? u"Δεν υπάρχει ελεύθερος χώρος στον δίσκο. Τα αποθηκευμένα δεδομένα έμειναν όπως ήταν."_s
+                      : u"Η εγγραφή απέτυχε. Τα αποθηκευμένα δεδομένα έμειναν όπως ήταν."_s,
+                 m_file.errorString());
+        }
         written += count;
     }
 #ifdef Q_OS_LINUX
@@ -93,7 +97,7 @@ void Temporary::write(const QByteArray &bytes)
 void Temporary::sync()
 {
     if (!syncToDisk(m_file))
-        fail(u"Η εγγραφή στον δίσκο απέτυχε (%1)."_s.arg(systemError()));
+        fail(u"Η εγγραφή στον δίσκο απέτυχε. Τα αποθηκευμένα δεδομένα έμειναν όπως ήταν."_s, systemError());
     // Closed before it is renamed, which some systems refuse for an open file.
     m_file.close();
 }
@@ -108,7 +112,7 @@ void replace(const QString &from, const QString &to)
     const bool done = ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 #endif
     if (!done)
-        throw FileError(to, u"Το νέο αρχείο δεν μπορεί να πάρει τη θέση του παλιού (%1)."_s.arg(systemError()));
+        throw FileError(to, u"Το νέο αρχείο δεν μπορεί να πάρει τη θέση του παλιού."_s, systemError());
 }
 
 void syncFolder(const QString &folder)
@@ -119,14 +123,14 @@ void syncFolder(const QString &folder)
 #else
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        throw FileError(folder, u"Ο φάκελος δεν ανοίγει (%1)."_s.arg(systemError()));
+        throw FileError(folder, u"Ο φάκελος δεν ανοίγει."_s, systemError());
     const int result = ::fsync(fd);
     const int error = errno;
     ::close(fd);
     // Some network and FUSE file systems cannot sync a folder; they keep their own order.
     if (result != 0 && error != EINVAL && error != ENOTSUP) {
         errno = error;
-        throw FileError(folder, u"Ο φάκελος δεν μπορεί να ενημερωθεί στον δίσκο (%1)."_s.arg(systemError()));
+        throw FileError(folder, u"Ο φάκελος δεν μπορεί να ενημερωθεί στον δίσκο."_s, systemError());
     }
 #endif
 }

@@ -44,7 +44,7 @@ public:
     void keep() { m_keep = true; }
 
 private:
-    [[noreturn]] void fail(const QString &reason);
+    [[noreturn]] void fail(const QString &reason, const QString &detail);
 
     QString m_target;
     QFile m_file;

@@ -9,19 +9,26 @@
 class FileError : public std::runtime_error
 {
 public:
-    FileError(const QString &path, const QString &reason)
+    /// @p reason is Greek, for the operator; @p detail is the system's or the reader's own
+    /// text, for the log.
+    FileError(const QString &path, const QString &reason, const QString &detail = {})
         : std::runtime_error(reason.toStdString())
         , m_path(path)
         , m_reason(reason)
+        , m_detail(detail)
     {
     }
 
     QString path() const { return m_path; }
     QString reason() const { return m_reason; }
-    /// The text for the error box (Greek, with the path and the system's reason).
+    QString detail() const { return m_detail; }
+    /// The text for the error box: Greek only, with the file and the reason.
     QString message() const;
+    /// The line for the log: file, reason and technical detail.
+    QString logText() const;
 
 private:
     QString m_path;
     QString m_reason;
+    QString m_detail;
 };

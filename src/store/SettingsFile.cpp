@@ -1,6 +1,7 @@
 #include "store/SettingsFile.h"
 
 #include "store/AgencyData.h"
+#include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/TableNames.h"
 #include "store/TextCipher.h"
@@ -21,7 +22,9 @@ void save(const AgencyData &data, const DataStore &store, const TextCipher &cryp
             file.setCell(c, r, crypt1.encrypt(text));
         }
     }
-    store.saveTable(file, Tables::settingsTableFile);
+    Changeset changes;
+    changes.addTable(Tables::settingsTableFile, file, DataStore::Cloud::Copy);
+    store.commit(changes);
 }
 
 } // namespace SettingsFile

@@ -93,6 +93,7 @@ void TestCountEditing::newCountBacksUpAndClears()
     const CountEditing::NewCountOutcome outcome = CountEditing::newCount(agency.data, agency.store, false);
     QVERIFY(outcome.backupWritten);
     QCOMPARE(readFile(agency.path(Tables::trexonBackupFile)), before);
+    agency.store.waitForCloudCopies();
     QVERIFY(!QFileInfo::exists(agency.cloudPath(Tables::trexonBackupFile)));
 
     const Table &open = agency.data.skratsgrid;
@@ -100,6 +101,7 @@ void TestCountEditing::newCountBacksUpAndClears()
     QCOMPARE(open.rowTexts(1), QStringList(open.columnCount(), QString()));
     QCOMPARE(open.rowTexts(0), Tables::openPacksHeader());
     QCOMPARE(readFile(agency.path(Tables::trexonFile)), agency.openBytes());
+    agency.store.waitForCloudCopies();
     QCOMPARE(readFile(agency.cloudPath(Tables::trexonFile)), agency.openBytes());
     QCOMPARE(outcome.stock.openTotal, u"0"_s);
     QCOMPARE(outcome.stock.shiftSales, u"0"_s);
@@ -218,6 +220,7 @@ void TestCountEditing::deleteRowKeepsNumbersUntilNextScan()
     QCOMPARE(open.cell(Number, 1), u"1"_s);
     QCOMPARE(open.cell(Number, 2), u"3"_s);
     QCOMPARE(readFile(agency.path(Tables::trexonFile)), agency.openBytes());
+    agency.store.waitForCloudCopies();
     QCOMPARE(readFile(agency.cloudPath(Tables::trexonFile)), agency.openBytes());
 
     agency.scan(4, 0);

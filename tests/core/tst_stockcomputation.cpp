@@ -378,6 +378,7 @@ void TestStockComputation::closedFileSavedOnlyWhenChanged()
     addOpen(data.skratsgrid, u"2002"_s, u"B"_s, u"2"_s, QString(), u"010"_s);
     QVERIFY(StockComputation::run(data, store, false).closedPacksChanged);
     QCOMPARE(readFile(file), TableFile::toBytes(data.kleistagrid));
+    store.waitForCloudCopies();
     QCOMPARE(readFile(folders.cloudDir() + Tables::kleistaFile), readFile(file));
 
     // Nothing more to take out: the file is not written again.

@@ -468,6 +468,7 @@ void TestTicketScan::savesOfAScan()
     // A pack that is not closed: only the count is written, and only in the data folder.
     agency.scan(barcode(u"1001"_s, u"0000001"_s, u"010"_s), 0);
     QCOMPARE(readFile(agency.trexon()), TableFile::toBytes(agency.data.skratsgrid));
+    agency.store.waitForCloudCopies();
     QVERIFY(!QFileInfo::exists(agency.folders.cloudDir() + Tables::trexonFile));
     QVERIFY(!QFileInfo::exists(agency.folders.dataPath(Tables::kleistaFile)));
 
@@ -477,6 +478,7 @@ void TestTicketScan::savesOfAScan()
     QCOMPARE(outcome.stock->closedTotal, u"600"_s);
     const QByteArray closed = TableFile::toBytes(agency.data.kleistagrid);
     QCOMPARE(readFile(agency.folders.dataPath(Tables::kleistaFile)), closed);
+    agency.store.waitForCloudCopies();
     QCOMPARE(readFile(agency.folders.cloudDir() + Tables::kleistaFile), closed);
     QCOMPARE(readFile(agency.trexon()), TableFile::toBytes(agency.data.skratsgrid));
     QVERIFY(!QFileInfo::exists(agency.folders.cloudDir() + Tables::trexonFile));
@@ -507,6 +509,7 @@ void TestTicketScan::sellingDirection()
     QCOMPARE(agency.data.setbox, QStringList { QString::number(index) });
     const QByteArray expected = QString::number(index).toUtf8() + "\r\n";
     QCOMPARE(readFile(agency.folders.dataPath(Tables::sellingDirectionFile)), expected);
+    agency.store.waitForCloudCopies();
     QCOMPARE(readFile(agency.folders.cloudDir() + Tables::sellingDirectionFile), expected);
 
     agency.scan(barcode(u"1001"_s, u"0000001"_s, u"045"_s), agency.data.sellingDirection());

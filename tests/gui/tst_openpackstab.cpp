@@ -123,6 +123,7 @@ void TestOpenPacksTab::scannerFillsTableAndBottomBar()
 
     QTest::mouseClick(qobject_cast<QRadioButton *>(child<QButtonGroup>(tab, u"RADIOGROUP1Buttons"_s)->button(direction)), Qt::LeftButton);
     QCOMPARE(readFile(folders.dataPath(Tables::sellingDirectionFile)), QByteArray::number(direction) + "\r\n");
+    p.context.store.waitForCloudCopies();
     QCOMPARE(readFile(folders.cloudDir() + Tables::sellingDirectionFile), QByteArray::number(direction) + "\r\n");
     QTRY_VERIFY(child<QLineEdit>(tab, u"Edit1"_s)->hasFocus());
 
@@ -140,6 +141,7 @@ void TestOpenPacksTab::scannerFillsTableAndBottomBar()
     Table saved(u"skratsgrid"_s);
     QVERIFY(TableFile::fromBytes(saved, readFile(folders.dataPath(Tables::trexonFile)), nullptr));
     QCOMPARE(saved.rowTexts(1), t.rowTexts(1));
+    p.context.store.waitForCloudCopies();
     QVERIFY(!QFileInfo::exists(folders.cloudDir() + Tables::trexonFile));
 }
 

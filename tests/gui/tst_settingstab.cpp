@@ -176,6 +176,7 @@ void TestSettingsTab::cloudCopyUsesSettingsBeforeTheSave()
     p.context.store.refreshCloudFromSettings(s);
     apply(after);
     QVERIFY(p.context.settingsEditing.save(p.messenger));
+    p.context.store.waitForCloudCopies();
 
     for (const QString &key : {u"A"_s, u"B"_s})
         QCOMPARE(QFileInfo::exists(folderOf(key) + Tables::settingsTableFile), copiedTo.contains(key));
@@ -360,6 +361,7 @@ void TestSettingsTab::manualAdditionThroughTheKeyboard()
     QCOMPARE(child<QComboBox>(tab, u"ComboBox1"_s)->currentText(), u"ΝΑΙ"_s);
     QCOMPARE(p.sounds.beeps, 1);
     QTRY_VERIFY(child<QLineEdit>(tab, u"Edit9"_s)->hasFocus());
+    p.context.store.waitForCloudCopies();
     for (const QString &path : QStringList {folders.dataPath(Tables::catalogueFile), folders.cloudDir() + Tables::catalogueFile}) {
         Table saved(u"DATAGRID"_s);
         QVERIFY(TableFile::fromBytes(saved, readFile(path), nullptr));

@@ -1,6 +1,7 @@
 #include "catalogue/ui/CataloguePanel.h"
 
 #include "seams/Sounds.h"
+#include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/Guard.h"
 #include "store/Table.h"
@@ -154,7 +155,7 @@ void CataloguePanel::addGame()
                                                   m_valueField->text(), m_bagChoice->currentText() == u"ΝΑΙ"_s);
     if (result != CatalogueEditing::AddResult::Added)
         return;
-    if (!runGuarded(m_messenger, [this] { m_store.saveTable(m_catalogue, Tables::catalogueFile); }))
+    if (!runGuarded(m_messenger, [this] { saveCatalogue(); }))
         return;
     showGameCount();
     m_codeField->clear();
@@ -170,7 +171,14 @@ void CataloguePanel::catalogueDoubleClicked()
         return;
     m_sounds.warning();
     if (CatalogueEditing::removeGame(m_catalogue, m_selectedRow))
-        runGuarded(m_messenger, [this] { m_store.saveTable(m_catalogue, Tables::catalogueFile); });
+        runGuarded(m_messenger, [this] { saveCatalogue(); });
+}
+
+void CataloguePanel::saveCatalogue()
+{
+    Changeset changes;
+    changes.addTable(Tables::catalogueFile, m_catalogue, DataStore::Cloud::Copy);
+    m_store.commit(changes);
 }
 
 void CataloguePanel::showGameCount()

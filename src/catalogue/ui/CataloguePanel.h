@@ -35,6 +35,8 @@ protected:
 private:
     void addGame();
     void catalogueDoubleClicked();
+    /// Saves the catalogue with its cloud copy. Throws FileError.
+    void saveCatalogue();
 
     Table &m_catalogue;
     const DataStore &m_store;
