@@ -7,7 +7,12 @@
 
 #include "CommitChildActions.h"
 
+#include "counting/OpenPackScan.h"
+#include "store/AgencyData.h"
+#include "store/AppConfig.h"
 #include "store/Changeset.h"
+#include "store/TableNames.h"
+#include "store/TextCipher.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
 #include "store/TableFile.h"
@@ -53,6 +58,47 @@ int saveSixTables(const DataStore &store)
     }
 }
 
+int scanOpeningClosedPacks(const DataStore &store)
+{
+    using namespace CommitChildActions;
+    const Ciphers ciphers(AppConfig::defaults().cipherKey);
+    std::puts("ready");
+    std::fflush(stdout);
+    for (qint64 round = 1;; ++round) {
+        AgencyData data;
+        data.DATAGRID.reset(Tables::catalogueHeader(), 0);
+        data.DATAGRID.appendRow();
+        data.DATAGRID.setCell(0, 1, ScannedGame);
+        data.DATAGRID.setCell(1, 1, QStringLiteral("ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"));
+        data.DATAGRID.setCell(2, 1, QStringLiteral("2"));
+        data.DATAGRID.setCell(3, 1, QStringLiteral("0"));
+        const QStringList packs { OpenedPack, KeptPack };
+        for (int i = 0; i < packs.size(); ++i) {
+            data.kleistagrid.setCell(0, i + 1, QString::number(i + 1));
+            data.kleistagrid.setCell(1, i + 1, ScannedGame);
+            data.kleistagrid.setCell(3, i + 1, packs[i]);
+            data.kleistagrid.setCell(6, i + 1, QStringLiteral("01/03/2026"));
+            if (i + 1 < packs.size())
+                data.kleistagrid.appendRow();
+        }
+        // Both packs closed, nothing counted.
+        Changeset closed;
+        closed.addTable(Tables::kleistaFile, data.kleistagrid, DataStore::Cloud::Skip);
+        closed.addTable(Tables::trexonFile, data.skratsgrid, DataStore::Cloud::Skip);
+        store.commit(closed);
+        // The scan opens the first one.
+        const ScanOutcome outcome = OpenPackScan::scanAndSave(data, store, ciphers.crypt2,
+                                                              ScannedGame + OpenedPack + QStringLiteral("04500"),
+                                                              0, false);
+        if (outcome.status != ScanOutcome::Status::Placed || !outcome.stock->closedPacksChanged) {
+            std::fputs("the scan did not open the closed pack\n", stderr);
+            return 1;
+        }
+        std::printf("committed %lld\n", static_cast<long long>(round));
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -70,6 +116,8 @@ int main(int argc, char **argv)
         store.recover();
         if (mode == CommitChildActions::SixTables)
             return saveSixTables(store);
+        if (mode == CommitChildActions::ScanOpensClosedPack)
+            return scanOpeningClosedPacks(store);
     } catch (const FileError &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));
         return 1;

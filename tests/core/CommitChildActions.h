@@ -68,4 +68,21 @@ inline std::optional<qint64> generationOf(const Table &table, const TableShape &
     return ok ? std::optional<qint64>(generation) : std::nullopt;
 }
 
+/// "scan-opens-closed-pack": the closed packs hold two packs and the count is empty; a scan
+/// of the first pack opens it, moving it from the closed packs to the count. The two states
+/// alternate, each saved as the program saves it.
+inline const QString ScanOpensClosedPack = QStringLiteral("scan-opens-closed-pack");
+inline const QString ScannedGame = QStringLiteral("0123");
+inline const QString OpenedPack = QStringLiteral("0000017");
+inline const QString KeptPack = QStringLiteral("0000018");
+
+/// How often @p pack of the scanned game appears in @p table (column 1 game, column 3 pack).
+inline int rowsOfPack(const Table &table, const QString &pack)
+{
+    int rows = 0;
+    for (int r = 1; r < table.rowCount(); ++r)
+        rows += table.cell(1, r) == ScannedGame && table.cell(3, r) == pack ? 1 : 0;
+    return rows;
+}
+
 } // namespace CommitChildActions

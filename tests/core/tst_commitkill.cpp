@@ -45,6 +45,7 @@ class TestCommitKill : public QObject
 private slots:
     void killedSavesLeaveWholeActions_data();
     void killedSavesLeaveWholeActions();
+    void killedScanLosesNoPack();
 };
 
 void TestCommitKill::killedSavesLeaveWholeActions_data()
@@ -130,6 +131,56 @@ void TestCommitKill::killedSavesLeaveWholeActions()
     QVERIFY(generation > 0);
     qInfo("%d kills, %lld saves; journals completed after %d kills, unfinished saves removed after %d",
           kills, generation, journalsCompleted, actionsDiscarded);
+}
+
+void TestCommitKill::killedScanLosesNoPack()
+{
+    using namespace CommitChildActions;
+    TempFolders folders;
+    const QString folder = folders.dataDir();
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    int scansSaved = 0;
+
+    for (int kill = 0; kill < 30; ++kill) {
+        const QString context = u"kill %1 (seed %2)"_s.arg(kill).arg(seed);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(VELKARO_COMMIT_CHILD), { ScanOpensClosedPack, folder });
+        QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
+        while (!child.canReadLine())
+            QVERIFY2(child.waitForReadyRead(30'000), qPrintable(context + u": the child never got ready"_s));
+        QCOMPARE(child.readLine(), QByteArray("ready\n"));
+        QThread::msleep(random.bounded(40));
+        QCOMPARE(::kill(pid_t(child.processId()), SIGKILL), 0);
+        QVERIFY(child.waitForFinished());
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        scansSaved += int(lastCommitted(child.readAllStandardOutput()));
+
+        DataStore store(folder);
+        try {
+            store.recover();
+        } catch (const FileError &error) {
+            QFAIL(qPrintable(context + u": "_s + error.message()));
+        }
+        Table closed(u"kleistagrid"_s);
+        Table open(u"skratsgrid"_s);
+        const bool haveClosed = QFileInfo::exists(folder + u"kleista.zel"_s);
+        const bool haveOpen = QFileInfo::exists(folder + u"trexon.zel"_s);
+        QVERIFY2(haveClosed == haveOpen, qPrintable(context + u": one of the two files is missing"_s));
+        if (!haveClosed)
+            continue; // killed before the first save
+        QVERIFY2(TableFile::fromBytes(closed, readFile(folder + u"kleista.zel"_s), nullptr), qPrintable(context));
+        QVERIFY2(TableFile::fromBytes(open, readFile(folder + u"trexon.zel"_s), nullptr), qPrintable(context));
+        // The opened pack is closed or counted, never neither nor both; the other stays closed.
+        QVERIFY2(rowsOfPack(closed, OpenedPack) + rowsOfPack(open, OpenedPack) == 1,
+                 qPrintable(context + u": the opened pack is in %1 closed and %2 open rows"_s
+                                          .arg(rowsOfPack(closed, OpenedPack))
+                                          .arg(rowsOfPack(open, OpenedPack))));
+        QCOMPARE(rowsOfPack(closed, KeptPack), 1);
+        QCOMPARE(rowsOfPack(open, KeptPack), 0);
+    }
+    QVERIFY(scansSaved > 0);
 }
 
 QTEST_GUILESS_MAIN(TestCommitKill)
