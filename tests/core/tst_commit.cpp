@@ -4,6 +4,7 @@
 // root); elsewhere they are skipped.
 
 #include "TestSupport.h"
+#include "Tmpfs.h"
 
 #include "store/Changeset.h"
 #include "store/CommitJournal.h"
@@ -69,64 +70,6 @@ Changeset changesetOf(const QStringList &names, qsizetype size = 0)
         changes.addBytes(name, newBytes(name, size), DataStore::Cloud::Copy);
     return changes;
 }
-
-/// A tmpfs of @p size bytes mounted on a fresh folder for one test, unmounted at the end.
-class Tmpfs
-{
-public:
-    explicit Tmpfs(qint64 size)
-        : m_options(u"size=%1,mode=0700"_s.arg(size).toLatin1())
-    {
-        if (geteuid() != 0) {
-            m_problem = u"mounting a tmpfs needs root"_s;
-            return;
-        }
-        if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                    m_options.constData())
-            != 0) {
-            m_problem = u"cannot mount a tmpfs here: %1"_s.arg(qt_error_string(errno));
-            return;
-        }
-        m_mounted = true;
-    }
-    ~Tmpfs()
-    {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
-    }
-    Tmpfs(const Tmpfs &) = delete;
-    Tmpfs &operator=(const Tmpfs &) = delete;
-
-    bool isMounted() const { return m_mounted; }
-    QString problem() const { return m_problem; }
-    QString path() const { return m_dir.path() + u'/'; }
-
-    bool remountReadOnly()
-    {
-        return ::mount(nullptr, QFile::encodeName(m_dir.path()).constData(), nullptr,
-                       MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, m_options.constData())
-            == 0;
-    }
-
-    /// Fills the file system with one file, then frees @p freePages pages of it again.
-    bool fillLeaving(qint64 freePages)
-    {
-        const qint64 page = sysconf(_SC_PAGESIZE);
-        QFile filler(path() + u"filler"_s);
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return false;
-        const QByteArray chunk(page, 'f');
-        while (filler.write(chunk) == chunk.size()) { }
-        return filler.size() >= freePages * page && filler.resize(filler.size() - freePages * page);
-    }
-    bool removeFiller() { return QFile::remove(path() + u"filler"_s); }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_options;
-    bool m_mounted = false;
-    QString m_problem;
-};
 
 /// Makes by hand the state an interruption leaves in the data folder.
 struct Interruption

@@ -29,8 +29,13 @@ T *child(const QObject *root, const QString &name)
 struct Program
 {
     explicit Program(const TempFolders &folders)
+        : Program(folders.config())
+    {
+    }
+
+    explicit Program(const AppConfig &config)
         : clock(QDateTime(QDate(2026, 3, 7), QTime(10, 30)))
-        , context(folders.config(), messenger, sounds, clock)
+        , context(config, messenger, sounds, clock)
         , startup(Startup::run(context))
         , window(std::make_unique<MainWindow>(context, startup))
         , agencyNumber(std::make_unique<AgencyNumberDialog>(messenger, [this](const QString &number) {

@@ -1,4 +1,5 @@
 #include "ProgramFixture.h"
+#include "Tmpfs.h"
 
 #include "counting/ui/OpenPacksTab.h"
 #include "store/DataStore.h"
@@ -24,10 +25,10 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 /// A catalogue of two games and, when asked, closed packs, written as the program keeps them.
-void prepareAgency(const TempFolders &folders, const QStringList &closedPacks = {})
+void prepareAgency(const QString &dataDir, const QStringList &closedPacks = {})
 {
     AgencyData data;
-    DataStore store(folders.dataDir());
+    DataStore store(dataDir);
     data.DATAGRID.reset(Tables::catalogueHeader(), 0);
     const QList<QStringList> games {{u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"0"_s},
                                     {u"0456"_s, u"ΣΑΚΟΥΛΑ ΤΥΧΗΣ"_s, u"1"_s, u"1"_s}};
@@ -85,6 +86,7 @@ private slots:
     void clearingUndoAndRestart();
     void deleteSelectedRow();
     void halfPackItemFollowsSetting();
+    void fullDiskKeepsTheCount();
 };
 
 void TestOpenPacksTab::scannerFillsTableAndBottomBar_data()
@@ -108,7 +110,7 @@ void TestOpenPacksTab::scannerFillsTableAndBottomBar()
     QFETCH(QString, money);
 
     TempFolders folders;
-    prepareAgency(folders);
+    prepareAgency(folders.dataDir());
     Program p(folders);
     Settings &s = p.context.data.settings;
     s.setValue(SettingsRow::CloudSave, u"1"_s);
@@ -148,7 +150,7 @@ void TestOpenPacksTab::scannerFillsTableAndBottomBar()
 void TestOpenPacksTab::scanOfClosedPackTakesItOut()
 {
     TempFolders folders;
-    prepareAgency(folders, {u"0000001"_s, u"0000123"_s, u"0000777"_s});
+    prepareAgency(folders.dataDir(), {u"0000001"_s, u"0000123"_s, u"0000777"_s});
     Program p(folders);
     MainWindow &w = *p.window;
     QCOMPARE(child<QLineEdit>(&w, u"Edit4"_s)->text(), u"900"_s);
@@ -185,7 +187,7 @@ void TestOpenPacksTab::refusedScanChangesNothing()
     QFETCH(bool, message);
 
     TempFolders folders;
-    prepareAgency(folders, {u"0000001"_s});
+    prepareAgency(folders.dataDir(), {u"0000001"_s});
     Program p(folders);
     OpenPacksTab *tab = child<OpenPacksTab>(p.window.get(), QString());
     scan(child<QLineEdit>(tab, u"Edit1"_s), u"0123000000110045"_s); // a first, accepted scan
@@ -211,7 +213,7 @@ void TestOpenPacksTab::refusedScanChangesNothing()
 void TestOpenPacksTab::clearingUndoAndRestart()
 {
     TempFolders folders;
-    prepareAgency(folders);
+    prepareAgency(folders.dataDir());
     {
         Program p(folders);
         OpenPacksTab *tab = child<OpenPacksTab>(p.window.get(), QString());
@@ -242,7 +244,7 @@ void TestOpenPacksTab::clearingUndoAndRestart()
 void TestOpenPacksTab::deleteSelectedRow()
 {
     TempFolders folders;
-    prepareAgency(folders);
+    prepareAgency(folders.dataDir());
     Program p(folders);
     MainWindow &w = *p.window;
     w.show();
@@ -276,6 +278,42 @@ void TestOpenPacksTab::halfPackItemFollowsSetting()
         emit child<QMenu>(tab, u"PopupMenu1"_s)->aboutToShow();
         QCOMPARE(child<QAction>(tab, u"N13"_s)->isEnabled(), value == u"1"_s);
     }
+}
+
+void TestOpenPacksTab::fullDiskKeepsTheCount()
+{
+    TempFolders folders;
+    Tmpfs disk(256 * 1024);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.problem()));
+    AppConfig config = folders.config();
+    config.dataDir = disk.path();
+    prepareAgency(config.dataDir);
+    Program p(config);
+    QLineEdit *field = p.control<QLineEdit>(u"Edit1"_s);
+    scan(field, u"0123000001710045"_s);
+    QVERIFY(p.messenger.errors.isEmpty());
+    const QByteArray saved = readFile(config.dataDir + Tables::trexonFile);
+    QVERIFY(!saved.isEmpty());
+
+    QVERIFY(disk.fillLeaving(0));
+    scan(field, u"0123000001810045"_s);
+    // The operator is told, in Greek, and the count on disk is the one before.
+    QCOMPARE(p.messenger.errors.size(), 1);
+    QVERIFY2(p.messenger.errors.first().contains(u"ελεύθερος χώρος"_s), qPrintable(p.messenger.errors.first()));
+    QCOMPARE(latinWords(p.messenger.errors.first(),
+                        { QDir::toNativeSeparators(config.dataDir + Tables::trexonFile), u"velkaro.log"_s }),
+             QStringList());
+    QCOMPARE(readFile(config.dataDir + Tables::trexonFile), saved);
+    QVERIFY(field->text().isEmpty());
+
+    // With room again, the next scan saves both packs.
+    QVERIFY(disk.removeFiller());
+    scan(field, u"0123000001810045"_s);
+    QCOMPARE(p.messenger.errors.size(), 1);
+    Table reloaded(u"skratsgrid"_s);
+    QVERIFY(TableFile::fromBytes(reloaded, readFile(config.dataDir + Tables::trexonFile), nullptr));
+    QCOMPARE(reloaded.cell(3, 2), u"0000018"_s);
 }
 
 QTEST_MAIN(TestOpenPacksTab)
