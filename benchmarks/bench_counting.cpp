@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -329,8 +330,13 @@ void BM_WriteFile(benchmark::State &state)
     state.SetLabel(u"%1, %2 bytes"_s.arg(closed ? Tables::kleistaFile : Tables::trexonFile)
                        .arg(bytes.size())
                        .toStdString());
-    for (auto _ : state)
-        DataStore::writeFile(path, bytes);
+    // The bare write every save builds on: QSaveFile's temporary, flushed and synced to the
+    // disk, renamed over the file.
+    for (auto _ : state) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            state.SkipWithError("write failed");
+    }
 }
 BENCHMARK(BM_WriteFile)->ArgName("kleista")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -189,10 +189,12 @@ void DataStore::commitLocally(const Changeset &changes) const
         temporary->sync();
 
     if (!journalTemporary) {
-        // One rename is atomic by itself; no journal needed.
+        // One rename is atomic by itself; no journal needed. The folder is not synced: a power
+        // cut may then bring back the file as it was before this action, never a torn one, and
+        // the next action of several files syncs the folder before it replaces anything. A
+        // folder sync would double the cost of every scan.
         DurableFile::replace(temporaries.front()->path(), targets.front());
         temporaries.front()->keep();
-        DurableFile::syncFolder(folder);
         return;
     }
     journalTemporary->sync();
