@@ -1,6 +1,8 @@
 #include "ProgramFixture.h"
 
 #include "app/AppContext.h"
+#include "seams/Log.h"
+#include "store/CommitJournal.h"
 #include "store/DataStore.h"
 #include "store/Settings.h"
 #include "store/SettingsFile.h"
@@ -61,6 +63,7 @@ private slots:
     void scanTabFocusesScanFieldUnlessWatching();
     void tabChangeRefreshesCloudSettings();
     void loadedStateIsShown();
+    void interruptedSaveIsCompletedBeforeLoading();
 };
 
 void TestMainWindow::firstStartShowsDesignedWindow()
@@ -370,6 +373,39 @@ void TestMainWindow::loadedStateIsShown()
     QVERIFY(p.control<QAction>(u"N19"_s)->isEnabled());
     QVERIFY(p.control<QAction>(u"N20"_s)->isEnabled());
     QCOMPARE(p.context.data.grido.rowCount(), 50);
+}
+
+void TestMainWindow::interruptedSaveIsCompletedBeforeLoading()
+{
+    TempFolders folders;
+    AgencyData before;
+    before.kleistagrid.setCell(0, 1, u"1"_s);
+    before.kleistagrid.setCell(1, 1, u"0123"_s);
+    before.kleistagrid.setCell(3, 1, u"0000017"_s);
+    {
+        DataStore store(folders.dataDir());
+        store.saveTable(before.kleistagrid, Tables::kleistaFile);
+        store.saveTable(before.skratsgrid, Tables::trexonFile);
+    }
+    // A scan that opened the pack was cut off after its journal, with one of its two files
+    // renamed into place and the other still waiting beside its target.
+    AgencyData after;
+    after.skratsgrid.setCell(0, 1, u"1"_s);
+    after.skratsgrid.setCell(1, 1, u"0123"_s);
+    after.skratsgrid.setCell(3, 1, u"0000017"_s);
+    const QString token = u"a1b2c3"_s;
+    QVERIFY(writeFile(folders.dataPath(Tables::kleistaFile), TableFile::toBytes(after.kleistagrid)));
+    QVERIFY(writeFile(folders.dataPath(Tables::trexonFile) + u'.' + token + u".new"_s,
+                      TableFile::toBytes(after.skratsgrid)));
+    QVERIFY(writeFile(folders.dataPath(CommitJournal::FileName),
+                      CommitJournal::toBytes({ token, { Tables::kleistaFile, Tables::trexonFile } })));
+
+    Program p(folders);
+    QCOMPARE(p.context.data.skratsgrid.cell(3, 1), u"0000017"_s);
+    QVERIFY(!p.context.data.kleistagrid.isPresent(1));
+    QCOMPARE(QDir(folders.dataDir()).entryList({ u"*.new"_s, CommitJournal::FileName }, QDir::Files), QStringList());
+    QVERIFY(p.messenger.errors.isEmpty());
+    QVERIFY(readFile(folders.dataPath(Log::fileName())).contains("Completed an interrupted save"));
 }
 
 QTEST_MAIN(TestMainWindow)
