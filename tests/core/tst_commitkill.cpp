@@ -36,6 +36,38 @@ qint64 lastCommitted(const QByteArray &output)
     return generation;
 }
 
+/// Starts the child in @p mode, waits until it is about to save, lets it save for up to
+/// @p longestDelay ms and kills it. Returns what it printed after "ready", or an error text in
+/// @p problem.
+QByteArray runAndKill(const QString &mode, const QString &folder, int longestDelay, QRandomGenerator &random,
+                      QString *problem)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral(VELKARO_COMMIT_CHILD), { mode, folder });
+    if (!child.waitForStarted()) {
+        *problem = child.errorString();
+        return {};
+    }
+    while (!child.canReadLine()) {
+        if (!child.waitForReadyRead(30'000)) {
+            *problem = u"the child never got ready"_s;
+            return {};
+        }
+    }
+    if (child.readLine() != "ready\n") {
+        *problem = u"the child did not say it was ready"_s;
+        return {};
+    }
+    QThread::msleep(random.bounded(longestDelay + 1));
+    if (::kill(pid_t(child.processId()), SIGKILL) != 0 || !child.waitForFinished()
+        || child.exitStatus() != QProcess::CrashExit) {
+        *problem = u"the child could not be killed"_s;
+        return {};
+    }
+    return child.readAllStandardOutput();
+}
+
 } // namespace
 
 class TestCommitKill : public QObject
@@ -74,20 +106,11 @@ void TestCommitKill::killedSavesLeaveWholeActions()
 
     for (int kill = 0; kill < kills; ++kill) {
         const QString context = u"kill %1 (seed %2)"_s.arg(kill).arg(seed);
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(VELKARO_COMMIT_CHILD), { mode, folder });
-        QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
-        while (!child.canReadLine())
-            QVERIFY2(child.waitForReadyRead(30'000), qPrintable(context + u": the child never got ready"_s));
-        QCOMPARE(child.readLine(), QByteArray("ready\n"));
-
-        QThread::msleep(random.bounded(longestDelay + 1));
-        QCOMPARE(::kill(pid_t(child.processId()), SIGKILL), 0);
-        QVERIFY(child.waitForFinished());
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QString problem;
+        const QByteArray output = runAndKill(mode, folder, longestDelay, random, &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(context + u": "_s + problem));
         // The child goes on from the generation on disk.
-        const qint64 committed = std::max(generation, lastCommitted(child.readAllStandardOutput()));
+        const qint64 committed = std::max(generation, lastCommitted(output));
 
         DataStore store(folder);
         DataStore::Recovery recovery;
@@ -144,18 +167,10 @@ void TestCommitKill::killedScanLosesNoPack()
 
     for (int kill = 0; kill < 30; ++kill) {
         const QString context = u"kill %1 (seed %2)"_s.arg(kill).arg(seed);
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(VELKARO_COMMIT_CHILD), { ScanOpensClosedPack, folder });
-        QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
-        while (!child.canReadLine())
-            QVERIFY2(child.waitForReadyRead(30'000), qPrintable(context + u": the child never got ready"_s));
-        QCOMPARE(child.readLine(), QByteArray("ready\n"));
-        QThread::msleep(random.bounded(40));
-        QCOMPARE(::kill(pid_t(child.processId()), SIGKILL), 0);
-        QVERIFY(child.waitForFinished());
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-        scansSaved += int(lastCommitted(child.readAllStandardOutput()));
+        QString problem;
+        const QByteArray output = runAndKill(ScanOpensClosedPack, folder, 40, random, &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(context + u": "_s + problem));
+        scansSaved += int(lastCommitted(output));
 
         DataStore store(folder);
         try {
