@@ -80,10 +80,12 @@ void TestConfigAtStart::withoutDataFolderDetailGoesToStandardError()
 
     StartedProgram program({ u"--data-dir"_s, dataDir, u"--exchange-dir"_s, folders.exchangeDir() });
     QVERIFY(program.process().waitForStarted());
+    // Qt may say other things on standard error first (a missing runtime folder, say).
     QByteArray err;
-    QTRY_VERIFY_WITH_TIMEOUT((err += program.process().readAllStandardError()).contains('\n'), 60000);
-
-    QVERIFY2(QString::fromLocal8Bit(err).contains(QDir::toNativeSeparators(dataDir)), err.constData());
+    const QString expected = QDir::toNativeSeparators(dataDir);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        QString::fromLocal8Bit(err += program.process().readAllStandardError()).contains(expected),
+        err.constData(), 60000);
     QCOMPARE(program.process().state(), QProcess::Running);
     QVERIFY(!QFileInfo::exists(folders.dataPath(u"velkaro.log"_s)));
 }
