@@ -80,23 +80,23 @@ public:
         QDir().mkpath(folder.path() + u"/Cloud/"_s);
         store.setCloud(true, folder.path() + u"/Cloud/"_s);
         generate();
-        openContent = data.skratsgrid.content();
-        closedContent = data.kleistagrid.content();
+        openContent = data.openPacks.content();
+        closedContent = data.closedPacks.content();
         // Saved as the running program keeps them, so every handler finds its files.
-        for (const auto &[table, file] : { std::pair { &data.skratsgrid, Tables::trexonFile },
-                                           { &data.kleistagrid, Tables::kleistaFile },
-                                           { &data.DATAGRID, Tables::catalogueFile },
-                                           { &data.istorikogrid, Tables::istorikoFile } })
+        for (const auto &[table, file] : { std::pair { &data.openPacks, Tables::trexonFile },
+                                           { &data.closedPacks, Tables::kleistaFile },
+                                           { &data.catalogue, Tables::catalogueFile },
+                                           { &data.salesHistory, Tables::istorikoFile } })
             store.saveTable(*table, file, DataStore::Cloud::Copy);
-        store.saveLines({ data.olamemo }, Tables::registryFile, DataStore::Cloud::Skip);
-        store.saveTable(data.skratsgrid, Tables::trexonBackupFile, DataStore::Cloud::Skip);
+        store.saveLines({ data.registry }, Tables::registryFile, DataStore::Cloud::Skip);
+        store.saveTable(data.openPacks, Tables::trexonBackupFile, DataStore::Cloud::Skip);
     }
 
     /// Puts the open and closed packs back as generated.
     void restore()
     {
-        data.skratsgrid.setContent(openContent);
-        data.kleistagrid.setContent(closedContent);
+        data.openPacks.setContent(openContent);
+        data.closedPacks.setContent(closedContent);
         StockComputation::compute(data, false);
     }
 
@@ -111,14 +111,14 @@ private:
     void generate()
     {
         QRandomGenerator random(20240501);
-        Table &catalogue = data.DATAGRID;
+        Table &catalogue = data.catalogue;
         catalogue.reset(Tables::catalogueHeader(), Games);
         for (int g = 0; g < Games; ++g)
             setRow(catalogue, g + 1,
                    { gameCode(g), u"ΠΑΙΧΝΙΔΙ %1"_s.arg(g), Values[g % Values.size()],
                      g % 10 == 0 ? u"1"_s : u"0"_s });
 
-        Table &open = data.skratsgrid;
+        Table &open = data.openPacks;
         open.reset(Tables::openPacksHeader(), OpenPacks);
         for (int i = 1; i <= OpenPacks; ++i) {
             const int g = openGame(i);
@@ -133,7 +133,7 @@ private:
             open.setCellColour(6, i, fromEnd ? u"#ffffff"_s : u"#ffff00"_s);
         }
 
-        Table &closed = data.kleistagrid;
+        Table &closed = data.closedPacks;
         closed.reset(Tables::closedPacksHeader(), ClosedPacks);
         for (int i = 1; i <= ClosedPacks; ++i) {
             const int g = closedGame(i);
@@ -151,10 +151,10 @@ private:
             const int g = i <= OpenPacks ? openGame(i) : closedGame(i - OpenPacks);
             registry += PackRegistry::entry(ciphers.crypt2, gameCode(g), packNumber(i));
         }
-        data.olamemo = registry;
+        data.registry = registry;
         data.settings.setValue(SettingsRow::Registry, u"1"_s);
 
-        Table &history = data.istorikogrid;
+        Table &history = data.salesHistory;
         history.reset(Tables::historyHeader(), HistoryRows);
         for (int i = 1; i <= HistoryRows; ++i)
             setRow(history, i,
@@ -195,7 +195,7 @@ void BM_ScanCore(benchmark::State &state)
             state.PauseTiming();
             if (outcome.status != ScanOutcome::Status::Placed)
                 state.SkipWithError("scan refused");
-            a.data.skratsgrid.removeRow(a.data.skratsgrid.rowCount() - 1);
+            a.data.openPacks.removeRow(a.data.openPacks.rowCount() - 1);
             state.ResumeTiming();
         } else {
             benchmark::DoNotOptimize(OpenPackScan::scan(a.data, a.ciphers.crypt2,
@@ -218,7 +218,7 @@ void BM_ScanHandler(benchmark::State &state)
             state.PauseTiming();
             if (outcome.status != ScanOutcome::Status::Placed)
                 state.SkipWithError("scan refused");
-            a.data.skratsgrid.removeRow(a.data.skratsgrid.rowCount() - 1);
+            a.data.openPacks.removeRow(a.data.openPacks.rowCount() - 1);
             state.ResumeTiming();
         }
     }
@@ -242,8 +242,8 @@ void BM_ScanOpeningClosedPack(benchmark::State &state)
         state.PauseTiming();
         if (!outcome.stock || !outcome.stock->closedPacksChanged)
             state.SkipWithError("no closed pack was opened");
-        a.data.skratsgrid.removeRow(a.data.skratsgrid.rowCount() - 1);
-        a.data.kleistagrid.setContent(a.closedContent);
+        a.data.openPacks.removeRow(a.data.openPacks.rowCount() - 1);
+        a.data.closedPacks.setContent(a.closedContent);
         state.ResumeTiming();
     }
 }
@@ -263,9 +263,9 @@ void BM_ClearingCore(benchmark::State &state)
     Agency &a = agency();
     for (auto _ : state) {
         state.PauseTiming();
-        a.data.skratsgrid.setContent(a.openContent);
+        a.data.openPacks.setContent(a.openContent);
         state.ResumeTiming();
-        a.data.skratsgrid.clearData();
+        a.data.openPacks.clearData();
         benchmark::DoNotOptimize(StockComputation::compute(a.data, false));
     }
     a.restore();
@@ -277,7 +277,7 @@ void BM_ClearingHandler(benchmark::State &state)
     Agency &a = agency();
     for (auto _ : state) {
         state.PauseTiming();
-        a.data.skratsgrid.setContent(a.openContent);
+        a.data.openPacks.setContent(a.openContent);
         state.ResumeTiming();
         benchmark::DoNotOptimize(CountEditing::newCount(a.data, a.store, false));
     }
@@ -293,9 +293,9 @@ void BM_UndoCore(benchmark::State &state)
     const QByteArray bytes = TableFile::toBytes(backup);
     for (auto _ : state) {
         state.PauseTiming();
-        a.data.skratsgrid.clearData();
+        a.data.openPacks.clearData();
         state.ResumeTiming();
-        if (!TableFile::fromBytes(a.data.skratsgrid, bytes, nullptr))
+        if (!TableFile::fromBytes(a.data.openPacks, bytes, nullptr))
             state.SkipWithError("backup not readable");
         benchmark::DoNotOptimize(StockComputation::compute(a.data, false));
     }
@@ -307,10 +307,10 @@ void BM_UndoHandler(benchmark::State &state)
 {
     Agency &a = agency();
     a.restore();
-    a.store.saveTable(a.data.skratsgrid, Tables::trexonBackupFile, DataStore::Cloud::Skip);
+    a.store.saveTable(a.data.openPacks, Tables::trexonBackupFile, DataStore::Cloud::Skip);
     for (auto _ : state) {
         state.PauseTiming();
-        a.data.skratsgrid.clearData();
+        a.data.openPacks.clearData();
         state.ResumeTiming();
         if (!CountEditing::undoClearing(a.data, a.store, false).restored)
             state.SkipWithError("no backup");
@@ -325,7 +325,7 @@ void BM_WriteFile(benchmark::State &state)
     Agency &a = agency();
     a.restore();
     const bool closed = state.range(0) != 0;
-    const QByteArray bytes = TableFile::toBytes(closed ? a.data.kleistagrid : a.data.skratsgrid);
+    const QByteArray bytes = TableFile::toBytes(closed ? a.data.closedPacks : a.data.openPacks);
     const QString path = a.store.dataPath(closed ? Tables::kleistaFile : Tables::trexonFile);
     state.SetLabel(u"%1, %2 bytes"_s.arg(closed ? Tables::kleistaFile : Tables::trexonFile)
                        .arg(bytes.size())
@@ -345,7 +345,7 @@ void BM_Serialise(benchmark::State &state)
 {
     Agency &a = agency();
     a.restore();
-    const Table &table = state.range(0) != 0 ? a.data.kleistagrid : a.data.skratsgrid;
+    const Table &table = state.range(0) != 0 ? a.data.closedPacks : a.data.openPacks;
     for (auto _ : state)
         benchmark::DoNotOptimize(TableFile::toBytes(table));
 }

@@ -40,7 +40,7 @@ StartupResult run(AppContext &context)
     context.counting.restoreSellingDirection();
 
     loader.loadSettingsTable();
-    SettingsRows::complete(agency.grido);
+    SettingsRows::complete(agency.settingsTable);
     loader.loadRegistry();
     context.store.refreshCloudFromSettings(agency.settings);
     SettingsRows::resetLongHistoryDeletion(agency.settings);
@@ -51,7 +51,7 @@ StartupResult run(AppContext &context)
 
     QDir().mkpath(context.config.exchangeDir);
 
-    Upgrades::widenCatalogue(agency.DATAGRID);
+    Upgrades::widenCatalogue(agency.catalogue);
 
     result.report = loader.report();
     return result;

@@ -9,11 +9,11 @@ QString entry(const TextCipher &crypt2, const QString &gameCode, const QString &
     return crypt2.encrypt(gameCode + packNumber);
 }
 
-bool contains(const QString &olamemo, const TextCipher &crypt2, const QString &gameCode,
+bool contains(const QString &registry, const TextCipher &crypt2, const QString &gameCode,
               const QString &packNumber)
 {
     const QString wanted = entry(crypt2, gameCode, packNumber);
-    return !wanted.isEmpty() && olamemo.contains(wanted);
+    return !wanted.isEmpty() && registry.contains(wanted);
 }
 
 } // namespace PackRegistry

@@ -14,7 +14,7 @@ QString entry(const TextCipher &crypt2, const QString &gameCode, const QString &
 
 /// True when the registry text @p olamemo holds the pack's entry anywhere as a substring.
 /// Never true when no entry can be made, since the empty text would match every registry.
-bool contains(const QString &olamemo, const TextCipher &crypt2, const QString &gameCode,
+bool contains(const QString &registry, const TextCipher &crypt2, const QString &gameCode,
               const QString &packNumber);
 
 } // namespace PackRegistry

@@ -16,7 +16,7 @@ namespace CountEditing {
 NewCountOutcome newCount(AgencyData &data, const DataStore &store, bool firstRegistrationPending)
 {
     NewCountOutcome outcome;
-    Table &open = data.skratsgrid;
+    Table &open = data.openPacks;
     Changeset changes;
     // A table of one row is not worth a backup: the previous count stays restorable.
     if (open.rowCount() > 2) {
@@ -53,7 +53,7 @@ UndoOutcome undoClearing(AgencyData &data, const DataStore &store, bool firstReg
             throw FileError(path, u"Το αρχείο δεν διαβάζεται."_s, file.errorString());
         // The table changes only when the whole file is a valid table.
         QString error;
-        if (!TableFile::fromBytes(data.skratsgrid, bytes, &error))
+        if (!TableFile::fromBytes(data.openPacks, bytes, &error))
             throw FileError(path, u"Το αντίγραφο είναι κατεστραμμένο ή ατελές· ο πίνακας έμεινε όπως ήταν."_s, error);
         outcome.restored = true;
     }
@@ -64,7 +64,7 @@ UndoOutcome undoClearing(AgencyData &data, const DataStore &store, bool firstReg
 std::optional<StockTotals> deleteRow(AgencyData &data, const DataStore &store, int selectedRow,
                                      bool firstRegistrationPending)
 {
-    Table &open = data.skratsgrid;
+    Table &open = data.openPacks;
     if (selectedRow <= 0 || !open.isPresent(selectedRow) || open.rowCount() <= 2)
         return std::nullopt;
     open.removeRow(selectedRow);

@@ -156,23 +156,23 @@ ScanOutcome scanImpl(AgencyData &data, const DataStore *store, const TextCipher 
     if (!barcode)
         return outcome;
 
-    const int catalogueRow = Catalogue::lastRowOf(data.DATAGRID, barcode->gameCode);
+    const int catalogueRow = Catalogue::lastRowOf(data.catalogue, barcode->gameCode);
     outcome.unknownGame = catalogueRow < 1;
     if (data.settings.isOn(SettingsRow::Registry))
         outcome.notRegistered
-            = !PackRegistry::contains(data.olamemo, crypt2, barcode->gameCode, barcode->packNumber);
+            = !PackRegistry::contains(data.registry, crypt2, barcode->gameCode, barcode->packNumber);
     if (outcome.unknownGame || outcome.notRegistered) {
         outcome.status = ScanOutcome::Status::Refused;
         return outcome;
     }
 
-    Table &open = data.skratsgrid;
+    Table &open = data.openPacks;
     const SellingDirection sellingDirection = OpenPackScan::directionFromIndex(direction);
     bool refused = false;
     if (sellingDirection == SellingDirection::LooseTickets)
-        outcome.row = placeLoose(open, *barcode, data.DATAGRID, catalogueRow, refused);
+        outcome.row = placeLoose(open, *barcode, data.catalogue, catalogueRow, refused);
     else
-        outcome.row = placeRange(open, *barcode, sellingDirection, data.DATAGRID, catalogueRow);
+        outcome.row = placeRange(open, *barcode, sellingDirection, data.catalogue, catalogueRow);
     outcome.status = refused ? ScanOutcome::Status::LooseTicketRefused : ScanOutcome::Status::Placed;
 
     colourRange(open, outcome.row);
@@ -187,7 +187,7 @@ ScanOutcome scanImpl(AgencyData &data, const DataStore *store, const TextCipher 
         // or closing.
         Changeset changes;
         if (outcome.stock->closedPacksChanged)
-            changes.addTable(Tables::kleistaFile, data.kleistagrid, DataStore::Cloud::Copy);
+            changes.addTable(Tables::kleistaFile, data.closedPacks, DataStore::Cloud::Copy);
         changes.addTable(Tables::trexonFile, open, DataStore::Cloud::Skip);
         store->commit(changes);
     }
@@ -243,9 +243,9 @@ ScanOutcome scanAndSave(AgencyData &data, const DataStore &store, const TextCiph
 
 void saveSellingDirection(AgencyData &data, const DataStore &store, int index)
 {
-    data.setbox = QStringList { QString::number(index) };
+    data.sellingDirectionLines = QStringList { QString::number(index) };
     Changeset changes;
-    changes.addLines(Tables::sellingDirectionFile, data.setbox, DataStore::Cloud::Copy);
+    changes.addLines(Tables::sellingDirectionFile, data.sellingDirectionLines, DataStore::Cloud::Copy);
     store.commit(changes);
 }
 

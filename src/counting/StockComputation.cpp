@@ -258,21 +258,21 @@ long long bagCount(long long tickets)
 StockTotals compute(AgencyData &data, bool firstRegistrationPending)
 {
     StockTotals totals;
-    const Money open = countOpenPacks(data.skratsgrid, data.DATAGRID);
+    const Money open = countOpenPacks(data.openPacks, data.catalogue);
     totals.openTotal = open.toString();
 
-    totals.closedPacksChanged = removeOpenedPacks(data.skratsgrid, data.kleistagrid);
+    totals.closedPacksChanged = removeOpenedPacks(data.openPacks, data.closedPacks);
     if (totals.closedPacksChanged)
-        renumberClosedPacks(data.kleistagrid);
+        renumberClosedPacks(data.closedPacks);
 
-    const Money closed = Money::fromEuro(ClosedPackEuro).times(presentRows(data.kleistagrid));
+    const Money closed = Money::fromEuro(ClosedPackEuro).times(presentRows(data.closedPacks));
     totals.closedTotal = closed.toString();
     const Money stock = closed + open;
     totals.stockTotal = stock.toString();
     totals.shiftSales = (Money::parse(data.lastCount) - stock).toString();
 
     // No sales before the first registration, nor while nothing has been scanned.
-    const Table &openPacks = data.skratsgrid;
+    const Table &openPacks = data.openPacks;
     if (firstRegistrationPending || (openPacks.rowCount() == 2 && openPacks.cell(Code, 1).isEmpty()))
         totals.shiftSales = u"0"_s;
     return totals;
@@ -282,7 +282,7 @@ StockTotals computeInto(Changeset &changes, AgencyData &data, bool firstRegistra
 {
     const StockTotals totals = compute(data, firstRegistrationPending);
     if (totals.closedPacksChanged)
-        changes.addTable(Tables::kleistaFile, data.kleistagrid, DataStore::Cloud::Copy);
+        changes.addTable(Tables::kleistaFile, data.closedPacks, DataStore::Cloud::Copy);
     return totals;
 }
 

@@ -23,38 +23,38 @@ AgencyData::AgencyData(QObject *parent)
 
 void AgencyData::resetToDesigned()
 {
-    design(skratsgrid, Tables::openPacksHeader(), openPacksWidths);
-    design(kleistagrid, Tables::closedPacksHeader(), {40, 70, 250, 90, 70, 60, 100, 70});
-    design(istorikogrid, Tables::historyHeader(), {50, 100, 80, 110, 120, 110, 120, 100, 100});
-    design(paralavigrid, Tables::receptionHeader(), {50, 100, 80, 80, 250, 90, 60, 100});
+    design(openPacks, Tables::openPacksHeader(), openPacksWidths);
+    design(closedPacks, Tables::closedPacksHeader(), {40, 70, 250, 90, 70, 60, 100, 70});
+    design(salesHistory, Tables::historyHeader(), {50, 100, 80, 110, 120, 110, 120, 100, 100});
+    design(receptionHistory, Tables::receptionHeader(), {50, 100, 80, 80, 250, 90, 60, 100});
     // The catalogue as first shipped: three columns and nine empty rows.
-    design(DATAGRID, Tables::catalogueDesignedHeader(), {70, 200, 60}, 9);
-    design(olagrid, Tables::openPacksHeader(), openPacksWidths);
-    design(skratsback, Tables::openPacksHeader(), openPacksWidths);
-    design(statistikagrid, Tables::statisticsHeader());
-    design(skratsbacknew, Tables::openPacksHeader(), openPacksWidths);
-    design(STORIGRID, Tables::historyHeader());
-    design(diathesimagrid, Tables::openPacksHeader(), openPacksWidths);
-    design(printgrid, Tables::openPacksHeader(), openPacksWidths);
+    design(catalogue, Tables::catalogueDesignedHeader(), {70, 200, 60}, 9);
+    design(agencySnapshot, Tables::openPacksHeader(), openPacksWidths);
+    design(stockSnapshot, Tables::openPacksHeader(), openPacksWidths);
+    design(shiftStatistics, Tables::statisticsHeader());
+    design(newStockSnapshot, Tables::openPacksHeader(), openPacksWidths);
+    design(historyWork, Tables::historyHeader());
+    design(availabilityWork, Tables::openPacksHeader(), openPacksWidths);
+    design(printWork, Tables::openPacksHeader(), openPacksWidths);
 
     // The settings table has no header row: 30 rows of label and value until completed.
-    grido.reset({QString(), QString()}, 29);
-    grido.setColumnWidth(0, 245);
-    grido.setColumnWidth(1, 245);
+    settingsTable.reset({QString(), QString()}, 29);
+    settingsTable.setColumnWidth(0, 245);
+    settingsTable.setColumnWidth(1, 245);
 
     setLastCount(QStringLiteral("0"));
-    setbox.clear();
+    sellingDirectionLines.clear();
     mailLog.clear();
-    olamemo.clear();
-    gridoUndeciphered.clear();
+    registry.clear();
+    undecipheredSettings.clear();
 }
 
 int AgencyData::sellingDirection() const
 {
-    if (setbox.isEmpty())
+    if (sellingDirectionLines.isEmpty())
         return 0;
     bool ok = false;
-    const int index = setbox.first().trimmed().toInt(&ok);
+    const int index = sellingDirectionLines.first().trimmed().toInt(&ok);
     return ok ? index : 0;
 }
 

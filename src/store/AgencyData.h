@@ -21,33 +21,33 @@ public:
     void resetToDesigned();
 
     // Tables shown on the main window.
-    Table skratsgrid {QStringLiteral("skratsgrid")};
-    Table kleistagrid {QStringLiteral("kleistagrid")};
-    Table istorikogrid {QStringLiteral("istorikogrid")};
-    Table paralavigrid {QStringLiteral("paralavigrid")};
-    Table DATAGRID {QStringLiteral("DATAGRID")};
-    Table grido {QStringLiteral("grido")};
-    Table olagrid {QStringLiteral("olagrid")};
+    Table openPacks {QStringLiteral("skratsgrid")};
+    Table closedPacks {QStringLiteral("kleistagrid")};
+    Table salesHistory {QStringLiteral("istorikogrid")};
+    Table receptionHistory {QStringLiteral("paralavigrid")};
+    Table catalogue {QStringLiteral("DATAGRID")};
+    Table settingsTable {QStringLiteral("grido")};
+    Table agencySnapshot {QStringLiteral("olagrid")};
     // Hidden tables.
-    Table skratsback {QStringLiteral("skratsback")};
-    Table statistikagrid {QStringLiteral("statistikagrid")};
-    Table skratsbacknew {QStringLiteral("skratsbacknew")};
-    Table STORIGRID {QStringLiteral("STORIGRID")};
-    Table diathesimagrid {QStringLiteral("diathesimagrid")};
-    Table printgrid {QStringLiteral("printgrid")};
+    Table stockSnapshot {QStringLiteral("skratsback")};
+    Table shiftStatistics {QStringLiteral("statistikagrid")};
+    Table newStockSnapshot {QStringLiteral("skratsbacknew")};
+    Table historyWork {QStringLiteral("STORIGRID")};
+    Table availabilityWork {QStringLiteral("diathesimagrid")};
+    Table printWork {QStringLiteral("printgrid")};
 
     /// Reads and writes the values of the settings table by row number.
-    Settings settings {grido};
+    Settings settings {settingsTable};
 
     // Persisted texts.
     QString lastCount = QStringLiteral("0"); // "Τ.ΜΕΤΡΗΣΗ" of the bottom bar, settings.zel
-    QStringList setbox;                      // selling direction, setbox.zel
-    QStringList mailLog;                     // mail log, mail.zel
-    QString olamemo;                         // pack registry, olaa.zel
+    QStringList sellingDirectionLines; // selling direction, setbox.zel
+    QStringList mailLog; // mail log, mail.zel
+    QString registry;                         // pack registry, olaa.zel
 
     /// Stored settings cells that could not be deciphered at start: they are written back
     /// exactly as they were found, never enciphered a second time.
-    QSet<QString> gridoUndeciphered;
+    QSet<QString> undecipheredSettings;
 
     /// Index of the selling direction as restored from setbox.zel.
     int sellingDirection() const;

@@ -140,13 +140,13 @@ void DataLoader::loadTablesAndTexts()
 {
     if (auto lines = loadLines(path(Tables::mailLogFile), m_report))
         m_data.mailLog = *lines;
-    loadTable(m_data.DATAGRID, path(Tables::catalogueFile), m_report);
-    loadTable(m_data.kleistagrid, path(Tables::kleistaFile), m_report);
-    loadTable(m_data.skratsgrid, path(Tables::trexonFile), m_report);
-    loadTable(m_data.istorikogrid, path(Tables::istorikoFile), m_report);
-    loadTable(m_data.paralavigrid, path(Tables::paralaviFile), m_report);
-    loadTable(m_data.skratsback, path(Tables::skratsbackFile), m_report);
-    loadTable(m_data.statistikagrid, path(Tables::statisticsFile), m_report);
+    loadTable(m_data.catalogue, path(Tables::catalogueFile), m_report);
+    loadTable(m_data.closedPacks, path(Tables::kleistaFile), m_report);
+    loadTable(m_data.openPacks, path(Tables::trexonFile), m_report);
+    loadTable(m_data.salesHistory, path(Tables::istorikoFile), m_report);
+    loadTable(m_data.receptionHistory, path(Tables::paralaviFile), m_report);
+    loadTable(m_data.stockSnapshot, path(Tables::skratsbackFile), m_report);
+    loadTable(m_data.shiftStatistics, path(Tables::statisticsFile), m_report);
     if (auto lines = loadLines(path(Tables::lastCountFile), m_report)) {
         const QString stored = lines->isEmpty() ? QString() : lines->first();
         bool failed = false;
@@ -155,24 +155,24 @@ void DataLoader::loadTablesAndTexts()
             m_report.undeciphered << u"%1: Τ.ΜΕΤΡΗΣΗ"_s.arg(Tables::lastCountFile);
         m_data.setLastCount(shown);
     }
-    loadTable(m_data.olagrid, path(Tables::olaFile), m_report);
+    loadTable(m_data.agencySnapshot, path(Tables::olaFile), m_report);
     if (auto lines = loadLines(path(Tables::sellingDirectionFile), m_report))
-        m_data.setbox = *lines;
+        m_data.sellingDirectionLines = *lines;
 }
 
 void DataLoader::loadSettingsTable()
 {
-    if (!loadTable(m_data.grido, path(Tables::settingsTableFile), m_report))
+    if (!loadTable(m_data.settingsTable, path(Tables::settingsTableFile), m_report))
         return;
-    const QStringList failed = decipherSettings(m_data.grido, m_crypt1);
+    const QStringList failed = decipherSettings(m_data.settingsTable, m_crypt1);
     for (const QString &cell : failed) {
-        m_data.gridoUndeciphered.insert(cell);
+        m_data.undecipheredSettings.insert(cell);
     }
     // Name the rows, not the ciphertexts.
-    for (int r = 0; r < m_data.grido.rowCount(); ++r) {
-        for (int c = 0; c < m_data.grido.columnCount(); ++c) {
-            const QString text = m_data.grido.cell(c, r);
-            if (!text.isEmpty() && m_data.gridoUndeciphered.contains(text))
+    for (int r = 0; r < m_data.settingsTable.rowCount(); ++r) {
+        for (int c = 0; c < m_data.settingsTable.columnCount(); ++c) {
+            const QString text = m_data.settingsTable.cell(c, r);
+            if (!text.isEmpty() && m_data.undecipheredSettings.contains(text))
                 m_report.undeciphered << u"%1: γραμμή %2, στήλη %3"_s.arg(Tables::settingsTableFile).arg(r + 1).arg(c + 1);
         }
     }
@@ -181,17 +181,17 @@ void DataLoader::loadSettingsTable()
 void DataLoader::loadRegistry()
 {
     if (auto lines = loadLines(path(Tables::registryFile), m_report))
-        m_data.olamemo = lines->join(u"\r\n"_s);
+        m_data.registry = lines->join(u"\r\n"_s);
 }
 
-QStringList DataLoader::decipherSettings(Table &grido, const TextCipher &crypt1)
+QStringList DataLoader::decipherSettings(Table &settingsTable, const TextCipher &crypt1)
 {
     QStringList failed;
-    for (int r = 0; r < grido.rowCount(); ++r) {
-        for (int c = 0; c < grido.columnCount(); ++c) {
-            const QString stored = grido.cell(c, r);
+    for (int r = 0; r < settingsTable.rowCount(); ++r) {
+        for (int c = 0; c < settingsTable.columnCount(); ++c) {
+            const QString stored = settingsTable.cell(c, r);
             if (const auto plain = crypt1.decrypt(stored))
-                grido.setCell(c, r, *plain);
+                settingsTable.setCell(c, r, *plain);
             else
                 failed << stored;
         }

@@ -58,7 +58,7 @@ public:
 
     /// Deciphers every cell of the settings table in place. A cell that cannot be deciphered
     /// keeps the stored text, so that a later save writes it back unchanged.
-    static QStringList decipherSettings(Table &grido, const TextCipher &crypt1);
+    static QStringList decipherSettings(Table &settingsTable, const TextCipher &crypt1);
     /// The last-count text as shown: a number stays as it is, anything else is deciphered.
     /// Sets @p failed when it cannot be deciphered (the stored text is returned then).
     static QString lastCountFromFile(const QString &stored, const TextCipher &crypt1, bool *failed);

@@ -4,7 +4,7 @@
 
 QString Settings::value(int number) const
 {
-    return m_grido.cell(1, number - 1);
+    return m_settingsTable.cell(1, number - 1);
 }
 
 bool Settings::isOn(int number) const
@@ -21,5 +21,5 @@ long long Settings::number(int number) const
 
 void Settings::setValue(int number, const QString &value)
 {
-    m_grido.setCell(1, number - 1, value);
+    m_settingsTable.setCell(1, number - 1, value);
 }

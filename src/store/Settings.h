@@ -44,7 +44,7 @@ inline constexpr int Count = 50;
 class Settings
 {
 public:
-    explicit Settings(Table &grido) : m_grido(grido) {}
+    explicit Settings(Table &settingsTable) : m_settingsTable(settingsTable) {}
 
     /// The value of row @p number as text; empty for a row that does not exist.
     QString value(int number) const;
@@ -54,8 +54,8 @@ public:
     long long number(int number) const;
     void setValue(int number, const QString &value);
 
-    Table &table() const { return m_grido; }
+    Table &table() const { return m_settingsTable; }
 
 private:
-    Table &m_grido;
+    Table &m_settingsTable;
 };

@@ -12,12 +12,12 @@ void save(const AgencyData &data, const DataStore &store, const TextCipher &cryp
 {
     // Encipher a copy, so that the table on screen never shows ciphertext, not even when the
     // write fails half-way.
-    Table file(data.grido.name());
-    file.setContent(data.grido.content());
+    Table file(data.settingsTable.name());
+    file.setContent(data.settingsTable.content());
     for (int r = 0; r < file.rowCount(); ++r) {
         for (int c = 0; c < file.columnCount(); ++c) {
             const QString text = file.cell(c, r);
-            if (!text.isEmpty() && data.gridoUndeciphered.contains(text))
+            if (!text.isEmpty() && data.undecipheredSettings.contains(text))
                 continue;
             file.setCell(c, r, crypt1.encrypt(text));
         }

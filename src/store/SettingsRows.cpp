@@ -85,19 +85,19 @@ QString defaultValue(int number)
     return {};
 }
 
-void complete(Table &grido)
+void complete(Table &settingsTable)
 {
-    if (grido.columnCount() < 2)
-        grido.setColumnCount(2);
-    grido.setRowCount(SettingsRow::Count);
+    if (settingsTable.columnCount() < 2)
+        settingsTable.setColumnCount(2);
+    settingsTable.setRowCount(SettingsRow::Count);
     for (int number = 1; number <= SettingsRow::Count; ++number) {
         const int row = number - 1;
-        grido.setCell(0, row, label(number));
-        if (grido.cell(1, row).isEmpty())
-            grido.setCell(1, row, defaultValue(number));
+        settingsTable.setCell(0, row, label(number));
+        if (settingsTable.cell(1, row).isEmpty())
+            settingsTable.setCell(1, row, defaultValue(number));
     }
-    grido.setColumnWidth(0, 245);
-    grido.setColumnWidth(1, 245);
+    settingsTable.setColumnWidth(0, 245);
+    settingsTable.setColumnWidth(1, 245);
 }
 
 void resetLongHistoryDeletion(Settings &settings)

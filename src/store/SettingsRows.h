@@ -16,7 +16,7 @@ QString defaultValue(int number);
 
 /// Start-up completion: exactly 50 rows, every label rewritten, both columns 245 px wide,
 /// defaults in empty value cells.
-void complete(Table &grido);
+void complete(Table &settingsTable);
 
 /// Start-up: a value of row 23 longer than one character becomes "0".
 void resetLongHistoryDeletion(Settings &settings);

@@ -18,16 +18,16 @@ namespace Upgrades {
 void rewriteHeaders(AgencyData &data)
 {
     const QStringList closedHeader = Tables::closedPacksHeader();
-    writeHeader(data.paralavigrid, Tables::receptionHeader());
-    writeHeader(data.kleistagrid, closedHeader);
-    for (int r = 1; r < data.kleistagrid.rowCount(); ++r)
-        data.kleistagrid.setRowColour(r, Table::WindowColour);
-    if (data.kleistagrid.columnCount() == 7) {
-        data.kleistagrid.appendColumn();
-        data.kleistagrid.setCell(7, 0, closedHeader.at(7));
-        data.kleistagrid.setColumnWidth(5, 60);
-        data.kleistagrid.setColumnWidth(7, 70);
-        data.kleistagrid.setColumnWidth(4, 70);
+    writeHeader(data.receptionHistory, Tables::receptionHeader());
+    writeHeader(data.closedPacks, closedHeader);
+    for (int r = 1; r < data.closedPacks.rowCount(); ++r)
+        data.closedPacks.setRowColour(r, Table::WindowColour);
+    if (data.closedPacks.columnCount() == 7) {
+        data.closedPacks.appendColumn();
+        data.closedPacks.setCell(7, 0, closedHeader.at(7));
+        data.closedPacks.setColumnWidth(5, 60);
+        data.closedPacks.setColumnWidth(7, 70);
+        data.closedPacks.setColumnWidth(4, 70);
     }
 }
 

@@ -66,25 +66,25 @@ int scanOpeningClosedPacks(const DataStore &store)
     std::fflush(stdout);
     for (qint64 round = 1;; ++round) {
         AgencyData data;
-        data.DATAGRID.reset(Tables::catalogueHeader(), 0);
-        data.DATAGRID.appendRow();
-        data.DATAGRID.setCell(0, 1, ScannedGame);
-        data.DATAGRID.setCell(1, 1, QStringLiteral("ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"));
-        data.DATAGRID.setCell(2, 1, QStringLiteral("2"));
-        data.DATAGRID.setCell(3, 1, QStringLiteral("0"));
+        data.catalogue.reset(Tables::catalogueHeader(), 0);
+        data.catalogue.appendRow();
+        data.catalogue.setCell(0, 1, ScannedGame);
+        data.catalogue.setCell(1, 1, QStringLiteral("ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"));
+        data.catalogue.setCell(2, 1, QStringLiteral("2"));
+        data.catalogue.setCell(3, 1, QStringLiteral("0"));
         const QStringList packs { OpenedPack, KeptPack };
         for (int i = 0; i < packs.size(); ++i) {
-            data.kleistagrid.setCell(0, i + 1, QString::number(i + 1));
-            data.kleistagrid.setCell(1, i + 1, ScannedGame);
-            data.kleistagrid.setCell(3, i + 1, packs[i]);
-            data.kleistagrid.setCell(6, i + 1, QStringLiteral("01/03/2026"));
+            data.closedPacks.setCell(0, i + 1, QString::number(i + 1));
+            data.closedPacks.setCell(1, i + 1, ScannedGame);
+            data.closedPacks.setCell(3, i + 1, packs[i]);
+            data.closedPacks.setCell(6, i + 1, QStringLiteral("01/03/2026"));
             if (i + 1 < packs.size())
-                data.kleistagrid.appendRow();
+                data.closedPacks.appendRow();
         }
         // Both packs closed, nothing counted.
         Changeset closed;
-        closed.addTable(Tables::kleistaFile, data.kleistagrid, DataStore::Cloud::Skip);
-        closed.addTable(Tables::trexonFile, data.skratsgrid, DataStore::Cloud::Skip);
+        closed.addTable(Tables::kleistaFile, data.closedPacks, DataStore::Cloud::Skip);
+        closed.addTable(Tables::trexonFile, data.openPacks, DataStore::Cloud::Skip);
         store.commit(closed);
         // The scan opens the first one.
         const ScanOutcome outcome = OpenPackScan::scanAndSave(data, store, ciphers.crypt2,

@@ -118,7 +118,7 @@ void TestCatalogue::addGame()
 void TestCatalogue::addedGameSortedByValue()
 {
     AgencyData data;
-    Table &t = data.DATAGRID;
+    Table &t = data.catalogue;
     Upgrades::widenCatalogue(t); // the first start's catalogue: nine empty rows
     QCOMPARE(CatalogueEditing::addGame(t, u"0123"_s, u"ΔΥΑΡΙ"_s, u"2"_s, false), AddResult::Added);
     QCOMPARE(CatalogueEditing::addGame(t, u"0777"_s, u"ΔΕΚΑΡΙ"_s, u"10"_s, true), AddResult::Added);

@@ -29,10 +29,10 @@ public:
         : ciphers(AppConfig::defaults().cipherKey)
         , store(folders.dataDir())
     {
-        data.DATAGRID.reset(Tables::catalogueHeader(), 1);
+        data.catalogue.reset(Tables::catalogueHeader(), 1);
         const QStringList game { u"1001"_s, u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ"_s, u"1"_s, u"0"_s };
         for (int c = 0; c < game.size(); ++c)
-            data.DATAGRID.setCell(c, 1, game[c]);
+            data.catalogue.setCell(c, 1, game[c]);
         QDir().mkpath(folders.cloudDir());
         store.setCloud(true, folders.cloudDir());
     }
@@ -46,15 +46,15 @@ public:
                  ScanOutcome::Status::Placed);
     }
 
-    QByteArray openBytes() const { return TableFile::toBytes(data.skratsgrid); }
+    QByteArray openBytes() const { return TableFile::toBytes(data.openPacks); }
     QString path(const QString &fileName) const { return folders.dataPath(fileName); }
     QString cloudPath(const QString &fileName) const { return folders.cloudDir() + fileName; }
 
     QStringList packs() const
     {
         QStringList list;
-        for (int r = 1; r < data.skratsgrid.rowCount(); ++r)
-            list << data.skratsgrid.cell(Pack, r).right(1);
+        for (int r = 1; r < data.openPacks.rowCount(); ++r)
+            list << data.openPacks.cell(Pack, r).right(1);
         return list;
     }
 
@@ -96,7 +96,7 @@ void TestCountEditing::newCountBacksUpAndClears()
     agency.store.waitForCloudCopies();
     QVERIFY(!QFileInfo::exists(agency.cloudPath(Tables::trexonBackupFile)));
 
-    const Table &open = agency.data.skratsgrid;
+    const Table &open = agency.data.openPacks;
     QCOMPARE(open.rowCount(), 2);
     QCOMPARE(open.rowTexts(1), QStringList(open.columnCount(), QString()));
     QCOMPARE(open.rowTexts(0), Tables::openPacksHeader());
@@ -132,7 +132,7 @@ void TestCountEditing::undoIsNotSaved()
     agency.scan(1, 9);
     agency.scan(2, 19);
     agency.scan(3, 29);
-    agency.data.skratsgrid.setColumnWidth(2, 321);
+    agency.data.openPacks.setColumnWidth(2, 321);
     const QByteArray counted = agency.openBytes();
     CountEditing::newCount(agency.data, agency.store, false);
     const QByteArray cleared = readFile(agency.path(Tables::trexonFile));
@@ -149,8 +149,8 @@ void TestCountEditing::undoIsNotSaved()
     DataLoader loader(reloaded, agency.store, agency.ciphers.crypt1);
     loader.loadTablesAndTexts();
     QVERIFY(loader.report().isEmpty());
-    QCOMPARE(reloaded.skratsgrid.rowCount(), 2);
-    QVERIFY(!reloaded.skratsgrid.isPresent(1));
+    QCOMPARE(reloaded.openPacks.rowCount(), 2);
+    QVERIFY(!reloaded.openPacks.isPresent(1));
 }
 
 void TestCountEditing::undoWithoutBackupOnlyRecomputes()
@@ -158,7 +158,7 @@ void TestCountEditing::undoWithoutBackupOnlyRecomputes()
     Agency agency;
     agency.scan(1, 9);
     const QByteArray before = agency.openBytes();
-    agency.data.skratsgrid.setCell(7, 1, u"stale"_s);
+    agency.data.openPacks.setCell(7, 1, u"stale"_s);
 
     const CountEditing::UndoOutcome undo = CountEditing::undoClearing(agency.data, agency.store, false);
     QVERIFY(!undo.restored);
@@ -215,7 +215,7 @@ void TestCountEditing::deleteRowKeepsNumbersUntilNextScan()
     const std::optional<StockTotals> stock = CountEditing::deleteRow(agency.data, agency.store, 2, false);
     QVERIFY(stock);
     QCOMPARE(stock->openTotal, u"40"_s);
-    const Table &open = agency.data.skratsgrid;
+    const Table &open = agency.data.openPacks;
     QCOMPARE(agency.packs(), (QStringList { u"1"_s, u"3"_s }));
     QCOMPARE(open.cell(Number, 1), u"1"_s);
     QCOMPARE(open.cell(Number, 2), u"3"_s);
@@ -256,7 +256,7 @@ void TestCountEditing::deleteGuards()
     for (int i = 1; i <= packs; ++i)
         agency.scan(i, 9);
     if (emptyLastRow)
-        agency.data.skratsgrid.appendRow();
+        agency.data.openPacks.appendRow();
     QFile::remove(agency.path(Tables::trexonFile));
     const QByteArray before = agency.openBytes();
 

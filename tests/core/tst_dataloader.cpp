@@ -39,8 +39,8 @@ struct Loaded
 
 QList<Table *> savedTables(AgencyData &d)
 {
-    return {&d.DATAGRID, &d.kleistagrid, &d.skratsgrid, &d.istorikogrid, &d.paralavigrid,
-            &d.skratsback, &d.statistikagrid, &d.olagrid};
+    return {&d.catalogue, &d.closedPacks, &d.openPacks, &d.salesHistory, &d.receptionHistory,
+            &d.stockSnapshot, &d.shiftStatistics, &d.agencySnapshot};
 }
 
 QStringList savedTableFiles()
@@ -76,22 +76,22 @@ void TestDataLoader::emptyFolderGivesDesignedTables()
     Loaded l(folders);
     QVERIFY(l.loader.report().isEmpty());
     const QList<QPair<Table *, QStringList>> tables {
-        {&l.data.skratsgrid, Tables::openPacksHeader()},   {&l.data.kleistagrid, Tables::closedPacksHeader()},
-        {&l.data.istorikogrid, Tables::historyHeader()},   {&l.data.paralavigrid, Tables::receptionHeader()},
-        {&l.data.olagrid, Tables::openPacksHeader()},      {&l.data.statistikagrid, Tables::statisticsHeader()},
+        {&l.data.openPacks, Tables::openPacksHeader()},   {&l.data.closedPacks, Tables::closedPacksHeader()},
+        {&l.data.salesHistory, Tables::historyHeader()},   {&l.data.receptionHistory, Tables::receptionHeader()},
+        {&l.data.agencySnapshot, Tables::openPacksHeader()},      {&l.data.shiftStatistics, Tables::statisticsHeader()},
     };
     for (const auto &[table, header] : tables) {
         QCOMPARE(table->rowTexts(0), header);
         QCOMPARE(table->rowCount(), 2);
         QVERIFY(!table->isPresent(1));
     }
-    QCOMPARE(l.data.DATAGRID.columnCount(), 3);
-    QCOMPARE(l.data.DATAGRID.rowCount(), 10);
-    QCOMPARE(l.data.grido.rowCount(), 30);
+    QCOMPARE(l.data.catalogue.columnCount(), 3);
+    QCOMPARE(l.data.catalogue.rowCount(), 10);
+    QCOMPARE(l.data.settingsTable.rowCount(), 30);
     QCOMPARE(l.data.lastCount, u"0"_s);
     QCOMPARE(l.data.sellingDirection(), 0);
     QVERIFY(!l.store.cloudFlag());
-    QCOMPARE(l.data.paralavigrid.cell(0, 0), u"A.\u0391"_s); // Latin A, point, Greek Alpha
+    QCOMPARE(l.data.receptionHistory.cell(0, 0), u"A.\u0391"_s); // Latin A, point, Greek Alpha
 }
 
 void TestDataLoader::everyTableSurvivesSaveAndLoad()
@@ -294,7 +294,7 @@ void TestDataLoader::settingsTableDecipheredAndUndecipherableKept()
 
 void TestDataLoader::sellingDirectionAndRegistry_data()
 {
-    QTest::addColumn<QByteArray>("setbox");
+    QTest::addColumn<QByteArray>("sellingDirectionLines");
     QTest::addColumn<int>("direction");
     QTest::newRow("loose tickets") << QByteArray("2\r\n") << 2;
     QTest::newRow("from 000") << QByteArray("1\r\n") << 1;
@@ -304,15 +304,15 @@ void TestDataLoader::sellingDirectionAndRegistry_data()
 
 void TestDataLoader::sellingDirectionAndRegistry()
 {
-    QFETCH(QByteArray, setbox);
+    QFETCH(QByteArray, sellingDirectionLines);
     QFETCH(int, direction);
     TempFolders folders;
-    QVERIFY(writeFile(folders.dataPath(Tables::sellingDirectionFile), setbox));
+    QVERIFY(writeFile(folders.dataPath(Tables::sellingDirectionFile), sellingDirectionLines));
     QVERIFY(writeFile(folders.dataPath(Tables::registryFile), "#A1B2C3"));
     QVERIFY(writeFile(folders.dataPath(Tables::mailLogFile), "ΠΑΡΑΛΑΒΗ\r\n0123\r\n"));
     Loaded l(folders);
     QCOMPARE(l.data.sellingDirection(), direction);
-    QCOMPARE(l.data.olamemo, u"#A1B2C3"_s);
+    QCOMPARE(l.data.registry, u"#A1B2C3"_s);
     QCOMPARE(l.data.mailLog, (QStringList {u"ΠΑΡΑΛΑΒΗ"_s, u"0123"_s}));
 }
 
@@ -327,7 +327,7 @@ void TestDataLoader::closedPacksUpgrade()
 {
     QFETCH(int, columns);
     AgencyData data;
-    Table &k = data.kleistagrid;
+    Table &k = data.closedPacks;
     k.setColumnCount(columns);
     k.setColumnWidth(4, 33);
     k.setColumnWidth(5, 33);
@@ -337,13 +337,13 @@ void TestDataLoader::closedPacksUpgrade()
     k.setCell(6, 1, u"01/02/2026"_s);
     k.appendRow();
     k.setRowColour(2, u"#00ff00"_s);
-    data.paralavigrid.setCell(0, 0, u"Α.Α"_s);
+    data.receptionHistory.setCell(0, 0, u"Α.Α"_s);
 
     Upgrades::rewriteHeaders(data);
 
     QCOMPARE(k.columnCount(), 8);
     QCOMPARE(k.rowTexts(0), Tables::closedPacksHeader());
-    QCOMPARE(data.paralavigrid.rowTexts(0), Tables::receptionHeader());
+    QCOMPARE(data.receptionHistory.rowTexts(0), Tables::receptionHeader());
     QCOMPARE(k.cell(6, 1), u"01/02/2026"_s);
     QCOMPARE(k.rowColour(1), Table::WindowColour);
     QCOMPARE(k.rowColour(2), Table::WindowColour);
@@ -360,10 +360,10 @@ void TestDataLoader::closedPacksUpgrade()
 void TestDataLoader::catalogueWidenedOnlyFromThreeColumns()
 {
     AgencyData data;
-    QVERIFY(Upgrades::widenCatalogue(data.DATAGRID));
-    QCOMPARE(data.DATAGRID.rowTexts(0), Tables::catalogueHeader());
-    QVERIFY(!Upgrades::widenCatalogue(data.DATAGRID));
-    QCOMPARE(data.DATAGRID.columnCount(), 4);
+    QVERIFY(Upgrades::widenCatalogue(data.catalogue));
+    QCOMPARE(data.catalogue.rowTexts(0), Tables::catalogueHeader());
+    QVERIFY(!Upgrades::widenCatalogue(data.catalogue));
+    QCOMPARE(data.catalogue.columnCount(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestDataLoader)

@@ -56,8 +56,8 @@ void TestDataStore::saveRuleCloudCopy()
     DataStore store(folders.dataDir());
     store.refreshCloudFromSettings(data.settings);
 
-    data.kleistagrid.setCell(1, 1, u"0123"_s);
-    store.saveTable(data.kleistagrid, u"kleista.zel"_s, skipCloud ? DataStore::Cloud::Skip : DataStore::Cloud::Copy);
+    data.closedPacks.setCell(1, 1, u"0123"_s);
+    store.saveTable(data.closedPacks, u"kleista.zel"_s, skipCloud ? DataStore::Cloud::Skip : DataStore::Cloud::Copy);
     store.saveLines({u"2"_s}, u"setbox.zel"_s, skipCloud ? DataStore::Cloud::Skip : DataStore::Cloud::Copy);
 
     QVERIFY(QFileInfo::exists(folders.dataPath(u"kleista.zel"_s)));
@@ -134,7 +134,7 @@ void TestDataStore::failedWriteThrowsAndSkipsCloud()
     AgencyData data;
     bool thrown = false;
     try {
-        store.saveTable(data.kleistagrid, u"kleista.zel"_s);
+        store.saveTable(data.closedPacks, u"kleista.zel"_s);
     } catch (const FileError &e) {
         thrown = true;
         QVERIFY(e.path().endsWith(u"kleista.zel"_s));
@@ -150,16 +150,16 @@ void TestDataStore::failedCloudCopyLeavesNoTemporaryFiles()
     TempFolders folders;
     DataStore store(folders.dataDir());
     AgencyData data;
-    data.kleistagrid.setCell(1, 1, u"old"_s);
-    store.saveTable(data.kleistagrid, u"kleista.zel"_s);
+    data.closedPacks.setCell(1, 1, u"old"_s);
+    store.saveTable(data.closedPacks, u"kleista.zel"_s);
     const QByteArray before = readFile(folders.dataPath(u"kleista.zel"_s));
 
     // The cloud copy fails after the data folder got the new file; neither folder keeps a
     // half-written temporary file.
     QVERIFY(writeFile(folders.cloudDir() + u"file"_s, "x"));
     store.setCloud(true, folders.cloudDir() + u"file/"_s);
-    data.kleistagrid.setCell(1, 1, u"new"_s);
-    QVERIFY_THROWS_EXCEPTION(FileError, store.saveTable(data.kleistagrid, u"kleista.zel"_s));
+    data.closedPacks.setCell(1, 1, u"new"_s);
+    QVERIFY_THROWS_EXCEPTION(FileError, store.saveTable(data.closedPacks, u"kleista.zel"_s));
     const QByteArray after = readFile(folders.dataPath(u"kleista.zel"_s));
     QVERIFY(after != before);
     Table loaded(u"kleistagrid"_s);

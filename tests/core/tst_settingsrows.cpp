@@ -26,22 +26,22 @@ private slots:
 void TestSettingsRows::firstStartCompletion()
 {
     AgencyData data;
-    SettingsRows::complete(data.grido);
+    SettingsRows::complete(data.settingsTable);
     const Settings &s = data.settings;
-    QCOMPARE(data.grido.rowCount(), 50);
-    QCOMPARE(data.grido.columnCount(), 2);
-    QCOMPARE(data.grido.columnWidth(0), 245);
-    QCOMPARE(data.grido.columnWidth(1), 245);
+    QCOMPARE(data.settingsTable.rowCount(), 50);
+    QCOMPARE(data.settingsTable.columnCount(), 2);
+    QCOMPARE(data.settingsTable.columnWidth(0), 245);
+    QCOMPARE(data.settingsTable.columnWidth(1), 245);
 
-    QCOMPARE(data.grido.cell(0, 0), u"1.Admin Κωδικός"_s);
-    QCOMPARE(data.grido.cell(0, 16), u"17.Βάρδια Έως 4:59 (0/1)"_s);
-    QCOMPARE(data.grido.cell(0, 28), u"29.Μετρητής Ν.Κ.Πακέτων"_s);
-    QCOMPARE(data.grido.cell(0, 30), u"31.ΠΡΑΚΤΟΡΕΙΟ 1 SYNC"_s);
-    QCOMPARE(data.grido.cell(0, 39), u"40.ΠΡΑΚΤΟΡΕΙΟ 10 SYNC"_s);
-    QCOMPARE(data.grido.cell(0, 40), u"41.ΑΡΙΘΜΟΣ ΠΡΑΚΤΟΡΕΙΟΥ 1"_s);
-    QCOMPARE(data.grido.cell(0, 49), u"50.ΑΡΙΘΜΟΣ ΠΡΑΚΤΟΡΕΙΟΥ 10"_s);
+    QCOMPARE(data.settingsTable.cell(0, 0), u"1.Admin Κωδικός"_s);
+    QCOMPARE(data.settingsTable.cell(0, 16), u"17.Βάρδια Έως 4:59 (0/1)"_s);
+    QCOMPARE(data.settingsTable.cell(0, 28), u"29.Μετρητής Ν.Κ.Πακέτων"_s);
+    QCOMPARE(data.settingsTable.cell(0, 30), u"31.ΠΡΑΚΤΟΡΕΙΟ 1 SYNC"_s);
+    QCOMPARE(data.settingsTable.cell(0, 39), u"40.ΠΡΑΚΤΟΡΕΙΟ 10 SYNC"_s);
+    QCOMPARE(data.settingsTable.cell(0, 40), u"41.ΑΡΙΘΜΟΣ ΠΡΑΚΤΟΡΕΙΟΥ 1"_s);
+    QCOMPARE(data.settingsTable.cell(0, 49), u"50.ΑΡΙΘΜΟΣ ΠΡΑΚΤΟΡΕΙΟΥ 10"_s);
     for (int n = 1; n <= 50; ++n)
-        QVERIFY2(data.grido.cell(0, n - 1).startsWith(QString::number(n) + u'.'), qPrintable(QString::number(n)));
+        QVERIFY2(data.settingsTable.cell(0, n - 1).startsWith(QString::number(n) + u'.'), qPrintable(QString::number(n)));
 
     const QMap<int, QString> expected {
         {1, u"6284"_s}, {7, u"1"_s},   {8, u"300"_s}, {9, u"150"_s}, {10, u"100"_s}, {11, u"60"_s},
@@ -66,7 +66,7 @@ void TestSettingsRows::completionKeepsValuesAndFixesLabels()
 {
     QFETCH(int, rowsInFile);
     AgencyData data;
-    Table &g = data.grido;
+    Table &g = data.settingsTable;
     g.setRowCount(rowsInFile);
     for (int r = 0; r < rowsInFile; ++r) {
         g.setCell(0, r, u"wrong label"_s);
@@ -97,7 +97,7 @@ void TestSettingsRows::historyDeletionReset()
     QFETCH(QString, stored);
     QFETCH(QString, after);
     AgencyData data;
-    SettingsRows::complete(data.grido);
+    SettingsRows::complete(data.settingsTable);
     data.settings.setValue(SettingsRow::HistoryDeletion, stored);
     SettingsRows::resetLongHistoryDeletion(data.settings);
     QCOMPARE(data.settings.value(SettingsRow::HistoryDeletion), after);
@@ -131,7 +131,7 @@ void TestSettingsRows::prepareForSave()
     QFETCH(QString, expectedValue);
     QFETCH(QString, expectedName);
     AgencyData data;
-    SettingsRows::complete(data.grido);
+    SettingsRows::complete(data.settingsTable);
     data.settings.setValue(row, value);
     if (row >= 31)
         data.settings.setValue(row + 10, nameBefore);
@@ -160,7 +160,7 @@ void TestSettingsRows::watchFolderWarning()
     QFETCH(QString, folder);
     QFETCH(bool, warn);
     AgencyData data;
-    SettingsRows::complete(data.grido);
+    SettingsRows::complete(data.settingsTable);
     data.settings.setValue(SettingsRow::WatchingMode, watching);
     data.settings.setValue(SettingsRow::FirstWatchedFolder, folder);
     QCOMPARE(SettingsRows::watchFolderMissing(data.settings), warn);

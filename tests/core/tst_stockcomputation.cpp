@@ -21,17 +21,17 @@ enum { Code = 1, Pack = 3, Value = 4, From = 5, To = 6, Tickets = 7, MoneyColumn
 /// A catalogue of plain games, one bag game and, for the bag flag, a 4-column header.
 void fillCatalogue(AgencyData &data)
 {
-    data.DATAGRID.reset(Tables::catalogueHeader(), 0);
+    data.catalogue.reset(Tables::catalogueHeader(), 0);
     const QStringList games[] = {
         { u"1001"_s, u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ"_s, u"1"_s, u"0"_s },
         { u"2002"_s, u"ΣΑΚΟΥΛΑΚΙ"_s, u"2"_s, u"1"_s },
         { u"3003"_s, u"ΜΕΓΑΛΟ ΤΖΑΚΠΟΤ"_s, u"5"_s, QString() },
     };
     for (const QStringList &game : games) {
-        data.DATAGRID.appendRow();
-        const int row = data.DATAGRID.rowCount() - 1;
+        data.catalogue.appendRow();
+        const int row = data.catalogue.rowCount() - 1;
         for (int c = 0; c < game.size(); ++c)
-            data.DATAGRID.setCell(c, row, game[c]);
+            data.catalogue.setCell(c, row, game[c]);
     }
 }
 
@@ -154,15 +154,15 @@ void TestStockComputation::ticketRules()
 
     AgencyData data;
     fillCatalogue(data);
-    const int row = addOpen(data.skratsgrid, u"1001"_s, u"0000001"_s, value, from, to);
+    const int row = addOpen(data.openPacks, u"1001"_s, u"0000001"_s, value, from, to);
     const StockTotals totals = StockComputation::compute(data, false);
 
-    QCOMPARE(data.skratsgrid.cell(Tickets, row), tickets);
-    QCOMPARE(data.skratsgrid.cell(MoneyColumn, row), money);
+    QCOMPARE(data.openPacks.cell(Tickets, row), tickets);
+    QCOMPARE(data.openPacks.cell(MoneyColumn, row), money);
     QCOMPARE(totals.openTotal, money);
     // The cells that were scanned stay as they were.
-    QCOMPARE(data.skratsgrid.cell(From, row), from);
-    QCOMPARE(data.skratsgrid.cell(To, row), to);
+    QCOMPARE(data.openPacks.cell(From, row), from);
+    QCOMPARE(data.openPacks.cell(To, row), to);
 }
 
 void TestStockComputation::bagCount_data()
@@ -216,18 +216,18 @@ void TestStockComputation::bagGameRows()
 
     AgencyData data;
     fillCatalogue(data);
-    const int bag = addOpen(data.skratsgrid, u"2002"_s, u"0000001"_s, u"2"_s, from, to);
+    const int bag = addOpen(data.openPacks, u"2002"_s, u"0000001"_s, u"2"_s, from, to);
     // Same numbers for a game that is not a bag game, and for one whose flag is not exactly "1".
-    const int plain = addOpen(data.skratsgrid, u"1001"_s, u"0000002"_s, u"2"_s, from, to);
-    const int noFlag = addOpen(data.skratsgrid, u"3003"_s, u"0000003"_s, u"2"_s, from, to);
+    const int plain = addOpen(data.openPacks, u"1001"_s, u"0000002"_s, u"2"_s, from, to);
+    const int noFlag = addOpen(data.openPacks, u"3003"_s, u"0000003"_s, u"2"_s, from, to);
     StockComputation::compute(data, false);
 
-    QCOMPARE(data.skratsgrid.cell(Tickets, bag), shown);
-    QCOMPARE(data.skratsgrid.cell(MoneyColumn, bag), money);
-    const QString tickets = QString::number(data.skratsgrid.cell(To, plain).toInt()
-                                            - data.skratsgrid.cell(From, plain).toInt() + 1);
-    QCOMPARE(data.skratsgrid.cell(Tickets, plain), tickets);
-    QCOMPARE(data.skratsgrid.cell(Tickets, noFlag), tickets);
+    QCOMPARE(data.openPacks.cell(Tickets, bag), shown);
+    QCOMPARE(data.openPacks.cell(MoneyColumn, bag), money);
+    const QString tickets = QString::number(data.openPacks.cell(To, plain).toInt()
+                                            - data.openPacks.cell(From, plain).toInt() + 1);
+    QCOMPARE(data.openPacks.cell(Tickets, plain), tickets);
+    QCOMPARE(data.openPacks.cell(Tickets, noFlag), tickets);
 }
 
 void TestStockComputation::emptyTables()
@@ -245,16 +245,16 @@ void TestStockComputation::rowsWithoutNumberAreSkipped()
 {
     AgencyData data;
     fillCatalogue(data);
-    addOpen(data.skratsgrid, u"1001"_s, u"0000001"_s, u"1"_s, QString(), u"009"_s);
-    const int skipped = addOpen(data.skratsgrid, u"1001"_s, u"0000002"_s, u"1"_s, QString(), u"019"_s);
-    data.skratsgrid.setCell(0, skipped, QString());
-    data.skratsgrid.setCell(Tickets, skipped, u"old"_s);
-    data.skratsgrid.setCell(MoneyColumn, skipped, u"old"_s);
+    addOpen(data.openPacks, u"1001"_s, u"0000001"_s, u"1"_s, QString(), u"009"_s);
+    const int skipped = addOpen(data.openPacks, u"1001"_s, u"0000002"_s, u"1"_s, QString(), u"019"_s);
+    data.openPacks.setCell(0, skipped, QString());
+    data.openPacks.setCell(Tickets, skipped, u"old"_s);
+    data.openPacks.setCell(MoneyColumn, skipped, u"old"_s);
 
     const StockTotals totals = StockComputation::compute(data, false);
     QCOMPARE(totals.openTotal, u"10"_s);
-    QCOMPARE(data.skratsgrid.cell(Tickets, skipped), u"old"_s);
-    QCOMPARE(data.skratsgrid.cell(MoneyColumn, skipped), u"old"_s);
+    QCOMPARE(data.openPacks.cell(Tickets, skipped), u"old"_s);
+    QCOMPARE(data.openPacks.cell(MoneyColumn, skipped), u"old"_s);
 }
 
 void TestStockComputation::closedPackRemoval_data()
@@ -303,23 +303,23 @@ void TestStockComputation::closedPackRemoval()
         if (unnumbered)
             pack.remove(0, 1);
         const QStringList parts = pack.split(u'/');
-        const int row = addOpen(data.skratsgrid, parts[0], parts[1], u"2"_s, QString(), u"010"_s);
+        const int row = addOpen(data.openPacks, parts[0], parts[1], u"2"_s, QString(), u"010"_s);
         if (unnumbered)
-            data.skratsgrid.setCell(0, row, QString());
+            data.openPacks.setCell(0, row, QString());
     }
     for (const QString &closed : closedRows) {
         const QStringList parts = closed.split(u'/');
-        addClosed(data.kleistagrid, parts[0], parts[1], parts[2]);
+        addClosed(data.closedPacks, parts[0], parts[1], parts[2]);
     }
 
     const StockTotals totals = StockComputation::compute(data, false);
-    QCOMPARE(column(data.kleistagrid, Pack), leftPacks);
-    QCOMPARE(column(data.kleistagrid, 0), leftNumbers);
+    QCOMPARE(column(data.closedPacks, Pack), leftPacks);
+    QCOMPARE(column(data.closedPacks, 0), leftNumbers);
     QCOMPARE(totals.closedTotal, closedTotal);
     QCOMPARE(totals.closedPacksChanged, leftPacks.size() != closedRows.size());
     if (totals.closedPacksChanged) {
-        for (int r = 1; r < data.kleistagrid.rowCount(); ++r)
-            QCOMPARE(data.kleistagrid.rowColour(r), Table::WindowColour);
+        for (int r = 1; r < data.closedPacks.rowCount(); ++r)
+            QCOMPARE(data.closedPacks.rowColour(r), Table::WindowColour);
     }
 }
 
@@ -329,12 +329,12 @@ void TestStockComputation::onlyRowsLeftKeepsLastReached()
     {
         AgencyData data;
         fillCatalogue(data);
-        addOpen(data.skratsgrid, u"2002"_s, u"A"_s, u"2"_s, QString(), u"010"_s);
-        addClosed(data.kleistagrid, u"1"_s, u"2002"_s, u"A"_s, u"03/04/2024"_s);
+        addOpen(data.openPacks, u"2002"_s, u"A"_s, u"2"_s, QString(), u"010"_s);
+        addClosed(data.closedPacks, u"1"_s, u"2002"_s, u"A"_s, u"03/04/2024"_s);
         const StockTotals totals = StockComputation::compute(data, false);
         QVERIFY(totals.closedPacksChanged);
-        QCOMPARE(data.kleistagrid.rowCount(), 2);
-        QCOMPARE(data.kleistagrid.rowTexts(1),
+        QCOMPARE(data.closedPacks.rowCount(), 2);
+        QCOMPARE(data.closedPacks.rowTexts(1),
                  (QStringList { QString(), QString(), QString(), QString(), QString(), QString(),
                                 u"03/04/2024"_s, u"5"_s }));
         QCOMPARE(totals.closedTotal, u"0"_s);
@@ -345,16 +345,16 @@ void TestStockComputation::onlyRowsLeftKeepsLastReached()
     {
         AgencyData data;
         fillCatalogue(data);
-        addOpen(data.skratsgrid, u"2002"_s, u"C"_s, u"2"_s, QString(), u"010"_s);
-        addOpen(data.skratsgrid, u"2002"_s, u"A"_s, u"2"_s, QString(), u"010"_s);
-        addOpen(data.skratsgrid, u"2002"_s, u"B"_s, u"2"_s, QString(), u"010"_s);
-        addClosed(data.kleistagrid, u"1"_s, u"2002"_s, u"A"_s, u"01/01/2024"_s);
-        addClosed(data.kleistagrid, u"2"_s, u"2002"_s, u"B"_s, u"02/02/2024"_s);
-        addClosed(data.kleistagrid, u"3"_s, u"2002"_s, u"C"_s, u"03/03/2024"_s);
+        addOpen(data.openPacks, u"2002"_s, u"C"_s, u"2"_s, QString(), u"010"_s);
+        addOpen(data.openPacks, u"2002"_s, u"A"_s, u"2"_s, QString(), u"010"_s);
+        addOpen(data.openPacks, u"2002"_s, u"B"_s, u"2"_s, QString(), u"010"_s);
+        addClosed(data.closedPacks, u"1"_s, u"2002"_s, u"A"_s, u"01/01/2024"_s);
+        addClosed(data.closedPacks, u"2"_s, u"2002"_s, u"B"_s, u"02/02/2024"_s);
+        addClosed(data.closedPacks, u"3"_s, u"2002"_s, u"C"_s, u"03/03/2024"_s);
         const StockTotals totals = StockComputation::compute(data, false);
-        QCOMPARE(data.kleistagrid.rowCount(), 2);
-        QCOMPARE(data.kleistagrid.cell(Code, 1), QString());
-        QCOMPARE(data.kleistagrid.cell(6, 1), u"02/02/2024"_s);
+        QCOMPARE(data.closedPacks.rowCount(), 2);
+        QCOMPARE(data.closedPacks.cell(Code, 1), QString());
+        QCOMPARE(data.closedPacks.cell(6, 1), u"02/02/2024"_s);
         QCOMPARE(totals.closedTotal, u"0"_s);
     }
 }
@@ -367,17 +367,17 @@ void TestStockComputation::closedFileSavedOnlyWhenChanged()
     DataStore store(folders.dataDir());
     store.setCloud(true, folders.cloudDir());
     QVERIFY(QDir().mkpath(folders.cloudDir()));
-    addClosed(data.kleistagrid, u"1"_s, u"2002"_s, u"A"_s);
-    addClosed(data.kleistagrid, u"2"_s, u"2002"_s, u"B"_s);
-    addOpen(data.skratsgrid, u"2002"_s, u"C"_s, u"2"_s, QString(), u"010"_s);
+    addClosed(data.closedPacks, u"1"_s, u"2002"_s, u"A"_s);
+    addClosed(data.closedPacks, u"2"_s, u"2002"_s, u"B"_s);
+    addOpen(data.openPacks, u"2002"_s, u"C"_s, u"2"_s, QString(), u"010"_s);
 
     const QString file = folders.dataPath(Tables::kleistaFile);
     QVERIFY(!StockComputation::run(data, store, false).closedPacksChanged);
     QVERIFY(!QFileInfo::exists(file));
 
-    addOpen(data.skratsgrid, u"2002"_s, u"B"_s, u"2"_s, QString(), u"010"_s);
+    addOpen(data.openPacks, u"2002"_s, u"B"_s, u"2"_s, QString(), u"010"_s);
     QVERIFY(StockComputation::run(data, store, false).closedPacksChanged);
-    QCOMPARE(readFile(file), TableFile::toBytes(data.kleistagrid));
+    QCOMPARE(readFile(file), TableFile::toBytes(data.closedPacks));
     store.waitForCloudCopies();
     QCOMPARE(readFile(folders.cloudDir() + Tables::kleistaFile), readFile(file));
 
@@ -407,10 +407,10 @@ void TestStockComputation::totals()
     fillCatalogue(data);
     // 11 whole packs of 20 euro and 20 tickets of 10 euro: 3500 open.
     for (int i = 0; i < 11; ++i)
-        addOpen(data.skratsgrid, u"1001"_s, u"P%1"_s.arg(i), u"20"_s, u"000"_s, QString());
-    addOpen(data.skratsgrid, u"1001"_s, u"Q"_s, u"10"_s, QString(), u"019"_s);
+        addOpen(data.openPacks, u"1001"_s, u"P%1"_s.arg(i), u"20"_s, u"000"_s, QString());
+    addOpen(data.openPacks, u"1001"_s, u"Q"_s, u"10"_s, QString(), u"019"_s);
     for (int i = 1; i <= 3; ++i)
-        addClosed(data.kleistagrid, QString::number(i), u"2002"_s, u"K%1"_s.arg(i));
+        addClosed(data.closedPacks, QString::number(i), u"2002"_s, u"K%1"_s.arg(i));
     data.lastCount = lastCount;
 
     const StockTotals totals = StockComputation::compute(data, false);
@@ -442,16 +442,16 @@ void TestStockComputation::forcedZeroSales()
     AgencyData data;
     fillCatalogue(data);
     for (const QString &code : codes) {
-        data.skratsgrid.appendRow();
-        const int row = data.skratsgrid.rowCount() - 1;
-        data.skratsgrid.setCell(0, row, QString::number(row));
-        data.skratsgrid.setCell(Code, row, code);
-        data.skratsgrid.setCell(Value, row, u"1"_s);
-        data.skratsgrid.setCell(To, row, u"010"_s);
+        data.openPacks.appendRow();
+        const int row = data.openPacks.rowCount() - 1;
+        data.openPacks.setCell(0, row, QString::number(row));
+        data.openPacks.setCell(Code, row, code);
+        data.openPacks.setCell(Value, row, u"1"_s);
+        data.openPacks.setCell(To, row, u"010"_s);
     }
-    data.skratsgrid.removeRow(1); // the designed empty row
+    data.openPacks.removeRow(1); // the designed empty row
     data.lastCount = u"5000"_s;
-    addClosed(data.kleistagrid, u"1"_s, u"2002"_s, u"K"_s);
+    addClosed(data.closedPacks, u"1"_s, u"2002"_s, u"K"_s);
 
     const StockTotals totals = StockComputation::compute(data, pending);
     QCOMPARE(totals.shiftSales, sales);
@@ -486,15 +486,15 @@ void TestStockComputation::decimalSeparators()
 
     AgencyData data;
     fillCatalogue(data);
-    const int row = addOpen(data.skratsgrid, u"1001"_s, u"0000001"_s, value, QString(), u"004"_s);
-    addOpen(data.skratsgrid, u"1001"_s, u"0000002"_s, u"1"_s, u"000"_s, u"000"_s);
-    addClosed(data.kleistagrid, u"1"_s, u"2002"_s, u"K1"_s);
-    addClosed(data.kleistagrid, u"2"_s, u"2002"_s, u"K2"_s);
-    addClosed(data.kleistagrid, u"3"_s, u"2002"_s, u"K3"_s);
+    const int row = addOpen(data.openPacks, u"1001"_s, u"0000001"_s, value, QString(), u"004"_s);
+    addOpen(data.openPacks, u"1001"_s, u"0000002"_s, u"1"_s, u"000"_s, u"000"_s);
+    addClosed(data.closedPacks, u"1"_s, u"2002"_s, u"K1"_s);
+    addClosed(data.closedPacks, u"2"_s, u"2002"_s, u"K2"_s);
+    addClosed(data.closedPacks, u"3"_s, u"2002"_s, u"K3"_s);
     data.lastCount = lastCount;
 
     const StockTotals totals = StockComputation::compute(data, false);
-    QCOMPARE(data.skratsgrid.cell(MoneyColumn, row), money);
+    QCOMPARE(data.openPacks.cell(MoneyColumn, row), money);
     QCOMPARE(totals.shiftSales, sales);
 }
 

@@ -39,7 +39,7 @@ public:
         : ciphers(AppConfig::defaults().cipherKey)
         , store(folders.dataDir())
     {
-        data.DATAGRID.reset(Tables::catalogueHeader(), 0);
+        data.catalogue.reset(Tables::catalogueHeader(), 0);
         addGame(u"1001"_s, u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ"_s, u"1"_s);
         addGame(u"2002"_s, u"ΜΕΓΑΛΟ ΤΖΑΚΠΟΤ"_s, u"5"_s);
         addGame(u"3003"_s, u"ΠΑΛΙΑ ΠΕΡΙΓΡΑΦΗ"_s, u"2"_s);
@@ -48,12 +48,12 @@ public:
 
     void addGame(const QString &code, const QString &description, const QString &value)
     {
-        data.DATAGRID.appendRow();
-        const int row = data.DATAGRID.rowCount() - 1;
-        data.DATAGRID.setCell(0, row, code);
-        data.DATAGRID.setCell(1, row, description);
-        data.DATAGRID.setCell(2, row, value);
-        data.DATAGRID.setCell(3, row, u"0"_s);
+        data.catalogue.appendRow();
+        const int row = data.catalogue.rowCount() - 1;
+        data.catalogue.setCell(0, row, code);
+        data.catalogue.setCell(1, row, description);
+        data.catalogue.setCell(2, row, value);
+        data.catalogue.setCell(3, row, u"0"_s);
     }
 
     ScanOutcome scan(const QString &text, int direction)
@@ -194,7 +194,7 @@ void TestTicketScan::directions()
     QCOMPARE(outcome.status, Status::Placed);
     QCOMPARE(outcome.warningSounds(), 0);
     QCOMPARE(outcome.row, 1);
-    const Table &open = agency.data.skratsgrid;
+    const Table &open = agency.data.openPacks;
     QCOMPARE(open.rowCount(), 2);
     QCOMPARE(open.rowTexts(1).mid(0, 7),
              (QStringList { u"1"_s, u"1001"_s, u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ"_s, u"0012345"_s, u"1"_s, from, to }));
@@ -216,7 +216,7 @@ void TestTicketScan::newestRowOfThePackIsUsed()
     // Rows: 1 the range 030-033, 2 another pack, 3 the loose ticket 050 of the first pack.
     const ScanOutcome outcome = agency.scan(barcode(u"1001"_s, pack, u"060"_s), 1);
     QCOMPARE(outcome.row, 3);
-    const Table &open = agency.data.skratsgrid;
+    const Table &open = agency.data.openPacks;
     QCOMPARE(open.rowCount(), 4);
     QCOMPARE(open.cell(From, 3), u"050"_s);
     QCOMPARE(open.cell(To, 3), u"060"_s);
@@ -234,7 +234,7 @@ void TestTicketScan::looseTicketsNeverMerge()
     const ScanOutcome outcome = agency.scan(barcode(u"1001"_s, pack, u"031"_s), 2);
     QCOMPARE(outcome.status, Status::Placed);
     QCOMPARE(outcome.row, 2);
-    const Table &open = agency.data.skratsgrid;
+    const Table &open = agency.data.openPacks;
     QCOMPARE(open.rowCount(), 3);
     QCOMPARE(open.rowTexts(2).mid(0, 7),
              (QStringList { u"2"_s, u"1001"_s, u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ"_s, pack, u"1"_s, u"031"_s, u"R"_s }));
@@ -247,16 +247,16 @@ void TestTicketScan::looseTicketOfAnotherPackIsRefused()
     agency.scan(barcode(u"1001"_s, u"0000001"_s, u"100"_s), 0);
     agency.scan(barcode(u"1001"_s, u"0000002"_s, u"033"_s), 2);
     // Numbers out of order, as a deletion leaves them; the refused scan still renumbers.
-    agency.data.skratsgrid.setCell(Number, 1, u"5"_s);
+    agency.data.openPacks.setCell(Number, 1, u"5"_s);
     QFile::remove(agency.trexon());
-    const QStringList before = agency.data.skratsgrid.rowTexts(2);
+    const QStringList before = agency.data.openPacks.rowTexts(2);
 
     const ScanOutcome outcome = agency.scan(barcode(u"2002"_s, u"0000003"_s, u"010"_s), 2);
     QCOMPARE(outcome.status, Status::LooseTicketRefused);
     QCOMPARE(outcome.warningSounds(), 1);
     QVERIFY(!outcome.notRegistered);
     QCOMPARE(outcome.row, 2);
-    const Table &open = agency.data.skratsgrid;
+    const Table &open = agency.data.openPacks;
     QCOMPARE(open.rowCount(), 3);
     QCOMPARE(open.rowTexts(2), before);
     QCOMPARE(open.cell(Number, 1), u"1"_s);
@@ -303,16 +303,16 @@ void TestTicketScan::refusalsLeaveEverythingAsItWas()
     Agency agency;
     agency.scan(barcode(u"1001"_s, u"0000001"_s, u"100"_s), 0);
     agency.scan(barcode(u"2002"_s, u"0000005"_s, u"020"_s), 1);
-    agency.data.kleistagrid.setCell(0, 1, u"1"_s);
-    agency.data.kleistagrid.setCell(Code, 1, u"1001"_s);
-    agency.data.kleistagrid.setCell(Pack, 1, u"0000002"_s);
+    agency.data.closedPacks.setCell(0, 1, u"1"_s);
+    agency.data.closedPacks.setCell(Code, 1, u"1001"_s);
+    agency.data.closedPacks.setCell(Pack, 1, u"0000002"_s);
     agency.data.settings.setValue(SettingsRow::Registry, registrySetting);
-    agency.data.olamemo = u"#"_s + PackRegistry::entry(agency.ciphers.crypt2, u"1001"_s, u"0000001"_s)
+    agency.data.registry = u"#"_s + PackRegistry::entry(agency.ciphers.crypt2, u"1001"_s, u"0000001"_s)
         + PackRegistry::entry(agency.ciphers.crypt2, u"9999"_s, u"0000001"_s);
     QVERIFY(QFile::remove(agency.trexon()));
-    const QByteArray open = TableFile::toBytes(agency.data.skratsgrid);
-    const QByteArray closed = TableFile::toBytes(agency.data.kleistagrid);
-    const int topRow = agency.data.skratsgrid.topRow();
+    const QByteArray open = TableFile::toBytes(agency.data.openPacks);
+    const QByteArray closed = TableFile::toBytes(agency.data.closedPacks);
+    const int topRow = agency.data.openPacks.topRow();
 
     for (int direction = 0; direction <= 2; ++direction) {
         const ScanOutcome outcome = agency.scan(text, direction);
@@ -321,9 +321,9 @@ void TestTicketScan::refusalsLeaveEverythingAsItWas()
         QCOMPARE(outcome.notRegistered, notRegistered);
         QCOMPARE(outcome.warningSounds(), warnings);
         QVERIFY(!outcome.stock);
-        QCOMPARE(TableFile::toBytes(agency.data.skratsgrid), open);
-        QCOMPARE(TableFile::toBytes(agency.data.kleistagrid), closed);
-        QCOMPARE(agency.data.skratsgrid.topRow(), topRow);
+        QCOMPARE(TableFile::toBytes(agency.data.openPacks), open);
+        QCOMPARE(TableFile::toBytes(agency.data.closedPacks), closed);
+        QCOMPARE(agency.data.openPacks.topRow(), topRow);
         QVERIFY(!QFileInfo::exists(agency.trexon()));
         QVERIFY(!QFileInfo::exists(agency.folders.dataPath(Tables::kleistaFile)));
     }
@@ -361,12 +361,12 @@ void TestTicketScan::registry()
     for (const QString &registered : { u"0000001"_s, u"0000002"_s, u"0000003"_s })
         registry += PackRegistry::entry(agency.ciphers.crypt2, u"2002"_s, registered);
     QCOMPARE(registry.size(), 1 + 3 * 32);
-    agency.data.olamemo = emptyRegistry ? QString() : registry;
+    agency.data.registry = emptyRegistry ? QString() : registry;
 
     const ScanOutcome outcome = agency.scan(barcode(u"2002"_s, pack, u"010"_s), 0);
     QCOMPARE(outcome.status, accepted ? Status::Placed : Status::Refused);
     QCOMPARE(outcome.notRegistered, !accepted);
-    QCOMPARE(agency.data.skratsgrid.cell(Pack, 1), accepted ? pack : QString());
+    QCOMPARE(agency.data.openPacks.cell(Pack, 1), accepted ? pack : QString());
 }
 
 void TestTicketScan::lastCharactersIgnored()
@@ -377,7 +377,7 @@ void TestTicketScan::lastCharactersIgnored()
         agency.scan(barcode(u"1001"_s, u"0000001"_s, u"100"_s, tail), 0);
         agency.scan(barcode(u"1001"_s, u"0000001"_s, u"050"_s, tail), 0);
         agency.scan(barcode(u"2002"_s, u"0000002"_s, u"010"_s, tail), 2);
-        const QByteArray bytes = TableFile::toBytes(agency.data.skratsgrid);
+        const QByteArray bytes = TableFile::toBytes(agency.data.openPacks);
         if (first.isEmpty())
             first = bytes;
         QCOMPARE(bytes, first);
@@ -406,28 +406,28 @@ void TestTicketScan::appendingScrolls()
     QFETCH(int, scrolls);
 
     Agency agency;
-    QSignalSpy spy(&agency.data.skratsgrid, &Table::topRowRequested);
+    QSignalSpy spy(&agency.data.openPacks, &Table::topRowRequested);
     for (int i = 1; i <= packs; ++i) {
         // Loose tickets need the previous row closed: each pack gets a second scan.
         agency.scan(barcode(u"1001"_s, u"%1"_s.arg(i, 7, 10, QChar(u'0')), u"010"_s), direction);
         if (direction == 2)
             agency.scan(barcode(u"1001"_s, u"%1"_s.arg(i, 7, 10, QChar(u'0')), u"020"_s), direction);
     }
-    QCOMPARE(agency.data.skratsgrid.rowCount(), packs + 1);
-    QCOMPARE(agency.data.skratsgrid.topRow(), topRow);
+    QCOMPARE(agency.data.openPacks.rowCount(), packs + 1);
+    QCOMPARE(agency.data.openPacks.topRow(), topRow);
     QCOMPARE(spy.size(), scrolls);
 
     // A scan of a pack already in the table does not scroll.
-    agency.data.skratsgrid.setTopRow(1);
+    agency.data.openPacks.setTopRow(1);
     agency.scan(barcode(u"1001"_s, u"0000001"_s, u"005"_s), 0);
-    QCOMPARE(agency.data.skratsgrid.topRow(), 1);
+    QCOMPARE(agency.data.openPacks.topRow(), 1);
 }
 
 void TestTicketScan::catalogueFillLastRowWins()
 {
     Agency agency;
     ScanOutcome outcome = agency.scan(barcode(u"3003"_s, u"0000001"_s, u"010"_s), 0);
-    const Table &open = agency.data.skratsgrid;
+    const Table &open = agency.data.openPacks;
     QCOMPARE(open.cell(Description, 1), u"ΝΕΑ ΠΕΡΙΓΡΑΦΗ"_s);
     QCOMPARE(open.cell(Value, 1), u"3"_s);
     QCOMPARE(outcome.stock->openTotal, u"33"_s);
@@ -445,11 +445,11 @@ void TestTicketScan::renumbersAfterScan()
     for (int i = 1; i <= 3; ++i)
         agency.scan(barcode(u"1001"_s, u"000000%1"_s.arg(i), u"010"_s), 0);
     // As a deletion leaves them.
-    agency.data.skratsgrid.setCell(Number, 2, u"3"_s);
-    agency.data.skratsgrid.setCell(Number, 3, u"4"_s);
+    agency.data.openPacks.setCell(Number, 2, u"3"_s);
+    agency.data.openPacks.setCell(Number, 3, u"4"_s);
     agency.scan(barcode(u"1001"_s, u"0000001"_s, u"005"_s), 0);
-    QCOMPARE(agency.data.skratsgrid.cell(Number, 2), u"2"_s);
-    QCOMPARE(agency.data.skratsgrid.cell(Number, 3), u"3"_s);
+    QCOMPARE(agency.data.openPacks.cell(Number, 2), u"2"_s);
+    QCOMPARE(agency.data.openPacks.cell(Number, 3), u"3"_s);
 }
 
 void TestTicketScan::savesOfAScan()
@@ -458,16 +458,16 @@ void TestTicketScan::savesOfAScan()
     QVERIFY(QDir().mkpath(agency.folders.cloudDir()));
     agency.store.setCloud(true, agency.folders.cloudDir());
     for (int i = 1; i <= 3; ++i) {
-        agency.data.kleistagrid.appendRow();
-        agency.data.kleistagrid.setCell(0, i, QString::number(i));
-        agency.data.kleistagrid.setCell(Code, i, u"2002"_s);
-        agency.data.kleistagrid.setCell(Pack, i, u"000000%1"_s.arg(i));
+        agency.data.closedPacks.appendRow();
+        agency.data.closedPacks.setCell(0, i, QString::number(i));
+        agency.data.closedPacks.setCell(Code, i, u"2002"_s);
+        agency.data.closedPacks.setCell(Pack, i, u"000000%1"_s.arg(i));
     }
-    agency.data.kleistagrid.removeRow(4);
+    agency.data.closedPacks.removeRow(4);
 
     // A pack that is not closed: only the count is written, and only in the data folder.
     agency.scan(barcode(u"1001"_s, u"0000001"_s, u"010"_s), 0);
-    QCOMPARE(readFile(agency.trexon()), TableFile::toBytes(agency.data.skratsgrid));
+    QCOMPARE(readFile(agency.trexon()), TableFile::toBytes(agency.data.openPacks));
     agency.store.waitForCloudCopies();
     QVERIFY(!QFileInfo::exists(agency.folders.cloudDir() + Tables::trexonFile));
     QVERIFY(!QFileInfo::exists(agency.folders.dataPath(Tables::kleistaFile)));
@@ -476,11 +476,11 @@ void TestTicketScan::savesOfAScan()
     const ScanOutcome outcome = agency.scan(barcode(u"2002"_s, u"0000002"_s, u"010"_s), 1);
     QVERIFY(outcome.stock->closedPacksChanged);
     QCOMPARE(outcome.stock->closedTotal, u"600"_s);
-    const QByteArray closed = TableFile::toBytes(agency.data.kleistagrid);
+    const QByteArray closed = TableFile::toBytes(agency.data.closedPacks);
     QCOMPARE(readFile(agency.folders.dataPath(Tables::kleistaFile)), closed);
     agency.store.waitForCloudCopies();
     QCOMPARE(readFile(agency.folders.cloudDir() + Tables::kleistaFile), closed);
-    QCOMPARE(readFile(agency.trexon()), TableFile::toBytes(agency.data.skratsgrid));
+    QCOMPARE(readFile(agency.trexon()), TableFile::toBytes(agency.data.openPacks));
     QVERIFY(!QFileInfo::exists(agency.folders.cloudDir() + Tables::trexonFile));
 }
 
@@ -506,14 +506,14 @@ void TestTicketScan::sellingDirection()
     QVERIFY(QDir().mkpath(agency.folders.cloudDir()));
     agency.store.setCloud(true, agency.folders.cloudDir());
     OpenPackScan::saveSellingDirection(agency.data, agency.store, index);
-    QCOMPARE(agency.data.setbox, QStringList { QString::number(index) });
+    QCOMPARE(agency.data.sellingDirectionLines, QStringList { QString::number(index) });
     const QByteArray expected = QString::number(index).toUtf8() + "\r\n";
     QCOMPARE(readFile(agency.folders.dataPath(Tables::sellingDirectionFile)), expected);
     agency.store.waitForCloudCopies();
     QCOMPARE(readFile(agency.folders.cloudDir() + Tables::sellingDirectionFile), expected);
 
     agency.scan(barcode(u"1001"_s, u"0000001"_s, u"045"_s), agency.data.sellingDirection());
-    QCOMPARE(agency.data.skratsgrid.cell(To, 1), to);
+    QCOMPARE(agency.data.openPacks.cell(To, 1), to);
 }
 
 QTEST_GUILESS_MAIN(TestTicketScan)

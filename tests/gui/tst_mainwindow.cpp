@@ -105,7 +105,7 @@ void TestMainWindow::firstStartShowsDesignedWindow()
         QCOMPARE(shown, header);
     }
     // The catalogue gains its fourth column at the first start.
-    QCOMPARE(p.context.data.DATAGRID.rowTexts(0), Tables::catalogueHeader());
+    QCOMPARE(p.context.data.catalogue.rowTexts(0), Tables::catalogueHeader());
 
     QCOMPARE(p.control<QPlainTextEdit>(u"ledit6"_s)->toPlainText(), u"0"_s);
     QCOMPARE(p.control<QLabel>(u"StatusPanel2"_s)->text(), u"v.1.5.5"_s);
@@ -275,11 +275,11 @@ void TestMainWindow::unreadableFileIsReportedAndOthersLoad()
     {
         AgencyData data;
         DataStore store(folders.dataDir());
-        data.skratsgrid.setCell(0, 1, u"1"_s);
-        data.skratsgrid.setCell(1, 1, u"0123"_s);
-        store.saveTable(data.skratsgrid, Tables::trexonFile);
-        data.kleistagrid.setCell(0, 1, u"1"_s);
-        store.saveTable(data.kleistagrid, Tables::kleistaFile);
+        data.openPacks.setCell(0, 1, u"1"_s);
+        data.openPacks.setCell(1, 1, u"0123"_s);
+        store.saveTable(data.openPacks, Tables::trexonFile);
+        data.closedPacks.setCell(0, 1, u"1"_s);
+        store.saveTable(data.closedPacks, Tables::kleistaFile);
     }
     const QByteArray whole = readFile(folders.dataPath(Tables::kleistaFile));
     QVERIFY(writeFile(folders.dataPath(Tables::kleistaFile), whole.left(whole.size() / 2)));
@@ -294,8 +294,8 @@ void TestMainWindow::unreadableFileIsReportedAndOthersLoad()
     QCOMPARE(latinWords(message, { Tables::kleistaFile, keptAs, u"velkaro.log"_s }), QStringList());
     const QString log = QString::fromUtf8(readFile(folders.dataPath(u"velkaro.log"_s)));
     QVERIFY2(log.contains(QDir::toNativeSeparators(folders.dataPath(Tables::kleistaFile))), qPrintable(log));
-    QCOMPARE(p.context.data.skratsgrid.cell(1, 1), u"0123"_s);
-    QVERIFY(!p.context.data.kleistagrid.isPresent(1));
+    QCOMPARE(p.context.data.openPacks.cell(1, 1), u"0123"_s);
+    QVERIFY(!p.context.data.closedPacks.isPresent(1));
     QVERIFY(QFileInfo::exists(folders.dataPath(Tables::kleistaFile) + u".unreadable"_s));
 }
 
@@ -372,37 +372,37 @@ void TestMainWindow::loadedStateIsShown()
     QCOMPARE(p.control<QButtonGroup>(u"RADIOGROUP1Buttons"_s)->checkedId(), 2);
     QVERIFY(p.control<QAction>(u"N19"_s)->isEnabled());
     QVERIFY(p.control<QAction>(u"N20"_s)->isEnabled());
-    QCOMPARE(p.context.data.grido.rowCount(), 50);
+    QCOMPARE(p.context.data.settingsTable.rowCount(), 50);
 }
 
 void TestMainWindow::interruptedSaveIsCompletedBeforeLoading()
 {
     TempFolders folders;
     AgencyData before;
-    before.kleistagrid.setCell(0, 1, u"1"_s);
-    before.kleistagrid.setCell(1, 1, u"0123"_s);
-    before.kleistagrid.setCell(3, 1, u"0000017"_s);
+    before.closedPacks.setCell(0, 1, u"1"_s);
+    before.closedPacks.setCell(1, 1, u"0123"_s);
+    before.closedPacks.setCell(3, 1, u"0000017"_s);
     {
         DataStore store(folders.dataDir());
-        store.saveTable(before.kleistagrid, Tables::kleistaFile);
-        store.saveTable(before.skratsgrid, Tables::trexonFile);
+        store.saveTable(before.closedPacks, Tables::kleistaFile);
+        store.saveTable(before.openPacks, Tables::trexonFile);
     }
     // A scan that opened the pack was cut off after its journal, with one of its two files
     // renamed into place and the other still waiting beside its target.
     AgencyData after;
-    after.skratsgrid.setCell(0, 1, u"1"_s);
-    after.skratsgrid.setCell(1, 1, u"0123"_s);
-    after.skratsgrid.setCell(3, 1, u"0000017"_s);
+    after.openPacks.setCell(0, 1, u"1"_s);
+    after.openPacks.setCell(1, 1, u"0123"_s);
+    after.openPacks.setCell(3, 1, u"0000017"_s);
     const QString token = u"a1b2c3"_s;
-    QVERIFY(writeFile(folders.dataPath(Tables::kleistaFile), TableFile::toBytes(after.kleistagrid)));
+    QVERIFY(writeFile(folders.dataPath(Tables::kleistaFile), TableFile::toBytes(after.closedPacks)));
     QVERIFY(writeFile(folders.dataPath(Tables::trexonFile) + u'.' + token + u".new"_s,
-                      TableFile::toBytes(after.skratsgrid)));
+                      TableFile::toBytes(after.openPacks)));
     QVERIFY(writeFile(folders.dataPath(CommitJournal::FileName),
                       CommitJournal::toBytes({ token, { Tables::kleistaFile, Tables::trexonFile } })));
 
     Program p(folders);
-    QCOMPARE(p.context.data.skratsgrid.cell(3, 1), u"0000017"_s);
-    QVERIFY(!p.context.data.kleistagrid.isPresent(1));
+    QCOMPARE(p.context.data.openPacks.cell(3, 1), u"0000017"_s);
+    QVERIFY(!p.context.data.closedPacks.isPresent(1));
     QCOMPARE(QDir(folders.dataDir()).entryList({ u"*.new"_s, CommitJournal::FileName }, QDir::Files), QStringList());
     QVERIFY(p.messenger.errors.isEmpty());
     QVERIFY(readFile(folders.dataPath(Log::fileName())).contains("Completed an interrupted save"));

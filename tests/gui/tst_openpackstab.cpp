@@ -29,26 +29,26 @@ void prepareAgency(const QString &dataDir, const QStringList &closedPacks = {})
 {
     AgencyData data;
     DataStore store(dataDir);
-    data.DATAGRID.reset(Tables::catalogueHeader(), 0);
+    data.catalogue.reset(Tables::catalogueHeader(), 0);
     const QList<QStringList> games {{u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"0"_s},
                                     {u"0456"_s, u"ΣΑΚΟΥΛΑ ΤΥΧΗΣ"_s, u"1"_s, u"1"_s}};
     for (const QStringList &g : games) {
-        data.DATAGRID.appendRow();
+        data.catalogue.appendRow();
         for (int c = 0; c < 4; ++c)
-            data.DATAGRID.setCell(c, data.DATAGRID.rowCount() - 1, g[c]);
+            data.catalogue.setCell(c, data.catalogue.rowCount() - 1, g[c]);
     }
-    store.saveTable(data.DATAGRID, Tables::catalogueFile);
+    store.saveTable(data.catalogue, Tables::catalogueFile);
     if (!closedPacks.isEmpty()) {
-        data.kleistagrid.setRowCount(1);
+        data.closedPacks.setRowCount(1);
         for (int i = 0; i < closedPacks.size(); ++i) {
-            data.kleistagrid.appendRow();
-            const int r = data.kleistagrid.rowCount() - 1;
-            data.kleistagrid.setCell(0, r, QString::number(i + 1));
-            data.kleistagrid.setCell(1, r, u"0123"_s);
-            data.kleistagrid.setCell(3, r, closedPacks[i]);
-            data.kleistagrid.setCell(6, r, u"01/03/2026"_s);
+            data.closedPacks.appendRow();
+            const int r = data.closedPacks.rowCount() - 1;
+            data.closedPacks.setCell(0, r, QString::number(i + 1));
+            data.closedPacks.setCell(1, r, u"0123"_s);
+            data.closedPacks.setCell(3, r, closedPacks[i]);
+            data.closedPacks.setCell(6, r, u"01/03/2026"_s);
         }
-        store.saveTable(data.kleistagrid, Tables::kleistaFile);
+        store.saveTable(data.closedPacks, Tables::kleistaFile);
     }
     AgencyData settingsOnly;
     settingsOnly.settings.setValue(SettingsRow::AgencyNumber, u"123456"_s);
@@ -130,7 +130,7 @@ void TestOpenPacksTab::scannerFillsTableAndBottomBar()
     QTRY_VERIFY(child<QLineEdit>(tab, u"Edit1"_s)->hasFocus());
 
     scan(child<QLineEdit>(tab, u"Edit1"_s), u"0123000012310045"_s);
-    const Table &t = p.context.data.skratsgrid;
+    const Table &t = p.context.data.openPacks;
     QCOMPARE(t.rowTexts(1), (QStringList {u"1"_s, u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"0000123"_s, u"2"_s, from, to, tickets, money}));
     QVERIFY(child<QLineEdit>(tab, u"Edit1"_s)->text().isEmpty());
     QVERIFY(child<QLineEdit>(tab, u"Edit1"_s)->hasFocus());
@@ -157,7 +157,7 @@ void TestOpenPacksTab::scanOfClosedPackTakesItOut()
     OpenPacksTab *tab = child<OpenPacksTab>(&w, QString());
     scan(child<QLineEdit>(tab, u"Edit1"_s), u"0123000012314900"_s);
 
-    const Table &k = p.context.data.kleistagrid;
+    const Table &k = p.context.data.closedPacks;
     QCOMPARE(k.rowCount(), 3);
     QCOMPARE(k.cell(3, 1), u"0000001"_s);
     QCOMPARE(k.cell(3, 2), u"0000777"_s);
@@ -195,10 +195,10 @@ void TestOpenPacksTab::refusedScanChangesNothing()
     if (registryInUse) {
         // The registry is in use and holds no pack.
         p.context.data.settings.setValue(SettingsRow::Registry, u"1"_s);
-        p.context.data.olamemo = u"#"_s;
+        p.context.data.registry = u"#"_s;
     }
     const auto filesBefore = filesOf(folders.dataDir());
-    const Table::Content before = p.context.data.skratsgrid.content();
+    const Table::Content before = p.context.data.openPacks.content();
 
     scan(child<QLineEdit>(tab, u"Edit1"_s), barcode);
     QCOMPARE(p.sounds.warnings, warnings);
@@ -206,7 +206,7 @@ void TestOpenPacksTab::refusedScanChangesNothing()
     if (message)
         QCOMPARE(p.messenger.messages.first(), u"ΤΟ ΣΥΓΚΕΚΡΙΜΕΝΟ ΠΑΚΕΤΟ ΔΕΝ ΤΟ ΕΧΕΤΕ ΚΑΤΑΧΩΡΗΣΕΙ ΣΤΑ ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ."_s);
     QVERIFY(child<QLineEdit>(tab, u"Edit1"_s)->text().isEmpty());
-    QCOMPARE(p.context.data.skratsgrid.content().texts, before.texts);
+    QCOMPARE(p.context.data.openPacks.content().texts, before.texts);
     QCOMPARE(filesOf(folders.dataDir()), filesBefore);
 }
 
@@ -223,7 +223,7 @@ void TestOpenPacksTab::clearingUndoAndRestart()
         child<QPushButton>(tab, u"LMDButton1"_s)->setEnabled(false); // as a shift closing leaves it
 
         child<QPushButton>(tab, u"Button3"_s)->click();
-        QCOMPARE(p.context.data.skratsgrid.rowCount(), 2);
+        QCOMPARE(p.context.data.openPacks.rowCount(), 2);
         QCOMPARE(child<QLineEdit>(p.window.get(), u"Edit3"_s)->text(), u"0"_s);
         QVERIFY(child<QPushButton>(tab, u"LMDButton1"_s)->isEnabled());
         QVERIFY(child<QLabel>(tab, u"Label11"_s)->isHidden());
@@ -232,12 +232,12 @@ void TestOpenPacksTab::clearingUndoAndRestart()
         QCOMPARE(backup.rowCount(), 4);
 
         child<QAction>(tab, u"N21"_s)->trigger();
-        QCOMPARE(p.context.data.skratsgrid.rowCount(), 4);
+        QCOMPARE(p.context.data.openPacks.rowCount(), 4);
         QCOMPARE(child<QLineEdit>(p.window.get(), u"Edit3"_s)->text(), u"606"_s);
     }
     // The undo saved nothing: a new start shows the cleared count.
     Program again(folders);
-    QCOMPARE(again.context.data.skratsgrid.rowCount(), 2);
+    QCOMPARE(again.context.data.openPacks.rowCount(), 2);
     QCOMPARE(child<QLineEdit>(again.window.get(), u"Edit3"_s)->text(), u"0"_s);
 }
 
@@ -252,13 +252,13 @@ void TestOpenPacksTab::deleteSelectedRow()
     for (const QString &pack : {u"0000001"_s, u"0000002"_s, u"0000003"_s})
         scan(child<QLineEdit>(tab, u"Edit1"_s), u"0123"_s + pack + u"10045"_s);
     child<QAction>(tab, u"N2"_s)->trigger(); // nothing selected yet
-    QCOMPARE(p.context.data.skratsgrid.rowCount(), 4);
+    QCOMPARE(p.context.data.openPacks.rowCount(), 4);
 
     GridView *grid = child<GridView>(tab, u"skratsgrid"_s);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 2)).center());
     QCOMPARE(tab->selectedRow(), 2);
     child<QAction>(tab, u"N2"_s)->trigger();
-    const Table &t = p.context.data.skratsgrid;
+    const Table &t = p.context.data.openPacks;
     QCOMPARE(t.rowCount(), 3);
     QCOMPARE(t.cell(0, 1), u"1"_s);
     QCOMPARE(t.cell(0, 2), u"3"_s); // numbers stay until the next scan

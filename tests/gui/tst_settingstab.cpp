@@ -139,7 +139,7 @@ void TestSettingsTab::savedSettingsDecipherWithOpenssl()
 
     const Table::Content stored = storedSettings(folders);
     QCOMPARE(stored.rows, 50);
-    const Table &shown = p.context.data.grido;
+    const Table &shown = p.context.data.settingsTable;
     for (int r = 0; r < 50; ++r) {
         for (int c = 0; c < 2; ++c)
             QCOMPARE(opensslDecrypt(stored.texts[r][c]), shown.cell(c, r));
@@ -279,11 +279,11 @@ void TestSettingsTab::resetDeletesExactlyTheEightFiles()
         DataStore store(folders.dataDir());
         Ciphers ciphers(AppConfig::defaults().cipherKey);
         const QList<QPair<Table *, QString>> tables {
-            {&data.skratsgrid, Tables::trexonFile},     {&data.kleistagrid, Tables::kleistaFile},
-            {&data.istorikogrid, Tables::istorikoFile}, {&data.paralavigrid, Tables::paralaviFile},
-            {&data.statistikagrid, Tables::statisticsFile}, {&data.skratsback, Tables::skratsbackFile},
-            {&data.olagrid, Tables::olaFile},           {&data.DATAGRID, Tables::catalogueFile},
-            {&data.skratsgrid, Tables::trexonBackupFile}};
+            {&data.openPacks, Tables::trexonFile},     {&data.closedPacks, Tables::kleistaFile},
+            {&data.salesHistory, Tables::istorikoFile}, {&data.receptionHistory, Tables::paralaviFile},
+            {&data.shiftStatistics, Tables::statisticsFile}, {&data.stockSnapshot, Tables::skratsbackFile},
+            {&data.agencySnapshot, Tables::olaFile},           {&data.catalogue, Tables::catalogueFile},
+            {&data.openPacks, Tables::trexonBackupFile}};
         for (const auto &[table, name] : tables)
             store.saveTable(*table, name);
         SettingsFile::save(data, store, ciphers.crypt1);
@@ -350,10 +350,10 @@ void TestSettingsTab::manualAdditionThroughTheKeyboard()
     QTest::keyClick(child<QLineEdit>(tab, u"Edit11"_s), Qt::Key_Return);
     QTRY_VERIFY(child<QPushButton>(tab, u"Button6"_s)->hasFocus());
     // Enter only moved the focus so far.
-    QCOMPARE(p.context.data.DATAGRID.rowCount(), 10);
+    QCOMPARE(p.context.data.catalogue.rowCount(), 10);
     QTest::keyClick(child<QPushButton>(tab, u"Button6"_s), Qt::Key_Return);
 
-    const Table &c = p.context.data.DATAGRID;
+    const Table &c = p.context.data.catalogue;
     QCOMPARE(c.rowCount(), 11);
     QCOMPARE(c.rowTexts(1), (QStringList {u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"1"_s}));
     QCOMPARE(child<QLineEdit>(tab, u"Edit14"_s)->text(), u"10"_s);
@@ -386,7 +386,7 @@ void TestSettingsTab::refusedAdditionChangesNothing()
     child<QLineEdit>(tab, u"Edit10"_s)->setText(u"ΛΑΧΕΙΟ"_s);
     child<QLineEdit>(tab, u"Edit11"_s)->setText(u"2"_s);
     child<QPushButton>(tab, u"Button6"_s)->click();
-    QCOMPARE(p.context.data.DATAGRID.rowCount(), 10);
+    QCOMPARE(p.context.data.catalogue.rowCount(), 10);
     QVERIFY(!QFileInfo::exists(folders.dataPath(Tables::catalogueFile)));
     QVERIFY(p.messenger.messages.isEmpty() && p.messenger.errors.isEmpty());
     QCOMPARE(p.sounds.beeps + p.sounds.warnings, 0);
@@ -400,12 +400,12 @@ void TestSettingsTab::guardedDoubleClickRemoval()
     {
         AgencyData data;
         DataStore store(folders.dataDir());
-        data.DATAGRID.reset(Tables::catalogueHeader(), 0);
+        data.catalogue.reset(Tables::catalogueHeader(), 0);
         for (const QString &code : {u"0001"_s, u"0002"_s, u"0003"_s}) {
-            data.DATAGRID.appendRow();
-            data.DATAGRID.setCell(0, data.DATAGRID.rowCount() - 1, code);
+            data.catalogue.appendRow();
+            data.catalogue.setCell(0, data.catalogue.rowCount() - 1, code);
         }
-        store.saveTable(data.DATAGRID, Tables::catalogueFile);
+        store.saveTable(data.catalogue, Tables::catalogueFile);
     }
     Program p(folders);
     MainWindow &w = *p.window;
@@ -413,7 +413,7 @@ void TestSettingsTab::guardedDoubleClickRemoval()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     child<QTabWidget>(&w, u"LMDPageControl1"_s)->setCurrentIndex(5);
     GridView *grid = child<GridView>(&w, u"DATAGRID"_s);
-    const Table &c = p.context.data.DATAGRID;
+    const Table &c = p.context.data.catalogue;
 
     for (int i = 0; i < 11; ++i)
         doubleClickCell(grid, 1);

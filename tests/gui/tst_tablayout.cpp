@@ -127,12 +127,12 @@ void TestTabLayout::initTestCase()
     m_context = std::make_unique<AppContext>(m_folders.config(), m_messenger, m_sounds, m_clock);
     m_data = &m_context->data;
     AppContext &c = *m_context;
-    m_agency = new AgencyTab(m_data->olagrid);
-    m_open = new OpenPacksTab(c.counting, m_data->skratsgrid, c.session, c.messenger, c.sounds);
-    m_closed = new ClosedPacksTab(m_data->kleistagrid, c.session);
-    m_history = new HistoryTab(m_data->istorikogrid, m_data->paralavigrid);
+    m_agency = new AgencyTab(m_data->agencySnapshot);
+    m_open = new OpenPacksTab(c.counting, m_data->openPacks, c.session, c.messenger, c.sounds);
+    m_closed = new ClosedPacksTab(m_data->closedPacks, c.session);
+    m_history = new HistoryTab(m_data->salesHistory, m_data->receptionHistory);
     m_statistics = new StatisticsTab;
-    m_settings = new SettingsTab(c.settingsEditing, m_data->grido, m_data->DATAGRID, c.store, c.messenger, c.sounds);
+    m_settings = new SettingsTab(c.settingsEditing, m_data->settingsTable, m_data->catalogue, c.store, c.messenger, c.sounds);
     m_tabs = { { u"agency"_s, m_agency },         { u"open"_s, m_open },
                { u"closed"_s, m_closed },         { u"history"_s, m_history },
                { u"statistics"_s, m_statistics }, { u"settings"_s, m_settings } };

@@ -77,12 +77,12 @@ void MainWindow::buildWindow()
     AgencyData &agency = c.data;
     m_tabs = new QTabWidget(central);
     m_tabs->setObjectName(u"LMDPageControl1"_s);
-    m_openPacksTab = new OpenPacksTab(c.counting, agency.skratsgrid, c.session, c.messenger, c.sounds);
-    m_historyTab = new HistoryTab(agency.istorikogrid, agency.paralavigrid);
-    m_settingsTab = new SettingsTab(c.settingsEditing, agency.grido, agency.DATAGRID, c.store, c.messenger, c.sounds);
-    m_tabs->addTab(new AgencyTab(agency.olagrid), u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s);
+    m_openPacksTab = new OpenPacksTab(c.counting, agency.openPacks, c.session, c.messenger, c.sounds);
+    m_historyTab = new HistoryTab(agency.salesHistory, agency.receptionHistory);
+    m_settingsTab = new SettingsTab(c.settingsEditing, agency.settingsTable, agency.catalogue, c.store, c.messenger, c.sounds);
+    m_tabs->addTab(new AgencyTab(agency.agencySnapshot), u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s);
     m_tabs->addTab(m_openPacksTab, u"ΑΝΟΙΧΤΑ ΠΑΚΕΤΑ"_s);
-    m_tabs->addTab(new ClosedPacksTab(agency.kleistagrid, c.session), u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s);
+    m_tabs->addTab(new ClosedPacksTab(agency.closedPacks, c.session), u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s);
     m_tabs->addTab(m_historyTab, u"ΙΣΤΟΡΙΚΟ"_s);
     m_tabs->addTab(new StatisticsTab, u"ΣΤΑΤΙΣΤΙΚΑ"_s);
     m_tabs->addTab(m_settingsTab, u"ΡΥΘΜΙΣΕΙΣ"_s);
