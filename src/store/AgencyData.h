@@ -43,7 +43,7 @@ public:
     QString lastCount = QStringLiteral("0"); // "Τ.ΜΕΤΡΗΣΗ" of the bottom bar, settings.zel
     QStringList sellingDirectionLines; // selling direction, setbox.zel
     QStringList mailLog; // mail log, mail.zel
-    QString registry;                         // pack registry, olaa.zel
+    QString registry; // pack registry, olaa.zel
 
     /// Stored settings cells that could not be deciphered at start: they are written back
     /// exactly as they were found, never enciphered a second time.
