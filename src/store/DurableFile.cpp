@@ -108,7 +108,8 @@ void replace(const QString &from, const QString &to)
     const bool done = ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 #endif
     if (!done)
-        throw FileError(to, u"Το νέο αρχείο δεν μπορεί να πάρει τη θέση του παλιού (%1)."_s.arg(systemError()));
+        throw FileError(to,
+                        u"Το νέο αρχείο δεν μπορεί να πάρει τη θέση του παλιού (%1)."_s.arg(systemError()));
 }
 
 void syncFolder(const QString &folder)
