@@ -35,9 +35,15 @@ void makeOpenPacks(Table &table, int rows)
     for (int i = 1; i <= rows; ++i) {
         const int game = (i * 7) % 500;
         const bool fromEnd = i % 2 == 0;
-        const QStringList texts { QString::number(i), QString::number(1000 + game), u"ΠΑΙΧΝΙΔΙ %1"_s.arg(game),
-                                  packNumber(i), u"5"_s, fromEnd ? QString() : u"013"_s,
-                                  fromEnd ? u"027"_s : QString(), u"14"_s, u"70"_s };
+        const QStringList texts { QString::number(i),
+                                  QString::number(1000 + game),
+                                  u"ΠΑΙΧΝΙΔΙ %1"_s.arg(game),
+                                  packNumber(i),
+                                  u"5"_s,
+                                  fromEnd ? QString() : u"013"_s,
+                                  fromEnd ? u"027"_s : QString(),
+                                  u"14"_s,
+                                  u"70"_s };
         for (int c = 0; c < texts.size(); ++c)
             table.setCell(c, i, texts[c]);
         table.setCellColour(5, i, fromEnd ? u"#ffff00"_s : u"#ffffff"_s);
@@ -50,9 +56,14 @@ void makeClosedPacks(Table &table, int rows)
     table.reset(Tables::closedPacksHeader(), rows);
     for (int i = 1; i <= rows; ++i) {
         const int game = (i * 13) % 500;
-        const QStringList texts { QString::number(i), QString::number(1000 + game), u"ΠΑΙΧΝΙΔΙ %1"_s.arg(game),
-                                  packNumber(500 + i), u"5"_s, u"300"_s,
-                                  u"%1/05/2024"_s.arg(1 + i % 28, 2, 10, QChar(u'0')), QString::number(i % 90) };
+        const QStringList texts { QString::number(i),
+                                  QString::number(1000 + game),
+                                  u"ΠΑΙΧΝΙΔΙ %1"_s.arg(game),
+                                  packNumber(500 + i),
+                                  u"5"_s,
+                                  u"300"_s,
+                                  u"%1/05/2024"_s.arg(1 + i % 28, 2, 10, QChar(u'0')),
+                                  QString::number(i % 90) };
         for (int c = 0; c < texts.size(); ++c)
             table.setCell(c, i, texts[c]);
         table.setRowColour(i, Table::WindowColour);

@@ -15,8 +15,9 @@ const QString End = u"end"_s;
 
 bool isToken(const QString &text)
 {
-    return !text.isEmpty() && text.size() <= 16
-        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit() || (c >= u'a' && c <= u'f'); });
+    return !text.isEmpty() && text.size() <= 16 && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.isDigit() || (c >= u'a' && c <= u'f');
+    });
 }
 
 } // namespace

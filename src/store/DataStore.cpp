@@ -230,8 +230,9 @@ QStringList DataStore::completeJournal() const
     const std::optional<CommitJournal::Entry> entry = CommitJournal::fromBytes(file.readAll());
     file.close();
     if (!entry)
-        throw FileError(journal, u"Το ημερολόγιο μιας αποθήκευσης που διακόπηκε είναι κατεστραμμένο· τα αρχεία "
-                                 u"δεδομένων μένουν όπως είναι."_s);
+        throw FileError(journal,
+                        u"Το ημερολόγιο μιας αποθήκευσης που διακόπηκε είναι κατεστραμμένο· τα αρχεία "
+                        u"δεδομένων μένουν όπως είναι."_s);
     QStringList completed;
     for (const QString &name : entry->fileNames) {
         const QString target = dataPath(name);
@@ -263,7 +264,8 @@ DataStore::Recovery DataStore::recover() const
         if (DurableFile::remove(folder.filePath(name)))
             recovery.discarded.append(name);
         else
-            qWarning("Cannot remove the unfinished temporary file %ls", qUtf16Printable(folder.filePath(name)));
+            qWarning("Cannot remove the unfinished temporary file %ls",
+                     qUtf16Printable(folder.filePath(name)));
     }
     return recovery;
 }

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <functional>
 #include <optional>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -87,11 +88,11 @@ void makeInterruption(const QString &folder, const QStringList &names, const Int
         QVERIFY(writeFile(folder + name, newBytes(name)));
     for (const QString &name : state.temporaries)
         QVERIFY(writeFile(folder + name + u'.' + state.temporaryToken + u".new"_s, newBytes(name)));
-    const QByteArray journal = CommitJournal::toBytes({ state.journalToken.isEmpty() ? state.temporaryToken
-                                                                                     : state.journalToken,
-                                                        names });
+    const QByteArray journal = CommitJournal::toBytes(
+        { state.journalToken.isEmpty() ? state.temporaryToken : state.journalToken, names });
     if (state.journalTemporary)
-        QVERIFY(writeFile(folder + CommitJournal::FileName + u'.' + state.temporaryToken + u".new"_s, journal));
+        QVERIFY(
+            writeFile(folder + CommitJournal::FileName + u'.' + state.temporaryToken + u".new"_s, journal));
     if (!state.journalToken.isEmpty())
         QVERIFY(writeFile(folder + CommitJournal::FileName, journal));
 }
@@ -209,7 +210,7 @@ void TestCommit::refusesNames_data()
     QTest::newRow("dot dot") << u".."_s << true;
     QTest::newRow("parent folder") << u"../trexon.zel"_s << true;
     QTest::newRow("subfolder") << u"backup/trexon.zel"_s << true;
-    QTest::newRow("absolute") << u"/tmp/trexon.zel"_s << true;
+    QTest::newRow("absolute") << u"/trexon.zel"_s << true;
     QTest::newRow("Windows separator") << u"backup\\trexon.zel"_s << true;
     QTest::newRow("drive") << u"C:trexon.zel"_s << true;
     QTest::newRow("line end") << u"trexon.zel\nkleista.zel"_s << true;
@@ -223,21 +224,27 @@ void TestCommit::refusesNames()
     QFETCH(bool, refused);
 
     TempFolders folders;
-    const QString dataDir = folders.dataDir() + u"agency/data/"_s;
+    const QString parent = folders.dataDir() + u"agency/"_s;
+    const QString dataDir = parent + u"data/"_s;
     QVERIFY(QDir().mkpath(dataDir));
     DataStore store(dataDir);
-    bool thrown = false;
-    try {
-        Changeset changes;
-        changes.addBytes(name, "x", DataStore::Cloud::Skip);
-        store.commit(changes);
-    } catch (const FileError &) {
-        thrown = true;
-    }
-    QCOMPARE(thrown, refused);
-    QVERIFY_THROWS_EXCEPTION(FileError, store.saveLines({ u"x"_s }, u"../escaped.zel"_s));
-    QVERIFY(!QFileInfo::exists(folders.dataDir() + u"agency/escaped.zel"_s));
+    const auto refusedBy = [](const std::function<void()> &save) {
+        try {
+            save();
+            return false;
+        } catch (const FileError &) {
+            return true;
+        }
+    };
+    QCOMPARE(refusedBy([&] {
+                 Changeset changes;
+                 changes.addBytes(name, "x", DataStore::Cloud::Skip);
+                 store.commit(changes);
+             }),
+             refused);
+    QCOMPARE(refusedBy([&] { store.saveLines({ u"x"_s }, name); }), refused);
     QCOMPARE(QDir(dataDir).entryList(QDir::Files).size(), refused ? 0 : 1);
+    QCOMPARE(QDir(parent).entryList(QDir::Files), QStringList());
 }
 
 void TestCommit::fullDiskKeepsOldFiles_data()

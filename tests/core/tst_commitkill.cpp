@@ -143,8 +143,9 @@ void TestCommitKill::killedSavesLeaveWholeActions()
         QVERIFY2(generations.size() <= 1, qPrintable(context + u": files of different saves"_s));
         const qint64 onDisk = generations.empty() ? 0 : *generations.begin();
         // Whatever commit() returned is there; the save it was killed in may have counted too.
-        QVERIFY2(onDisk == committed || onDisk == committed + 1,
-                 qPrintable(context + u": generation %1 on disk, %2 reported saved"_s.arg(onDisk).arg(committed)));
+        QVERIFY2(
+            onDisk == committed || onDisk == committed + 1,
+            qPrintable(context + u": generation %1 on disk, %2 reported saved"_s.arg(onDisk).arg(committed)));
         generation = onDisk;
 
         const QStringList left = QDir(folder).entryList({ u"*.new"_s, CommitJournal::FileName }, QDir::Files);
