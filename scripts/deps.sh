@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the given purpose: "run" (build and start
-# the program) or "test" (build and run every test). Safe to call again: it installs nothing
+# the program), "test" (build and run every test) or "bench" (build the benchmark program). Safe to call again: it installs nothing
 # when everything is present. With --list it only prints the packages of the purpose, one a
 # line, for scripts/check-found-packages.sh.
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 [--list] run|test" >&2
+    echo "usage: $0 [--list] run|test|bench" >&2
     exit 2
 }
 
@@ -28,11 +28,13 @@ build_packages=(
 )
 run_packages=(qt6-qpa-plugins libqt6multimedia6)
 test_packages=(openssl xvfb xauth xdotool)
+bench_packages=(libbenchmark-dev)
 
 packages=("${build_packages[@]}")
 case "$purpose" in
     run) packages+=("${run_packages[@]}") ;;
     test) packages+=("${run_packages[@]}" "${test_packages[@]}") ;;
+    bench) packages+=("${bench_packages[@]}") ;;
     *) usage ;;
 esac
 
