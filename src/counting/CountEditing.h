@@ -21,8 +21,10 @@ struct NewCountOutcome
 };
 
 /// "ΚΑΘΑΡΙΣΜΟΣ ΓΙΑ ΝΕΑ ΜΕΤΡΗΣΗ": backs the table up to "trexonbackup.zel" (no
-/// cloud copy) when it has more than one data row, empties it to one empty row, saves
-/// "trexon.zel" with its cloud copy and runs the stock computation. The caller then enables
+/// cloud copy) when it has more than one data row, empties it to one empty row and runs the
+/// stock computation; the backup, "trexon.zel" (with its cloud copy) and "kleista.zel" when it
+/// changed are saved in one commit. When that fails the table is put back as it was and
+/// FileError is thrown. The caller then enables
 /// "ΚΑΤΑΧΩΡΗΣΗ ΠΩΛΗΣΕΩΝ", hides the arrow and focuses the scan field.
 NewCountOutcome newCount(AgencyData &data, const DataStore &store, bool firstRegistrationPending);
 
@@ -39,7 +41,8 @@ struct UndoOutcome
 UndoOutcome undoClearing(AgencyData &data, const DataStore &store, bool firstRegistrationPending);
 
 /// "ΔΙΑΓΡΑΦΗ ΕΠΙΛΕΓΜΕΝΟ": removes @p selectedRow (the rows below keep their running
-/// numbers), runs the stock computation and saves "trexon.zel" with its cloud copy. Nothing
+/// numbers), runs the stock computation and saves "trexon.zel" with its cloud copy (and
+/// "kleista.zel" when it changed) in one commit. Nothing
 /// at all happens, and nothing is returned, unless the row is a present data row and the
 /// table has more than one data row.
 std::optional<StockTotals> deleteRow(AgencyData &data, const DataStore &store, int selectedRow,

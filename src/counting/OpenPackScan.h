@@ -59,9 +59,9 @@ SellingDirection directionFromIndex(int index);
 ScanOutcome scan(AgencyData &data, const TextCipher &crypt2, const QString &text, int direction,
                  bool firstRegistrationPending);
 
-/// The whole handler: scan() with the stock computation's save of "kleista.zel" (with its
-/// cloud copy, when the closed packs changed) and the save of "trexon.zel" without a cloud
-/// copy. A FileError propagates and ends the scan at that save; what changed in memory stays.
+/// The whole handler: scan(), then one commit of "trexon.zel" (without a cloud copy) and,
+/// when the closed packs changed, "kleista.zel" (with its cloud copy), so that an opened pack
+/// is on disk in one table or the other. A FileError propagates; what changed in memory stays.
 ScanOutcome scanAndSave(AgencyData &data, const DataStore &store, const TextCipher &crypt2,
                         const QString &text, int direction, bool firstRegistrationPending);
 
