@@ -4,16 +4,20 @@
 // memory ("Core") and whole, with its file saves ("Handler"), beside the bare atomic write of
 // the files it saves ("Write").
 
+#include "agency/AgencyData.h"
+#include "catalogue/tables/CatalogueTable.h"
 #include "closed/PackRegistry.h"
+#include "closed/tables/ClosedPacksTable.h"
+#include "closed/tables/RegistryFile.h"
 #include "counting/CountEditing.h"
 #include "counting/OpenPackScan.h"
 #include "counting/StockComputation.h"
-#include "store/AgencyData.h"
+#include "counting/tables/OpenPacksTable.h"
+#include "history/tables/SalesHistoryTable.h"
 #include "store/AppConfig.h"
 #include "store/DataStore.h"
 #include "store/Settings.h"
 #include "store/TableFile.h"
-#include "store/TableNames.h"
 #include "store/TextCipher.h"
 
 #include <QCoreApplication>
@@ -83,13 +87,13 @@ public:
         openContent = data.openPacks.content();
         closedContent = data.closedPacks.content();
         // Saved as the running program keeps them, so every handler finds its files.
-        for (const auto &[table, file] : { std::pair { &data.openPacks, Tables::trexonFile },
-                                           { &data.closedPacks, Tables::kleistaFile },
-                                           { &data.catalogue, Tables::catalogueFile },
-                                           { &data.salesHistory, Tables::istorikoFile } })
+        for (const auto &[table, file] : { std::pair { &data.openPacks, OpenPacksTable::descriptor().file },
+                                           { &data.closedPacks, ClosedPacksTable::descriptor().file },
+                                           { &data.catalogue, CatalogueTable::descriptor().file },
+                                           { &data.salesHistory, SalesHistoryTable::descriptor().file } })
             store.saveTable(*table, file, DataStore::Cloud::Copy);
-        store.saveLines({ data.registry }, Tables::registryFile, DataStore::Cloud::Skip);
-        store.saveTable(data.openPacks, Tables::trexonBackupFile, DataStore::Cloud::Skip);
+        store.saveLines({ data.registry }, RegistryFile::descriptor().file, DataStore::Cloud::Skip);
+        store.saveTable(data.openPacks, OpenPacksTable::backup().file, DataStore::Cloud::Skip);
     }
 
     /// Puts the open and closed packs back as generated.
@@ -112,14 +116,14 @@ private:
     {
         QRandomGenerator random(20240501);
         Table &catalogue = data.catalogue;
-        catalogue.reset(Tables::catalogueHeader(), Games);
+        catalogue.reset(CatalogueTable::descriptor().header, Games);
         for (int g = 0; g < Games; ++g)
             setRow(catalogue, g + 1,
                    { gameCode(g), u"ΠΑΙΧΝΙΔΙ %1"_s.arg(g), Values[g % Values.size()],
                      g % 10 == 0 ? u"1"_s : u"0"_s });
 
         Table &open = data.openPacks;
-        open.reset(Tables::openPacksHeader(), OpenPacks);
+        open.reset(OpenPacksTable::descriptor().header, OpenPacks);
         for (int i = 1; i <= OpenPacks; ++i) {
             const int g = openGame(i);
             const QString value = Values[g % Values.size()];
@@ -134,7 +138,7 @@ private:
         }
 
         Table &closed = data.closedPacks;
-        closed.reset(Tables::closedPacksHeader(), ClosedPacks);
+        closed.reset(ClosedPacksTable::descriptor().header, ClosedPacks);
         for (int i = 1; i <= ClosedPacks; ++i) {
             const int g = closedGame(i);
             setRow(closed, i,
@@ -155,7 +159,7 @@ private:
         data.settings.setValue(SettingsRow::Registry, u"1"_s);
 
         Table &history = data.salesHistory;
-        history.reset(Tables::historyHeader(), HistoryRows);
+        history.reset(SalesHistoryTable::descriptor().header, HistoryRows);
         for (int i = 1; i <= HistoryRows; ++i)
             setRow(history, i,
                    { QString::number(i), u"%1/%2/20%3"_s.arg(1 + i % 28).arg(1 + i % 12).arg(10 + i / 365),
@@ -307,7 +311,7 @@ void BM_UndoHandler(benchmark::State &state)
 {
     Agency &a = agency();
     a.restore();
-    a.store.saveTable(a.data.openPacks, Tables::trexonBackupFile, DataStore::Cloud::Skip);
+    a.store.saveTable(a.data.openPacks, OpenPacksTable::backup().file, DataStore::Cloud::Skip);
     for (auto _ : state) {
         state.PauseTiming();
         a.data.openPacks.clearData();
@@ -326,8 +330,8 @@ void BM_WriteFile(benchmark::State &state)
     a.restore();
     const bool closed = state.range(0) != 0;
     const QByteArray bytes = TableFile::toBytes(closed ? a.data.closedPacks : a.data.openPacks);
-    const QString path = a.store.dataPath(closed ? Tables::kleistaFile : Tables::trexonFile);
-    state.SetLabel(u"%1, %2 bytes"_s.arg(closed ? Tables::kleistaFile : Tables::trexonFile)
+    const QString path = a.store.dataPath(closed ? ClosedPacksTable::descriptor().file : OpenPacksTable::descriptor().file);
+    state.SetLabel(u"%1, %2 bytes"_s.arg(closed ? ClosedPacksTable::descriptor().file : OpenPacksTable::descriptor().file)
                        .arg(bytes.size())
                        .toStdString());
     // The bare write every save builds on: QSaveFile's temporary, flushed and synced to the

@@ -6,11 +6,14 @@
 
 #include "StreamWriterTableFile.h"
 
+#include "catalogue/tables/CatalogueTable.h"
+#include "closed/tables/ClosedPacksTable.h"
+#include "counting/tables/CountFiles.h"
+#include "counting/tables/OpenPacksTable.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/Table.h"
 #include "store/TableFile.h"
-#include "store/TableNames.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -31,7 +34,7 @@ QString packNumber(int pack)
 /// The open packs as the counting keeps them: 500 rows, the scanned range painted.
 void makeOpenPacks(Table &table, int rows)
 {
-    table.reset(Tables::openPacksHeader(), rows);
+    table.reset(OpenPacksTable::descriptor().header, rows);
     for (int i = 1; i <= rows; ++i) {
         const int game = (i * 7) % 500;
         const bool fromEnd = i % 2 == 0;
@@ -53,7 +56,7 @@ void makeOpenPacks(Table &table, int rows)
 
 void makeClosedPacks(Table &table, int rows)
 {
-    table.reset(Tables::closedPacksHeader(), rows);
+    table.reset(ClosedPacksTable::descriptor().header, rows);
     for (int i = 1; i <= rows; ++i) {
         const int game = (i * 13) % 500;
         const QStringList texts { QString::number(i),
@@ -72,7 +75,7 @@ void makeClosedPacks(Table &table, int rows)
 
 void makeCatalogue(Table &table, int games)
 {
-    table.reset(Tables::catalogueHeader(), games);
+    table.reset(CatalogueTable::descriptor().header, games);
     for (int g = 0; g < games; ++g) {
         const QStringList texts { QString::number(1000 + g), u"ΠΑΙΧΝΙΔΙ %1"_s.arg(g), u"5"_s, u"0"_s };
         for (int c = 0; c < texts.size(); ++c)
@@ -91,13 +94,13 @@ public:
         makeOpenPacks(openPacks, 500);
         makeClosedPacks(closedPacks, 2000);
         makeCatalogue(catalogue, 500);
-        six.addTable(Tables::trexonFile, openPacks, DataStore::Cloud::Skip);
-        six.addTable(Tables::trexonBackupFile, openPacks, DataStore::Cloud::Skip);
-        six.addTable(Tables::kleistaFile, closedPacks, DataStore::Cloud::Skip);
-        six.addTable(Tables::catalogueFile, catalogue, DataStore::Cloud::Skip);
-        six.addLines(Tables::sellingDirectionFile, { u"2"_s }, DataStore::Cloud::Skip);
-        six.addLines(Tables::lastCountFile, { u"650000"_s }, DataStore::Cloud::Skip);
-        one.addTable(Tables::trexonFile, openPacks, DataStore::Cloud::Skip);
+        six.addTable(OpenPacksTable::descriptor().file, openPacks, DataStore::Cloud::Skip);
+        six.addTable(OpenPacksTable::backup().file, openPacks, DataStore::Cloud::Skip);
+        six.addTable(ClosedPacksTable::descriptor().file, closedPacks, DataStore::Cloud::Skip);
+        six.addTable(CatalogueTable::descriptor().file, catalogue, DataStore::Cloud::Skip);
+        six.addLines(CountFiles::sellingDirection().file, { u"2"_s }, DataStore::Cloud::Skip);
+        six.addLines(CountFiles::lastCount().file, { u"650000"_s }, DataStore::Cloud::Skip);
+        one.addTable(OpenPacksTable::descriptor().file, openPacks, DataStore::Cloud::Skip);
         store.commit(six);
     }
 

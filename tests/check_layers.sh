@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks that includes between the source folders point one way: the seams at the bottom, the
-# store on them, the subsystems on both, the program's entry and main window on top. Core code
-# (outside ui/ folders) never includes widgets; a subsystem's widgets use another subsystem
-# through its core only, and the shared widgets of store/ui.
+# store on them, then the table descriptors of every subsystem (its tables/ folder), then agency/
+# (the tables in memory, loading and the reset), then the subsystems, and the program's entry
+# and main window on top. Core code (outside ui/ folders) never includes widgets; a subsystem's
+# widgets use another subsystem through its core only, and the shared widgets of store/ui.
 set -euo pipefail
 src=${1:?usage: check_layers.sh SRC_DIR}
 cd "$src"
@@ -32,6 +33,10 @@ while IFS= read -r file; do
             fail "$file" "$target" "the seams are the bottom layer"
         elif [[ $sub == store && $tsub != store && $tsub != seams ]]; then
             fail "$file" "$target" "the store uses the seams only"
+        elif [[ $dir == */tables && $tsub != store && $tsub != seams && $tdir != */tables ]]; then
+            fail "$file" "$target" "table descriptors use the store and other descriptors only"
+        elif [[ $sub == agency && $tsub != agency && $tsub != store && $tsub != seams && $tdir != */tables ]]; then
+            fail "$file" "$target" "agency/ uses the store and the table descriptors only"
         elif [[ $in_ui == 1 && $tdir == */ui && $tsub != "$sub" && $tdir != store/ui && $sub != app ]]; then
             fail "$file" "$target" "another subsystem's widgets are reached through its core"
         fi

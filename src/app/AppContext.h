@@ -1,13 +1,13 @@
 #pragma once
 
+#include "agency/AgencyData.h"
 #include "counting/Counting.h"
 #include "seams/Clock.h"
-#include "store/AgencyData.h"
+#include "settings/SettingsEditing.h"
 #include "store/AppConfig.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
 #include "store/SessionState.h"
-#include "store/SettingsEditing.h"
 #include "store/TextCipher.h"
 
 #include "seams/Messenger.h"

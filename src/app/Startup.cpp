@@ -1,10 +1,10 @@
 #include "app/Startup.h"
 
+#include "agency/Upgrades.h"
 #include "app/AppContext.h"
 #include "seams/Log.h"
 #include "store/Guard.h"
 #include "store/SettingsRows.h"
-#include "store/Upgrades.h"
 
 #include <QDir>
 

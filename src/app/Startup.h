@@ -1,7 +1,7 @@
 #pragma once
 
+#include "agency/DataLoader.h"
 #include "counting/StockComputation.h"
-#include "store/DataLoader.h"
 
 #include <optional>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/tables/CatalogueTable.h"
+
 #include <QString>
 
 #include <optional>
@@ -11,7 +13,7 @@ class Table;
 /// no trimming, no case folding, so "123" never matches the code "0123".
 namespace Catalogue {
 
-enum Column { Code = 0, Description = 1, Value = 2, Bag = 3 };
+using enum CatalogueTable::Column;
 
 struct Game
 {

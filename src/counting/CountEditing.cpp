@@ -1,11 +1,11 @@
 #include "counting/CountEditing.h"
 
-#include "store/AgencyData.h"
+#include "agency/AgencyData.h"
+#include "counting/tables/OpenPacksTable.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
 #include "store/TableFile.h"
-#include "store/TableNames.h"
 
 #include <QFile>
 
@@ -20,14 +20,14 @@ NewCountOutcome newCount(AgencyData &data, const DataStore &store, bool firstReg
     Changeset changes;
     // A table of one row is not worth a backup: the previous count stays restorable.
     if (open.rowCount() > 2) {
-        changes.addTable(Tables::trexonBackupFile, open, DataStore::Cloud::Skip);
+        changes.addTable(OpenPacksTable::backup(), open);
         outcome.backupWritten = true;
     }
     // A count the backup could not take is not thrown away: on a failed save the table
     // comes back as it was.
     const Table::Content before = open.content();
     open.clearData();
-    changes.addTable(Tables::trexonFile, open, DataStore::Cloud::Copy);
+    changes.addTable(OpenPacksTable::descriptor(), open);
     outcome.stock = StockComputation::computeInto(changes, data, firstRegistrationPending);
     // The backup, the empty count and the closed packs are saved together: a new count never
     // stands on disk without the backup of the old one.
@@ -43,7 +43,7 @@ NewCountOutcome newCount(AgencyData &data, const DataStore &store, bool firstReg
 UndoOutcome undoClearing(AgencyData &data, const DataStore &store, bool firstRegistrationPending)
 {
     UndoOutcome outcome;
-    const QString path = store.dataPath(Tables::trexonBackupFile);
+    const QString path = store.dataPath(OpenPacksTable::backup().file);
     QFile file(path);
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly))
@@ -70,7 +70,7 @@ std::optional<StockTotals> deleteRow(AgencyData &data, const DataStore &store, i
     open.removeRow(selectedRow);
     Changeset changes;
     const StockTotals stock = StockComputation::computeInto(changes, data, firstRegistrationPending);
-    changes.addTable(Tables::trexonFile, open, DataStore::Cloud::Copy);
+    changes.addTable(OpenPacksTable::descriptor(), open);
     store.commit(changes);
     return stock;
 }

@@ -1,6 +1,6 @@
 #include "counting/Counting.h"
 
-#include "store/AgencyData.h"
+#include "agency/AgencyData.h"
 #include "store/SessionState.h"
 #include "store/Settings.h"
 

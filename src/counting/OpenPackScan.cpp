@@ -1,13 +1,14 @@
 #include "counting/OpenPackScan.h"
 
+#include "agency/AgencyData.h"
 #include "catalogue/Catalogue.h"
 #include "closed/PackRegistry.h"
-#include "counting/OpenPacksTable.h"
+#include "closed/tables/ClosedPacksTable.h"
+#include "counting/tables/CountFiles.h"
+#include "counting/tables/OpenPacksTable.h"
 #include "counting/TicketBarcode.h"
-#include "store/AgencyData.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
-#include "store/TableNames.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -187,8 +188,8 @@ ScanOutcome scanImpl(AgencyData &data, const DataStore *store, const TextCipher 
         // or closing.
         Changeset changes;
         if (outcome.stock->closedPacksChanged)
-            changes.addTable(Tables::kleistaFile, data.closedPacks, DataStore::Cloud::Copy);
-        changes.addTable(Tables::trexonFile, open, DataStore::Cloud::Skip);
+            changes.addTable(ClosedPacksTable::descriptor(), data.closedPacks);
+        changes.addTable(OpenPacksTable::descriptor(), open, DataStore::Cloud::Skip);
         store->commit(changes);
     }
     return outcome;
@@ -245,7 +246,7 @@ void saveSellingDirection(AgencyData &data, const DataStore &store, int index)
 {
     data.sellingDirectionLines = QStringList { QString::number(index) };
     Changeset changes;
-    changes.addLines(Tables::sellingDirectionFile, data.sellingDirectionLines, DataStore::Cloud::Copy);
+    changes.addLines(CountFiles::sellingDirection(), data.sellingDirectionLines);
     store.commit(changes);
 }
 

@@ -1,14 +1,13 @@
 #include "counting/StockComputation.h"
 
+#include "agency/AgencyData.h"
 #include "catalogue/Catalogue.h"
-#include "closed/ClosedPacksTable.h"
-#include "counting/OpenPacksTable.h"
+#include "closed/tables/ClosedPacksTable.h"
+#include "counting/tables/OpenPacksTable.h"
 #include "counting/TicketBarcode.h"
-#include "store/AgencyData.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/Money.h"
-#include "store/TableNames.h"
 
 #include <QHash>
 #include <QSet>
@@ -282,7 +281,7 @@ StockTotals computeInto(Changeset &changes, AgencyData &data, bool firstRegistra
 {
     const StockTotals totals = compute(data, firstRegistrationPending);
     if (totals.closedPacksChanged)
-        changes.addTable(Tables::kleistaFile, data.closedPacks, DataStore::Cloud::Copy);
+        changes.addTable(ClosedPacksTable::descriptor(), data.closedPacks);
     return totals;
 }
 

@@ -1,9 +1,25 @@
 #include "store/Changeset.h"
 
 #include "store/FileError.h"
+#include "store/TableDescriptor.h"
 #include "store/TableFile.h"
 
 using namespace Qt::Literals::StringLiterals;
+
+void Changeset::addTable(const TableDescriptor &descriptor, const Table &table)
+{
+    addTable(descriptor.file, table, descriptor.cloud);
+}
+
+void Changeset::addTable(const TableDescriptor &descriptor, const Table &table, DataStore::Cloud cloud)
+{
+    addTable(descriptor.file, table, cloud);
+}
+
+void Changeset::addLines(const TextDescriptor &descriptor, const QStringList &lines)
+{
+    addLines(descriptor.file, lines, descriptor.cloud);
+}
 
 void Changeset::addTable(const QString &fileName, const Table &table, DataStore::Cloud cloud)
 {

@@ -8,6 +8,8 @@
 #include <QStringList>
 
 class Table;
+struct TableDescriptor;
+struct TextDescriptor;
 
 /// The files one operator action changes, saved together by DataStore::commit(): after a
 /// crash or power cut the data folder holds all of them or none.
@@ -25,8 +27,12 @@ public:
         DataStore::Cloud cloud;
     };
 
+    /// The table to its descriptor's file, with the descriptor's cloud policy or @p cloud.
     /// Throws FileError when the table is beyond the limits of a table file.
+    void addTable(const TableDescriptor &descriptor, const Table &table);
+    void addTable(const TableDescriptor &descriptor, const Table &table, DataStore::Cloud cloud);
     void addTable(const QString &fileName, const Table &table, DataStore::Cloud cloud);
+    void addLines(const TextDescriptor &descriptor, const QStringList &lines);
     /// A text file of lines, as DataStore::linesToBytes() makes it.
     void addLines(const QString &fileName, const QStringList &lines, DataStore::Cloud cloud);
     void addBytes(const QString &fileName, QByteArray bytes, DataStore::Cloud cloud);

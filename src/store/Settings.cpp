@@ -1,10 +1,11 @@
 #include "store/Settings.h"
 
+#include "store/SettingsTable.h"
 #include "store/Table.h"
 
 QString Settings::value(int number) const
 {
-    return m_settingsTable.cell(1, number - 1);
+    return m_settingsTable.cell(SettingsTable::Value, number - 1);
 }
 
 bool Settings::isOn(int number) const
@@ -21,5 +22,5 @@ long long Settings::number(int number) const
 
 void Settings::setValue(int number, const QString &value)
 {
-    m_settingsTable.setCell(1, number - 1, value);
+    m_settingsTable.setCell(SettingsTable::Value, number - 1, value);
 }

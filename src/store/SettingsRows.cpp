@@ -1,7 +1,9 @@
 #include "store/SettingsRows.h"
 
 #include "store/Settings.h"
+#include "store/SettingsTable.h"
 #include "store/Table.h"
+#include "store/TableDescriptor.h"
 
 #include <QDir>
 
@@ -87,17 +89,19 @@ QString defaultValue(int number)
 
 void complete(Table &settingsTable)
 {
-    if (settingsTable.columnCount() < 2)
-        settingsTable.setColumnCount(2);
+    const TableDescriptor &designed = SettingsTable::descriptor();
+    const int columns = int(designed.header.size());
+    if (settingsTable.columnCount() < columns)
+        settingsTable.setColumnCount(columns);
     settingsTable.setRowCount(SettingsRow::Count);
     for (int number = 1; number <= SettingsRow::Count; ++number) {
         const int row = number - 1;
-        settingsTable.setCell(0, row, label(number));
-        if (settingsTable.cell(1, row).isEmpty())
-            settingsTable.setCell(1, row, defaultValue(number));
+        settingsTable.setCell(SettingsTable::Label, row, label(number));
+        if (settingsTable.cell(SettingsTable::Value, row).isEmpty())
+            settingsTable.setCell(SettingsTable::Value, row, defaultValue(number));
     }
-    settingsTable.setColumnWidth(0, 245);
-    settingsTable.setColumnWidth(1, 245);
+    for (int c = 0; c < designed.widths.size(); ++c)
+        settingsTable.setColumnWidth(c, designed.widths[c]);
 }
 
 void resetLongHistoryDeletion(Settings &settings)

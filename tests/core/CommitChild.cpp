@@ -7,15 +7,17 @@
 
 #include "CommitChildActions.h"
 
+#include "agency/AgencyData.h"
+#include "catalogue/tables/CatalogueTable.h"
+#include "closed/tables/ClosedPacksTable.h"
 #include "counting/OpenPackScan.h"
-#include "store/AgencyData.h"
+#include "counting/tables/OpenPacksTable.h"
 #include "store/AppConfig.h"
 #include "store/Changeset.h"
-#include "store/TableNames.h"
-#include "store/TextCipher.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
 #include "store/TableFile.h"
+#include "store/TextCipher.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -66,7 +68,7 @@ int scanOpeningClosedPacks(const DataStore &store)
     std::fflush(stdout);
     for (qint64 round = 1;; ++round) {
         AgencyData data;
-        data.catalogue.reset(Tables::catalogueHeader(), 0);
+        data.catalogue.reset(CatalogueTable::descriptor().header, 0);
         data.catalogue.appendRow();
         data.catalogue.setCell(0, 1, ScannedGame);
         data.catalogue.setCell(1, 1, QStringLiteral("ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"));
@@ -83,8 +85,8 @@ int scanOpeningClosedPacks(const DataStore &store)
         }
         // Both packs closed, nothing counted.
         Changeset closed;
-        closed.addTable(Tables::kleistaFile, data.closedPacks, DataStore::Cloud::Skip);
-        closed.addTable(Tables::trexonFile, data.openPacks, DataStore::Cloud::Skip);
+        closed.addTable(ClosedPacksTable::descriptor().file, data.closedPacks, DataStore::Cloud::Skip);
+        closed.addTable(OpenPacksTable::descriptor().file, data.openPacks, DataStore::Cloud::Skip);
         store.commit(closed);
         // The scan opens the first one.
         const ScanOutcome outcome = OpenPackScan::scanAndSave(data, store, ciphers.crypt2,

@@ -1,8 +1,8 @@
+#include "agency/AgencyData.h"
+#include "agency/Upgrades.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueEditing.h"
-#include "store/AgencyData.h"
-#include "store/TableNames.h"
-#include "store/Upgrades.h"
+#include "catalogue/tables/CatalogueTable.h"
 
 #include <QLocale>
 #include <QTest>
@@ -15,7 +15,7 @@ namespace {
 /// A widened catalogue holding the given rows (code, description, value, bag).
 void fill(Table &catalogue, const QList<QStringList> &rows)
 {
-    catalogue.reset(Tables::catalogueHeader(), 0);
+    catalogue.reset(CatalogueTable::descriptor().header, 0);
     for (const QStringList &r : rows) {
         catalogue.appendRow();
         for (int c = 0; c < r.size(); ++c)
@@ -132,7 +132,7 @@ void TestCatalogue::addedGameSortedByValue()
     QCOMPARE(t.rowTexts(1), (QStringList {u"0001"_s, u"ΕΥΡΩ"_s, u"1"_s, u"0"_s}));
     for (int r = 4; r < t.rowCount(); ++r)
         QVERIFY(t.cell(0, r).isEmpty());
-    QCOMPARE(t.rowTexts(0), Tables::catalogueHeader());
+    QCOMPARE(t.rowTexts(0), CatalogueTable::descriptor().header);
 }
 
 void TestCatalogue::decimalValueAcceptedAsTyped_data()
@@ -175,7 +175,7 @@ void TestCatalogue::removeGame()
     QVERIFY(CatalogueEditing::removeGame(t, 1));
     QCOMPARE(t.rowCount(), 2);
     QVERIFY(t.cell(0, 1).isEmpty());
-    QCOMPARE(t.rowTexts(0), Tables::catalogueHeader());
+    QCOMPARE(t.rowTexts(0), CatalogueTable::descriptor().header);
 }
 
 void TestCatalogue::removalGuardCounts()

@@ -1,13 +1,14 @@
 #include "TestSupport.h"
+#include "agency/AgencyData.h"
+#include "agency/DataLoader.h"
+#include "catalogue/tables/CatalogueTable.h"
 #include "counting/CountEditing.h"
 #include "counting/OpenPackScan.h"
-#include "store/AgencyData.h"
+#include "counting/tables/OpenPacksTable.h"
 #include "store/AppConfig.h"
-#include "store/DataLoader.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
 #include "store/TableFile.h"
-#include "store/TableNames.h"
 #include "store/TextCipher.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ public:
         : ciphers(AppConfig::defaults().cipherKey)
         , store(folders.dataDir())
     {
-        data.catalogue.reset(Tables::catalogueHeader(), 1);
+        data.catalogue.reset(CatalogueTable::descriptor().header, 1);
         const QStringList game { u"1001"_s, u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ"_s, u"1"_s, u"0"_s };
         for (int c = 0; c < game.size(); ++c)
             data.catalogue.setCell(c, 1, game[c]);
@@ -92,17 +93,17 @@ void TestCountEditing::newCountBacksUpAndClears()
 
     const CountEditing::NewCountOutcome outcome = CountEditing::newCount(agency.data, agency.store, false);
     QVERIFY(outcome.backupWritten);
-    QCOMPARE(readFile(agency.path(Tables::trexonBackupFile)), before);
+    QCOMPARE(readFile(agency.path(OpenPacksTable::backup().file)), before);
     agency.store.waitForCloudCopies();
-    QVERIFY(!QFileInfo::exists(agency.cloudPath(Tables::trexonBackupFile)));
+    QVERIFY(!QFileInfo::exists(agency.cloudPath(OpenPacksTable::backup().file)));
 
     const Table &open = agency.data.openPacks;
     QCOMPARE(open.rowCount(), 2);
     QCOMPARE(open.rowTexts(1), QStringList(open.columnCount(), QString()));
-    QCOMPARE(open.rowTexts(0), Tables::openPacksHeader());
-    QCOMPARE(readFile(agency.path(Tables::trexonFile)), agency.openBytes());
+    QCOMPARE(open.rowTexts(0), OpenPacksTable::descriptor().header);
+    QCOMPARE(readFile(agency.path(OpenPacksTable::descriptor().file)), agency.openBytes());
     agency.store.waitForCloudCopies();
-    QCOMPARE(readFile(agency.cloudPath(Tables::trexonFile)), agency.openBytes());
+    QCOMPARE(readFile(agency.cloudPath(OpenPacksTable::descriptor().file)), agency.openBytes());
     QCOMPARE(outcome.stock.openTotal, u"0"_s);
     QCOMPARE(outcome.stock.shiftSales, u"0"_s);
 }
@@ -118,7 +119,7 @@ void TestCountEditing::singlePackKeepsOlderBackup()
 
     agency.scan(4, 99);
     QVERIFY(!CountEditing::newCount(agency.data, agency.store, false).backupWritten);
-    QCOMPARE(readFile(agency.path(Tables::trexonBackupFile)), older);
+    QCOMPARE(readFile(agency.path(OpenPacksTable::backup().file)), older);
 
     const CountEditing::UndoOutcome undo = CountEditing::undoClearing(agency.data, agency.store, false);
     QVERIFY(undo.restored);
@@ -135,14 +136,14 @@ void TestCountEditing::undoIsNotSaved()
     agency.data.openPacks.setColumnWidth(2, 321);
     const QByteArray counted = agency.openBytes();
     CountEditing::newCount(agency.data, agency.store, false);
-    const QByteArray cleared = readFile(agency.path(Tables::trexonFile));
+    const QByteArray cleared = readFile(agency.path(OpenPacksTable::descriptor().file));
 
     const CountEditing::UndoOutcome undo = CountEditing::undoClearing(agency.data, agency.store, false);
     QVERIFY(undo.restored);
     // Rows, widths and the cell colours of the scans come back.
     QCOMPARE(agency.openBytes(), counted);
     QCOMPARE(undo.stock.openTotal, u"60"_s);
-    QCOMPARE(readFile(agency.path(Tables::trexonFile)), cleared);
+    QCOMPARE(readFile(agency.path(OpenPacksTable::descriptor().file)), cleared);
 
     // Started again without any other change, the program shows the cleared table.
     AgencyData reloaded;
@@ -174,20 +175,20 @@ void TestCountEditing::unreadableBackupKeepsTable()
     const QByteArray before = agency.openBytes();
     // A backup cut off in the middle of its rows.
     Table other(u"other"_s);
-    other.reset(Tables::openPacksHeader(), 40);
+    other.reset(OpenPacksTable::descriptor().header, 40);
     const QByteArray damaged = TableFile::toBytes(other).left(200);
-    QVERIFY(writeFile(agency.path(Tables::trexonBackupFile), damaged));
+    QVERIFY(writeFile(agency.path(OpenPacksTable::backup().file), damaged));
 
     bool thrown = false;
     try {
         CountEditing::undoClearing(agency.data, agency.store, false);
     } catch (const FileError &e) {
         thrown = true;
-        QVERIFY(e.path().endsWith(Tables::trexonBackupFile));
+        QVERIFY(e.path().endsWith(OpenPacksTable::backup().file));
     }
     QVERIFY(thrown);
     QCOMPARE(agency.openBytes(), before);
-    QCOMPARE(readFile(agency.path(Tables::trexonBackupFile)), damaged);
+    QCOMPARE(readFile(agency.path(OpenPacksTable::backup().file)), damaged);
 }
 
 void TestCountEditing::failedBackupKeepsTable()
@@ -196,13 +197,13 @@ void TestCountEditing::failedBackupKeepsTable()
     agency.scan(1, 9);
     agency.scan(2, 19);
     const QByteArray before = agency.openBytes();
-    const QByteArray saved = readFile(agency.path(Tables::trexonFile));
+    const QByteArray saved = readFile(agency.path(OpenPacksTable::descriptor().file));
     // A folder in the way of the backup file: it cannot be written.
-    QVERIFY(QDir().mkpath(agency.path(Tables::trexonBackupFile)));
+    QVERIFY(QDir().mkpath(agency.path(OpenPacksTable::backup().file)));
 
     QVERIFY_THROWS_EXCEPTION(FileError, CountEditing::newCount(agency.data, agency.store, false));
     QCOMPARE(agency.openBytes(), before);
-    QCOMPARE(readFile(agency.path(Tables::trexonFile)), saved);
+    QCOMPARE(readFile(agency.path(OpenPacksTable::descriptor().file)), saved);
 }
 
 void TestCountEditing::deleteRowKeepsNumbersUntilNextScan()
@@ -219,9 +220,9 @@ void TestCountEditing::deleteRowKeepsNumbersUntilNextScan()
     QCOMPARE(agency.packs(), (QStringList { u"1"_s, u"3"_s }));
     QCOMPARE(open.cell(Number, 1), u"1"_s);
     QCOMPARE(open.cell(Number, 2), u"3"_s);
-    QCOMPARE(readFile(agency.path(Tables::trexonFile)), agency.openBytes());
+    QCOMPARE(readFile(agency.path(OpenPacksTable::descriptor().file)), agency.openBytes());
     agency.store.waitForCloudCopies();
-    QCOMPARE(readFile(agency.cloudPath(Tables::trexonFile)), agency.openBytes());
+    QCOMPARE(readFile(agency.cloudPath(OpenPacksTable::descriptor().file)), agency.openBytes());
 
     agency.scan(4, 0);
     QCOMPARE(open.cell(Number, 2), u"2"_s);
@@ -257,12 +258,12 @@ void TestCountEditing::deleteGuards()
         agency.scan(i, 9);
     if (emptyLastRow)
         agency.data.openPacks.appendRow();
-    QFile::remove(agency.path(Tables::trexonFile));
+    QFile::remove(agency.path(OpenPacksTable::descriptor().file));
     const QByteArray before = agency.openBytes();
 
     QVERIFY(!CountEditing::deleteRow(agency.data, agency.store, selected, false));
     QCOMPARE(agency.openBytes(), before);
-    QVERIFY(!QFileInfo::exists(agency.path(Tables::trexonFile)));
+    QVERIFY(!QFileInfo::exists(agency.path(OpenPacksTable::descriptor().file)));
 }
 
 QTEST_GUILESS_MAIN(TestCountEditing)

@@ -1,13 +1,25 @@
 #include "TestSupport.h"
-#include "store/AgencyData.h"
-#include "store/DataLoader.h"
+#include "agency/AgencyData.h"
+#include "agency/DataLoader.h"
+#include "agency/ResetAll.h"
+#include "agency/Upgrades.h"
+#include "catalogue/tables/CatalogueTable.h"
+#include "charts/tables/ChartTables.h"
+#include "closed/tables/ClosedPacksTable.h"
+#include "closed/tables/RegistryFile.h"
+#include "counting/tables/CountFiles.h"
+#include "counting/tables/OpenPacksTable.h"
+#include "counting/tables/StockSnapshotTables.h"
+#include "history/tables/SalesHistoryTable.h"
+#include "mail/tables/MailLogFile.h"
+#include "receiving/tables/ReceptionHistoryTable.h"
+#include "settings/SettingsFile.h"
 #include "store/DataStore.h"
 #include "store/Settings.h"
-#include "store/SettingsFile.h"
+#include "store/SettingsTable.h"
+#include "store/TableDescriptor.h"
 #include "store/TableFile.h"
-#include "store/TableNames.h"
 #include "store/TextCipher.h"
-#include "store/Upgrades.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,8 +57,8 @@ QList<Table *> savedTables(AgencyData &d)
 
 QStringList savedTableFiles()
 {
-    return {Tables::catalogueFile, Tables::kleistaFile, Tables::trexonFile, Tables::istorikoFile,
-            Tables::paralaviFile, Tables::skratsbackFile, Tables::statisticsFile, Tables::olaFile};
+    return {CatalogueTable::descriptor().file, ClosedPacksTable::descriptor().file, OpenPacksTable::descriptor().file, SalesHistoryTable::descriptor().file,
+            ReceptionHistoryTable::descriptor().file, StockSnapshotTables::stock().file, ShiftStatisticsTable::descriptor().file, StockSnapshotTables::agency().file};
 }
 
 } // namespace
@@ -56,6 +68,7 @@ class TestDataLoader : public QObject
     Q_OBJECT
 
 private slots:
+    void tablesKeepTheirNamesAndFiles();
     void emptyFolderGivesDesignedTables();
     void everyTableSurvivesSaveAndLoad();
     void unreadableFileIsMovedAsideAndOthersLoad_data();
@@ -70,15 +83,50 @@ private slots:
     void catalogueWidenedOnlyFromThreeColumns();
 };
 
+void TestDataLoader::tablesKeepTheirNamesAndFiles()
+{
+    // The files of every version carry these names: a descriptor that changed one would lose
+    // the agency's data at the next start.
+    const QMap<QString, QString> files {
+        {u"DATAGRID"_s, u"skratscode.zel"_s},      {u"kleistagrid"_s, u"kleista.zel"_s},
+        {u"skratsgrid"_s, u"trexon.zel"_s},        {u"istorikogrid"_s, u"istoriko.zel"_s},
+        {u"paralavigrid"_s, u"paralavi.zel"_s},    {u"skratsback"_s, u"skratsback.zel"_s},
+        {u"statistikagrid"_s, u"polisismeras.zel"_s}, {u"olagrid"_s, u"ola.zel"_s},
+        {u"grido"_s, u"gridoset.zel"_s},           {u"skratsbacknew"_s, QString()},
+        {u"STORIGRID"_s, QString()},               {u"diathesimagrid"_s, QString()},
+        {u"printgrid"_s, QString()},
+    };
+    AgencyData data;
+    QMap<QString, QString> found;
+    for (const AgencyData::TableSlot &slot : data.tables()) {
+        QCOMPARE(slot.table->name(), slot.descriptor->name);
+        found.insert(slot.descriptor->name, slot.descriptor->file);
+    }
+    QCOMPARE(found, files);
+
+    QStringList texts;
+    for (const TextDescriptor *text : AgencyData::textDescriptors())
+        texts << text->file;
+    texts.sort();
+    QCOMPARE(texts, (QStringList {u"mail.zel"_s, u"olaa.zel"_s, u"setbox.zel"_s, u"settings.zel"_s}));
+
+    QStringList reset = ResetAll::files();
+    reset.sort();
+    QCOMPARE(reset, (QStringList {u"istoriko.zel"_s, u"kleista.zel"_s, u"ola.zel"_s, u"paralavi.zel"_s,
+                                  u"polisismeras.zel"_s, u"settings.zel"_s, u"skratsback.zel"_s,
+                                  u"trexon.zel"_s}));
+    QCOMPARE(OpenPacksTable::backup().file, u"trexonbackup.zel"_s);
+}
+
 void TestDataLoader::emptyFolderGivesDesignedTables()
 {
     TempFolders folders;
     Loaded l(folders);
     QVERIFY(l.loader.report().isEmpty());
     const QList<QPair<Table *, QStringList>> tables {
-        {&l.data.openPacks, Tables::openPacksHeader()},   {&l.data.closedPacks, Tables::closedPacksHeader()},
-        {&l.data.salesHistory, Tables::historyHeader()},   {&l.data.receptionHistory, Tables::receptionHeader()},
-        {&l.data.agencySnapshot, Tables::openPacksHeader()},      {&l.data.shiftStatistics, Tables::statisticsHeader()},
+        {&l.data.openPacks, OpenPacksTable::descriptor().header},   {&l.data.closedPacks, ClosedPacksTable::descriptor().header},
+        {&l.data.salesHistory, SalesHistoryTable::descriptor().header},   {&l.data.receptionHistory, ReceptionHistoryTable::descriptor().header},
+        {&l.data.agencySnapshot, OpenPacksTable::descriptor().header},      {&l.data.shiftStatistics, ShiftStatisticsTable::descriptor().header},
     };
     for (const auto &[table, header] : tables) {
         QCOMPARE(table->rowTexts(0), header);
@@ -127,12 +175,12 @@ void TestDataLoader::unreadableFileIsMovedAsideAndOthersLoad_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("damage"); // "truncated", "garbage" or "folder" (one in its place)
-    const QStringList files = savedTableFiles() << Tables::settingsTableFile;
+    const QStringList files = savedTableFiles() << SettingsTable::descriptor().file;
     for (const QString &file : files) {
         QTest::addRow("%s truncated", qPrintable(file)) << file << u"truncated"_s;
         QTest::addRow("%s garbage", qPrintable(file)) << file << u"garbage"_s;
     }
-    for (const QString &file : { Tables::kleistaFile, Tables::sellingDirectionFile })
+    for (const QString &file : { ClosedPacksTable::descriptor().file, CountFiles::sellingDirection().file })
         QTest::addRow("%s cannot be read", qPrintable(file)) << file << u"folder"_s;
 }
 
@@ -198,7 +246,7 @@ void TestDataLoader::unreadableFileIsMovedAsideAndOthersLoad()
         if (files[i] != fileName)
             QCOMPARE(savedTables(l.data)[i]->cell(0, 1), u"1"_s);
     }
-    if (fileName != Tables::settingsTableFile)
+    if (fileName != SettingsTable::descriptor().file)
         QCOMPARE(l.data.settings.value(SettingsRow::AgencyNumber), u"123456"_s);
 
     // A second damaged copy does not overwrite the first one set aside, and the log keeps both.
@@ -245,14 +293,14 @@ void TestDataLoader::lastCountNumberOrEnciphered()
     Ciphers ciphers(AppConfig::defaults().cipherKey);
     if (stored.startsWith(u"enc:"_s))
         stored = ciphers.crypt1.encrypt(stored.mid(4));
-    QVERIFY(writeFile(folders.dataPath(Tables::lastCountFile), stored.toUtf8() + "\r\n"));
+    QVERIFY(writeFile(folders.dataPath(CountFiles::lastCount().file), stored.toUtf8() + "\r\n"));
 
     Loaded l(folders);
     QLocale::setDefault(previous);
     QCOMPARE(l.data.lastCount, shown);
     QCOMPARE(!l.loader.report().undeciphered.isEmpty(), reported);
     // A value that cannot be deciphered is left in its file.
-    QVERIFY(QFileInfo::exists(folders.dataPath(Tables::lastCountFile)));
+    QVERIFY(QFileInfo::exists(folders.dataPath(CountFiles::lastCount().file)));
 }
 
 void TestDataLoader::settingsTableDecipheredAndUndecipherableKept()
@@ -268,14 +316,14 @@ void TestDataLoader::settingsTableDecipheredAndUndecipherableKept()
     }
     // Every stored cell is ciphertext that deciphers to the plain value.
     Table stored(u"grido"_s);
-    QVERIFY(TableFile::fromBytes(stored, readFile(folders.dataPath(Tables::settingsTableFile)), nullptr));
+    QVERIFY(TableFile::fromBytes(stored, readFile(folders.dataPath(SettingsTable::descriptor().file)), nullptr));
     QCOMPARE(stored.rowCount(), 30);
     QCOMPARE(ciphers.crypt1.decrypt(stored.cell(1, SettingsRow::AgencyNumber - 1)).value_or(QString()), u"123456"_s);
     QCOMPARE(stored.cell(1, 0).size(), 64); // the empty text enciphers too
 
     // One cell damaged by hand.
     stored.setCell(1, SettingsRow::ReminderDays - 1, u"NOT-CIPHER"_s);
-    QVERIFY(writeFile(folders.dataPath(Tables::settingsTableFile), TableFile::toBytes(stored)));
+    QVERIFY(writeFile(folders.dataPath(SettingsTable::descriptor().file), TableFile::toBytes(stored)));
 
     Loaded l(folders);
     QCOMPARE(l.data.settings.value(SettingsRow::AgencyNumber), u"123456"_s);
@@ -287,7 +335,7 @@ void TestDataLoader::settingsTableDecipheredAndUndecipherableKept()
     // Saving again writes the damaged cell back as it was, not enciphered a second time.
     SettingsFile::save(l.data, l.store, l.ciphers.crypt1);
     Table resaved(u"grido"_s);
-    QVERIFY(TableFile::fromBytes(resaved, readFile(folders.dataPath(Tables::settingsTableFile)), nullptr));
+    QVERIFY(TableFile::fromBytes(resaved, readFile(folders.dataPath(SettingsTable::descriptor().file)), nullptr));
     QCOMPARE(resaved.cell(1, SettingsRow::ReminderDays - 1), u"NOT-CIPHER"_s);
     QCOMPARE(ciphers.crypt1.decrypt(resaved.cell(1, SettingsRow::AgencyNumber - 1)).value_or(QString()), u"123456"_s);
 }
@@ -307,9 +355,9 @@ void TestDataLoader::sellingDirectionAndRegistry()
     QFETCH(QByteArray, sellingDirectionLines);
     QFETCH(int, direction);
     TempFolders folders;
-    QVERIFY(writeFile(folders.dataPath(Tables::sellingDirectionFile), sellingDirectionLines));
-    QVERIFY(writeFile(folders.dataPath(Tables::registryFile), "#A1B2C3"));
-    QVERIFY(writeFile(folders.dataPath(Tables::mailLogFile), "ΠΑΡΑΛΑΒΗ\r\n0123\r\n"));
+    QVERIFY(writeFile(folders.dataPath(CountFiles::sellingDirection().file), sellingDirectionLines));
+    QVERIFY(writeFile(folders.dataPath(RegistryFile::descriptor().file), "#A1B2C3"));
+    QVERIFY(writeFile(folders.dataPath(MailLogFile::descriptor().file), "ΠΑΡΑΛΑΒΗ\r\n0123\r\n"));
     Loaded l(folders);
     QCOMPARE(l.data.sellingDirection(), direction);
     QCOMPARE(l.data.registry, u"#A1B2C3"_s);
@@ -342,8 +390,8 @@ void TestDataLoader::closedPacksUpgrade()
     Upgrades::rewriteHeaders(data);
 
     QCOMPARE(k.columnCount(), 8);
-    QCOMPARE(k.rowTexts(0), Tables::closedPacksHeader());
-    QCOMPARE(data.receptionHistory.rowTexts(0), Tables::receptionHeader());
+    QCOMPARE(k.rowTexts(0), ClosedPacksTable::descriptor().header);
+    QCOMPARE(data.receptionHistory.rowTexts(0), ReceptionHistoryTable::descriptor().header);
     QCOMPARE(k.cell(6, 1), u"01/02/2026"_s);
     QCOMPARE(k.rowColour(1), Table::WindowColour);
     QCOMPARE(k.rowColour(2), Table::WindowColour);
@@ -361,7 +409,7 @@ void TestDataLoader::catalogueWidenedOnlyFromThreeColumns()
 {
     AgencyData data;
     QVERIFY(Upgrades::widenCatalogue(data.catalogue));
-    QCOMPARE(data.catalogue.rowTexts(0), Tables::catalogueHeader());
+    QCOMPARE(data.catalogue.rowTexts(0), CatalogueTable::descriptor().header);
     QVERIFY(!Upgrades::widenCatalogue(data.catalogue));
     QCOMPARE(data.catalogue.columnCount(), 4);
 }

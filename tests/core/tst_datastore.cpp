@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "store/AgencyData.h"
+#include "agency/AgencyData.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
 #include "store/Settings.h"

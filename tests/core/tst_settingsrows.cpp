@@ -1,4 +1,4 @@
-#include "store/AgencyData.h"
+#include "agency/AgencyData.h"
 #include "store/Settings.h"
 #include "store/SettingsRows.h"
 

@@ -1,10 +1,11 @@
 #include "TestSupport.h"
+#include "agency/AgencyData.h"
+#include "catalogue/tables/CatalogueTable.h"
+#include "closed/tables/ClosedPacksTable.h"
 #include "counting/StockComputation.h"
-#include "store/AgencyData.h"
 #include "store/DataStore.h"
 #include "store/Settings.h"
 #include "store/TableFile.h"
-#include "store/TableNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,7 @@ enum { Code = 1, Pack = 3, Value = 4, From = 5, To = 6, Tickets = 7, MoneyColumn
 /// A catalogue of plain games, one bag game and, for the bag flag, a 4-column header.
 void fillCatalogue(AgencyData &data)
 {
-    data.catalogue.reset(Tables::catalogueHeader(), 0);
+    data.catalogue.reset(CatalogueTable::descriptor().header, 0);
     const QStringList games[] = {
         { u"1001"_s, u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ"_s, u"1"_s, u"0"_s },
         { u"2002"_s, u"ΣΑΚΟΥΛΑΚΙ"_s, u"2"_s, u"1"_s },
@@ -371,7 +372,7 @@ void TestStockComputation::closedFileSavedOnlyWhenChanged()
     addClosed(data.closedPacks, u"2"_s, u"2002"_s, u"B"_s);
     addOpen(data.openPacks, u"2002"_s, u"C"_s, u"2"_s, QString(), u"010"_s);
 
-    const QString file = folders.dataPath(Tables::kleistaFile);
+    const QString file = folders.dataPath(ClosedPacksTable::descriptor().file);
     QVERIFY(!StockComputation::run(data, store, false).closedPacksChanged);
     QVERIFY(!QFileInfo::exists(file));
 
@@ -379,7 +380,7 @@ void TestStockComputation::closedFileSavedOnlyWhenChanged()
     QVERIFY(StockComputation::run(data, store, false).closedPacksChanged);
     QCOMPARE(readFile(file), TableFile::toBytes(data.closedPacks));
     store.waitForCloudCopies();
-    QCOMPARE(readFile(folders.cloudDir() + Tables::kleistaFile), readFile(file));
+    QCOMPARE(readFile(folders.cloudDir() + ClosedPacksTable::descriptor().file), readFile(file));
 
     // Nothing more to take out: the file is not written again.
     QVERIFY(QFile::remove(file));

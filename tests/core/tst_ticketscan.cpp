@@ -1,13 +1,16 @@
 #include "TestSupport.h"
+#include "agency/AgencyData.h"
+#include "catalogue/tables/CatalogueTable.h"
 #include "closed/PackRegistry.h"
+#include "closed/tables/ClosedPacksTable.h"
 #include "counting/OpenPackScan.h"
+#include "counting/tables/CountFiles.h"
+#include "counting/tables/OpenPacksTable.h"
 #include "counting/TicketBarcode.h"
-#include "store/AgencyData.h"
 #include "store/AppConfig.h"
 #include "store/DataStore.h"
 #include "store/Settings.h"
 #include "store/TableFile.h"
-#include "store/TableNames.h"
 #include "store/TextCipher.h"
 
 #include <QDir>
@@ -39,7 +42,7 @@ public:
         : ciphers(AppConfig::defaults().cipherKey)
         , store(folders.dataDir())
     {
-        data.catalogue.reset(Tables::catalogueHeader(), 0);
+        data.catalogue.reset(CatalogueTable::descriptor().header, 0);
         addGame(u"1001"_s, u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ"_s, u"1"_s);
         addGame(u"2002"_s, u"ΜΕΓΑΛΟ ΤΖΑΚΠΟΤ"_s, u"5"_s);
         addGame(u"3003"_s, u"ΠΑΛΙΑ ΠΕΡΙΓΡΑΦΗ"_s, u"2"_s);
@@ -61,7 +64,7 @@ public:
         return OpenPackScan::scanAndSave(data, store, ciphers.crypt2, text, direction, false);
     }
 
-    QString trexon() const { return folders.dataPath(Tables::trexonFile); }
+    QString trexon() const { return folders.dataPath(OpenPacksTable::descriptor().file); }
 
     TempFolders folders;
     AgencyData data;
@@ -325,7 +328,7 @@ void TestTicketScan::refusalsLeaveEverythingAsItWas()
         QCOMPARE(TableFile::toBytes(agency.data.closedPacks), closed);
         QCOMPARE(agency.data.openPacks.topRow(), topRow);
         QVERIFY(!QFileInfo::exists(agency.trexon()));
-        QVERIFY(!QFileInfo::exists(agency.folders.dataPath(Tables::kleistaFile)));
+        QVERIFY(!QFileInfo::exists(agency.folders.dataPath(ClosedPacksTable::descriptor().file)));
     }
     QCOMPARE(ScanOutcome::notRegisteredMessage(),
              u"ΤΟ ΣΥΓΚΕΚΡΙΜΕΝΟ ΠΑΚΕΤΟ ΔΕΝ ΤΟ ΕΧΕΤΕ ΚΑΤΑΧΩΡΗΣΕΙ ΣΤΑ ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ."_s);
@@ -469,19 +472,19 @@ void TestTicketScan::savesOfAScan()
     agency.scan(barcode(u"1001"_s, u"0000001"_s, u"010"_s), 0);
     QCOMPARE(readFile(agency.trexon()), TableFile::toBytes(agency.data.openPacks));
     agency.store.waitForCloudCopies();
-    QVERIFY(!QFileInfo::exists(agency.folders.cloudDir() + Tables::trexonFile));
-    QVERIFY(!QFileInfo::exists(agency.folders.dataPath(Tables::kleistaFile)));
+    QVERIFY(!QFileInfo::exists(agency.folders.cloudDir() + OpenPacksTable::descriptor().file));
+    QVERIFY(!QFileInfo::exists(agency.folders.dataPath(ClosedPacksTable::descriptor().file)));
 
     // Opening a closed pack also writes the closed packs, with their cloud copy.
     const ScanOutcome outcome = agency.scan(barcode(u"2002"_s, u"0000002"_s, u"010"_s), 1);
     QVERIFY(outcome.stock->closedPacksChanged);
     QCOMPARE(outcome.stock->closedTotal, u"600"_s);
     const QByteArray closed = TableFile::toBytes(agency.data.closedPacks);
-    QCOMPARE(readFile(agency.folders.dataPath(Tables::kleistaFile)), closed);
+    QCOMPARE(readFile(agency.folders.dataPath(ClosedPacksTable::descriptor().file)), closed);
     agency.store.waitForCloudCopies();
-    QCOMPARE(readFile(agency.folders.cloudDir() + Tables::kleistaFile), closed);
+    QCOMPARE(readFile(agency.folders.cloudDir() + ClosedPacksTable::descriptor().file), closed);
     QCOMPARE(readFile(agency.trexon()), TableFile::toBytes(agency.data.openPacks));
-    QVERIFY(!QFileInfo::exists(agency.folders.cloudDir() + Tables::trexonFile));
+    QVERIFY(!QFileInfo::exists(agency.folders.cloudDir() + OpenPacksTable::descriptor().file));
 }
 
 void TestTicketScan::sellingDirection_data()
@@ -508,9 +511,9 @@ void TestTicketScan::sellingDirection()
     OpenPackScan::saveSellingDirection(agency.data, agency.store, index);
     QCOMPARE(agency.data.sellingDirectionLines, QStringList { QString::number(index) });
     const QByteArray expected = QString::number(index).toUtf8() + "\r\n";
-    QCOMPARE(readFile(agency.folders.dataPath(Tables::sellingDirectionFile)), expected);
+    QCOMPARE(readFile(agency.folders.dataPath(CountFiles::sellingDirection().file)), expected);
     agency.store.waitForCloudCopies();
-    QCOMPARE(readFile(agency.folders.cloudDir() + Tables::sellingDirectionFile), expected);
+    QCOMPARE(readFile(agency.folders.cloudDir() + CountFiles::sellingDirection().file), expected);
 
     agency.scan(barcode(u"1001"_s, u"0000001"_s, u"045"_s), agency.data.sellingDirection());
     QCOMPARE(agency.data.openPacks.cell(To, 1), to);

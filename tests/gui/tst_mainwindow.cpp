@@ -1,13 +1,19 @@
 #include "ProgramFixture.h"
+#include "catalogue/tables/CatalogueTable.h"
+#include "closed/tables/ClosedPacksTable.h"
+#include "counting/tables/CountFiles.h"
+#include "counting/tables/OpenPacksTable.h"
+#include "history/tables/SalesHistoryTable.h"
+#include "receiving/tables/ReceptionHistoryTable.h"
+#include "store/SettingsTable.h"
 
 #include "app/AppContext.h"
 #include "seams/Log.h"
+#include "settings/SettingsFile.h"
 #include "store/CommitJournal.h"
 #include "store/DataStore.h"
 #include "store/Settings.h"
-#include "store/SettingsFile.h"
 #include "store/TableFile.h"
-#include "store/TableNames.h"
 #include "store/ui/GridView.h"
 
 #include <QAction>
@@ -91,9 +97,9 @@ void TestMainWindow::firstStartShowsDesignedWindow()
 
     // Every visible table shows its header and one empty row.
     const QList<QPair<QString, QStringList>> grids {
-        {u"skratsgrid"_s, Tables::openPacksHeader()},   {u"kleistagrid"_s, Tables::closedPacksHeader()},
-        {u"istorikogrid"_s, Tables::historyHeader()},   {u"paralavigrid"_s, Tables::receptionHeader()},
-        {u"olagrid"_s, Tables::openPacksHeader()},
+        {u"skratsgrid"_s, OpenPacksTable::descriptor().header},   {u"kleistagrid"_s, ClosedPacksTable::descriptor().header},
+        {u"istorikogrid"_s, SalesHistoryTable::descriptor().header},   {u"paralavigrid"_s, ReceptionHistoryTable::descriptor().header},
+        {u"olagrid"_s, OpenPacksTable::descriptor().header},
     };
     for (const auto &[name, header] : grids) {
         auto *grid = w.findChild<GridView *>(name);
@@ -105,7 +111,7 @@ void TestMainWindow::firstStartShowsDesignedWindow()
         QCOMPARE(shown, header);
     }
     // The catalogue gains its fourth column at the first start.
-    QCOMPARE(p.context.data.catalogue.rowTexts(0), Tables::catalogueHeader());
+    QCOMPARE(p.context.data.catalogue.rowTexts(0), CatalogueTable::descriptor().header);
 
     QCOMPARE(p.control<QPlainTextEdit>(u"ledit6"_s)->toPlainText(), u"0"_s);
     QCOMPARE(p.control<QLabel>(u"StatusPanel2"_s)->text(), u"v.1.5.5"_s);
@@ -189,7 +195,7 @@ void TestMainWindow::agencyNumberInput()
     QCOMPARE(child<QLineEdit>(&f, u"Edit1"_s)->text(), accepted);
     QTest::mouseClick(child<QPushButton>(&f, u"Button1"_s), Qt::LeftButton);
 
-    const QString gridoset = folders.dataPath(Tables::settingsTableFile);
+    const QString gridoset = folders.dataPath(SettingsTable::descriptor().file);
     QCOMPARE(QFileInfo::exists(gridoset), saved);
     QCOMPARE(f.isVisible(), !saved);
     QCOMPARE(p.messenger.messages.size(), message ? 1 : 0);
@@ -213,10 +219,10 @@ void TestMainWindow::agencyNumberEnterMovesToButton()
     // Enter only moves on; the number is not saved yet.
     QTRY_VERIFY(child<QPushButton>(&f, u"Button1"_s)->hasFocus());
     QVERIFY(f.isVisible());
-    QVERIFY(!QFileInfo::exists(folders.dataPath(Tables::settingsTableFile)));
+    QVERIFY(!QFileInfo::exists(folders.dataPath(SettingsTable::descriptor().file)));
     // A further Enter presses the focused button.
     QTest::keyClick(child<QPushButton>(&f, u"Button1"_s), Qt::Key_Return);
-    QVERIFY(QFileInfo::exists(folders.dataPath(Tables::settingsTableFile)));
+    QVERIFY(QFileInfo::exists(folders.dataPath(SettingsTable::descriptor().file)));
     QVERIFY(!f.isVisible());
     Program again(folders);
     QCOMPARE(again.context.data.settings.value(SettingsRow::AgencyNumber), u"654321"_s);
@@ -244,7 +250,7 @@ void TestMainWindow::savedAgencyNumberIsEncipheredAndKeepsWindowAway()
         QTest::mouseClick(child<QPushButton>(p.agencyNumber.get(), u"Button1"_s), Qt::LeftButton);
     }
     Table stored(u"grido"_s);
-    QVERIFY(TableFile::fromBytes(stored, readFile(folders.dataPath(Tables::settingsTableFile)), nullptr));
+    QVERIFY(TableFile::fromBytes(stored, readFile(folders.dataPath(SettingsTable::descriptor().file)), nullptr));
     const QString cell = stored.cell(1, SettingsRow::AgencyNumber - 1);
     QVERIFY(!cell.contains(u"654321"_s));
     Ciphers ciphers(AppConfig::defaults().cipherKey);
@@ -260,12 +266,12 @@ void TestMainWindow::agencyNumberSaveFailureKeepsWindowOpen()
     TempFolders folders;
     Program p(folders);
     // The settings file's place is taken by a folder: the save cannot write it.
-    QVERIFY(QDir().mkpath(folders.dataPath(Tables::settingsTableFile)));
+    QVERIFY(QDir().mkpath(folders.dataPath(SettingsTable::descriptor().file)));
     p.window->askForAgencyNumber();
     QTest::keyClicks(child<QLineEdit>(p.agencyNumber.get(), u"Edit1"_s), u"654321"_s);
     QTest::mouseClick(child<QPushButton>(p.agencyNumber.get(), u"Button1"_s), Qt::LeftButton);
     QCOMPARE(p.messenger.errors.size(), 1);
-    QVERIFY(p.messenger.errors.first().contains(Tables::settingsTableFile));
+    QVERIFY(p.messenger.errors.first().contains(SettingsTable::descriptor().file));
     QVERIFY(p.agencyNumber->isVisible());
 }
 
@@ -277,26 +283,26 @@ void TestMainWindow::unreadableFileIsReportedAndOthersLoad()
         DataStore store(folders.dataDir());
         data.openPacks.setCell(0, 1, u"1"_s);
         data.openPacks.setCell(1, 1, u"0123"_s);
-        store.saveTable(data.openPacks, Tables::trexonFile);
+        store.saveTable(data.openPacks, OpenPacksTable::descriptor().file);
         data.closedPacks.setCell(0, 1, u"1"_s);
-        store.saveTable(data.closedPacks, Tables::kleistaFile);
+        store.saveTable(data.closedPacks, ClosedPacksTable::descriptor().file);
     }
-    const QByteArray whole = readFile(folders.dataPath(Tables::kleistaFile));
-    QVERIFY(writeFile(folders.dataPath(Tables::kleistaFile), whole.left(whole.size() / 2)));
+    const QByteArray whole = readFile(folders.dataPath(ClosedPacksTable::descriptor().file));
+    QVERIFY(writeFile(folders.dataPath(ClosedPacksTable::descriptor().file), whole.left(whole.size() / 2)));
 
     Program p(folders);
     p.window->show();
     QTRY_COMPARE(p.messenger.errors.size(), 1);
     const QString message = p.messenger.errors.first();
-    const QString keptAs = QDir::toNativeSeparators(folders.dataPath(Tables::kleistaFile) + u".unreadable"_s);
-    QVERIFY2(message.contains(Tables::kleistaFile), qPrintable(message));
+    const QString keptAs = QDir::toNativeSeparators(folders.dataPath(ClosedPacksTable::descriptor().file) + u".unreadable"_s);
+    QVERIFY2(message.contains(ClosedPacksTable::descriptor().file), qPrintable(message));
     QVERIFY2(message.contains(keptAs), qPrintable(message));
-    QCOMPARE(latinWords(message, { Tables::kleistaFile, keptAs, u"velkaro.log"_s }), QStringList());
+    QCOMPARE(latinWords(message, { ClosedPacksTable::descriptor().file, keptAs, u"velkaro.log"_s }), QStringList());
     const QString log = QString::fromUtf8(readFile(folders.dataPath(u"velkaro.log"_s)));
-    QVERIFY2(log.contains(QDir::toNativeSeparators(folders.dataPath(Tables::kleistaFile))), qPrintable(log));
+    QVERIFY2(log.contains(QDir::toNativeSeparators(folders.dataPath(ClosedPacksTable::descriptor().file))), qPrintable(log));
     QCOMPARE(p.context.data.openPacks.cell(1, 1), u"0123"_s);
     QVERIFY(!p.context.data.closedPacks.isPresent(1));
-    QVERIFY(QFileInfo::exists(folders.dataPath(Tables::kleistaFile) + u".unreadable"_s));
+    QVERIFY(QFileInfo::exists(folders.dataPath(ClosedPacksTable::descriptor().file) + u".unreadable"_s));
 }
 
 void TestMainWindow::scanTabFocusesScanFieldUnlessWatching_data()
@@ -361,8 +367,8 @@ void TestMainWindow::loadedStateIsShown()
     {
         DataStore store(folders.dataDir());
         Ciphers ciphers(AppConfig::defaults().cipherKey);
-        store.saveLines({ciphers.crypt1.encrypt(u"1250"_s)}, Tables::lastCountFile);
-        store.saveLines({u"2"_s}, Tables::sellingDirectionFile);
+        store.saveLines({ciphers.crypt1.encrypt(u"1250"_s)}, CountFiles::lastCount().file);
+        store.saveLines({u"2"_s}, CountFiles::sellingDirection().file);
         AgencyData data;
         data.settings.setValue(SettingsRow::HistoryDeletion, u"1"_s);
         SettingsFile::save(data, store, ciphers.crypt1);
@@ -384,8 +390,8 @@ void TestMainWindow::interruptedSaveIsCompletedBeforeLoading()
     before.closedPacks.setCell(3, 1, u"0000017"_s);
     {
         DataStore store(folders.dataDir());
-        store.saveTable(before.closedPacks, Tables::kleistaFile);
-        store.saveTable(before.openPacks, Tables::trexonFile);
+        store.saveTable(before.closedPacks, ClosedPacksTable::descriptor().file);
+        store.saveTable(before.openPacks, OpenPacksTable::descriptor().file);
     }
     // A scan that opened the pack was cut off after its journal, with one of its two files
     // renamed into place and the other still waiting beside its target.
@@ -394,11 +400,11 @@ void TestMainWindow::interruptedSaveIsCompletedBeforeLoading()
     after.openPacks.setCell(1, 1, u"0123"_s);
     after.openPacks.setCell(3, 1, u"0000017"_s);
     const QString token = u"a1b2c3"_s;
-    QVERIFY(writeFile(folders.dataPath(Tables::kleistaFile), TableFile::toBytes(after.closedPacks)));
-    QVERIFY(writeFile(folders.dataPath(Tables::trexonFile) + u'.' + token + u".new"_s,
+    QVERIFY(writeFile(folders.dataPath(ClosedPacksTable::descriptor().file), TableFile::toBytes(after.closedPacks)));
+    QVERIFY(writeFile(folders.dataPath(OpenPacksTable::descriptor().file) + u'.' + token + u".new"_s,
                       TableFile::toBytes(after.openPacks)));
     QVERIFY(writeFile(folders.dataPath(CommitJournal::FileName),
-                      CommitJournal::toBytes({ token, { Tables::kleistaFile, Tables::trexonFile } })));
+                      CommitJournal::toBytes({ token, { ClosedPacksTable::descriptor().file, OpenPacksTable::descriptor().file } })));
 
     Program p(folders);
     QCOMPARE(p.context.data.openPacks.cell(3, 1), u"0000017"_s);

@@ -1,11 +1,14 @@
 #include "ProgramFixture.h"
 #include "Tmpfs.h"
+#include "catalogue/tables/CatalogueTable.h"
+#include "closed/tables/ClosedPacksTable.h"
+#include "counting/tables/CountFiles.h"
+#include "counting/tables/OpenPacksTable.h"
 
 #include "counting/ui/OpenPacksTab.h"
+#include "settings/SettingsFile.h"
 #include "store/DataStore.h"
-#include "store/SettingsFile.h"
 #include "store/TableFile.h"
-#include "store/TableNames.h"
 #include "store/ui/GridView.h"
 
 #include <QAction>
@@ -29,7 +32,7 @@ void prepareAgency(const QString &dataDir, const QStringList &closedPacks = {})
 {
     AgencyData data;
     DataStore store(dataDir);
-    data.catalogue.reset(Tables::catalogueHeader(), 0);
+    data.catalogue.reset(CatalogueTable::descriptor().header, 0);
     const QList<QStringList> games {{u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"0"_s},
                                     {u"0456"_s, u"ΣΑΚΟΥΛΑ ΤΥΧΗΣ"_s, u"1"_s, u"1"_s}};
     for (const QStringList &g : games) {
@@ -37,7 +40,7 @@ void prepareAgency(const QString &dataDir, const QStringList &closedPacks = {})
         for (int c = 0; c < 4; ++c)
             data.catalogue.setCell(c, data.catalogue.rowCount() - 1, g[c]);
     }
-    store.saveTable(data.catalogue, Tables::catalogueFile);
+    store.saveTable(data.catalogue, CatalogueTable::descriptor().file);
     if (!closedPacks.isEmpty()) {
         data.closedPacks.setRowCount(1);
         for (int i = 0; i < closedPacks.size(); ++i) {
@@ -48,7 +51,7 @@ void prepareAgency(const QString &dataDir, const QStringList &closedPacks = {})
             data.closedPacks.setCell(3, r, closedPacks[i]);
             data.closedPacks.setCell(6, r, u"01/03/2026"_s);
         }
-        store.saveTable(data.closedPacks, Tables::kleistaFile);
+        store.saveTable(data.closedPacks, ClosedPacksTable::descriptor().file);
     }
     AgencyData settingsOnly;
     settingsOnly.settings.setValue(SettingsRow::AgencyNumber, u"123456"_s);
@@ -124,9 +127,9 @@ void TestOpenPacksTab::scannerFillsTableAndBottomBar()
     QCOMPARE(child<QLineEdit>(&w, u"Edit7"_s)->text(), u"0"_s);
 
     QTest::mouseClick(qobject_cast<QRadioButton *>(child<QButtonGroup>(tab, u"RADIOGROUP1Buttons"_s)->button(direction)), Qt::LeftButton);
-    QCOMPARE(readFile(folders.dataPath(Tables::sellingDirectionFile)), QByteArray::number(direction) + "\r\n");
+    QCOMPARE(readFile(folders.dataPath(CountFiles::sellingDirection().file)), QByteArray::number(direction) + "\r\n");
     p.context.store.waitForCloudCopies();
-    QCOMPARE(readFile(folders.cloudDir() + Tables::sellingDirectionFile), QByteArray::number(direction) + "\r\n");
+    QCOMPARE(readFile(folders.cloudDir() + CountFiles::sellingDirection().file), QByteArray::number(direction) + "\r\n");
     QTRY_VERIFY(child<QLineEdit>(tab, u"Edit1"_s)->hasFocus());
 
     scan(child<QLineEdit>(tab, u"Edit1"_s), u"0123000012310045"_s);
@@ -141,10 +144,10 @@ void TestOpenPacksTab::scannerFillsTableAndBottomBar()
 
     // The count is on disk after every scan, but its cloud copy waits for the next clearing.
     Table saved(u"skratsgrid"_s);
-    QVERIFY(TableFile::fromBytes(saved, readFile(folders.dataPath(Tables::trexonFile)), nullptr));
+    QVERIFY(TableFile::fromBytes(saved, readFile(folders.dataPath(OpenPacksTable::descriptor().file)), nullptr));
     QCOMPARE(saved.rowTexts(1), t.rowTexts(1));
     p.context.store.waitForCloudCopies();
-    QVERIFY(!QFileInfo::exists(folders.cloudDir() + Tables::trexonFile));
+    QVERIFY(!QFileInfo::exists(folders.cloudDir() + OpenPacksTable::descriptor().file));
 }
 
 void TestOpenPacksTab::scanOfClosedPackTakesItOut()
@@ -164,7 +167,7 @@ void TestOpenPacksTab::scanOfClosedPackTakesItOut()
     QCOMPARE(k.cell(0, 2), u"2"_s); // renumbered
     QCOMPARE(child<QLineEdit>(&w, u"Edit4"_s)->text(), u"600"_s);
     Table saved(u"kleistagrid"_s);
-    QVERIFY(TableFile::fromBytes(saved, readFile(folders.dataPath(Tables::kleistaFile)), nullptr));
+    QVERIFY(TableFile::fromBytes(saved, readFile(folders.dataPath(ClosedPacksTable::descriptor().file)), nullptr));
     QCOMPARE(saved.rowCount(), 3);
 }
 
@@ -228,7 +231,7 @@ void TestOpenPacksTab::clearingUndoAndRestart()
         QVERIFY(child<QPushButton>(tab, u"LMDButton1"_s)->isEnabled());
         QVERIFY(child<QLabel>(tab, u"Label11"_s)->isHidden());
         Table backup(u"skratsgrid"_s);
-        QVERIFY(TableFile::fromBytes(backup, readFile(folders.dataPath(Tables::trexonBackupFile)), nullptr));
+        QVERIFY(TableFile::fromBytes(backup, readFile(folders.dataPath(OpenPacksTable::backup().file)), nullptr));
         QCOMPARE(backup.rowCount(), 4);
 
         child<QAction>(tab, u"N21"_s)->trigger();
@@ -264,7 +267,7 @@ void TestOpenPacksTab::deleteSelectedRow()
     QCOMPARE(t.cell(0, 2), u"3"_s); // numbers stay until the next scan
     QCOMPARE(child<QLineEdit>(&w, u"Edit3"_s)->text(), u"404"_s);
     Table saved(u"skratsgrid"_s);
-    QVERIFY(TableFile::fromBytes(saved, readFile(folders.dataPath(Tables::trexonFile)), nullptr));
+    QVERIFY(TableFile::fromBytes(saved, readFile(folders.dataPath(OpenPacksTable::descriptor().file)), nullptr));
     QCOMPARE(saved.rowCount(), 3);
 }
 
@@ -293,7 +296,7 @@ void TestOpenPacksTab::fullDiskKeepsTheCount()
     QLineEdit *field = p.control<QLineEdit>(u"Edit1"_s);
     scan(field, u"0123000001710045"_s);
     QVERIFY(p.messenger.errors.isEmpty());
-    const QByteArray saved = readFile(config.dataDir + Tables::trexonFile);
+    const QByteArray saved = readFile(config.dataDir + OpenPacksTable::descriptor().file);
     QVERIFY(!saved.isEmpty());
 
     QVERIFY(disk.fillLeaving(0));
@@ -302,9 +305,9 @@ void TestOpenPacksTab::fullDiskKeepsTheCount()
     QCOMPARE(p.messenger.errors.size(), 1);
     QVERIFY2(p.messenger.errors.first().contains(u"ελεύθερος χώρος"_s), qPrintable(p.messenger.errors.first()));
     QCOMPARE(latinWords(p.messenger.errors.first(),
-                        { QDir::toNativeSeparators(config.dataDir + Tables::trexonFile), u"velkaro.log"_s }),
+                        { QDir::toNativeSeparators(config.dataDir + OpenPacksTable::descriptor().file), u"velkaro.log"_s }),
              QStringList());
-    QCOMPARE(readFile(config.dataDir + Tables::trexonFile), saved);
+    QCOMPARE(readFile(config.dataDir + OpenPacksTable::descriptor().file), saved);
     QVERIFY(field->text().isEmpty());
 
     // With room again, the next scan saves both packs.
@@ -312,7 +315,7 @@ void TestOpenPacksTab::fullDiskKeepsTheCount()
     scan(field, u"0123000001810045"_s);
     QCOMPARE(p.messenger.errors.size(), 1);
     Table reloaded(u"skratsgrid"_s);
-    QVERIFY(TableFile::fromBytes(reloaded, readFile(config.dataDir + Tables::trexonFile), nullptr));
+    QVERIFY(TableFile::fromBytes(reloaded, readFile(config.dataDir + OpenPacksTable::descriptor().file), nullptr));
     QCOMPARE(reloaded.cell(3, 2), u"0000018"_s);
 }
 

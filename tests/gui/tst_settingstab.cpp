@@ -1,11 +1,21 @@
 #include "ProgramFixture.h"
+#include "catalogue/tables/CatalogueTable.h"
+#include "charts/tables/ChartTables.h"
+#include "closed/tables/ClosedPacksTable.h"
+#include "closed/tables/RegistryFile.h"
+#include "counting/tables/CountFiles.h"
+#include "counting/tables/OpenPacksTable.h"
+#include "counting/tables/StockSnapshotTables.h"
+#include "history/tables/SalesHistoryTable.h"
+#include "mail/tables/MailLogFile.h"
+#include "receiving/tables/ReceptionHistoryTable.h"
+#include "store/SettingsTable.h"
 
+#include "agency/ResetAll.h"
 #include "app/ui/SettingsTab.h"
+#include "settings/SettingsFile.h"
 #include "store/DataStore.h"
-#include "store/ResetAll.h"
-#include "store/SettingsFile.h"
 #include "store/TableFile.h"
-#include "store/TableNames.h"
 #include "store/ui/GridView.h"
 #include "store/ui/SecretCellDelegate.h"
 #include "store/ui/TableModel.h"
@@ -45,7 +55,7 @@ QString opensslDecrypt(const QString &hex)
 Table::Content storedSettings(const TempFolders &folders)
 {
     Table t(u"grido"_s);
-    if (!TableFile::fromBytes(t, readFile(folders.dataPath(Tables::settingsTableFile)), nullptr))
+    if (!TableFile::fromBytes(t, readFile(folders.dataPath(SettingsTable::descriptor().file)), nullptr))
         qWarning("no settings file");
     return t.content();
 }
@@ -179,7 +189,7 @@ void TestSettingsTab::cloudCopyUsesSettingsBeforeTheSave()
     p.context.store.waitForCloudCopies();
 
     for (const QString &key : {u"A"_s, u"B"_s})
-        QCOMPARE(QFileInfo::exists(folderOf(key) + Tables::settingsTableFile), copiedTo.contains(key));
+        QCOMPARE(QFileInfo::exists(folderOf(key) + SettingsTable::descriptor().file), copiedTo.contains(key));
     // The new values hold from now on.
     QCOMPARE(p.context.store.cloudFlag(), !after.isEmpty());
     if (!after.isEmpty()) {
@@ -199,7 +209,7 @@ void TestSettingsTab::saveWarnsAboutMissingWatchFolder()
     QCOMPARE(p.messenger.messages,
              QStringList {u"Πρέπει να συμπληρώσετε το φάκελο του cloud που θα κάνω load στην ρύθμιση νο.31"_s});
     // Saved all the same, with the folder's separator and name.
-    QVERIFY(QFileInfo::exists(folders.dataPath(Tables::settingsTableFile)));
+    QVERIFY(QFileInfo::exists(folders.dataPath(SettingsTable::descriptor().file)));
     QCOMPARE(s.value(SettingsRow::FirstWatchedFolder + 2), u"/srv/agency3"_s + QDir::separator());
     QCOMPARE(s.value(SettingsRow::FirstWatchedName + 2), u"3"_s);
 }
@@ -271,26 +281,26 @@ void TestSettingsTab::resetDialogAnsweredNo()
 void TestSettingsTab::resetDeletesExactlyTheEightFiles()
 {
     TempFolders folders;
-    const QStringList kept {Tables::catalogueFile, Tables::settingsTableFile, Tables::sellingDirectionFile,
-                            Tables::mailLogFile,   Tables::registryFile,      Tables::trexonBackupFile};
+    const QStringList kept {CatalogueTable::descriptor().file, SettingsTable::descriptor().file, CountFiles::sellingDirection().file,
+                            MailLogFile::descriptor().file,   RegistryFile::descriptor().file,      OpenPacksTable::backup().file};
     {
         // Real files of each kind, so that the start loads every one of them.
         AgencyData data;
         DataStore store(folders.dataDir());
         Ciphers ciphers(AppConfig::defaults().cipherKey);
         const QList<QPair<Table *, QString>> tables {
-            {&data.openPacks, Tables::trexonFile},     {&data.closedPacks, Tables::kleistaFile},
-            {&data.salesHistory, Tables::istorikoFile}, {&data.receptionHistory, Tables::paralaviFile},
-            {&data.shiftStatistics, Tables::statisticsFile}, {&data.stockSnapshot, Tables::skratsbackFile},
-            {&data.agencySnapshot, Tables::olaFile},           {&data.catalogue, Tables::catalogueFile},
-            {&data.openPacks, Tables::trexonBackupFile}};
+            {&data.openPacks, OpenPacksTable::descriptor().file},     {&data.closedPacks, ClosedPacksTable::descriptor().file},
+            {&data.salesHistory, SalesHistoryTable::descriptor().file}, {&data.receptionHistory, ReceptionHistoryTable::descriptor().file},
+            {&data.shiftStatistics, ShiftStatisticsTable::descriptor().file}, {&data.stockSnapshot, StockSnapshotTables::stock().file},
+            {&data.agencySnapshot, StockSnapshotTables::agency().file},           {&data.catalogue, CatalogueTable::descriptor().file},
+            {&data.openPacks, OpenPacksTable::backup().file}};
         for (const auto &[table, name] : tables)
             store.saveTable(*table, name);
         SettingsFile::save(data, store, ciphers.crypt1);
-        store.saveLines({ciphers.crypt1.encrypt(u"1500"_s)}, Tables::lastCountFile);
-        store.saveLines({u"1"_s}, Tables::sellingDirectionFile);
-        store.saveLines({u"ΠΑΡΑΛΑΒΗ"_s}, Tables::mailLogFile);
-        store.saveLines({u"#"_s}, Tables::registryFile);
+        store.saveLines({ciphers.crypt1.encrypt(u"1500"_s)}, CountFiles::lastCount().file);
+        store.saveLines({u"1"_s}, CountFiles::sellingDirection().file);
+        store.saveLines({u"ΠΑΡΑΛΑΒΗ"_s}, MailLogFile::descriptor().file);
+        store.saveLines({u"#"_s}, RegistryFile::descriptor().file);
     }
     QDir().mkpath(folders.cloudDir());
     for (const QString &name : ResetAll::files() + kept)
@@ -362,7 +372,7 @@ void TestSettingsTab::manualAdditionThroughTheKeyboard()
     QCOMPARE(p.sounds.beeps, 1);
     QTRY_VERIFY(child<QLineEdit>(tab, u"Edit9"_s)->hasFocus());
     p.context.store.waitForCloudCopies();
-    for (const QString &path : QStringList {folders.dataPath(Tables::catalogueFile), folders.cloudDir() + Tables::catalogueFile}) {
+    for (const QString &path : QStringList {folders.dataPath(CatalogueTable::descriptor().file), folders.cloudDir() + CatalogueTable::descriptor().file}) {
         Table saved(u"DATAGRID"_s);
         QVERIFY(TableFile::fromBytes(saved, readFile(path), nullptr));
         QCOMPARE(saved.rowTexts(1), c.rowTexts(1));
@@ -387,7 +397,7 @@ void TestSettingsTab::refusedAdditionChangesNothing()
     child<QLineEdit>(tab, u"Edit11"_s)->setText(u"2"_s);
     child<QPushButton>(tab, u"Button6"_s)->click();
     QCOMPARE(p.context.data.catalogue.rowCount(), 10);
-    QVERIFY(!QFileInfo::exists(folders.dataPath(Tables::catalogueFile)));
+    QVERIFY(!QFileInfo::exists(folders.dataPath(CatalogueTable::descriptor().file)));
     QVERIFY(p.messenger.messages.isEmpty() && p.messenger.errors.isEmpty());
     QCOMPARE(p.sounds.beeps + p.sounds.warnings, 0);
     QCOMPARE(child<QLineEdit>(tab, u"Edit9"_s)->text(), u"-7"_s);
@@ -400,12 +410,12 @@ void TestSettingsTab::guardedDoubleClickRemoval()
     {
         AgencyData data;
         DataStore store(folders.dataDir());
-        data.catalogue.reset(Tables::catalogueHeader(), 0);
+        data.catalogue.reset(CatalogueTable::descriptor().header, 0);
         for (const QString &code : {u"0001"_s, u"0002"_s, u"0003"_s}) {
             data.catalogue.appendRow();
             data.catalogue.setCell(0, data.catalogue.rowCount() - 1, code);
         }
-        store.saveTable(data.catalogue, Tables::catalogueFile);
+        store.saveTable(data.catalogue, CatalogueTable::descriptor().file);
     }
     Program p(folders);
     MainWindow &w = *p.window;
@@ -425,7 +435,7 @@ void TestSettingsTab::guardedDoubleClickRemoval()
     QCOMPARE(c.cell(0, 2), u"0003"_s);
     QCOMPARE(p.sounds.warnings, 1);
     Table saved(u"DATAGRID"_s);
-    QVERIFY(TableFile::fromBytes(saved, readFile(folders.dataPath(Tables::catalogueFile)), nullptr));
+    QVERIFY(TableFile::fromBytes(saved, readFile(folders.dataPath(CatalogueTable::descriptor().file)), nullptr));
     QCOMPARE(saved.rowCount(), 3);
     // The count of games shown stays until the next start.
     QCOMPARE(child<QLineEdit>(&w, u"Edit14"_s)->text(), u"3"_s);

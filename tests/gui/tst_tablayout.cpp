@@ -1,4 +1,6 @@
 #include "ProgramFixture.h"
+#include "agency/AgencyData.h"
+#include "app/AppContext.h"
 #include "app/ui/BottomBar.h"
 #include "app/ui/NoticeWindow.h"
 #include "app/ui/SettingsTab.h"
@@ -7,8 +9,6 @@
 #include "counting/ui/OpenPacksTab.h"
 #include "history/ui/HistoryTab.h"
 #include "reports/ui/AgencyTab.h"
-#include "app/AppContext.h"
-#include "store/AgencyData.h"
 #include "store/ui/GridView.h"
 #include "store/ui/TableModel.h"
 

@@ -1,7 +1,7 @@
 #include "app/ui/SettingsTab.h"
 
 #include "catalogue/ui/CataloguePanel.h"
-#include "store/ui/SettingsPanel.h"
+#include "settings/ui/SettingsPanel.h"
 
 #include <QHBoxLayout>
 

@@ -1,11 +1,11 @@
 #include "catalogue/ui/CataloguePanel.h"
 
+#include "catalogue/tables/CatalogueTable.h"
 #include "seams/Sounds.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/Guard.h"
 #include "store/Table.h"
-#include "store/TableNames.h"
 #include "store/ui/GridView.h"
 #include "store/ui/Menus.h"
 
@@ -177,7 +177,7 @@ void CataloguePanel::catalogueDoubleClicked()
 void CataloguePanel::saveCatalogue()
 {
     Changeset changes;
-    changes.addTable(Tables::catalogueFile, m_catalogue, DataStore::Cloud::Copy);
+    changes.addTable(CatalogueTable::descriptor(), m_catalogue);
     m_store.commit(changes);
 }
 

@@ -1,9 +1,9 @@
-#include "store/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
-#include "store/AgencyData.h"
+#include "agency/AgencyData.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
-#include "store/TableNames.h"
+#include "store/SettingsTable.h"
 #include "store/TextCipher.h"
 
 namespace SettingsFile {
@@ -23,7 +23,7 @@ void save(const AgencyData &data, const DataStore &store, const TextCipher &cryp
         }
     }
     Changeset changes;
-    changes.addTable(Tables::settingsTableFile, file, DataStore::Cloud::Copy);
+    changes.addTable(SettingsTable::descriptor(), file);
     store.commit(changes);
 }
 

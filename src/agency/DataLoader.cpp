@@ -1,12 +1,16 @@
-#include "store/DataLoader.h"
+#include "agency/DataLoader.h"
 
+#include "agency/AgencyData.h"
+#include "closed/tables/RegistryFile.h"
+#include "counting/tables/CountFiles.h"
+#include "mail/tables/MailLogFile.h"
 #include "seams/Log.h"
-#include "store/AgencyData.h"
 #include "store/DataStore.h"
 #include "store/Money.h"
+#include "store/SettingsTable.h"
 #include "store/Table.h"
+#include "store/TableDescriptor.h"
 #include "store/TableFile.h"
-#include "store/TableNames.h"
 #include "store/TextCipher.h"
 
 #include <QDateTime>
@@ -138,31 +142,30 @@ std::optional<QStringList> DataLoader::loadLines(const QString &filePath, LoadRe
 
 void DataLoader::loadTablesAndTexts()
 {
-    if (auto lines = loadLines(path(Tables::mailLogFile), m_report))
+    if (auto lines = loadLines(path(MailLogFile::descriptor().file), m_report))
         m_data.mailLog = *lines;
-    loadTable(m_data.catalogue, path(Tables::catalogueFile), m_report);
-    loadTable(m_data.closedPacks, path(Tables::kleistaFile), m_report);
-    loadTable(m_data.openPacks, path(Tables::trexonFile), m_report);
-    loadTable(m_data.salesHistory, path(Tables::istorikoFile), m_report);
-    loadTable(m_data.receptionHistory, path(Tables::paralaviFile), m_report);
-    loadTable(m_data.stockSnapshot, path(Tables::skratsbackFile), m_report);
-    loadTable(m_data.shiftStatistics, path(Tables::statisticsFile), m_report);
-    if (auto lines = loadLines(path(Tables::lastCountFile), m_report)) {
+    // The settings table is deciphered as it loads, after the rest.
+    for (const AgencyData::TableSlot &slot : m_data.tables()) {
+        if (!slot.descriptor->file.isEmpty() && slot.table != &m_data.settingsTable)
+            loadTable(*slot.table, path(slot.descriptor->file), m_report);
+    }
+    const QString lastCountFile = CountFiles::lastCount().file;
+    if (auto lines = loadLines(path(lastCountFile), m_report)) {
         const QString stored = lines->isEmpty() ? QString() : lines->first();
         bool failed = false;
         const QString shown = lastCountFromFile(stored, m_crypt1, &failed);
         if (failed)
-            m_report.undeciphered << u"%1: Τ.ΜΕΤΡΗΣΗ"_s.arg(Tables::lastCountFile);
+            m_report.undeciphered << u"%1: Τ.ΜΕΤΡΗΣΗ"_s.arg(lastCountFile);
         m_data.setLastCount(shown);
     }
-    loadTable(m_data.agencySnapshot, path(Tables::olaFile), m_report);
-    if (auto lines = loadLines(path(Tables::sellingDirectionFile), m_report))
+    if (auto lines = loadLines(path(CountFiles::sellingDirection().file), m_report))
         m_data.sellingDirectionLines = *lines;
 }
 
 void DataLoader::loadSettingsTable()
 {
-    if (!loadTable(m_data.settingsTable, path(Tables::settingsTableFile), m_report))
+    const QString fileName = SettingsTable::descriptor().file;
+    if (!loadTable(m_data.settingsTable, path(fileName), m_report))
         return;
     const QStringList failed = decipherSettings(m_data.settingsTable, m_crypt1);
     for (const QString &cell : failed) {
@@ -173,14 +176,14 @@ void DataLoader::loadSettingsTable()
         for (int c = 0; c < m_data.settingsTable.columnCount(); ++c) {
             const QString text = m_data.settingsTable.cell(c, r);
             if (!text.isEmpty() && m_data.undecipheredSettings.contains(text))
-                m_report.undeciphered << u"%1: γραμμή %2, στήλη %3"_s.arg(Tables::settingsTableFile).arg(r + 1).arg(c + 1);
+                m_report.undeciphered << u"%1: γραμμή %2, στήλη %3"_s.arg(fileName).arg(r + 1).arg(c + 1);
         }
     }
 }
 
 void DataLoader::loadRegistry()
 {
-    if (auto lines = loadLines(path(Tables::registryFile), m_report))
+    if (auto lines = loadLines(path(RegistryFile::descriptor().file), m_report))
         m_data.registry = lines->join(u"\r\n"_s);
 }
 

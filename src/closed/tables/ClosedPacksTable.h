@@ -1,6 +1,8 @@
 #pragma once
 
-/// The columns of the closed-packs table `kleistagrid`.
+#include "store/TableDescriptor.h"
+
+/// The closed-packs table `kleistagrid`: one row per received pack that is not open yet.
 namespace ClosedPacksTable {
 
 enum Column : int {
@@ -13,5 +15,8 @@ enum Column : int {
     Received = 6, // "ΠΑΡΑΛΑΒΗ", reception date
     Days = 7, // "ΜΕΡΕΣ"
 };
+
+/// "kleista.zel".
+const TableDescriptor &descriptor();
 
 } // namespace ClosedPacksTable

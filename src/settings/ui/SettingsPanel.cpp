@@ -1,9 +1,9 @@
-#include "store/ui/SettingsPanel.h"
+#include "settings/ui/SettingsPanel.h"
 
+#include "agency/ResetAll.h"
 #include "seams/Messenger.h"
-#include "store/ResetAll.h"
+#include "settings/SettingsEditing.h"
 #include "store/Settings.h"
-#include "store/SettingsEditing.h"
 #include "store/ui/GridView.h"
 #include "store/ui/SecretCellDelegate.h"
 #include "store/ui/TableModel.h"

@@ -1,7 +1,8 @@
-#include "store/ResetAll.h"
+#include "agency/ResetAll.h"
 
+#include "agency/AgencyData.h"
 #include "store/DataStore.h"
-#include "store/TableNames.h"
+#include "store/TableDescriptor.h"
 
 #include <QFile>
 
@@ -11,8 +12,16 @@ namespace ResetAll {
 
 QStringList files()
 {
-    return {Tables::trexonFile,     Tables::kleistaFile,    Tables::istorikoFile,  Tables::paralaviFile,
-            Tables::lastCountFile,  Tables::statisticsFile, Tables::skratsbackFile, Tables::olaFile};
+    QStringList names;
+    for (const TableDescriptor *table : AgencyData::tableDescriptors()) {
+        if (table->removedByReset)
+            names << table->file;
+    }
+    for (const TextDescriptor *text : AgencyData::textDescriptors()) {
+        if (text->removedByReset)
+            names << text->file;
+    }
+    return names;
 }
 
 QStringList deleteFiles(const DataStore &store)

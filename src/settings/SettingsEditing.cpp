@@ -1,11 +1,11 @@
-#include "store/SettingsEditing.h"
+#include "settings/SettingsEditing.h"
 
+#include "agency/AgencyData.h"
+#include "agency/ResetAll.h"
 #include "seams/Messenger.h"
-#include "store/AgencyData.h"
+#include "settings/SettingsFile.h"
 #include "store/DataStore.h"
 #include "store/Guard.h"
-#include "store/ResetAll.h"
-#include "store/SettingsFile.h"
 #include "store/SettingsRows.h"
 
 SettingsEditing::SettingsEditing(AgencyData &data, DataStore &store, const TextCipher &crypt1, QObject *parent)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "store/TableDescriptor.h"
+
+/// The game catalogue `DATAGRID`: one row per game.
+namespace CatalogueTable {
+
+enum Column : int {
+    Code = 0, // "ΚΩΔΙΚΟΣ", game code
+    Description = 1, // "ΠΕΡΙΓΡΑΦΗ"
+    Value = 2, // "ΑΞΙΑ", ticket value
+    Bag = 3, // "ΣΑΚΟΥΛΕΣ", "1" for a game sold in bags; added by an upgrade
+};
+
+/// "skratscode.zel". As first shipped: the first three columns and nine empty rows.
+const TableDescriptor &descriptor();
+
+} // namespace CatalogueTable

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "store/TableDescriptor.h"
+
+/// The tables behind the charts.
+namespace ShiftStatisticsTable {
+
+/// Tickets sold per game in the last shift.
+enum Column : int {
+    Code = 0, // "ΚΩΔΙΚΟΣ"
+    Description = 1, // "ΠΕΡΙΓΡΑΦΗ"
+    Value = 2, // "ΑΞΙΑ"
+    Tickets = 3, // "ΤΕΜΑΧΙΑ"
+};
+
+/// `statistikagrid`, "polisismeras.zel".
+const TableDescriptor &descriptor();
+
+} // namespace ShiftStatisticsTable
+
+namespace AvailabilityTable {
+
+/// `diathesimagrid`: the agency snapshot sorted for the availability charts, in the open-packs
+/// layout; never saved.
+const TableDescriptor &descriptor();
+
+} // namespace AvailabilityTable

@@ -1,0 +1,35 @@
+#include "counting/tables/OpenPacksTable.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace OpenPacksTable {
+
+TableDescriptor layout(const QString &name, const QString &file, bool removedByReset)
+{
+    TableDescriptor d;
+    d.name = name;
+    d.file = file;
+    d.header = {u"Α.Α"_s, u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΠΑΚΕΤΟ"_s, u"ΑΞΙΑ"_s,
+                u"ΑΠΟ"_s, u"ΕΩΣ"_s, u"ΤΕΜΑΧΙΑ"_s, u"ΧΡΗΜΑΤΑ"_s};
+    d.widths = {40, 70, 250, 90, 60, 60, 60, 90, 100};
+    d.removedByReset = removedByReset;
+    return d;
+}
+
+const TableDescriptor &descriptor()
+{
+    static const TableDescriptor d = layout(u"skratsgrid"_s, u"trexon.zel"_s, true);
+    return d;
+}
+
+const TableDescriptor &backup()
+{
+    static const TableDescriptor d = [] {
+        TableDescriptor b = layout(u"skratsgrid"_s, u"trexonbackup.zel"_s);
+        b.cloud = DataStore::Cloud::Skip;
+        return b;
+    }();
+    return d;
+}
+
+} // namespace OpenPacksTable

@@ -1,0 +1,42 @@
+#include "history/tables/SalesHistoryTable.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace SalesHistoryTable {
+
+namespace {
+
+QStringList header()
+{
+    return {u"Α.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΩΡΑ"_s, u"ΠΑΚΕΤΑ ΑΝΟΙΧΤΑ"_s, u"ΧΡΗΜΑΤΑ ΑΝΟΙΧΤΑ"_s,
+            u"ΠΑΚΕΤΑ ΚΛΕΙΣΤΑ"_s, u"ΧΡΗΜΑΤΑ ΚΛΕΙΣΤΑ"_s, u"ΣΥΝΟΛΟ"_s, u"ΠΩΛΗΣΕΙΣ"_s};
+}
+
+} // namespace
+
+const TableDescriptor &descriptor()
+{
+    static const TableDescriptor d = [] {
+        TableDescriptor t;
+        t.name = u"istorikogrid"_s;
+        t.file = u"istoriko.zel"_s;
+        t.header = header();
+        t.widths = {50, 100, 80, 110, 120, 110, 120, 100, 100};
+        t.removedByReset = true;
+        return t;
+    }();
+    return d;
+}
+
+const TableDescriptor &chartWork()
+{
+    static const TableDescriptor d = [] {
+        TableDescriptor t;
+        t.name = u"STORIGRID"_s;
+        t.header = header();
+        return t;
+    }();
+    return d;
+}
+
+} // namespace SalesHistoryTable
