@@ -9,7 +9,7 @@
 #include "counting/tables/StockSnapshotTables.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "mail/tables/MailLogFile.h"
-#include "receiving/tables/ReceptionHistoryTable.h"
+#include "closed/tables/ReceptionHistoryTable.h"
 #include "reports/tables/PrintTable.h"
 #include "store/SettingsTable.h"
 #include "store/TableDescriptor.h"
@@ -81,7 +81,7 @@ void AgencyData::resetToDesigned()
         slot.descriptor->design(*slot.table);
     setLastCount(QStringLiteral("0"));
     sellingDirectionLines.clear();
-    mailLog.clear();
+    mailLog.setLines({});
     registry.clear();
     undecipheredSettings.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/MailLog.h"
 #include "store/Settings.h"
 #include "store/Table.h"
 
@@ -59,7 +60,7 @@ public:
     // Persisted texts.
     QString lastCount = QStringLiteral("0"); // "Τ.ΜΕΤΡΗΣΗ" of the bottom bar
     QStringList sellingDirectionLines; // the selling direction
-    QStringList mailLog;
+    MailLog mailLog;
     QString registry; // the pack registry
 
     /// Stored settings cells that could not be deciphered at start: they are written back

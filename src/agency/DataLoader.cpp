@@ -143,7 +143,7 @@ std::optional<QStringList> DataLoader::loadLines(const QString &filePath, LoadRe
 void DataLoader::loadTablesAndTexts()
 {
     if (auto lines = loadLines(path(MailLogFile::descriptor().file), m_report))
-        m_data.mailLog = *lines;
+        m_data.mailLog.setLines(*lines);
     // The settings table is deciphered as it loads, after the rest.
     for (const AgencyData::TableSlot &slot : m_data.tables()) {
         if (!slot.descriptor->file.isEmpty() && slot.table != &m_data.settingsTable)

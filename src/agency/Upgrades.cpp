@@ -3,7 +3,7 @@
 #include "agency/AgencyData.h"
 #include "catalogue/tables/CatalogueTable.h"
 #include "closed/tables/ClosedPacksTable.h"
-#include "receiving/tables/ReceptionHistoryTable.h"
+#include "closed/tables/ReceptionHistoryTable.h"
 
 namespace {
 

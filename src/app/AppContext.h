@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agency/AgencyData.h"
+#include "closed/Receptions.h"
 #include "counting/Counting.h"
 #include "seams/Clock.h"
 #include "settings/SettingsEditing.h"
@@ -9,6 +10,7 @@
 #include "store/FileError.h"
 #include "store/SessionState.h"
 #include "store/TextCipher.h"
+#include "till/ExchangeFiles.h"
 
 #include "seams/Messenger.h"
 
@@ -28,6 +30,8 @@ public:
         , store(appConfig.dataDir)
         , counting(data, store, ciphers.crypt2, session)
         , settingsEditing(data, store, ciphers.crypt1)
+        , exchange(appConfig.exchangeDir, ciphers.crypt1)
+        , receptions(data, store, ciphers.crypt1, ciphers.crypt2, session, time, counting, exchange)
         , messenger(messages)
         , sounds(sound)
         , clock(time)
@@ -46,6 +50,8 @@ public:
     SessionState session;
     Counting counting;
     SettingsEditing settingsEditing;
+    ExchangeFiles exchange;
+    Receptions receptions;
     Messenger &messenger;
     Sounds &sounds;
     Clock &clock;

@@ -37,11 +37,16 @@ bool isBagGame(const Table &catalogue, const QString &code)
 
 bool containsTrimmed(const Table &catalogue, const QString &code)
 {
-    for (int r = 1; r < catalogue.rowCount(); ++r) {
+    return lookupTrimmed(catalogue, code).has_value();
+}
+
+std::optional<Game> lookupTrimmed(const Table &catalogue, const QString &code)
+{
+    for (int r = catalogue.rowCount() - 1; r >= 1; --r) {
         if (catalogue.cell(Code, r).trimmed() == code)
-            return true;
+            return Game {catalogue.cell(Description, r), catalogue.cell(Value, r)};
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace Catalogue

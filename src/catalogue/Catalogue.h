@@ -32,5 +32,8 @@ bool isBagGame(const Table &catalogue, const QString &code);
 /// True when some data row's column 0, stripped of surrounding blanks, equals @p code
 /// (the test the reception scan uses).
 bool containsTrimmed(const Table &catalogue, const QString &code);
+/// Description and value by the same rule as containsTrimmed(), so that a pack the reception
+/// accepts always gets its game's value; with several such rows the last one wins.
+std::optional<Game> lookupTrimmed(const Table &catalogue, const QString &code);
 
 } // namespace Catalogue

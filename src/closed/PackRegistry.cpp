@@ -1,19 +1,54 @@
 #include "closed/PackRegistry.h"
 
+#include "counting/tables/OpenPacksTable.h"
+#include "store/Table.h"
 #include "store/TextCipher.h"
 
 namespace PackRegistry {
+
+namespace {
+
+/// One cipher block as uppercase hexadecimal: every entry is a whole number of them.
+constexpr qsizetype BlockLength = 32;
+
+} // namespace
 
 QString entry(const TextCipher &crypt2, const QString &gameCode, const QString &packNumber)
 {
     return crypt2.encrypt(gameCode + packNumber);
 }
 
+bool containsEntry(const QString &registry, const QString &wanted)
+{
+    if (wanted.isEmpty())
+        return false;
+    const QStringView text(registry);
+    const qsizetype start = text.startsWith(u'#') ? 1 : 0;
+    for (qsizetype at = start; at + wanted.size() <= text.size(); at += BlockLength) {
+        if (text.sliced(at, wanted.size()) == wanted)
+            return true;
+    }
+    return false;
+}
+
 bool contains(const QString &registry, const TextCipher &crypt2, const QString &gameCode,
               const QString &packNumber)
 {
-    const QString wanted = entry(crypt2, gameCode, packNumber);
-    return !wanted.isEmpty() && registry.contains(wanted);
+    return containsEntry(registry, entry(crypt2, gameCode, packNumber));
+}
+
+QString buildFrom(const Table &agencySnapshot, const TextCipher &crypt2)
+{
+    using namespace OpenPacksTable;
+    QString registry = QStringLiteral("#");
+    registry.reserve(1 + BlockLength * agencySnapshot.rowCount());
+    for (int r = 1; r < agencySnapshot.rowCount(); ++r) {
+        const QString code = agencySnapshot.cell(Code, r);
+        const QString pack = agencySnapshot.cell(Pack, r);
+        if (!code.isEmpty() && !pack.isEmpty())
+            registry += entry(crypt2, code, pack);
+    }
+    return registry;
 }
 
 } // namespace PackRegistry

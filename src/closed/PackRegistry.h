@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class Table;
 class TextCipher;
 
 /// The registry of every pack the agency ever held: "#" followed by one entry per pack, each
@@ -12,9 +13,16 @@ namespace PackRegistry {
 /// the usual 4 + 7). Empty when the cipher has no valid key.
 QString entry(const TextCipher &crypt2, const QString &gameCode, const QString &packNumber);
 
-/// True when the registry text @p olamemo holds the pack's entry anywhere as a substring.
-/// Never true when no entry can be made, since the empty text would match every registry.
+/// True when the registry holds @p entry as a whole entry. Entries are whole cipher blocks of
+/// 32 characters after the "#", so a match is looked for only where an entry can start: text
+/// that happens to run across the boundary of two entries is not a pack that was received.
+bool containsEntry(const QString &registry, const QString &entry);
+/// containsEntry() for the pack's entry; never true when no entry can be made.
 bool contains(const QString &registry, const TextCipher &crypt2, const QString &gameCode,
               const QString &packNumber);
+
+/// A registry of every pack of @p agencySnapshot (a table of the open-packs layout) whose
+/// game code and pack number are both filled, in table order.
+QString buildFrom(const Table &agencySnapshot, const TextCipher &crypt2);
 
 } // namespace PackRegistry

@@ -21,8 +21,14 @@ bool Counting::firstRegistrationPending() const
 
 StockTotals Counting::announce(const StockTotals &totals)
 {
+    m_totals = totals;
     emit stockComputed(totals);
     return totals;
+}
+
+void Counting::updateTotals(const StockTotals &totals)
+{
+    announce(totals);
 }
 
 ScanOutcome Counting::scan(const QString &barcode)

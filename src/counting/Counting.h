@@ -44,6 +44,12 @@ public:
     /// The operator chose another direction: kept and saved to its file.
     void chooseSellingDirection(int index);
 
+    /// The totals of the bottom bar as they stand after the last computation or action.
+    const StockTotals &totals() const { return m_totals; }
+    /// An action that changes the totals without a stock computation (a reception) shows its
+    /// own; they are announced as a computation's are.
+    void updateTotals(const StockTotals &totals);
+
     /// The half-pack reception of the open packs' menu is offered only when the settings allow
     /// returns of closed packs.
     bool halfPackReceptionAllowed() const;
@@ -61,4 +67,5 @@ private:
     const TextCipher &m_crypt2;
     const SessionState &m_session;
     int m_sellingDirection = 0;
+    StockTotals m_totals;
 };

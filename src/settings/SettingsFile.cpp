@@ -10,6 +10,13 @@ namespace SettingsFile {
 
 void save(const AgencyData &data, const DataStore &store, const TextCipher &crypt1)
 {
+    Changeset changes;
+    addTo(changes, data, crypt1);
+    store.commit(changes);
+}
+
+void addTo(Changeset &changes, const AgencyData &data, const TextCipher &crypt1)
+{
     // Encipher a copy, so that the table on screen never shows ciphertext, not even when the
     // write fails half-way.
     Table file(data.settingsTable.name());
@@ -22,9 +29,7 @@ void save(const AgencyData &data, const DataStore &store, const TextCipher &cryp
             file.setCell(c, r, crypt1.encrypt(text));
         }
     }
-    Changeset changes;
     changes.addTable(SettingsTable::descriptor(), file);
-    store.commit(changes);
 }
 
 } // namespace SettingsFile

@@ -21,6 +21,11 @@ void Changeset::addLines(const TextDescriptor &descriptor, const QStringList &li
     addLines(descriptor.file, lines, descriptor.cloud);
 }
 
+void Changeset::addText(const TextDescriptor &descriptor, const QString &text)
+{
+    addBytes(descriptor.file, text.toUtf8(), descriptor.cloud);
+}
+
 void Changeset::addTable(const QString &fileName, const Table &table, DataStore::Cloud cloud)
 {
     QByteArray bytes = TableFile::toBytes(table);

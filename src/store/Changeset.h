@@ -33,6 +33,8 @@ public:
     void addTable(const TableDescriptor &descriptor, const Table &table, DataStore::Cloud cloud);
     void addTable(const QString &fileName, const Table &table, DataStore::Cloud cloud);
     void addLines(const TextDescriptor &descriptor, const QStringList &lines);
+    /// @p text as the whole content, UTF-8, without a line break at the end.
+    void addText(const TextDescriptor &descriptor, const QString &text);
     /// A text file of lines, as DataStore::linesToBytes() makes it.
     void addLines(const QString &fileName, const QStringList &lines, DataStore::Cloud cloud);
     void addBytes(const QString &fileName, QByteArray bytes, DataStore::Cloud cloud);

@@ -11,9 +11,14 @@ bool runGuarded(Messenger &messenger, const std::function<void()> &action)
         action();
         return true;
     } catch (const FileError &e) {
-        // The box says it in Greek; the system's own words go to the log.
-        qWarning().noquote() << e.logText();
-        messenger.error(e.message());
+        reportFileError(messenger, e);
         return false;
     }
+}
+
+void reportFileError(Messenger &messenger, const FileError &error)
+{
+    // The box says it in Greek; the system's own words go to the log.
+    qWarning().noquote() << error.logText();
+    messenger.error(error.message());
 }

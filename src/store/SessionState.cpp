@@ -1,5 +1,16 @@
 #include "store/SessionState.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+
+QString DateFormats::systemLongTime()
+{
+    // Qt's long format carries the time zone ("t"), which no table of the program has room for.
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("\\s*\\(?t+\\)?")));
+    return format.trimmed().isEmpty() ? QStringLiteral("HH:mm:ss") : format.trimmed();
+}
+
 SessionState::SessionState(QObject *parent)
     : QObject(parent)
 {
@@ -23,7 +34,17 @@ void SessionState::setDateFormats(const DateFormats &formats)
 
 QString SessionState::todayText() const
 {
-    return m_today.toString(m_formats.shortDate);
+    return dateText(m_today);
+}
+
+QString SessionState::dateText(const QDate &date) const
+{
+    return date.toString(m_formats.shortDate);
+}
+
+QString SessionState::timeText(const QTime &time) const
+{
+    return QLocale::system().toString(time, m_formats.longTime);
 }
 
 void SessionState::setFirstRegistrationPending(bool pending)

@@ -8,8 +8,15 @@
 /// the system's settings). Qt notation: "d/M/yyyy" is one- or two-digit day and month.
 struct DateFormats
 {
+    /// The short date with two-digit day and month, which the first reception of a run brings in.
+    static inline const QString TwoDigitDate = QStringLiteral("dd/MM/yyyy");
+
     QString shortDate = QStringLiteral("d/M/yyyy");
     QString shortTime = QStringLiteral("H:mm:ss");
+    /// The system's long time format, which the program leaves as it is, without a time zone.
+    QString longTime = systemLongTime();
+
+    static QString systemLongTime();
 
     friend bool operator==(const DateFormats &, const DateFormats &) = default;
 };
@@ -32,6 +39,10 @@ public:
     void setDateFormats(const DateFormats &formats);
     /// Today's date in the short date format in force.
     QString todayText() const;
+    /// @p date in the short date format in force.
+    QString dateText(const QDate &date) const;
+    /// @p time in the long time format, as times of day are written into the tables.
+    QString timeText(const QTime &time) const;
 
     /// While true, the shift sales read "0" and the first-registration button replaces the
     /// shift closing.

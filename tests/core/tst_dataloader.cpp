@@ -12,7 +12,7 @@
 #include "counting/tables/StockSnapshotTables.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "mail/tables/MailLogFile.h"
-#include "receiving/tables/ReceptionHistoryTable.h"
+#include "closed/tables/ReceptionHistoryTable.h"
 #include "settings/SettingsFile.h"
 #include "store/DataStore.h"
 #include "store/Settings.h"
@@ -361,7 +361,7 @@ void TestDataLoader::sellingDirectionAndRegistry()
     Loaded l(folders);
     QCOMPARE(l.data.sellingDirection(), direction);
     QCOMPARE(l.data.registry, u"#A1B2C3"_s);
-    QCOMPARE(l.data.mailLog, (QStringList {u"ΠΑΡΑΛΑΒΗ"_s, u"0123"_s}));
+    QCOMPARE(l.data.mailLog.lines(), (QStringList {u"ΠΑΡΑΛΑΒΗ"_s, u"0123"_s}));
 }
 
 void TestDataLoader::closedPacksUpgrade_data()

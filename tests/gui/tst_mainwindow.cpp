@@ -4,7 +4,7 @@
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "history/tables/SalesHistoryTable.h"
-#include "receiving/tables/ReceptionHistoryTable.h"
+#include "closed/tables/ReceptionHistoryTable.h"
 #include "store/SettingsTable.h"
 
 #include "app/AppContext.h"

@@ -8,7 +8,8 @@
 #include "counting/tables/StockSnapshotTables.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "mail/tables/MailLogFile.h"
-#include "receiving/tables/ReceptionHistoryTable.h"
+#include "closed/tables/ReceptionHistoryTable.h"
+#include "store/Settings.h"
 #include "store/SettingsTable.h"
 
 #include "agency/ResetAll.h"
@@ -296,6 +297,8 @@ void TestSettingsTab::resetDeletesExactlyTheEightFiles()
             {&data.openPacks, OpenPacksTable::backup().file}};
         for (const auto &[table, name] : tables)
             store.saveTable(*table, name);
+        // A registry in use, as its file says: no build prompt at the start.
+        data.settings.setValue(SettingsRow::Registry, u"1"_s);
         SettingsFile::save(data, store, ciphers.crypt1);
         store.saveLines({ciphers.crypt1.encrypt(u"1500"_s)}, CountFiles::lastCount().file);
         store.saveLines({u"1"_s}, CountFiles::sellingDirection().file);

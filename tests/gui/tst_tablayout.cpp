@@ -129,10 +129,11 @@ void TestTabLayout::initTestCase()
     AppContext &c = *m_context;
     m_agency = new AgencyTab(m_data->agencySnapshot);
     m_open = new OpenPacksTab(c.counting, m_data->openPacks, c.session, c.messenger, c.sounds);
-    m_closed = new ClosedPacksTab(m_data->closedPacks, c.session);
+    m_closed = new ClosedPacksTab(c.receptions, m_data->closedPacks, c.session, c.messenger, c.sounds);
     m_history = new HistoryTab(m_data->salesHistory, m_data->receptionHistory);
     m_statistics = new StatisticsTab;
-    m_settings = new SettingsTab(c.settingsEditing, m_data->settingsTable, m_data->catalogue, c.store, c.messenger, c.sounds);
+    m_settings = new SettingsTab(c.settingsEditing, c.receptions, m_data->settingsTable, m_data->catalogue, c.store,
+                                 c.messenger, c.sounds);
     m_tabs = { { u"agency"_s, m_agency },         { u"open"_s, m_open },
                { u"closed"_s, m_closed },         { u"history"_s, m_history },
                { u"statistics"_s, m_statistics }, { u"settings"_s, m_settings } };

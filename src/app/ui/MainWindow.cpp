@@ -9,6 +9,7 @@
 #include "counting/ui/OpenPacksTab.h"
 #include "history/ui/HistoryTab.h"
 #include "reports/ui/AgencyTab.h"
+#include "seams/BackgroundJob.h"
 #include "seams/Messenger.h"
 #include "store/Settings.h"
 
@@ -47,6 +48,7 @@ MainWindow::MainWindow(AppContext &context, const StartupResult &startup, QWidge
         m_bottomBar->showTotals(*startup.totals);
     m_historyTab->setDeletionAllowed(agency.settings.isOn(SettingsRow::HistoryDeletion));
     m_settingsTab->showGameCount();
+    m_closedPacksTab->setScanningEnabled(!agency.settings.isOn(SettingsRow::WatchingMode));
 
     connect(&agency, &AgencyData::lastCountChanged, m_bottomBar, &BottomBar::showLastCount);
     connect(&m_context.counting, &Counting::stockComputed, m_bottomBar, &BottomBar::showTotals);
@@ -79,10 +81,12 @@ void MainWindow::buildWindow()
     m_tabs->setObjectName(u"LMDPageControl1"_s);
     m_openPacksTab = new OpenPacksTab(c.counting, agency.openPacks, c.session, c.messenger, c.sounds);
     m_historyTab = new HistoryTab(agency.salesHistory, agency.receptionHistory);
-    m_settingsTab = new SettingsTab(c.settingsEditing, agency.settingsTable, agency.catalogue, c.store, c.messenger, c.sounds);
+    m_settingsTab = new SettingsTab(c.settingsEditing, c.receptions, agency.settingsTable, agency.catalogue, c.store,
+                                    c.messenger, c.sounds);
+    m_closedPacksTab = new ClosedPacksTab(c.receptions, agency.closedPacks, c.session, c.messenger, c.sounds);
     m_tabs->addTab(new AgencyTab(agency.agencySnapshot), u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s);
     m_tabs->addTab(m_openPacksTab, u"ΑΝΟΙΧΤΑ ΠΑΚΕΤΑ"_s);
-    m_tabs->addTab(new ClosedPacksTab(agency.closedPacks, c.session), u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s);
+    m_tabs->addTab(m_closedPacksTab, u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s);
     m_tabs->addTab(m_historyTab, u"ΙΣΤΟΡΙΚΟ"_s);
     m_tabs->addTab(new StatisticsTab, u"ΣΤΑΤΙΣΤΙΚΑ"_s);
     m_tabs->addTab(m_settingsTab, u"ΡΥΘΜΙΣΕΙΣ"_s);
@@ -135,10 +139,25 @@ void MainWindow::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     // The scan field waits for the operator's click; nothing else should hold the focus.
     m_tabs->tabBar()->setFocus(Qt::OtherFocusReason);
-    if (!m_reportShown && !m_loadReport.isEmpty()) {
-        m_reportShown = true;
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    if (!m_loadReport.isEmpty())
         QTimer::singleShot(0, this, [this] { m_context.messenger.error(m_loadReport.message()); });
-    }
+    startRegistryPrompt();
+}
+
+void MainWindow::startRegistryPrompt()
+{
+    // Decided on a job of its own so that it never holds up the window; what it shows is shown
+    // here, on the GUI thread.
+    const bool due = m_context.receptions.registryPromptDue();
+    runInBackground(this, [due] { return due; }, [this](bool stillDue) {
+        if (!stillDue)
+            return;
+        m_settingsTab->showRegistryBuild();
+        m_context.messenger.message(Receptions::registryPromptMessage());
+    });
 }
 
 void MainWindow::mainTabChanged(int index)

@@ -7,6 +7,7 @@
 class AgencyNumberDialog;
 class AppContext;
 class BottomBar;
+class ClosedPacksTab;
 class HistoryTab;
 class OpenPacksTab;
 class QLabel;
@@ -42,6 +43,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void startRegistryPrompt();
     void buildWindow();
     void buildStatusBar();
     void mainTabChanged(int index);
@@ -49,12 +51,13 @@ private:
 
     AppContext &m_context;
     LoadReport m_loadReport;
-    bool m_reportShown = false;
+    bool m_shownOnce = false;
     AgencyNumberDialog *m_agencyNumberDialog = nullptr;
 
     QTabWidget *m_tabs;
     OpenPacksTab *m_openPacksTab;
     HistoryTab *m_historyTab;
+    ClosedPacksTab *m_closedPacksTab;
     SettingsTab *m_settingsTab;
     BottomBar *m_bottomBar;
     QLabel *m_statusPanels[3];

@@ -1,22 +1,54 @@
 #include "app/ui/SettingsTab.h"
 
 #include "catalogue/ui/CataloguePanel.h"
+#include "closed/Receptions.h"
+#include "seams/Messenger.h"
 #include "settings/ui/SettingsPanel.h"
+#include "store/Guard.h"
 
 #include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 
-SettingsTab::SettingsTab(SettingsEditing &editing, Table &settingsTable, Table &catalogue, const DataStore &store,
-                         Messenger &messenger, Sounds &sounds, QWidget *parent)
+using namespace Qt::Literals::StringLiterals;
+
+SettingsTab::SettingsTab(SettingsEditing &editing, Receptions &receptions, Table &settingsTable, Table &catalogue,
+                         const DataStore &store, Messenger &messenger, Sounds &sounds, QWidget *parent)
     : QWidget(parent)
+    , m_receptions(receptions)
+    , m_messenger(messenger)
 {
     m_cataloguePanel = new CataloguePanel(catalogue, store, messenger, sounds, this);
     auto *settingsPanel = new SettingsPanel(editing, settingsTable, messenger, this);
+    m_registryBuildButton = new QPushButton(u"ΔΗΜΙΟΥΡΓΙΑ ΒΑΣΗΣ"_s, this);
+    m_registryBuildButton->setObjectName(u"Button32"_s);
+    m_registryBuildButton->hide();
 
+    auto *right = new QVBoxLayout;
+    right->addWidget(settingsPanel, 1);
+    right->addWidget(m_registryBuildButton);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(12);
     layout->addWidget(m_cataloguePanel, 1);
-    layout->addWidget(settingsPanel);
+    layout->addLayout(right);
+
+    connect(m_registryBuildButton, &QPushButton::clicked, this, &SettingsTab::buildRegistry);
+    connect(&receptions, &Receptions::registryBuilt, m_registryBuildButton, &QWidget::hide);
+}
+
+void SettingsTab::showRegistryBuild()
+{
+    m_registryBuildButton->show();
+}
+
+void SettingsTab::buildRegistry()
+{
+    Receptions::BuildOutcome outcome = Receptions::BuildOutcome::Built;
+    if (!runGuarded(m_messenger, [&] { outcome = m_receptions.buildRegistry(); }))
+        return;
+    if (outcome == Receptions::BuildOutcome::NothingCounted)
+        m_messenger.message(Receptions::nothingCountedMessage());
 }
 
 void SettingsTab::rearmRemovalGuard()

@@ -5,6 +5,8 @@
 class CataloguePanel;
 class DataStore;
 class Messenger;
+class QPushButton;
+class Receptions;
 class SettingsEditing;
 class Sounds;
 class Table;
@@ -16,14 +18,21 @@ class SettingsTab : public QWidget
     Q_OBJECT
 
 public:
-    SettingsTab(SettingsEditing &editing, Table &settingsTable, Table &catalogue, const DataStore &store,
-                Messenger &messenger, Sounds &sounds, QWidget *parent = nullptr);
+    SettingsTab(SettingsEditing &editing, Receptions &receptions, Table &settingsTable, Table &catalogue,
+                const DataStore &store, Messenger &messenger, Sounds &sounds, QWidget *parent = nullptr);
 
     /// Every change of the main tab re-arms the guard of the catalogue removal.
     void rearmRemovalGuard();
     /// Shows the number of games in the catalogue as it stands.
     void showGameCount();
+    /// Shows "ΔΗΜΙΟΥΡΓΙΑ ΒΑΣΗΣ", hidden until the registry prompt asks for the build.
+    void showRegistryBuild();
 
 private:
+    void buildRegistry();
+
+    Receptions &m_receptions;
+    Messenger &m_messenger;
     CataloguePanel *m_cataloguePanel;
+    QPushButton *m_registryBuildButton;
 };

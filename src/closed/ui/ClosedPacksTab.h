@@ -3,8 +3,11 @@
 #include <QWidget>
 
 class GridView;
+class Messenger;
 class QLineEdit;
+class Receptions;
 class SessionState;
+class Sounds;
 class Table;
 
 /// The tab "ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ": the reception field above the closed-packs table and the check
@@ -14,13 +17,25 @@ class ClosedPacksTab : public QWidget
     Q_OBJECT
 
 public:
-    ClosedPacksTab(Table &closedPacks, const SessionState &session, QWidget *parent = nullptr);
+    ClosedPacksTab(Receptions &receptions, Table &closedPacks, const SessionState &session, Messenger &messenger,
+                   Sounds &sounds, QWidget *parent = nullptr);
+
+    /// Watching mode shows another agency's data: nothing is received or checked here then.
+    void setScanningEnabled(bool enabled);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenu();
     void showToday();
+    void receptionEntered();
+    void checkEntered();
 
+    Receptions &m_receptions;
     const SessionState &m_session;
+    Messenger &m_messenger;
+    Sounds &m_sounds;
     QLineEdit *m_receptionField;
     GridView *m_closedPacksView;
     QLineEdit *m_checkField;

@@ -1,4 +1,4 @@
-#include "receiving/tables/ReceptionHistoryTable.h"
+#include "closed/tables/ReceptionHistoryTable.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,0 +1,326 @@
+#include "closed/Receptions.h"
+
+#include "agency/AgencyData.h"
+#include "catalogue/Catalogue.h"
+#include "closed/PackRegistry.h"
+#include "closed/tables/ClosedPacksTable.h"
+#include "closed/tables/ReceptionHistoryTable.h"
+#include "closed/tables/RegistryFile.h"
+#include "counting/Counting.h"
+#include "counting/TicketBarcode.h"
+#include "counting/tables/CountFiles.h"
+#include "counting/tables/OpenPacksTable.h"
+#include "mail/tables/MailLogFile.h"
+#include "seams/Clock.h"
+#include "settings/SettingsFile.h"
+#include "store/Changeset.h"
+#include "store/DataStore.h"
+#include "store/Money.h"
+#include "store/SessionState.h"
+#include "store/Settings.h"
+#include "store/TextCipher.h"
+#include "till/ExchangeFiles.h"
+
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int ClosedPackEuro = StockComputation::ClosedPackEuro;
+
+bool holds(const Table &table, int codeColumn, int packColumn, const TicketBarcode &pack)
+{
+    for (int r = 1; r < table.rowCount(); ++r) {
+        if (table.cell(codeColumn, r) == pack.gameCode && table.cell(packColumn, r) == pack.packNumber)
+            return true;
+    }
+    return false;
+}
+
+/// The row a new entry goes to: the last one when it is still empty, a new one otherwise.
+/// Remembers what it takes, so that a failed save can put the table back.
+class NewRow
+{
+public:
+    explicit NewRow(Table &table)
+        : m_table(table)
+    {
+        const int last = table.rowCount() - 1;
+        m_appended = !table.cell(0, last).isEmpty();
+        if (m_appended) {
+            table.appendRow();
+        } else {
+            m_oldTexts = table.rowTexts(last);
+        }
+        m_row = table.rowCount() - 1;
+    }
+
+    int row() const { return m_row; }
+    bool appended() const { return m_appended; }
+
+    void undo()
+    {
+        if (m_appended) {
+            m_table.removeRow(m_row);
+            return;
+        }
+        for (int c = 0; c < m_oldTexts.size(); ++c)
+            m_table.setCell(c, m_row, m_oldTexts[c]);
+    }
+
+private:
+    Table &m_table;
+    bool m_appended = false;
+    QStringList m_oldTexts;
+    int m_row = 0;
+};
+
+QStringList rowColours(const Table &table)
+{
+    QStringList colours;
+    colours.reserve(table.rowCount());
+    for (int r = 0; r < table.rowCount(); ++r)
+        colours.append(table.rowColour(r));
+    return colours;
+}
+
+void clearMarks(Table &closedPacks)
+{
+    for (int r = 1; r < closedPacks.rowCount(); ++r)
+        closedPacks.setRowColour(r, Table::WindowColour);
+}
+
+int filledPacks(const Table &closedPacks)
+{
+    int count = 0;
+    for (int r = 1; r < closedPacks.rowCount(); ++r) {
+        if (!closedPacks.cell(ClosedPacksTable::Code, r).isEmpty())
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+QString ReceptionOutcome::registryMessage()
+{
+    return u"ΤΟ ΣΥΓΚΕΚΡΙΜΕΝΟ ΠΑΚΕΤΟ ΤΟ ΕΧΕΤΕ ΞΑΝΑΠΕΡΑΣΕΙ ΣΤΗΝ ΒΑΣΗ ΣΤΟ ΠΑΡΕΛΘΟΝ."_s;
+}
+
+Receptions::Receptions(AgencyData &data, const DataStore &store, const TextCipher &crypt1, const TextCipher &crypt2,
+                       SessionState &session, const Clock &clock, Counting &counting,
+                       const ExchangeFiles &exchange, QObject *parent)
+    : QObject(parent)
+    , m_data(data)
+    , m_store(store)
+    , m_crypt1(crypt1)
+    , m_crypt2(crypt2)
+    , m_session(session)
+    , m_clock(clock)
+    , m_counting(counting)
+    , m_exchange(exchange)
+{
+}
+
+ReceptionOutcome Receptions::receive(const QString &text)
+{
+    using Status = ReceptionOutcome::Status;
+    ReceptionOutcome outcome;
+    const std::optional<TicketBarcode> pack = TicketBarcode::split(text);
+    if (!pack)
+        return outcome;
+    // One rule for knowing the game and for taking its description and value, so that an
+    // accepted pack never lacks its value.
+    const std::optional<Catalogue::Game> game = Catalogue::lookupTrimmed(m_data.catalogue, pack->gameCode);
+    if (!game) {
+        outcome.status = Status::UnknownGame;
+        return outcome;
+    }
+    Table &closed = m_data.closedPacks;
+    const bool held = holds(closed, ClosedPacksTable::Code, ClosedPacksTable::Pack, *pack)
+        || holds(m_data.openPacks, OpenPacksTable::Code, OpenPacksTable::Pack, *pack);
+    const bool registryInUse = m_data.settings.isOn(SettingsRow::Registry);
+    QString entry;
+    if (registryInUse) {
+        entry = PackRegistry::entry(m_crypt2, pack->gameCode, pack->packNumber);
+        if (PackRegistry::containsEntry(m_data.registry, entry)) {
+            outcome.status = Status::InRegistry;
+            return outcome;
+        }
+    }
+    if (held) {
+        outcome.status = Status::AlreadyHeld;
+        return outcome;
+    }
+
+    const QDateTime now = m_clock.now();
+    // From the first reception on, dates have two-digit day and month; the closed pack's own
+    // date always has.
+    DateFormats formats = m_session.dateFormats();
+    formats.shortDate = DateFormats::TwoDigitDate;
+    const QString receivedOn = now.date().toString(DateFormats::TwoDigitDate);
+    const QString timeText = m_session.timeText(now.time());
+
+    // Everything the reception changes, remembered so that a failed save puts it back.
+    const QStringList oldColours = rowColours(closed);
+    const QString oldCounter = m_data.settings.value(SettingsRow::ClosedPackCounter);
+    const qsizetype oldRegistrySize = m_data.registry.size();
+    NewRow closedRow(closed);
+    NewRow historyRow(m_data.receptionHistory);
+
+    const int row = closedRow.row();
+    // The new pack in sight: 24 rows fit the tab.
+    if (closedRow.appended() && closed.rowCount() > 24)
+        closed.setTopRow(closed.rowCount() - 24);
+    using namespace ClosedPacksTable;
+    closed.setCell(Number, row, QString::number(row));
+    closed.setCell(Code, row, pack->gameCode);
+    closed.setCell(Pack, row, pack->packNumber);
+    closed.setCell(PackMoney, row, QString::number(ClosedPackEuro));
+    closed.setCell(Received, row, receivedOn);
+    closed.setCell(Days, row, u"1"_s);
+    closed.setCell(Description, row, game->description);
+    closed.setCell(ClosedPacksTable::Value, row, game->value);
+    clearMarks(closed);
+
+    m_data.settings.setValue(SettingsRow::ClosedPackCounter,
+                             QString::number(m_data.settings.number(SettingsRow::ClosedPackCounter) + 1));
+    if (registryInUse)
+        m_data.registry += entry;
+
+    StockTotals totals = m_counting.totals();
+    const Money closedTotal = Money::fromEuro(ClosedPackEuro).times(filledPacks(closed));
+    totals.closedTotal = closedTotal.toString();
+    totals.stockTotal = (Money::parse(totals.openTotal) + closedTotal).toString();
+    totals.closedPacksChanged = false;
+    const QString lastCount = (Money::parse(m_data.lastCount) + Money::fromEuro(ClosedPackEuro)).toString();
+
+    const int historyAt = historyRow.row();
+    {
+        using namespace ReceptionHistoryTable;
+        Table &history = m_data.receptionHistory;
+        history.setCell(ReceptionHistoryTable::Number, historyAt, QString::number(historyAt));
+        history.setCell(Date, historyAt, receivedOn);
+        history.setCell(Time, historyAt, timeText);
+        history.setCell(ReceptionHistoryTable::Code, historyAt, pack->gameCode);
+        history.setCell(ReceptionHistoryTable::Description, historyAt, game->description);
+        history.setCell(ReceptionHistoryTable::Pack, historyAt, pack->packNumber);
+        history.setCell(ReceptionHistoryTable::Value, historyAt, game->value);
+    }
+
+    const QStringList mailBlock {
+        u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s,
+        u"ΗΜΕΡΟΜΗΝΙΑ:"_s + now.date().toString(formats.shortDate),
+        u"ΩΡΑ:"_s + timeText,
+        u"ΚΩΔΙΚΟΣ ΠΑΚΕΤΟΥ:"_s + pack->packNumber,
+        u"ΠΕΡΙΓΡΑΦΗ:"_s + game->description,
+        u"ΑΞΙΑ:"_s + game->value,
+        QString(36, u'-'),
+    };
+
+    // The mail log is saved under its lock, so that the report job never sends or empties a
+    // log that the file does not hold.
+    m_data.mailLog.withLines([&](QStringList &lines) {
+        const qsizetype oldLines = lines.size();
+        try {
+            lines += mailBlock;
+            Changeset changes;
+            SettingsFile::addTo(changes, m_data, m_crypt1);
+            changes.addText(RegistryFile::descriptor(), m_data.registry);
+            changes.addLines(MailLogFile::descriptor(), lines);
+            changes.addTable(ClosedPacksTable::descriptor(), closed);
+            changes.addLines(CountFiles::lastCount(), {m_crypt1.encrypt(lastCount)});
+            changes.addTable(ReceptionHistoryTable::descriptor(), m_data.receptionHistory);
+            m_store.commit(changes);
+        } catch (...) {
+            lines.resize(oldLines);
+            historyRow.undo();
+            closedRow.undo();
+            for (int r = 0; r < oldColours.size() && r < closed.rowCount(); ++r)
+                closed.setRowColour(r, oldColours[r]);
+            m_data.registry.truncate(oldRegistrySize);
+            m_data.settings.setValue(SettingsRow::ClosedPackCounter, oldCounter);
+            throw;
+        }
+    });
+
+    m_session.setDateFormats(formats);
+    m_data.setLastCount(lastCount);
+    m_counting.updateTotals(totals);
+    outcome.status = Status::Received;
+    outcome.row = row;
+
+    // The till reads these on its own; the reception is saved whatever happens to them.
+    try {
+        m_exchange.raiseReceptionCounter();
+        m_exchange.writeStockTotal(totals.stockTotal);
+    } catch (const FileError &error) {
+        outcome.exchangeError = error;
+    }
+    return outcome;
+}
+
+std::optional<QList<int>> Receptions::check(const QString &text)
+{
+    const std::optional<TicketBarcode> pack = TicketBarcode::split(text);
+    if (!pack)
+        return std::nullopt;
+    const QString orange = u"#ff8040"_s; // red 255, green 128, blue 64
+    QList<int> marked;
+    Table &closed = m_data.closedPacks;
+    for (int r = 1; r < closed.rowCount(); ++r) {
+        if (closed.cell(ClosedPacksTable::Code, r) == pack->gameCode
+            && closed.cell(ClosedPacksTable::Pack, r) == pack->packNumber) {
+            closed.setRowColour(r, orange);
+            marked.append(r);
+        }
+    }
+    return marked;
+}
+
+Receptions::BuildOutcome Receptions::buildRegistry()
+{
+    if (m_data.openPacks.cell(OpenPacksTable::Number, 1).isEmpty())
+        return BuildOutcome::NothingCounted;
+    const QString built = PackRegistry::buildFrom(m_data.agencySnapshot, m_crypt2);
+    const QString oldRow15 = m_data.settings.value(SettingsRow::Registry);
+    m_data.settings.setValue(SettingsRow::Registry, u"1"_s);
+    try {
+        Changeset changes;
+        changes.addText(RegistryFile::descriptor(), built);
+        SettingsFile::addTo(changes, m_data, m_crypt1);
+        m_store.commit(changes);
+    } catch (...) {
+        m_data.settings.setValue(SettingsRow::Registry, oldRow15);
+        throw;
+    }
+    m_data.registry = built;
+    emit registryBuilt();
+    return BuildOutcome::Built;
+}
+
+Receptions::BuildOutcome Receptions::buildRegistryAndMarkDone()
+{
+    const BuildOutcome outcome = buildRegistry();
+    // A marker after a refused build would keep the automatic build from ever running.
+    if (outcome == BuildOutcome::Built)
+        m_exchange.writeDoneMarker();
+    return outcome;
+}
+
+QString Receptions::nothingCountedMessage()
+{
+    return u"ΠΡΕΠΕΙ ΝΑ ΕΧΕΤΕ ΚΑΤΑΧΩΡΗΣΕΙ ΟΛΑ ΤΑ ΣΚΡΑΤΣ ΣΤΑ ΚΛΕΙΣΤΑ ΚΑΙ ΣΤΑ ΑΝΟΙΧΤΑ ΓΙΑ ΝΑ ΕΚΤΕΛΕΣΕΤΕ ΑΥΤΗΝ ΤΗΝ "
+           u"ΔΙΑΔΙΚΑΣΙΑ."_s;
+}
+
+QString Receptions::registryPromptMessage()
+{
+    return u"ΜΕΤΑ ΑΠΟ ΕΠΙΤΥΧΗΜΕΝΗ ΚΑΤΑΜΕΤΡΗΣΗ ΣΚΡΑΤΣ\n\rΜΕΤΑΒΕΙΤΕ ΣΤΗΝ ΚΑΡΤΕΛΑ <ΡΥΘΜΙΣΕΙΣ>\n\rΚΑΙ ΠΑΤΗΣΤΕ ΤΟ ΚΟΥΜΠΙ "
+           u"ΔΗΜΙΟΥΡΓΙΑ ΒΑΣΗΣ."_s;
+}
+
+bool Receptions::registryPromptDue() const
+{
+    return m_data.settings.value(SettingsRow::Registry).isEmpty();
+}
