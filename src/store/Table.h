@@ -80,6 +80,8 @@ public:
         QVector<QStringList> texts;     // [row][column]
         QVector<QStringList> colours;   // [row][column], may be empty
         QStringList rowColours;         // [row], may be empty
+
+        friend bool operator==(const Content &, const Content &) = default;
     };
     Content content() const;
     void setContent(const Content &content);

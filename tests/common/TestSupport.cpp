@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -69,4 +70,40 @@ QStringList latinWords(QString text, const QStringList &names)
     for (const QRegularExpressionMatch &m : latin.globalMatch(text))
         words << m.captured();
     return words;
+}
+
+namespace {
+
+QByteArray runOpenssl(const QStringList &arguments, const QByteArray &input)
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), arguments);
+    openssl.write(input);
+    openssl.closeWriteChannel();
+    openssl.waitForFinished();
+    return openssl.readAllStandardOutput();
+}
+
+QString defaultKeyHex()
+{
+    return QString::fromLatin1(AppConfig::defaults().cipherKey.toHex());
+}
+
+} // namespace
+
+QString opensslDecrypt(const QString &hex)
+{
+    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
+    return QString::fromUtf8(runOpenssl({QStringLiteral("enc"), QStringLiteral("-d"), QStringLiteral("-aes-128-cbc"),
+                                         QStringLiteral("-K"), defaultKeyHex(), QStringLiteral("-iv"),
+                                         QString::fromLatin1(bytes.left(16).toHex())},
+                                        bytes.mid(16)));
+}
+
+QString opensslRegistryEntry(const QString &text)
+{
+    const QByteArray out = runOpenssl({QStringLiteral("enc"), QStringLiteral("-aes-128-ecb"), QStringLiteral("-K"),
+                                       defaultKeyHex()},
+                                      text.toUtf8());
+    return QString::fromLatin1(out.toHex()).toUpper();
 }

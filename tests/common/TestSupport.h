@@ -71,3 +71,10 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 /// The words in Latin letters left in an operator's message once @p names (file names, paths,
 /// keys and values of files) are taken out: empty when the rest is all Greek.
 QStringList latinWords(QString text, const QStringList &names);
+
+/// Deciphers one randomised value with the openssl command and the default key: the first 16
+/// bytes are the vector.
+QString opensslDecrypt(const QString &hex);
+/// Enciphers @p text as the registry does (ECB, no vector) with the openssl command and the
+/// default key: uppercase hexadecimal.
+QString opensslRegistryEntry(const QString &text);

@@ -39,20 +39,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-/// Deciphers one stored value with the openssl command: the first 16 bytes are the vector.
-QString opensslDecrypt(const QString &hex)
-{
-    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
-    QProcess openssl;
-    openssl.start(u"openssl"_s, {u"enc"_s, u"-d"_s, u"-aes-128-cbc"_s, u"-K"_s,
-                                 QString::fromLatin1(AppConfig::defaults().cipherKey.toHex()), u"-iv"_s,
-                                 QString::fromLatin1(bytes.left(16).toHex())});
-    openssl.write(bytes.mid(16));
-    openssl.closeWriteChannel();
-    openssl.waitForFinished();
-    return QString::fromUtf8(openssl.readAllStandardOutput());
-}
-
 Table::Content storedSettings(const TempFolders &folders)
 {
     Table t(u"grido"_s);

@@ -1,0 +1,248 @@
+#include "ProgramFixture.h"
+#include "agency/AgencyData.h"
+#include "catalogue/tables/CatalogueTable.h"
+#include "closed/PackRegistry.h"
+#include "closed/Receptions.h"
+#include "closed/tables/ClosedPacksTable.h"
+#include "closed/ui/ClosedPacksTab.h"
+#include "settings/SettingsFile.h"
+#include "store/DataStore.h"
+#include "store/SettingsRows.h"
+#include "store/TextCipher.h"
+#include "till/ExchangeFiles.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+/// A catalogue of one game and the settings an agency has after its first start; row 15 as
+/// given ("" asks for the registry build at the start).
+void prepareAgency(const QString &dataDir, const QString &registryRow = u"0"_s)
+{
+    AgencyData data;
+    DataStore store(dataDir);
+    data.catalogue.reset(CatalogueTable::descriptor().header, 1);
+    const QStringList game {u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"0"_s};
+    for (int c = 0; c < game.size(); ++c)
+        data.catalogue.setCell(c, 1, game[c]);
+    store.saveTable(data.catalogue, CatalogueTable::descriptor().file);
+    SettingsRows::complete(data.settingsTable);
+    data.settings.setValue(SettingsRow::AgencyNumber, u"123456"_s);
+    data.settings.setValue(SettingsRow::Registry, registryRow);
+    SettingsFile::save(data, store, Ciphers(AppConfig::defaults().cipherKey).crypt1);
+}
+
+/// Types a barcode as a scanner does: sixteen key presses and Enter.
+void scan(QLineEdit *field, const QString &barcode)
+{
+    QTest::keyClicks(field, barcode);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+QColor background(const QLineEdit *field)
+{
+    return field->palette().color(QPalette::Base);
+}
+
+} // namespace
+
+class TestClosedPacksTab : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void receptionThroughTheScanner();
+    void refusedReceptions_data();
+    void refusedReceptions();
+    void receptionFieldLooks();
+    void checkField();
+    void exchangeFileThatCannotBeWritten();
+    void registryPromptAndBuild();
+    void noPromptWithTheRegistryDecided();
+};
+
+void TestClosedPacksTab::receptionThroughTheScanner()
+{
+    TempFolders folders;
+    prepareAgency(folders.dataDir());
+    Program p(folders);
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    auto *field = p.control<QLineEdit>(u"Edit2"_s);
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+
+    scan(field, u"0123000000700042"_s);
+    scan(field, u"0123000000800042"_s);
+    const Table &closed = p.context.data.closedPacks;
+    QCOMPARE(closed.rowCount(), 3);
+    QCOMPARE(closed.cell(ClosedPacksTable::Pack, 2), u"0000008"_s);
+    QCOMPARE(closed.cell(ClosedPacksTable::Description, 2), u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s);
+    QCOMPARE(p.control<QLineEdit>(u"Edit4"_s)->text(), u"600"_s);
+    QCOMPARE(p.control<QLineEdit>(u"Edit5"_s)->text(), u"600"_s);
+    QCOMPARE(p.control<QPlainTextEdit>(u"ledit6"_s)->toPlainText(), u"600"_s);
+    QCOMPARE(p.control<QLineEdit>(u"Edit7"_s)->text(), u"0"_s);
+    // Ready for the next pack: empty, green and still focused.
+    QVERIFY(field->text().isEmpty());
+    QVERIFY(field->hasFocus());
+    QCOMPARE(background(field), QColor(0, 160, 0));
+    QCOMPARE(p.sounds.warnings, 0);
+    QVERIFY(p.messenger.errors.isEmpty());
+    QVERIFY(QFileInfo::exists(folders.exchangeDir() + ExchangeFiles::StockTotalFile));
+}
+
+void TestClosedPacksTab::refusedReceptions_data()
+{
+    QTest::addColumn<QString>("registryRow");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("warnings");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("15 characters") << u"1"_s << u"012300000070004"_s << 1 << QStringList();
+    QTest::newRow("unknown game") << u"1"_s << u"9999000000700042"_s << 1 << QStringList();
+    QTest::newRow("already a closed pack") << u"0"_s << u"0123000000100042"_s << 0 << QStringList();
+    QTest::newRow("in the registry") << u"1"_s << u"0123000000200042"_s << 1
+                                     << QStringList {ReceptionOutcome::registryMessage()};
+    QTest::newRow("closed and in the registry") << u"1"_s << u"0123000000100042"_s << 1
+                                                << QStringList {ReceptionOutcome::registryMessage()};
+}
+
+void TestClosedPacksTab::refusedReceptions()
+{
+    QFETCH(QString, registryRow);
+    QFETCH(QString, text);
+    QFETCH(int, warnings);
+    QFETCH(QStringList, messages);
+    TempFolders folders;
+    prepareAgency(folders.dataDir(), registryRow);
+    Program p(folders);
+    auto *field = p.control<QLineEdit>(u"Edit2"_s);
+    scan(field, u"0123000000100042"_s); // received: closed (and in the registry when in use)
+    // The pack 0000002 was received once and has gone since.
+    p.context.data.registry += PackRegistry::entry(p.context.ciphers.crypt2, u"0123"_s, u"0000002"_s);
+    const Table::Content before = p.context.data.closedPacks.content();
+
+    scan(field, text);
+    QCOMPARE(p.sounds.warnings, warnings);
+    QCOMPARE(p.messenger.messages, messages);
+    QVERIFY(field->text().isEmpty());
+    QCOMPARE(p.context.data.closedPacks.content(), before);
+}
+
+void TestClosedPacksTab::receptionFieldLooks()
+{
+    TempFolders folders;
+    prepareAgency(folders.dataDir());
+    Program p(folders);
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    auto *reception = p.control<QLineEdit>(u"Edit2"_s);
+    auto *check = p.control<QLineEdit>(u"Edit15"_s);
+    QCOMPARE(background(reception), QColor(Qt::red));
+    QCOMPARE(reception->placeholderText(), u"ΚΑΝΤΕ ΚΛΙΚ ΕΔΩ ΓΙΑ ΚΑΤΑΧΩΡΗΣΗ ΝΕΑΣ ΠΑΡΑΛΑΒΗΣ."_s);
+    QCOMPARE(check->placeholderText(), u"ΚΑΝΤΕ ΚΛΙΚ ΕΔΩ ΚΑΙ ΤΣΕΚΑΡΕΤΕ ΤΑ ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ."_s);
+
+    reception->setFocus();
+    QTRY_VERIFY(reception->hasFocus());
+    QCOMPARE(background(reception), QColor(0, 160, 0));
+    QTest::keyClicks(reception, u"0123"_s);
+    check->setFocus();
+    QTRY_VERIFY(check->hasFocus());
+    QVERIFY(reception->text().isEmpty());
+    QCOMPARE(background(reception), QColor(Qt::red));
+    QCOMPARE(background(check), QColor(0, 160, 0));
+
+    reception->setFocus();
+    QTRY_VERIFY(reception->hasFocus());
+    QCOMPARE(background(check), QColor(0, 128, 128));
+    QCOMPARE(check->placeholderText(), u"ΚΑΝΤΕ ΚΛΙΚ ΕΔΩ ΓΙΑ ΝΑ ΤΣΕΚΑΡΕΤΕ ΤΑ ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ."_s);
+}
+
+void TestClosedPacksTab::checkField()
+{
+    TempFolders folders;
+    prepareAgency(folders.dataDir());
+    Program p(folders);
+    auto *reception = p.control<QLineEdit>(u"Edit2"_s);
+    scan(reception, u"0123000000100042"_s);
+    scan(reception, u"0123000000200042"_s);
+    auto *check = p.control<QLineEdit>(u"Edit15"_s);
+    const Table &closed = p.context.data.closedPacks;
+
+    // A short text is not kept for the next scan to be typed after.
+    scan(check, u"012300000020004"_s);
+    QVERIFY(check->text().isEmpty());
+    QCOMPARE(p.sounds.warnings, 1);
+    QCOMPARE(closed.rowColour(2), Table::WindowColour);
+
+    scan(check, u"0123000000200099"_s);
+    QVERIFY(check->text().isEmpty());
+    QCOMPARE(closed.rowColour(2), u"#ff8040"_s);
+    QCOMPARE(closed.rowColour(1), Table::WindowColour);
+    QCOMPARE(p.sounds.warnings, 1);
+}
+
+void TestClosedPacksTab::exchangeFileThatCannotBeWritten()
+{
+    TempFolders folders;
+    prepareAgency(folders.dataDir());
+    // A folder where the till's stock total belongs: the file cannot replace it.
+    QVERIFY(QDir().mkpath(folders.exchangeDir() + ExchangeFiles::StockTotalFile));
+    Program p(folders);
+    scan(p.control<QLineEdit>(u"Edit2"_s), u"0123000000700042"_s);
+
+    QCOMPARE(p.messenger.errors.size(), 1);
+    QVERIFY(p.messenger.errors.first().contains(ExchangeFiles::StockTotalFile));
+    QVERIFY(latinWords(p.messenger.errors.first(), {folders.exchangeDir(), ExchangeFiles::StockTotalFile, u"velkaro.log"_s})
+                .isEmpty());
+    // The reception itself is saved.
+    QCOMPARE(p.context.data.closedPacks.cell(ClosedPacksTable::Pack, 1), u"0000007"_s);
+    QVERIFY(QFileInfo::exists(folders.dataPath(ClosedPacksTable::descriptor().file)));
+}
+
+void TestClosedPacksTab::registryPromptAndBuild()
+{
+    TempFolders folders;
+    prepareAgency(folders.dataDir(), QString());
+    Program p(folders);
+    auto *build = p.control<QPushButton>(u"Button32"_s);
+    QVERIFY(build->isHidden());
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    QTRY_COMPARE(p.messenger.messages, QStringList {Receptions::registryPromptMessage()});
+    QVERIFY(!build->isHidden());
+    QVERIFY(Receptions::registryPromptMessage().contains(u"\n\r"_s));
+
+    // Nothing counted yet: the build is refused and the button stays.
+    build->click();
+    QCOMPARE(p.messenger.messages.last(), Receptions::nothingCountedMessage());
+    QCOMPARE(p.context.data.settings.value(SettingsRow::Registry), QString());
+    QVERIFY(!build->isHidden());
+
+    p.context.data.openPacks.setCell(0, 1, u"1"_s);
+    build->click();
+    QVERIFY(build->isHidden());
+    QCOMPARE(p.context.data.settings.value(SettingsRow::Registry), u"1"_s);
+    QCOMPARE(p.context.data.registry, u"#"_s);
+    QCOMPARE(p.messenger.messages.size(), 2);
+}
+
+void TestClosedPacksTab::noPromptWithTheRegistryDecided()
+{
+    TempFolders folders;
+    prepareAgency(folders.dataDir(), u"0"_s);
+    Program p(folders);
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    QTest::qWait(200);
+    QVERIFY(p.messenger.messages.isEmpty());
+    QVERIFY(p.control<QPushButton>(u"Button32"_s)->isHidden());
+}
+
+QTEST_MAIN(TestClosedPacksTab)
+#include "tst_closedpackstab.moc"
