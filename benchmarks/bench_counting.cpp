@@ -1,24 +1,35 @@
-// The counting handlers on an agency ten times larger than a busy shop's: 500 games, 500 open
-// packs, 2,000 closed packs, a registry of 20,000 packs and a history of 10,000 rows, kept in a
-// temporary data folder (set TMPDIR to measure on another disk). Each handler is measured in
-// memory ("Core") and whole, with its file saves ("Handler"), beside the bare atomic write of
-// the files it saves ("Write").
+// The counting and reception handlers on an agency ten times larger than a busy shop's: 500
+// games, 500 open packs, 2,000 closed packs, a registry of 20,000 packs, a history of 10,000
+// rows and 20,000 receptions, kept in a temporary data folder (set TMPDIR to measure on another
+// disk). Each handler is measured in memory ("Core") and whole, with its file saves
+// ("Handler"), beside the bare atomic write of the files it saves ("Write").
 
 #include "agency/AgencyData.h"
 #include "catalogue/tables/CatalogueTable.h"
 #include "closed/PackRegistry.h"
+#include "closed/Receptions.h"
+#include "closed/tables/ReceptionHistoryTable.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "closed/tables/RegistryFile.h"
 #include "counting/CountEditing.h"
+#include "counting/Counting.h"
 #include "counting/OpenPackScan.h"
 #include "counting/StockComputation.h"
 #include "counting/tables/OpenPacksTable.h"
+#include "counting/tables/CountFiles.h"
 #include "history/tables/SalesHistoryTable.h"
+#include "mail/tables/MailLogFile.h"
+#include "seams/Clock.h"
+#include "settings/SettingsFile.h"
+#include "store/Changeset.h"
 #include "store/AppConfig.h"
 #include "store/DataStore.h"
 #include "store/Settings.h"
 #include "store/TableFile.h"
+#include "store/SessionState.h"
+#include "store/SettingsRows.h"
 #include "store/TextCipher.h"
+#include "till/ExchangeFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,6 +48,7 @@ constexpr int OpenPacks = 500;
 constexpr int ClosedPacks = 2000;
 constexpr int RegisteredPacks = 20000;
 constexpr int HistoryRows = 10000;
+constexpr int Receptions = 20000;
 
 const QStringList Values { u"1"_s, u"2"_s, u"3"_s, u"5"_s, u"10"_s, u"20"_s };
 
@@ -79,13 +91,19 @@ public:
     Agency()
         : ciphers(AppConfig::defaults().cipherKey)
         , store(folder.path() + u"/Velkaro/"_s)
+        , counting(data, store, ciphers.crypt2, session)
+        , exchange(folder.path() + u"/tamiodata/"_s, ciphers.crypt1)
+        , receptions(data, store, ciphers.crypt1, ciphers.crypt2, session, clock, counting, exchange)
     {
+        QDir().mkpath(exchange.folder());
         store.createDataFolder();
         QDir().mkpath(folder.path() + u"/Cloud/"_s);
         store.setCloud(true, folder.path() + u"/Cloud/"_s);
         generate();
         openContent = data.openPacks.content();
         closedContent = data.closedPacks.content();
+        receivedContent = data.receptionHistory.content();
+        registry = data.registry;
         // Saved as the running program keeps them, so every handler finds its files.
         for (const auto &[table, file] : { std::pair { &data.openPacks, OpenPacksTable::descriptor().file },
                                            { &data.closedPacks, ClosedPacksTable::descriptor().file },
@@ -101,15 +119,25 @@ public:
     {
         data.openPacks.setContent(openContent);
         data.closedPacks.setContent(closedContent);
-        StockComputation::compute(data, false);
+        data.receptionHistory.setContent(receivedContent);
+        data.registry = registry;
+        data.mailLog.setLines({});
+        counting.updateTotals(StockComputation::compute(data, false));
     }
 
     QTemporaryDir folder;
     AgencyData data;
     Ciphers ciphers;
     DataStore store;
+    SessionState session;
+    Clock clock;
+    Counting counting;
+    ExchangeFiles exchange;
+    ::Receptions receptions;
     Table::Content openContent;
     Table::Content closedContent;
+    Table::Content receivedContent;
+    QString registry;
 
 private:
     void generate()
@@ -166,8 +194,20 @@ private:
                      u"21:30:00"_s, u"480"_s, u"39250,5"_s, u"2000"_s, u"600000"_s, u"639250,5"_s,
                      u"1234,5"_s });
 
+        Table &received = data.receptionHistory;
+        received.reset(ReceptionHistoryTable::descriptor().header, Receptions);
+        for (int i = 1; i <= Receptions; ++i) {
+            const int g = i % Games;
+            setRow(received, i,
+                   { QString::number(i), u"%1/05/2024"_s.arg(1 + i % 28, 2, 10, QChar(u'0')), u"10:15:00"_s,
+                     gameCode(g), u"ΠΑΙΧΝΙΔΙ %1"_s.arg(g), packNumber(i), Values[g % Values.size()],
+                     i % 3 == 0 ? u"ΠΩΛΗΘΗΚΕ"_s : QString() });
+        }
+        SettingsRows::complete(data.settingsTable);
+        data.settings.setValue(SettingsRow::Registry, u"1"_s);
+
         data.lastCount = u"650000"_s;
-        StockComputation::compute(data, false);
+        counting.updateTotals(StockComputation::compute(data, false));
     }
 };
 
@@ -322,6 +362,61 @@ void BM_UndoHandler(benchmark::State &state)
     a.restore();
 }
 BENCHMARK(BM_UndoHandler)->Unit(benchmark::kMicrosecond);
+
+/// A reception of a pack never seen: a row in the 2,000 closed packs and in the 20,000
+/// receptions, an entry in the registry of 20,000, six files in one commit and the till's two.
+/// With "cloud" the four files that have one are copied too, in the background: the next
+/// reception's writes then share the disk with them.
+void BM_ReceptionHandler(benchmark::State &state)
+{
+    Agency &a = agency();
+    a.restore();
+    const bool cloud = state.range(0) != 0;
+    a.store.setCloud(cloud, a.folder.path() + u"/Cloud/"_s);
+    int next = OpenPacks + ClosedPacks + RegisteredPacks;
+    for (auto _ : state) {
+        const int pack = ++next;
+        const ReceptionOutcome outcome = a.receptions.receive(barcode(pack % Games, pack, 0));
+        if (outcome.status != ReceptionOutcome::Status::Received)
+            state.SkipWithError("reception refused");
+    }
+    a.store.waitForCloudCopies();
+    a.store.setCloud(true, a.folder.path() + u"/Cloud/"_s);
+    a.restore();
+}
+BENCHMARK(BM_ReceptionHandler)->ArgName("cloud")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+/// The reception's yardstick: the bare atomic writes of the six files it saves, already
+/// serialised; "kleista" alone is the closed packs' file.
+void BM_ReceptionWrites(benchmark::State &state)
+{
+    Agency &a = agency();
+    a.restore();
+    Changeset changes;
+    SettingsFile::addTo(changes, a.data, a.ciphers.crypt1);
+    changes.addText(RegistryFile::descriptor(), a.data.registry);
+    changes.addLines(MailLogFile::descriptor(), QStringList(7, u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s));
+    changes.addTable(ClosedPacksTable::descriptor(), a.data.closedPacks);
+    changes.addLines(CountFiles::lastCount(), { a.ciphers.crypt1.encrypt(a.data.lastCount) });
+    changes.addTable(ReceptionHistoryTable::descriptor(), a.data.receptionHistory);
+    const bool closedOnly = state.range(0) != 0;
+    qint64 bytes = 0;
+    for (const Changeset::File &file : changes.files()) {
+        if (!closedOnly || file.name == ClosedPacksTable::descriptor().file)
+            bytes += file.bytes.size();
+    }
+    state.SetLabel(u"%1 bytes"_s.arg(bytes).toStdString());
+    for (auto _ : state) {
+        for (const Changeset::File &file : changes.files()) {
+            if (closedOnly && file.name != ClosedPacksTable::descriptor().file)
+                continue;
+            QSaveFile out(a.store.dataPath(file.name));
+            if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size() || !out.commit())
+                state.SkipWithError("write failed");
+        }
+    }
+}
+BENCHMARK(BM_ReceptionWrites)->ArgName("kleista")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 /// The yardstick: writing the already serialised file, atomically, and nothing else.
 void BM_WriteFile(benchmark::State &state)

@@ -67,6 +67,7 @@ void Table::setColumnCount(int columns)
     emit aboutToReset();
     for (Row &row : m_rows) {
         row.texts.resize(columns);
+        row.encodedTexts.clear();
         if (!row.colours.isEmpty())
             row.colours.resize(columns);
     }
@@ -92,6 +93,7 @@ void Table::setCell(int column, int row, const QString &text)
     if (current == text)
         return;
     current = text;
+    m_rows[row].encodedTexts.clear();
     emit cellChanged(column, row);
 }
 

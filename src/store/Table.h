@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -94,12 +95,15 @@ public:
         const QStringList &colours; // empty or columnCount() entries
         const QString &rowColour;
         int height;
+        /// The texts as the file writer last encoded them, empty once they change: a save
+        /// then encodes only the rows that changed since the one before.
+        QByteArray &encodedTexts;
     };
     /// @p row must lie in [0, rowCount()).
     RowView rowView(int row) const
     {
         const Row &r = m_rows.at(row);
-        return { r.texts, r.colours, r.rowColour, r.height };
+        return { r.texts, r.colours, r.rowColour, r.height, r.encodedTexts };
     }
 
 signals:
@@ -121,6 +125,7 @@ private:
         QStringList colours;   // empty or columnCount entries
         QString rowColour;
         int height = DefaultRowHeight;
+        mutable QByteArray encodedTexts; // see RowView
     };
     Row emptyRow() const;
     bool contains(int column, int row) const;

@@ -175,6 +175,15 @@ public:
         m_used += realHead + encodedLength;
     }
 
+    /// Bytes encoded before, as they are.
+    void raw(const QByteArray &bytes)
+    {
+        std::memcpy(room(bytes.size()), bytes.constData(), size_t(bytes.size()));
+        m_used += bytes.size();
+    }
+    qsizetype size() const { return m_used; }
+    QByteArray bytesFrom(qsizetype start) const { return QByteArray(m_bytes.constData() + start, m_used - start); }
+
     QByteArray take()
     {
         m_bytes.truncate(m_used);
@@ -582,8 +591,12 @@ QByteArray toBytes(const Table &table)
     qsizetype expectedSize = 256 + 6 * qsizetype(columns) + 8 * qsizetype(rows);
     for (int r = 0; r < rows; ++r) {
         const Table::RowView row = table.rowView(r);
-        for (int c = 0; c < columns && c < row.texts.size(); ++c)
-            expectedSize += 1 + row.texts.at(c).size();
+        if (!row.encodedTexts.isEmpty()) {
+            expectedSize += row.encodedTexts.size();
+        } else {
+            for (int c = 0; c < columns && c < row.texts.size(); ++c)
+                expectedSize += 1 + row.texts.at(c).size();
+        }
         for (int c = 0; c < columns && c < row.colours.size(); ++c) {
             if (!row.colours.at(c).isEmpty()) {
                 ++cellColourCount;
@@ -623,10 +636,16 @@ QByteArray toBytes(const Table &table)
     writer.text(keyCells);
     writer.head(CborWriter::Array, quint64(rows));
     for (int r = 0; r < rows; ++r) {
-        const QStringList &texts = table.rowView(r).texts;
+        const Table::RowView row = table.rowView(r);
+        if (!row.encodedTexts.isEmpty()) {
+            writer.raw(row.encodedTexts);
+            continue;
+        }
+        const qsizetype start = writer.size();
         writer.head(CborWriter::Array, quint64(columns));
         for (int c = 0; c < columns; ++c)
-            writer.text(c < texts.size() ? QStringView(texts.at(c)) : QStringView());
+            writer.text(c < row.texts.size() ? QStringView(row.texts.at(c)) : QStringView());
+        row.encodedTexts = writer.bytesFrom(start);
     }
 
     writer.text(keyCellColours);

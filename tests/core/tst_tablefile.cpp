@@ -233,6 +233,8 @@ private slots:
     void oddTableStillReadable();
     void sameBytesAsStreamWriter_data();
     void sameBytesAsStreamWriter();
+    void changesAfterASaveReachTheNextOne_data();
+    void changesAfterASaveReachTheNextOne();
     void truncatedAtEveryByteIsRejected();
     void rejectsMalformed_data();
     void rejectsMalformed();
@@ -412,6 +414,44 @@ void TestTableFile::sameBytesAsStreamWriter_data()
     QTest::newRow("too many columns, no file") << TableMaker([](Table &table) {
         table.reset(QStringList(TableFile::MaxColumns + 1, u"X"_s), 1);
     });
+}
+
+void TestTableFile::changesAfterASaveReachTheNextOne_data()
+{
+    QTest::addColumn<TableMaker>("change");
+    QTest::newRow("a cell") << TableMaker([](Table &t) { t.setCell(1, 2, u"Νέα περιγραφή"_s); });
+    QTest::newRow("a header caption") << TableMaker([](Table &t) { t.setCell(0, 0, u"ΚΩΔ"_s); });
+    QTest::newRow("a column added") << TableMaker([](Table &t) { t.appendColumn(); });
+    QTest::newRow("a column taken away") << TableMaker([](Table &t) { t.setColumnCount(2); });
+    QTest::newRow("a row added") << TableMaker([](Table &t) {
+        t.appendRow();
+        t.setCell(0, t.rowCount() - 1, u"1004"_s);
+    });
+    QTest::newRow("a row removed") << TableMaker([](Table &t) { t.removeRow(1); });
+    QTest::newRow("rows sorted") << TableMaker([](Table &t) { t.sortByColumn(2); });
+    QTest::newRow("rows cleared") << TableMaker([](Table &t) { t.clearData(); });
+    QTest::newRow("new content") << TableMaker([](Table &t) {
+        Table other(u"o"_s);
+        other.reset({u"Α"_s, u"Β"_s}, 1);
+        other.setCell(0, 1, u"ένα"_s);
+        t.setContent(other.content());
+    });
+    QTest::newRow("reset") << TableMaker([](Table &t) { t.reset({u"Α"_s}, 2); });
+}
+
+void TestTableFile::changesAfterASaveReachTheNextOne()
+{
+    // A save remembers how each row was encoded; whatever changes afterwards must be encoded
+    // anew, never written as it was.
+    QFETCH(TableMaker, change);
+    Table table(u"t"_s);
+    makeSample(table);
+    TableFile::toBytes(table);
+    change(table);
+    Table fresh(u"t"_s);
+    fresh.setContent(table.content());
+    QCOMPARE(TableFile::toBytes(table), TableFile::toBytes(fresh));
+    QCOMPARE(TableFile::toBytes(table), StreamWriterTableFile::toBytes(table));
 }
 
 void TestTableFile::sameBytesAsStreamWriter()
