@@ -439,7 +439,8 @@ void BM_WriteFile(benchmark::State &state)
 }
 BENCHMARK(BM_WriteFile)->ArgName("kleista")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-/// Serialising a table for its file, without writing it.
+/// Serialising a table for its file again, without writing it: the rows encoded for the save
+/// before are reused, as at every save of the running program but the first.
 void BM_Serialise(benchmark::State &state)
 {
     Agency &a = agency();

@@ -164,10 +164,15 @@ BENCHMARK(BM_Commit)->ArgName("files")->Arg(1)->Arg(6)->Unit(benchmark::kMicrose
 /// Qt's CBOR stream writer on a copy of the table as before.
 void BM_SerialiseTable(benchmark::State &state)
 {
-    const Table &table = state.range(0) != 0 ? files().closedPacks : files().openPacks;
+    const Table &source = state.range(0) != 0 ? files().closedPacks : files().openPacks;
     const bool streamWriter = state.range(1) != 0;
     state.SetLabel(streamWriter ? "QCborStreamWriter" : "TableFile");
+    // Every row encoded: a table the file writer has not seen, as at the first save of a run.
+    Table table(source.name());
     for (auto _ : state) {
+        state.PauseTiming();
+        table.setContent(source.content());
+        state.ResumeTiming();
         if (streamWriter)
             benchmark::DoNotOptimize(StreamWriterTableFile::toBytes(table));
         else
