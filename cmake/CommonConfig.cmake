@@ -11,7 +11,9 @@ target_compile_definitions(velkaro_common INTERFACE
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(velkaro_common INTERFACE
         -Wall -Wextra -Wpedantic -Wold-style-cast -Wshadow -Wnon-virtual-dtor
-        -Woverloaded-virtual -Wcast-align -Wformat=2)
+        -Woverloaded-virtual -Wcast-align -Wformat=2
+        # Designated initializers leave the members they do not name at their defaults on purpose.
+        -Wno-missing-field-initializers)
 elseif(MSVC)
     target_compile_options(velkaro_common INTERFACE /W4 /utf-8)
 endif()

@@ -6,15 +6,13 @@ namespace SettingsTable {
 
 const TableDescriptor &descriptor()
 {
-    static const TableDescriptor d = [] {
-        TableDescriptor t;
-        t.name = u"grido"_s;
-        t.file = u"gridoset.zel"_s;
-        t.header = {QString(), QString()};
-        t.widths = {245, 245};
-        t.designedRows = 29;
-        return t;
-    }();
+    static const TableDescriptor d {
+        .name = u"grido"_s,
+        .file = u"gridoset.zel"_s,
+        .header = {QString(), QString()},
+        .widths = {245, 245},
+        .designedRows = 29,
+    };
     return d;
 }
 

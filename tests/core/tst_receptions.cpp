@@ -143,6 +143,7 @@ private slots:
     void datesAfterTheFirstReception();
     void catalogueCodeWithBlanksStillGivesTheValue();
     void registryGrowsAndRefusesAgain();
+    void withoutTheRegistryAGonePackComesBack();
     void registryMatchesWholeEntriesOnly();
     void receivedThenOpenedPack_data();
     void receivedThenOpenedPack();
@@ -350,6 +351,17 @@ void TestReceptions::registryGrowsAndRefusesAgain()
     a.data.closedPacks.reset(ClosedPacksTable::descriptor().header);
     QCOMPARE(a.receptions.receive(barcode(u"1001"_s, u"0000002"_s)).status, Status::InRegistry);
     QCOMPARE(a.data.registry, u"#"_s + first + second);
+}
+
+void TestReceptions::withoutTheRegistryAGonePackComesBack()
+{
+    Agency a;
+    a.data.settings.setValue(SettingsRow::Registry, u"0"_s);
+    QCOMPARE(a.receptions.receive(barcode(u"1001"_s, u"0000002"_s)).status, Status::Received);
+    a.data.closedPacks.reset(ClosedPacksTable::descriptor().header);
+    QCOMPARE(a.receptions.receive(barcode(u"1001"_s, u"0000002"_s)).status, Status::Received);
+    // Neither searched nor extended.
+    QCOMPARE(a.data.registry, QString());
 }
 
 void TestReceptions::registryMatchesWholeEntriesOnly()

@@ -65,6 +65,7 @@ private slots:
     void exchangeFileThatCannotBeWritten();
     void registryPromptAndBuild();
     void noPromptWithTheRegistryDecided();
+    void watchingModeReceivesNothing();
 };
 
 void TestClosedPacksTab::receptionThroughTheScanner()
@@ -242,6 +243,25 @@ void TestClosedPacksTab::noPromptWithTheRegistryDecided()
     QTest::qWait(200);
     QVERIFY(p.messenger.messages.isEmpty());
     QVERIFY(p.control<QPushButton>(u"Button32"_s)->isHidden());
+}
+
+void TestClosedPacksTab::watchingModeReceivesNothing()
+{
+    TempFolders folders;
+    prepareAgency(folders.dataDir());
+    {
+        // The agency watches others: its own tab shows their data, not a place to scan into.
+        AgencyData data;
+        DataStore store(folders.dataDir());
+        SettingsRows::complete(data.settingsTable);
+        data.settings.setValue(SettingsRow::AgencyNumber, u"123456"_s);
+        data.settings.setValue(SettingsRow::Registry, u"0"_s);
+        data.settings.setValue(SettingsRow::WatchingMode, u"1"_s);
+        SettingsFile::save(data, store, Ciphers(AppConfig::defaults().cipherKey).crypt1);
+    }
+    Program p(folders);
+    QVERIFY(!p.control<QLineEdit>(u"Edit2"_s)->isEnabled());
+    QVERIFY(!p.control<QLineEdit>(u"Edit15"_s)->isEnabled());
 }
 
 QTEST_MAIN(TestClosedPacksTab)

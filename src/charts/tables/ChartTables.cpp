@@ -8,14 +8,12 @@ namespace ShiftStatisticsTable {
 
 const TableDescriptor &descriptor()
 {
-    static const TableDescriptor d = [] {
-        TableDescriptor t;
-        t.name = u"statistikagrid"_s;
-        t.file = u"polisismeras.zel"_s;
-        t.header = {u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΑΞΙΑ"_s, u"ΤΕΜΑΧΙΑ"_s};
-        t.removedByReset = true;
-        return t;
-    }();
+    static const TableDescriptor d {
+        .name = u"statistikagrid"_s,
+        .file = u"polisismeras.zel"_s,
+        .header = {u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΑΞΙΑ"_s, u"ΤΕΜΑΧΙΑ"_s},
+        .removedByReset = true,
+    };
     return d;
 }
 

@@ -6,16 +6,14 @@ namespace ClosedPacksTable {
 
 const TableDescriptor &descriptor()
 {
-    static const TableDescriptor d = [] {
-        TableDescriptor t;
-        t.name = u"kleistagrid"_s;
-        t.file = u"kleista.zel"_s;
-        t.header = {u"Α.Α"_s, u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΠΑΚΕΤΟ"_s,
-                    u"ΑΞΙΑ"_s, u"ΧΡΗΜΑΤΑ"_s, u"ΠΑΡΑΛΑΒΗ"_s, u"ΜΕΡΕΣ"_s};
-        t.widths = {40, 70, 250, 90, 70, 60, 100, 70};
-        t.removedByReset = true;
-        return t;
-    }();
+    static const TableDescriptor d {
+        .name = u"kleistagrid"_s,
+        .file = u"kleista.zel"_s,
+        .header = {u"Α.Α"_s, u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΠΑΚΕΤΟ"_s, u"ΑΞΙΑ"_s, u"ΧΡΗΜΑΤΑ"_s, u"ΠΑΡΑΛΑΒΗ"_s,
+                   u"ΜΕΡΕΣ"_s},
+        .widths = {40, 70, 250, 90, 70, 60, 100, 70},
+        .removedByReset = true,
+    };
     return d;
 }
 

@@ -6,16 +6,14 @@ namespace ReceptionHistoryTable {
 
 const TableDescriptor &descriptor()
 {
-    static const TableDescriptor d = [] {
-        TableDescriptor t;
-        t.name = u"paralavigrid"_s;
-        t.file = u"paralavi.zel"_s;
-        t.header = {u"A.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΩΡΑ"_s, u"ΚΩΔΙΚΟΣ"_s,
-                    u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΠΑΚΕΤΟ"_s, u"ΑΞΙΑ"_s, u"ΚΑΤΑΣΤΑΣΗ"_s};
-        t.widths = {50, 100, 80, 80, 250, 90, 60, 100};
-        t.removedByReset = true;
-        return t;
-    }();
+    static const TableDescriptor d {
+        .name = u"paralavigrid"_s,
+        .file = u"paralavi.zel"_s,
+        .header = {u"A.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΩΡΑ"_s, u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΠΑΚΕΤΟ"_s, u"ΑΞΙΑ"_s,
+                   u"ΚΑΤΑΣΤΑΣΗ"_s},
+        .widths = {50, 100, 80, 80, 250, 90, 60, 100},
+        .removedByReset = true,
+    };
     return d;
 }
 

@@ -6,14 +6,14 @@ namespace OpenPacksTable {
 
 TableDescriptor layout(const QString &name, const QString &file, bool removedByReset)
 {
-    TableDescriptor d;
-    d.name = name;
-    d.file = file;
-    d.header = {u"Α.Α"_s, u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΠΑΚΕΤΟ"_s, u"ΑΞΙΑ"_s,
-                u"ΑΠΟ"_s, u"ΕΩΣ"_s, u"ΤΕΜΑΧΙΑ"_s, u"ΧΡΗΜΑΤΑ"_s};
-    d.widths = {40, 70, 250, 90, 60, 60, 60, 90, 100};
-    d.removedByReset = removedByReset;
-    return d;
+    return {
+        .name = name,
+        .file = file,
+        .header = {u"Α.Α"_s, u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΠΑΚΕΤΟ"_s, u"ΑΞΙΑ"_s, u"ΑΠΟ"_s, u"ΕΩΣ"_s, u"ΤΕΜΑΧΙΑ"_s,
+                   u"ΧΡΗΜΑΤΑ"_s},
+        .widths = {40, 70, 250, 90, 60, 60, 60, 90, 100},
+        .removedByReset = removedByReset,
+    };
 }
 
 const TableDescriptor &descriptor()

@@ -16,26 +16,19 @@ QStringList header()
 
 const TableDescriptor &descriptor()
 {
-    static const TableDescriptor d = [] {
-        TableDescriptor t;
-        t.name = u"istorikogrid"_s;
-        t.file = u"istoriko.zel"_s;
-        t.header = header();
-        t.widths = {50, 100, 80, 110, 120, 110, 120, 100, 100};
-        t.removedByReset = true;
-        return t;
-    }();
+    static const TableDescriptor d {
+        .name = u"istorikogrid"_s,
+        .file = u"istoriko.zel"_s,
+        .header = header(),
+        .widths = {50, 100, 80, 110, 120, 110, 120, 100, 100},
+        .removedByReset = true,
+    };
     return d;
 }
 
 const TableDescriptor &chartWork()
 {
-    static const TableDescriptor d = [] {
-        TableDescriptor t;
-        t.name = u"STORIGRID"_s;
-        t.header = header();
-        return t;
-    }();
+    static const TableDescriptor d {.name = u"STORIGRID"_s, .header = header()};
     return d;
 }
 
