@@ -2,6 +2,7 @@
 
 #include "agency/AgencyData.h"
 #include "closed/Receptions.h"
+#include "closing/ShiftClosing.h"
 #include "counting/Counting.h"
 #include "seams/Clock.h"
 #include "settings/SettingsEditing.h"
@@ -16,6 +17,7 @@
 
 #include <QDebug>
 
+class Printer;
 class Sounds;
 
 /// The objects of one running program, wired together where the program starts: its
@@ -24,7 +26,7 @@ class Sounds;
 class AppContext
 {
 public:
-    AppContext(const AppConfig &appConfig, Messenger &messages, Sounds &sound, Clock &time)
+    AppContext(const AppConfig &appConfig, Messenger &messages, Sounds &sound, Clock &time, Printer &printer)
         : config(appConfig)
         , ciphers(appConfig.cipherKey)
         , store(appConfig.dataDir)
@@ -32,6 +34,7 @@ public:
         , settingsEditing(data, store, ciphers.crypt1)
         , exchange(appConfig.exchangeDir, ciphers.crypt1)
         , receptions(data, store, ciphers.crypt1, ciphers.crypt2, session, time, counting, exchange)
+        , closing(data, store, ciphers.crypt1, session, time, counting, exchange, receptions, printer)
         , messenger(messages)
         , sounds(sound)
         , clock(time)
@@ -52,6 +55,7 @@ public:
     SettingsEditing settingsEditing;
     ExchangeFiles exchange;
     Receptions receptions;
+    ShiftClosing closing;
     Messenger &messenger;
     Sounds &sounds;
     Clock &clock;

@@ -2,6 +2,7 @@
 
 #include "agency/Upgrades.h"
 #include "app/AppContext.h"
+#include "history/tables/SalesHistoryTable.h"
 #include "seams/Log.h"
 #include "store/Guard.h"
 #include "store/SettingsRows.h"
@@ -46,6 +47,11 @@ StartupResult run(AppContext &context)
     SettingsRows::resetLongHistoryDeletion(agency.settings);
 
     Upgrades::rewriteHeaders(agency);
+
+    // An empty history asks for the starting stock first.
+    const Table &history = agency.salesHistory;
+    context.session.setFirstRegistrationPending(history.rowCount() == 2
+                                                && history.cell(SalesHistoryTable::Total, 1).isEmpty());
 
     runGuarded(context.messenger, [&] { result.totals = context.counting.recompute(); });
 

@@ -5,6 +5,7 @@
 #include "app/ui/NoticeWindow.h"
 #include "app/ui/SingleInstance.h"
 #include "seams/ui/BoxMessenger.h"
+#include "seams/ui/QtLinePrinter.h"
 #include "seams/ui/WaveSounds.h"
 #include "seams/Log.h"
 #include "store/AppConfig.h"
@@ -91,7 +92,8 @@ int main(int argc, char *argv[])
     BoxMessenger messenger;
     WaveSounds sounds;
     Clock clock;
-    AppContext context(config, messenger, sounds, clock);
+    QtLinePrinter printer;
+    AppContext context(config, messenger, sounds, clock, printer);
 
     const StartupResult startup = Startup::run(context);
     MainWindow window(context, startup);
@@ -104,6 +106,7 @@ int main(int argc, char *argv[])
     notice.setAttribute(Qt::WA_QuitOnClose, false);
     agencyNumber.setAttribute(Qt::WA_QuitOnClose, false);
     window.setAgencyNumberDialog(&agencyNumber);
+    window.setNoticeWindow(&notice);
 
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
         window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);

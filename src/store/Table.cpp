@@ -144,6 +144,25 @@ void Table::clearData()
     emit resetDone();
 }
 
+void Table::replaceDataRows(const QList<QStringList> &rows)
+{
+    emit aboutToReset();
+    m_rows.resize(std::min<qsizetype>(m_rows.size(), 1));
+    if (m_rows.isEmpty())
+        m_rows.append(emptyRow());
+    m_rows.reserve(1 + std::max<qsizetype>(rows.size(), 1));
+    for (const QStringList &texts : rows) {
+        Row row = emptyRow();
+        for (int c = 0; c < m_columns && c < texts.size(); ++c)
+            row.texts[c] = texts[c];
+        m_rows.append(row);
+    }
+    if (rows.isEmpty())
+        m_rows.append(emptyRow());
+    m_topRow = 1;
+    emit resetDone();
+}
+
 namespace {
 
 /// The sort key of a cell: numeric when the text reads as a number in the program's locale

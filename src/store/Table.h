@@ -52,6 +52,9 @@ public:
     void removeRow(int row);
     /// Empties all cells below the header row (texts and colours) and keeps one empty data row.
     void clearData();
+    /// Keeps the header row and puts @p rows in place of the data rows (one empty row when
+    /// there are none), with one reset for the views instead of a change per cell.
+    void replaceDataRows(const QList<QStringList> &rows);
     /// Sorts the data rows by one column, ascending. When every non-empty cell of the column
     /// reads as a number the order is numeric, otherwise by text; empty cells go last. Stable.
     void sortByColumn(int column);

@@ -7,6 +7,7 @@
 #include "app/ui/AgencyNumberDialog.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/NoticeWindow.h"
+#include "seams/ui/QtLinePrinter.h"
 #include "store/Settings.h"
 
 #include <QByteArray>
@@ -35,7 +36,8 @@ struct Program
 
     explicit Program(const AppConfig &config)
         : clock(QDateTime(QDate(2026, 3, 7), QTime(10, 30)))
-        , context(config, messenger, sounds, clock)
+        , printer(printDir.filePath(QStringLiteral("summary.pdf")))
+        , context(config, messenger, sounds, clock, printer)
         , startup(Startup::run(context))
         , window(std::make_unique<MainWindow>(context, startup))
         , agencyNumber(std::make_unique<AgencyNumberDialog>(messenger, [this](const QString &number) {
@@ -44,6 +46,7 @@ struct Program
         }))
     {
         window->setAgencyNumberDialog(agencyNumber.get());
+        window->setNoticeWindow(&notice);
     }
 
     /// The control @p name of the main window.
@@ -56,6 +59,9 @@ struct Program
     RecordingMessenger messenger;
     RecordingSounds sounds;
     FixedClock clock;
+    /// Printed summaries go to summary.pdf in a folder of their own.
+    QTemporaryDir printDir;
+    QtLinePrinter printer;
     AppContext context;
     StartupResult startup;
     std::unique_ptr<MainWindow> window;

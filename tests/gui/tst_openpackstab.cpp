@@ -4,6 +4,7 @@
 #include "closed/tables/ClosedPacksTable.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
+#include "history/tables/SalesHistoryTable.h"
 
 #include "counting/ui/OpenPacksTab.h"
 #include "settings/SettingsFile.h"
@@ -53,6 +54,10 @@ void prepareAgency(const QString &dataDir, const QStringList &closedPacks = {})
         }
         store.saveTable(data.closedPacks, ClosedPacksTable::descriptor().file);
     }
+    // The starting stock was recorded: the shift sales count from the last-count total.
+    data.salesHistory.setCell(SalesHistoryTable::Number, 1, u"1"_s);
+    data.salesHistory.setCell(SalesHistoryTable::Total, 1, u"0"_s);
+    store.saveTable(data.salesHistory, SalesHistoryTable::descriptor().file);
     AgencyData settingsOnly;
     settingsOnly.settings.setValue(SettingsRow::AgencyNumber, u"123456"_s);
     Ciphers ciphers(AppConfig::defaults().cipherKey);

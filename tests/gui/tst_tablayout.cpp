@@ -1,5 +1,6 @@
 #include "ProgramFixture.h"
 #include "agency/AgencyData.h"
+#include "seams/ui/QtLinePrinter.h"
 #include "app/AppContext.h"
 #include "app/ui/BottomBar.h"
 #include "app/ui/NoticeWindow.h"
@@ -109,6 +110,7 @@ private:
     RecordingMessenger m_messenger;
     RecordingSounds m_sounds;
     Clock m_clock;
+    QtLinePrinter m_printer;
     std::unique_ptr<AppContext> m_context;
     AgencyData *m_data = nullptr;
     QMap<QString, QWidget *> m_tabs;
@@ -124,11 +126,11 @@ private:
 
 void TestTabLayout::initTestCase()
 {
-    m_context = std::make_unique<AppContext>(m_folders.config(), m_messenger, m_sounds, m_clock);
+    m_context = std::make_unique<AppContext>(m_folders.config(), m_messenger, m_sounds, m_clock, m_printer);
     m_data = &m_context->data;
     AppContext &c = *m_context;
     m_agency = new AgencyTab(m_data->agencySnapshot);
-    m_open = new OpenPacksTab(c.counting, m_data->openPacks, c.session, c.messenger, c.sounds);
+    m_open = new OpenPacksTab(c.counting, c.closing, m_data->openPacks, c.session, c.messenger, c.sounds);
     m_closed = new ClosedPacksTab(c.receptions, m_data->closedPacks, c.session, c.messenger, c.sounds);
     m_history = new HistoryTab(m_data->salesHistory, m_data->receptionHistory);
     m_statistics = new StatisticsTab;

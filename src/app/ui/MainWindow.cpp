@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/ui/AgencyNumberDialog.h"
 #include "app/ui/BottomBar.h"
+#include "app/ui/NoticeWindow.h"
 #include "app/ui/SettingsTab.h"
 #include "charts/ui/StatisticsTab.h"
 #include "closed/ui/ClosedPacksTab.h"
@@ -52,6 +53,12 @@ MainWindow::MainWindow(AppContext &context, const StartupResult &startup, QWidge
 
     connect(&agency, &AgencyData::lastCountChanged, m_bottomBar, &BottomBar::showLastCount);
     connect(&m_context.counting, &Counting::stockComputed, m_bottomBar, &BottomBar::showTotals);
+    connect(&m_context.closing, &ShiftClosing::noticeChanged, this, [this](const NoticeUpdate &update) {
+        if (m_noticeWindow)
+            m_noticeWindow->apply(update);
+    });
+    connect(m_openPacksTab, &OpenPacksTab::statusMessage, m_statusPanels[0], &QLabel::setText);
+    connect(m_settingsTab, &SettingsTab::orderSuggestionRequested, &m_context.closing, &ShiftClosing::suggestOrder);
 
     m_agencyNumberTimer->start();
 }
@@ -79,7 +86,7 @@ void MainWindow::buildWindow()
     AgencyData &agency = c.data;
     m_tabs = new QTabWidget(central);
     m_tabs->setObjectName(u"LMDPageControl1"_s);
-    m_openPacksTab = new OpenPacksTab(c.counting, agency.openPacks, c.session, c.messenger, c.sounds);
+    m_openPacksTab = new OpenPacksTab(c.counting, c.closing, agency.openPacks, c.session, c.messenger, c.sounds);
     m_historyTab = new HistoryTab(agency.salesHistory, agency.receptionHistory);
     m_settingsTab = new SettingsTab(c.settingsEditing, c.receptions, agency.settingsTable, agency.catalogue, c.store,
                                     c.messenger, c.sounds);
@@ -127,6 +134,11 @@ void MainWindow::buildStatusBar()
     }
     m_statusPanels[2]->setText(version());
     setStatusBar(statusBar);
+}
+
+void MainWindow::setNoticeWindow(NoticeWindow *notice)
+{
+    m_noticeWindow = notice;
 }
 
 void MainWindow::setAgencyNumberDialog(AgencyNumberDialog *dialog)

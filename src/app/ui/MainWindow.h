@@ -7,6 +7,7 @@
 class AgencyNumberDialog;
 class AppContext;
 class BottomBar;
+class NoticeWindow;
 class ClosedPacksTab;
 class HistoryTab;
 class OpenPacksTab;
@@ -29,6 +30,8 @@ public:
     /// The agency-number window opens once, three seconds after the start, when no valid
     /// number is stored.
     void setAgencyNumberDialog(AgencyNumberDialog *dialog);
+    /// The notice window that closings and reminders fill; it lives beside the main window.
+    void setNoticeWindow(NoticeWindow *notice);
 
     /// The version shown in the status bar.
     static QString version();
@@ -53,6 +56,7 @@ private:
     LoadReport m_loadReport;
     bool m_shownOnce = false;
     AgencyNumberDialog *m_agencyNumberDialog = nullptr;
+    NoticeWindow *m_noticeWindow = nullptr;
 
     QTabWidget *m_tabs;
     OpenPacksTab *m_openPacksTab;

@@ -1,5 +1,7 @@
 #include "app/ui/NoticeWindow.h"
 
+#include "closing/Notice.h"
+
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -26,6 +28,22 @@ NoticeWindow::NoticeWindow(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_text);
+}
+
+void NoticeWindow::apply(const NoticeUpdate &update)
+{
+    m_text->setPlainText(update.text);
+    if (update.caption)
+        setWindowTitle(*update.caption);
+    if (update.whiteBackground) {
+        QPalette palette = m_text->palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        m_text->setPalette(palette);
+    }
+    if (update.show) {
+        show();
+        raise();
+    }
 }
 
 void NoticeWindow::showNotice(const QString &text)

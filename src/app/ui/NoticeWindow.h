@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+struct NoticeUpdate;
 class QPlainTextEdit;
 
 /// The notice window: one read-only text on money green. Several features fill it and show
@@ -15,6 +16,9 @@ public:
 
     /// Replaces the text and shows the window, not modal.
     void showNotice(const QString &text);
+    /// Applies what an action does to the window: text, caption and background as given; shown
+    /// when asked, otherwise left open or closed as it was.
+    void apply(const NoticeUpdate &update);
 
 private:
     QPlainTextEdit *m_text;

@@ -34,6 +34,7 @@ SettingsTab::SettingsTab(SettingsEditing &editing, Receptions &receptions, Table
     layout->addLayout(right);
 
     connect(m_registryBuildButton, &QPushButton::clicked, this, &SettingsTab::buildRegistry);
+    connect(settingsPanel, &SettingsPanel::orderSuggestionRequested, this, &SettingsTab::orderSuggestionRequested);
     connect(&receptions, &Receptions::registryBuilt, m_registryBuildButton, &QWidget::hide);
 }
 

@@ -28,6 +28,10 @@ public:
     /// Shows "ΔΗΜΙΟΥΡΓΙΑ ΒΑΣΗΣ", hidden until the registry prompt asks for the build.
     void showRegistryBuild();
 
+signals:
+    /// "ΠΑΡΑΓΓΕΛΙΑ ΣΚΡΑΤΣ" was pressed.
+    void orderSuggestionRequested();
+
 private:
     void buildRegistry();
 

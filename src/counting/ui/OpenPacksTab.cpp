@@ -1,5 +1,7 @@
 #include "counting/ui/OpenPacksTab.h"
 
+#include "closed/Receptions.h"
+#include "closing/ShiftClosing.h"
 #include "counting/Counting.h"
 #include "seams/Messenger.h"
 #include "seams/Sounds.h"
@@ -72,10 +74,11 @@ QPushButton *closingButton(const QString &name, const QString &text, const QStri
 
 } // namespace
 
-OpenPacksTab::OpenPacksTab(Counting &counting, Table &openPacks, const SessionState &session,
+OpenPacksTab::OpenPacksTab(Counting &counting, ShiftClosing &closing, Table &openPacks, const SessionState &session,
                            Messenger &messenger, Sounds &sounds, QWidget *parent)
     : QWidget(parent)
     , m_counting(counting)
+    , m_closing(closing)
     , m_messenger(messenger)
     , m_sounds(sounds)
 {
@@ -132,10 +135,10 @@ OpenPacksTab::OpenPacksTab(Counting &counting, Table &openPacks, const SessionSt
     showFirstRegistration(session.firstRegistrationPending());
 
     // Both closing buttons share one cell; the later one is drawn in front.
-    auto *closing = new QGridLayout;
-    closing->setContentsMargins(0, 0, 0, 0);
-    closing->addWidget(m_closeShiftButton, 0, 0);
-    closing->addWidget(m_firstRegistrationButton, 0, 0);
+    auto *closingButtons = new QGridLayout;
+    closingButtons->setContentsMargins(0, 0, 0, 0);
+    closingButtons->addWidget(m_closeShiftButton, 0, 0);
+    closingButtons->addWidget(m_firstRegistrationButton, 0, 0);
     m_firstRegistrationButton->raise();
 
     auto *bottom = new QGridLayout;
@@ -144,7 +147,7 @@ OpenPacksTab::OpenPacksTab(Counting &counting, Table &openPacks, const SessionSt
     bottom->setColumnStretch(1, 1);
     bottom->addWidget(m_clearButton, 0, 2, 2, 1, Qt::AlignVCenter);
     bottom->addWidget(m_closingArrow, 0, 3, 2, 1, Qt::AlignVCenter);
-    bottom->addLayout(closing, 0, 4, 2, 1, Qt::AlignVCenter);
+    bottom->addLayout(closingButtons, 0, 4, 2, 1, Qt::AlignVCenter);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -156,6 +159,8 @@ OpenPacksTab::OpenPacksTab(Counting &counting, Table &openPacks, const SessionSt
 
     connect(m_sellingDirections, &QButtonGroup::idClicked, this, &OpenPacksTab::sellingDirectionClicked);
     connect(m_clearButton, &QPushButton::clicked, this, &OpenPacksTab::clearForNewCount);
+    connect(m_closeShiftButton, &QPushButton::clicked, this, &OpenPacksTab::closeShiftClicked);
+    connect(m_firstRegistrationButton, &QPushButton::clicked, this, &OpenPacksTab::firstRegistrationClicked);
     connect(m_openPacksView, &GridView::cellSelected, this, [this](int, int row) { m_selectedRow = row; });
     connect(&counting, &Counting::sellingDirectionChanged, this, &OpenPacksTab::showSellingDirection);
     connect(&session, &SessionState::firstRegistrationPendingChanged, this, &OpenPacksTab::showFirstRegistration);
@@ -245,6 +250,38 @@ void OpenPacksTab::updateRowMenu()
 void OpenPacksTab::showFirstRegistration(bool pending)
 {
     m_firstRegistrationButton->setVisible(pending);
+}
+
+void OpenPacksTab::closeShiftClicked()
+{
+    ClosingOutcome outcome;
+    // Disabled while it runs, so that a second click cannot close the same count twice; it
+    // stays so once the shift is saved, until the next clearing.
+    m_closeShiftButton->setEnabled(false);
+    const bool saved = runGuarded(m_messenger, [&] { outcome = m_closing.close(); });
+    m_closeShiftButton->setEnabled(!outcome.closed);
+    if (!saved)
+        return;
+    if (outcome.nothingScanned)
+        m_messenger.message(ShiftClosing::nothingScannedMessage());
+    if (outcome.closed)
+        m_sounds.beep();
+    if (outcome.summaryNotPrinted)
+        emit statusMessage(ShiftClosing::summaryNotPrintedMessage());
+    for (const FileError &error : std::as_const(outcome.laterErrors))
+        reportFileError(m_messenger, error);
+    if (outcome.registryRefused)
+        m_messenger.message(Receptions::nothingCountedMessage());
+}
+
+void OpenPacksTab::firstRegistrationClicked()
+{
+    // With nothing recorded a stray press would make a starting stock of nothing.
+    if (m_closing.stockIsEmpty()
+        && !m_messenger.ask(ShiftClosing::emptyStockQuestion(), u"ΝΑΙ"_s, u"ΟΧΙ"_s, true))
+        return;
+    if (runGuarded(m_messenger, [this] { m_closing.registerFirstStock(); }))
+        m_closeShiftButton->setEnabled(false);
 }
 
 bool OpenPacksTab::eventFilter(QObject *watched, QEvent *event)

@@ -12,6 +12,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class SessionState;
+class ShiftClosing;
 class Sounds;
 class Table;
 
@@ -24,13 +25,17 @@ class OpenPacksTab : public QWidget
     Q_OBJECT
 
 public:
-    OpenPacksTab(Counting &counting, Table &openPacks, const SessionState &session, Messenger &messenger,
-                 Sounds &sounds, QWidget *parent = nullptr);
+    OpenPacksTab(Counting &counting, ShiftClosing &closing, Table &openPacks, const SessionState &session,
+                 Messenger &messenger, Sounds &sounds, QWidget *parent = nullptr);
 
     /// Puts the keyboard into the scan field, ready for the scanner.
     void focusScanField();
     /// Table row of the operator's last selected cell (0 while none).
     int selectedRow() const { return m_selectedRow; }
+
+signals:
+    /// A line for the status bar (the summary that was not printed).
+    void statusMessage(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -45,10 +50,13 @@ private:
     void deleteSelectedRow();
     void updateRowMenu();
     void showFirstRegistration(bool pending);
+    void closeShiftClicked();
+    void firstRegistrationClicked();
     void scanFieldFocused();
     void scanFieldLeft();
 
     Counting &m_counting;
+    ShiftClosing &m_closing;
     Messenger &m_messenger;
     Sounds &m_sounds;
     int m_selectedRow = 0;

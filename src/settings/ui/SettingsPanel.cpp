@@ -95,6 +95,7 @@ SettingsPanel::SettingsPanel(SettingsEditing &editing, Table &settingsTable, Mes
     connect(&m_editing, &SettingsEditing::resetArmedChanged, this, &SettingsPanel::showResetArmed);
 
     connect(m_saveButton, &QPushButton::clicked, this, [this] { m_editing.save(m_messenger); });
+    connect(orderButton, &QPushButton::clicked, this, &SettingsPanel::orderSuggestionRequested);
     connect(m_resetButton, &QPushButton::clicked, this, &SettingsPanel::resetClicked);
 }
 

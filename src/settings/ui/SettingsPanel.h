@@ -20,6 +20,10 @@ class SettingsPanel : public QWidget
 public:
     SettingsPanel(SettingsEditing &editing, Table &settingsTable, Messenger &messenger, QWidget *parent = nullptr);
 
+signals:
+    /// "ΠΑΡΑΓΓΕΛΙΑ ΣΚΡΑΤΣ", outside the lock.
+    void orderSuggestionRequested();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

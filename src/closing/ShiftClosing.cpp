@@ -1,0 +1,369 @@
+#include "closing/ShiftClosing.h"
+
+#include "agency/AgencyData.h"
+#include "closed/Receptions.h"
+#include "closed/tables/ClosedPacksTable.h"
+#include "closed/tables/ReceptionHistoryTable.h"
+#include "closing/OrderSuggestion.h"
+#include "closing/Snapshots.h"
+#include "counting/Counting.h"
+#include "counting/StockComputation.h"
+#include "counting/tables/CountFiles.h"
+#include "counting/tables/OpenPacksTable.h"
+#include "counting/tables/StockSnapshotTables.h"
+#include "charts/tables/ChartTables.h"
+#include "history/tables/SalesHistoryTable.h"
+#include "mail/tables/MailLogFile.h"
+#include "seams/Clock.h"
+#include "seams/Printer.h"
+#include "store/Changeset.h"
+#include "store/DataStore.h"
+#include "store/SessionState.h"
+#include "store/Settings.h"
+#include "store/TextCipher.h"
+#include "till/ExchangeFiles.h"
+
+#include <QHash>
+#include <QSet>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using PackKey = std::pair<QString, QString>; // game code, pack number
+
+int countRows(const Table &table, int column)
+{
+    int count = 0;
+    for (int r = 1; r < table.rowCount(); ++r) {
+        if (!table.cell(column, r).isEmpty())
+            ++count;
+    }
+    return count;
+}
+
+long long whole(const QString &text)
+{
+    bool ok = false;
+    const long long n = text.toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+/// The reception states after a closing: "ΚΛΕΙΣΤΟ" for a pack still closed, the tickets left
+/// for an open one, "0" for one that is gone. Where a pack is listed twice in the open packs,
+/// the last row counts, as with a row-by-row pass.
+void refreshReceptionStates(Table &receptions, const Table &closed, const Table &open)
+{
+    QSet<PackKey> closedPacks;
+    for (int r = 1; r < closed.rowCount(); ++r)
+        closedPacks.insert({closed.cell(ClosedPacksTable::Code, r), closed.cell(ClosedPacksTable::Pack, r)});
+    QHash<PackKey, QString> openTickets;
+    for (int r = 1; r < open.rowCount(); ++r)
+        openTickets.insert({open.cell(OpenPacksTable::Code, r), open.cell(OpenPacksTable::Pack, r)},
+                           open.cell(OpenPacksTable::Tickets, r));
+    using namespace ReceptionHistoryTable;
+    for (int r = 1; r < receptions.rowCount(); ++r) {
+        const PackKey key {receptions.cell(Code, r), receptions.cell(Pack, r)};
+        QString state = u"0"_s;
+        if (closedPacks.contains(key))
+            state = u"ΚΛΕΙΣΤΟ"_s;
+        if (const auto found = openTickets.constFind(key); found != openTickets.cend())
+            state = *found;
+        receptions.setCell(State, r, state);
+    }
+}
+
+/// Tickets sold per pack since the baseline: for each pack of the baseline, in order, one row
+/// per matching pack of the new snapshot with the difference; then every baseline pack that
+/// is gone with all its tickets. Packs new since the baseline give no row.
+QList<QStringList> statistics(const Table &baseline, const Table &now)
+{
+    using namespace OpenPacksTable;
+    QHash<PackKey, QList<int>> nowRows;
+    for (int r = 1; r < now.rowCount(); ++r)
+        nowRows[{now.cell(Code, r), now.cell(Pack, r)}].append(r);
+    QList<QStringList> rows;
+    QList<int> gone;
+    for (int r = 1; r < baseline.rowCount(); ++r) {
+        const QString code = baseline.cell(Code, r);
+        if (code.isEmpty())
+            continue;
+        const auto found = nowRows.constFind({code, baseline.cell(Pack, r)});
+        if (found == nowRows.cend()) {
+            gone.append(r);
+            continue;
+        }
+        for (const int n : *found) {
+            rows.append({code, baseline.cell(Description, r), baseline.cell(Value, r),
+                         QString::number(whole(baseline.cell(Tickets, r)) - whole(now.cell(Tickets, n)))});
+        }
+    }
+    for (const int r : std::as_const(gone))
+        rows.append({baseline.cell(Code, r), baseline.cell(Description, r), baseline.cell(Value, r),
+                     baseline.cell(Tickets, r)});
+    return rows;
+}
+
+/// Everything a closing changes in memory, so that a failed save puts it back.
+class Undo
+{
+public:
+    explicit Undo(AgencyData &data)
+        : m_data(data)
+        , m_history(data.salesHistory.content())
+        , m_receptions(data.receptionHistory.content())
+        , m_statistics(data.shiftStatistics.content())
+        , m_agency(data.agencySnapshot.content())
+    {
+    }
+
+    void run()
+    {
+        m_data.salesHistory.setContent(m_history);
+        m_data.receptionHistory.setContent(m_receptions);
+        m_data.shiftStatistics.setContent(m_statistics);
+        m_data.agencySnapshot.setContent(m_agency);
+    }
+
+private:
+    AgencyData &m_data;
+    Table::Content m_history;
+    Table::Content m_receptions;
+    Table::Content m_statistics;
+    Table::Content m_agency;
+};
+
+} // namespace
+
+ShiftClosing::ShiftClosing(AgencyData &data, const DataStore &store, const TextCipher &crypt1,
+                           SessionState &session, const Clock &clock, Counting &counting,
+                           const ExchangeFiles &exchange, Receptions &receptions, Printer &printer, QObject *parent)
+    : QObject(parent)
+    , m_data(data)
+    , m_store(store)
+    , m_crypt1(crypt1)
+    , m_session(session)
+    , m_clock(clock)
+    , m_counting(counting)
+    , m_exchange(exchange)
+    , m_receptions(receptions)
+    , m_printer(printer)
+{
+}
+
+QString ShiftClosing::nothingScannedMessage()
+{
+    return u"Σκανάρετε τα Σκρατς πρώτα"_s;
+}
+
+QString ShiftClosing::emptyStockQuestion()
+{
+    return u"ΔΕΝ ΕΧΕΤΕ ΚΑΤΑΧΩΡΗΣΕΙ ΟΥΤΕ ΑΝΟΙΧΤΑ ΟΥΤΕ ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ. ΝΑ ΚΑΤΑΧΩΡΗΘΕΙ ΑΡΧΙΚΟ ΑΠΟΘΕΜΑ ΜΗΔΕΝ;"_s;
+}
+
+QString ShiftClosing::shiftNotSavedMessage()
+{
+    return u"Η ΒΑΡΔΙΑ ΔΕΝ ΚΑΤΑΧΩΡΗΘΗΚΕ: ΚΑΝΕΝΑ ΑΡΧΕΙΟ ΤΗΣ ΔΕΝ ΑΛΛΑΞΕ. ΜΟΛΙΣ ΔΙΟΡΘΩΘΕΙ ΤΟ ΠΡΟΒΛΗΜΑ, "
+           u"ΠΑΤΗΣΤΕ ΞΑΝΑ «ΚΑΤΑΧΩΡΗΣΗ ΠΩΛΗΣΕΩΝ»."_s;
+}
+
+QString ShiftClosing::summaryNotPrintedMessage()
+{
+    return u"Η ΠΕΡΙΛΗΨΗ ΤΗΣ ΒΑΡΔΙΑΣ ΔΕΝ ΤΥΠΩΘΗΚΕ."_s;
+}
+
+int ShiftClosing::writeHistoryRow(const QString &openMoney, const QString &closedMoney, const QString &total,
+                                  const QString &sales, bool earlyMorningRule)
+{
+    using namespace SalesHistoryTable;
+    Table &history = m_data.salesHistory;
+    if (!history.cell(Number, history.rowCount() - 1).isEmpty())
+        history.appendRow();
+    const int r = history.rowCount() - 1;
+    const QDateTime now = m_clock.now();
+    QString date = m_session.dateText(now.date());
+    QString time = m_session.timeText(now.time());
+    // A shift closed after midnight counts for the day it began.
+    if (earlyMorningRule && m_data.settings.isOn(SettingsRow::EarlyShift) && now.time().hour() < 5) {
+        date = m_session.dateText(now.date().addDays(-1));
+        time = u"23:59:59"_s;
+    }
+    const QStringList row {QString::number(r),
+                           date,
+                           time,
+                           QString::number(countRows(m_data.openPacks, OpenPacksTable::Code)),
+                           openMoney,
+                           QString::number(countRows(m_data.closedPacks, ClosedPacksTable::Number)),
+                           closedMoney,
+                           total,
+                           sales};
+    for (int c = 0; c < row.size(); ++c)
+        history.setCell(c, r, row[c]);
+    return r;
+}
+
+ClosingOutcome ShiftClosing::close()
+{
+    ClosingOutcome outcome;
+    Table &open = m_data.openPacks;
+    if (open.cell(OpenPacksTable::Code, 1).isEmpty()) {
+        outcome.nothingScanned = true;
+        Changeset changes;
+        changes.addTable(OpenPacksTable::descriptor(), open);
+        m_store.commit(changes);
+        openPackNotice(outcome);
+        return outcome;
+    }
+
+    Changeset changes;
+    const StockTotals totals = StockComputation::computeInto(changes, m_data, m_session.firstRegistrationPending());
+    m_counting.updateTotals(totals);
+
+    Undo undo(m_data);
+    const int r = writeHistoryRow(totals.openTotal, totals.closedTotal, totals.stockTotal, totals.shiftSales, true);
+    const QStringList row = m_data.salesHistory.rowTexts(r);
+    using namespace SalesHistoryTable;
+    const QStringList mailBlock {
+        u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s,
+        u"ΗΜΕΡΟΜΗΝΙΑ:"_s + row[Date],
+        u"ΩΡΑ:"_s + row[Time],
+        u"ΠΑΚΕΤΑ ΑΝΟΙΧΤΑ:"_s + row[OpenPacks],
+        u"ΠΑΚΕΤΑ ΑΝΟΙΧΤΑ ΧΡΗΜΑΤΑ:"_s + row[OpenMoney],
+        u"ΠΑΚΕΤΑ ΚΛΕΙΣΤΑ:"_s + row[ClosedPacks],
+        u"ΠΑΚΕΤΑ ΚΛΕΙΣΤΑ ΧΡΗΜΑΤΑ:"_s + row[ClosedMoney],
+        u"ΣΥΝΟΛΟ ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ:"_s + row[Total],
+        u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:"_s + row[Sales],
+    };
+    const QStringList summary {
+        u"ΦΙΛΙΚΗ ΟΝΟΜΑΣΙΑ:"_s + m_data.settings.value(SettingsRow::AgencyNumber),
+        u" -- ΗΜΕΡΟΜΗΝΙΑ:"_s + row[Date],
+        u" -- ΩΡΑ:"_s + row[Time],
+        u" -- ΠΑΚΕΤΑ ΑΝΟΙΧΤΑ:"_s + row[OpenPacks],
+        u" -- ΧΡΗΜΑΤΑ:"_s + row[OpenMoney],
+        u" -- ΠΑΚΕΤΑ ΚΛΕΙΣΤΑ:"_s + row[ClosedPacks],
+        u" -- ΧΡΗΜΑΤΑ:"_s + row[ClosedMoney],
+        u" -- ΣΥΝΟΛΟ ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ:"_s + row[Total],
+        u" -- ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:"_s + row[Sales],
+    };
+    const QString lastCount = totals.stockTotal;
+
+    try {
+        refreshReceptionStates(m_data.receptionHistory, m_data.closedPacks, open);
+        Snapshots::buildStock(open, m_data.closedPacks, m_data.newStockSnapshot);
+        // Measured against the baseline taken at start or at the first registration, never
+        // against the snapshot of a closing earlier in this run.
+        m_data.shiftStatistics.replaceDataRows(statistics(m_data.stockSnapshot, m_data.newStockSnapshot));
+        Snapshots::buildAgency(open, m_data.closedPacks, m_data.agencySnapshot);
+
+        // The mail log is saved under its lock, so that the report job never sends or empties
+        // a log that the file does not hold.
+        m_data.mailLog.withLines([&](QStringList &lines) {
+            const qsizetype oldLines = lines.size();
+            lines += mailBlock;
+            try {
+                changes.addLines(MailLogFile::descriptor(), lines);
+                changes.addTable(SalesHistoryTable::descriptor(), m_data.salesHistory);
+                changes.addLines(CountFiles::lastCount(), {m_crypt1.encrypt(lastCount)});
+                changes.addTable(ReceptionHistoryTable::descriptor(), m_data.receptionHistory);
+                changes.addTable(StockSnapshotTables::stock(), m_data.newStockSnapshot);
+                changes.addTable(ShiftStatisticsTable::descriptor(), m_data.shiftStatistics);
+                changes.addTable(StockSnapshotTables::agency(), m_data.agencySnapshot);
+                changes.addTable(OpenPacksTable::descriptor(), open);
+                m_store.commit(changes);
+            } catch (...) {
+                lines.resize(oldLines);
+                throw;
+            }
+        });
+    } catch (const FileError &error) {
+        undo.run();
+        throw FileError(error.path(), error.reason() + u'\n' + shiftNotSavedMessage(), error.detail());
+    } catch (...) {
+        undo.run();
+        throw;
+    }
+    m_data.setLastCount(lastCount);
+    outcome.closed = true;
+
+    // The till's stock total follows the saved shift.
+    try {
+        m_exchange.writeStockTotal(totals.stockTotal);
+    } catch (const FileError &error) {
+        outcome.laterErrors.append(error);
+    }
+    if (m_data.settings.isOn(SettingsRow::AutoPrint))
+        outcome.summaryNotPrinted = !m_printer.printLines(summary);
+    if (m_data.settings.isOn(SettingsRow::MailReport))
+        emit reportJobDue();
+    if (m_data.settings.isOn(SettingsRow::OrderSuggestion))
+        suggestOrder();
+    openPackNotice(outcome);
+    return outcome;
+}
+
+void ShiftClosing::openPackNotice(ClosingOutcome &outcome)
+{
+    if (!m_data.settings.isOn(SettingsRow::CellarReport))
+        return;
+    QSet<QString> openGames;
+    for (int r = 1; r < m_data.openPacks.rowCount(); ++r)
+        openGames.insert(m_data.openPacks.cell(OpenPacksTable::Code, r));
+    QStringList lines;
+    const Table &closed = m_data.closedPacks;
+    for (int r = 1; r < closed.rowCount(); ++r) {
+        if (!openGames.contains(closed.cell(ClosedPacksTable::Code, r)))
+            lines << u"ΑΝΟΙΞΕ ΤΟ ΠΑΚΕΤΟ "_s + closed.cell(ClosedPacksTable::Description, r);
+    }
+    NoticeUpdate notice;
+    notice.text = lines.join(u'\n');
+    notice.show = !lines.isEmpty();
+    emit noticeChanged(notice);
+
+    if (m_exchange.doneMarkerExists())
+        return;
+    try {
+        outcome.registryRefused
+            = m_receptions.buildRegistryAndMarkDone() == Receptions::BuildOutcome::NothingCounted;
+    } catch (const FileError &error) {
+        outcome.laterErrors.append(error);
+    }
+}
+
+bool ShiftClosing::stockIsEmpty() const
+{
+    return countRows(m_data.openPacks, OpenPacksTable::Code) == 0
+        && countRows(m_data.closedPacks, ClosedPacksTable::Code) == 0;
+}
+
+void ShiftClosing::registerFirstStock()
+{
+    Changeset changes;
+    const StockTotals totals = StockComputation::computeInto(changes, m_data, true);
+    m_counting.updateTotals(totals);
+
+    Undo undo(m_data);
+    writeHistoryRow(totals.openTotal, totals.closedTotal, totals.stockTotal, u"0"_s, false);
+    const QString lastCount = totals.stockTotal;
+    try {
+        Snapshots::buildStock(m_data.openPacks, m_data.closedPacks, m_data.newStockSnapshot);
+        Snapshots::buildAgency(m_data.openPacks, m_data.closedPacks, m_data.agencySnapshot);
+        changes.addTable(SalesHistoryTable::descriptor(), m_data.salesHistory);
+        changes.addLines(CountFiles::lastCount(), {m_crypt1.encrypt(lastCount)});
+        changes.addTable(StockSnapshotTables::stock(), m_data.newStockSnapshot);
+        changes.addTable(StockSnapshotTables::agency(), m_data.agencySnapshot);
+        m_store.commit(changes);
+    } catch (...) {
+        undo.run();
+        throw;
+    }
+    // The first closing compares against this start.
+    m_data.stockSnapshot.setContent(m_data.newStockSnapshot.content());
+    m_data.setLastCount(lastCount);
+    m_session.setFirstRegistrationPending(false);
+    m_counting.recompute();
+}
+
+void ShiftClosing::suggestOrder()
+{
+    emit noticeChanged(OrderSuggestion::suggest(m_data.agencySnapshot, m_data.settings));
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "closing/Notice.h"
+#include "store/FileError.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+class AgencyData;
+class Clock;
+class Counting;
+class DataStore;
+class ExchangeFiles;
+class Printer;
+class Receptions;
+class SessionState;
+class TextCipher;
+
+/// What a shift closing did beyond its saved files, for the button's handler to show.
+struct ClosingOutcome
+{
+    /// Nothing was counted: the message nothingScannedMessage(), no shift recorded.
+    bool nothingScanned = false;
+    /// The shift is recorded and saved; the button stays disabled until the next clearing.
+    bool closed = false;
+    /// The summary was due and the printer failed.
+    bool summaryNotPrinted = false;
+    /// The registry build found no counted pack: Receptions::nothingCountedMessage().
+    bool registryRefused = false;
+    /// Files written after the shift was saved that could not be (the till's stock total, the
+    /// done marker): each is shown, the closing stands.
+    QList<FileError> laterErrors;
+};
+
+/// Closing a shift ("ΚΑΤΑΧΩΡΗΣΗ ΠΩΛΗΣΕΩΝ") and recording the starting stock ("ΠΡΩΤΗ
+/// ΚΑΤΑΧΩΡΗΣΗ"). Each computes every table and text it changes in memory first and saves
+/// them in one commit: after a failure or a crash the data folder holds the shift whole or not
+/// at all, never a shift whose sales the next closing would count again. When the commit fails
+/// the tables are put back and FileError is thrown; the closing can be repeated.
+class ShiftClosing : public QObject
+{
+    Q_OBJECT
+
+public:
+    ShiftClosing(AgencyData &data, const DataStore &store, const TextCipher &crypt1, SessionState &session,
+                 const Clock &clock, Counting &counting, const ExchangeFiles &exchange, Receptions &receptions,
+                 Printer &printer, QObject *parent = nullptr);
+
+    ClosingOutcome close();
+
+    /// True when neither an open nor a closed pack is recorded: a first registration then
+    /// records a starting stock of nothing, which the operator confirms first.
+    bool stockIsEmpty() const;
+    /// The first registration: the first history row with sales "0", the first last-count
+    /// total, the first stock snapshot (also taken as the baseline) and the agency snapshot.
+    void registerFirstStock();
+
+    /// "ΠΑΡΑΓΓΕΛΙΑ ΣΚΡΑΤΣ": the order suggestion from the agency snapshot, into the notice.
+    void suggestOrder();
+
+    static QString nothingScannedMessage();
+    static QString emptyStockQuestion();
+    static QString summaryNotPrintedMessage();
+    static QString shiftNotSavedMessage();
+
+signals:
+    /// The notice window changes; updates come in the order they apply.
+    void noticeChanged(const NoticeUpdate &update);
+    /// The shift report is due to be mailed (settings row 5).
+    void reportJobDue();
+
+private:
+    /// Fills the next row of the sales history; returns its number.
+    int writeHistoryRow(const QString &openMoney, const QString &closedMoney, const QString &total,
+                        const QString &sales, bool earlyMorningRule);
+    void openPackNotice(ClosingOutcome &outcome);
+
+    AgencyData &m_data;
+    const DataStore &m_store;
+    const TextCipher &m_crypt1;
+    SessionState &m_session;
+    const Clock &m_clock;
+    Counting &m_counting;
+    const ExchangeFiles &m_exchange;
+    Receptions &m_receptions;
+    Printer &m_printer;
+};

@@ -1,0 +1,84 @@
+#include "closing/Snapshots.h"
+
+#include "closed/tables/ClosedPacksTable.h"
+#include "counting/StockComputation.h"
+#include "counting/tables/OpenPacksTable.h"
+#include "store/Table.h"
+
+#include <QLocale>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Snapshots {
+
+namespace {
+
+QString general(double value)
+{
+    // As the system writes a number: no group separators, its own decimal separator, up to
+    // fifteen significant digits, none after the point for whole numbers.
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 15);
+}
+
+/// A closed pack as a full pack, in the open-packs layout.
+QStringList fullPackRow(const Table &closed, int closedRow, const QString &number, const QString &from)
+{
+    const QString value = closed.cell(ClosedPacksTable::Value, closedRow);
+    const FullPack full = fullPack(value);
+    return {number,
+            closed.cell(ClosedPacksTable::Code, closedRow),
+            closed.cell(ClosedPacksTable::Description, closedRow),
+            closed.cell(ClosedPacksTable::Pack, closedRow),
+            value,
+            from,
+            full.lastTicket,
+            full.tickets,
+            QString::number(StockComputation::ClosedPackEuro)};
+}
+
+} // namespace
+
+FullPack fullPack(const QString &value)
+{
+    bool ok = false;
+    int v = value.trimmed().toInt(&ok);
+    if (!ok || v <= 0)
+        v = 1;
+    const double tickets = double(StockComputation::ClosedPackEuro) / v;
+    return {general(tickets), general(tickets - 1)};
+}
+
+void buildStock(const Table &openPacks, const Table &closedPacks, Table &out)
+{
+    QList<QStringList> rows;
+    rows.reserve(openPacks.rowCount() + closedPacks.rowCount());
+    for (int r = 1; r < openPacks.rowCount(); ++r)
+        rows.append(openPacks.rowTexts(r));
+    for (int r = 1; r < closedPacks.rowCount(); ++r) {
+        if (!closedPacks.cell(ClosedPacksTable::Code, r).isEmpty())
+            rows.append(fullPackRow(closedPacks, r, QString(), u"0"_s));
+    }
+    out.replaceDataRows(rows);
+}
+
+void buildAgency(const Table &openPacks, const Table &closedPacks, Table &out)
+{
+    QList<QStringList> rows;
+    rows.reserve(openPacks.rowCount() + closedPacks.rowCount());
+    for (int r = 1; r < closedPacks.rowCount(); ++r) {
+        if (closedPacks.isPresent(r))
+            rows.append(fullPackRow(closedPacks, r, QString::number(rows.size() + 1), QString()));
+    }
+    for (int r = 1; r < openPacks.rowCount(); ++r) {
+        if (!openPacks.isPresent(r))
+            continue;
+        QStringList row = openPacks.rowTexts(r);
+        row[OpenPacksTable::Number] = QString::number(rows.size() + 1);
+        rows.append(row);
+    }
+    out.replaceDataRows(rows);
+}
+
+} // namespace Snapshots
