@@ -8,16 +8,27 @@
 #include "CommitChildActions.h"
 
 #include "agency/AgencyData.h"
+#include "agency/DataLoader.h"
 #include "catalogue/tables/CatalogueTable.h"
+#include "closed/Receptions.h"
 #include "closed/tables/ClosedPacksTable.h"
+#include "closing/ShiftClosing.h"
+#include "counting/Counting.h"
 #include "counting/OpenPackScan.h"
+#include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
+#include "history/tables/SalesHistoryTable.h"
+#include "seams/Clock.h"
+#include "seams/Printer.h"
 #include "store/AppConfig.h"
+#include "store/SessionState.h"
+#include "store/SettingsRows.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
 #include "store/TableFile.h"
 #include "store/TextCipher.h"
+#include "till/ExchangeFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -101,6 +112,82 @@ int scanOpeningClosedPacks(const DataStore &store)
     }
 }
 
+class NoPrinter : public Printer
+{
+public:
+    bool printLines(const QStringList &) override { return true; }
+};
+
+void setRow(Table &table, int row, const QStringList &texts)
+{
+    for (int c = 0; c < texts.size(); ++c)
+        table.setCell(c, row, texts[c]);
+}
+
+/// The agency of the first run: the starting stock recorded, saved as one action.
+void seedAgency(AgencyData &data, const DataStore &store, const TextCipher &crypt1)
+{
+    data.catalogue.reset(CatalogueTable::descriptor().header, 2);
+    setRow(data.catalogue, 1, {QStringLiteral("0200"), QStringLiteral("ΧΡΥΣΟ"), QStringLiteral("2"), QStringLiteral("0")});
+    setRow(data.catalogue, 2, {QStringLiteral("0500"), QStringLiteral("ΑΣΤΕΡΙ"), QStringLiteral("5"), QStringLiteral("0")});
+    data.openPacks.setRowCount(3);
+    setRow(data.openPacks, 1, {QStringLiteral("1"), QStringLiteral("0200"), QStringLiteral("ΧΡΥΣΟ"),
+                               QStringLiteral("0000001"), QStringLiteral("2"), QString(), QStringLiteral("149")});
+    setRow(data.openPacks, 2, {QStringLiteral("2"), QStringLiteral("0500"), QStringLiteral("ΑΣΤΕΡΙ"),
+                               QStringLiteral("0000002"), QStringLiteral("5"), QString(), QStringLiteral("59")});
+    data.closedPacks.setRowCount(3);
+    setRow(data.closedPacks, 1, {QStringLiteral("1"), QStringLiteral("0200"), QStringLiteral("ΧΡΥΣΟ"),
+                                 QStringLiteral("0000003"), QStringLiteral("2"), QStringLiteral("300")});
+    setRow(data.closedPacks, 2, {QStringLiteral("2"), QStringLiteral("0500"), QStringLiteral("ΑΣΤΕΡΙ"),
+                                 QStringLiteral("0000004"), QStringLiteral("5"), QStringLiteral("300")});
+    setRow(data.salesHistory, 1, {QStringLiteral("1"), QStringLiteral("1/3/2026"), QStringLiteral("08:00:00"),
+                                  QStringLiteral("2"), QStringLiteral("600"), QStringLiteral("2"),
+                                  QStringLiteral("600"), QStringLiteral("1200"), QStringLiteral("0")});
+    data.setLastCount(QStringLiteral("1200"));
+    Changeset changes;
+    changes.addTable(CatalogueTable::descriptor(), data.catalogue, DataStore::Cloud::Skip);
+    changes.addTable(OpenPacksTable::descriptor(), data.openPacks, DataStore::Cloud::Skip);
+    changes.addTable(ClosedPacksTable::descriptor(), data.closedPacks, DataStore::Cloud::Skip);
+    changes.addTable(SalesHistoryTable::descriptor(), data.salesHistory, DataStore::Cloud::Skip);
+    changes.addLines(CountFiles::lastCount(), {crypt1.encrypt(data.lastCount)});
+    store.commit(changes);
+}
+
+int closeShifts(DataStore &store)
+{
+    const Ciphers ciphers(AppConfig::defaults().cipherKey);
+    AgencyData data;
+    // Goes on from what the folder holds, as the program does at its next start.
+    DataLoader loader(data, store, ciphers.crypt1);
+    loader.loadTablesAndTexts();
+    SettingsRows::complete(data.settingsTable);
+    if (data.salesHistory.cell(SalesHistoryTable::Total, 1).isEmpty())
+        seedAgency(data, store, ciphers.crypt1);
+
+    SessionState session;
+    Clock clock;
+    NoPrinter printer;
+    Counting counting(data, store, ciphers.crypt2, session);
+    const ExchangeFiles exchange(store.dataPath(QStringLiteral("no-till/")), ciphers.crypt1);
+    Receptions receptions(data, store, ciphers.crypt1, ciphers.crypt2, session, clock, counting, exchange);
+    ShiftClosing closing(data, store, ciphers.crypt1, session, clock, counting, exchange, receptions, printer);
+    std::puts("ready");
+    std::fflush(stdout);
+    for (qint64 round = 1;; ++round) {
+        // A ticket of each open pack sold since the last closing.
+        for (int r = 1; r <= 2; ++r) {
+            const int to = data.openPacks.cell(OpenPacksTable::To, r).toInt();
+            data.openPacks.setCell(OpenPacksTable::To, r, QString::number(to > 0 ? to - 1 : 40));
+        }
+        if (!closing.close().closed) {
+            std::fputs("the shift was not closed\n", stderr);
+            return 1;
+        }
+        std::printf("committed %lld\n", static_cast<long long>(round));
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -120,6 +207,8 @@ int main(int argc, char **argv)
             return saveSixTables(store);
         if (mode == CommitChildActions::ScanOpensClosedPack)
             return scanOpeningClosedPacks(store);
+        if (mode == CommitChildActions::ShiftClosing)
+            return closeShifts(store);
     } catch (const FileError &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));
         return 1;

@@ -85,4 +85,8 @@ inline int rowsOfPack(const Table &table, const QString &pack)
     return rows;
 }
 
+/// "shift-closing": an agency of two open and two closed packs closes one shift after another,
+/// a few tickets sold before each; every closing saves its files in one commit.
+inline const QString ShiftClosing = QStringLiteral("shift-closing");
+
 } // namespace CommitChildActions

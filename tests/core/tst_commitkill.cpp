@@ -6,6 +6,12 @@
 #include "TestSupport.h"
 
 #include "store/CommitJournal.h"
+#include "agency/AgencyData.h"
+#include "agency/DataLoader.h"
+#include "counting/StockComputation.h"
+#include "history/tables/SalesHistoryTable.h"
+#include "store/TextCipher.h"
+#include "store/AppConfig.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
 #include "store/TableFile.h"
@@ -78,6 +84,7 @@ private slots:
     void killedSavesLeaveWholeActions_data();
     void killedSavesLeaveWholeActions();
     void killedScanLosesNoPack();
+    void killedClosingLeavesWholeShifts();
 };
 
 void TestCommitKill::killedSavesLeaveWholeActions_data()
@@ -197,6 +204,56 @@ void TestCommitKill::killedScanLosesNoPack()
         QCOMPARE(rowsOfPack(open, KeptPack), 0);
     }
     QVERIFY(scansSaved > 0);
+}
+
+void TestCommitKill::killedClosingLeavesWholeShifts()
+{
+    using namespace CommitChildActions;
+    TempFolders folders;
+    const QString folder = folders.dataDir();
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    const Ciphers ciphers(AppConfig::defaults().cipherKey);
+    qint64 closingsSaved = 0;
+
+    for (int kill = 0; kill < 30; ++kill) {
+        const QString context = u"kill %1 (seed %2)"_s.arg(kill).arg(seed);
+        QString problem;
+        const QByteArray output = runAndKill(ShiftClosing, folder, 60, random, &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(context + u": "_s + problem));
+        closingsSaved += lastCommitted(output);
+
+        // The next start: recovery, then the folder as the program loads it.
+        DataStore store(folder);
+        try {
+            store.recover();
+        } catch (const FileError &error) {
+            QFAIL(qPrintable(context + u": "_s + error.message()));
+        }
+        AgencyData data;
+        DataLoader loader(data, store, ciphers.crypt1);
+        loader.loadTablesAndTexts();
+        QVERIFY2(loader.report().isEmpty(), qPrintable(context + u": "_s + loader.report().message()));
+        const Table &history = data.salesHistory;
+        const int shifts = history.rowCount() - 1;
+        if (history.cell(SalesHistoryTable::Total, 1).isEmpty())
+            continue; // killed before the first save
+        // Every file holds the same last shift: the history's total is the last-count total,
+        // the saved count makes exactly that stock, so the start shows no sales twice.
+        QCOMPARE(data.lastCount, history.cell(SalesHistoryTable::Total, shifts));
+        const StockTotals totals = StockComputation::compute(data, false);
+        QVERIFY2(totals.stockTotal == data.lastCount,
+                 qPrintable(context + u": stock %1 against the last count %2"_s.arg(totals.stockTotal, data.lastCount)));
+        QCOMPARE(totals.shiftSales, u"0"_s);
+        QCOMPARE(data.mailLog.lines().size(), 9 * (shifts - 1));
+        if (shifts > 1) {
+            QCOMPARE(data.mailLog.lines().last(), u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:"_s + history.cell(SalesHistoryTable::Sales, shifts));
+            QCOMPARE(data.stockSnapshot.rowTexts(1), data.openPacks.rowTexts(1));
+            QCOMPARE(data.agencySnapshot.rowCount(), 5);
+        }
+    }
+    QVERIFY(closingsSaved > 0);
+    qInfo("30 kills, %lld closings saved", closingsSaved);
 }
 
 QTEST_GUILESS_MAIN(TestCommitKill)
