@@ -9,6 +9,8 @@
 #include "closed/PackRegistry.h"
 #include "closed/Receptions.h"
 #include "closed/tables/ReceptionHistoryTable.h"
+#include "closing/ShiftClosing.h"
+#include "closing/Snapshots.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "closed/tables/RegistryFile.h"
 #include "counting/CountEditing.h"
@@ -19,7 +21,10 @@
 #include "counting/tables/CountFiles.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "mail/tables/MailLogFile.h"
+#include "charts/tables/ChartTables.h"
+#include "counting/tables/StockSnapshotTables.h"
 #include "seams/Clock.h"
+#include "seams/Printer.h"
 #include "settings/SettingsFile.h"
 #include "store/Changeset.h"
 #include "store/AppConfig.h"
@@ -84,6 +89,12 @@ void setRow(Table &table, int row, const QStringList &texts)
         table.setCell(c, row, texts[c]);
 }
 
+class NoPrinter : public Printer
+{
+public:
+    bool printLines(const QStringList &) override { return true; }
+};
+
 /// The generated agency, its folders, and the content of every table it started with.
 class Agency
 {
@@ -94,6 +105,7 @@ public:
         , counting(data, store, ciphers.crypt2, session)
         , exchange(folder.path() + u"/tamiodata/"_s, ciphers.crypt1)
         , receptions(data, store, ciphers.crypt1, ciphers.crypt2, session, clock, counting, exchange)
+        , closing(data, store, ciphers.crypt1, session, clock, counting, exchange, receptions, printer)
     {
         QDir().mkpath(exchange.folder());
         store.createDataFolder();
@@ -103,6 +115,7 @@ public:
         openContent = data.openPacks.content();
         closedContent = data.closedPacks.content();
         receivedContent = data.receptionHistory.content();
+        historyContent = data.salesHistory.content();
         registry = data.registry;
         // Saved as the running program keeps them, so every handler finds its files.
         for (const auto &[table, file] : { std::pair { &data.openPacks, OpenPacksTable::descriptor().file },
@@ -120,6 +133,7 @@ public:
         data.openPacks.setContent(openContent);
         data.closedPacks.setContent(closedContent);
         data.receptionHistory.setContent(receivedContent);
+        data.salesHistory.setContent(historyContent);
         data.registry = registry;
         data.mailLog.setLines({});
         counting.updateTotals(StockComputation::compute(data, false));
@@ -134,9 +148,12 @@ public:
     Counting counting;
     ExchangeFiles exchange;
     ::Receptions receptions;
+    NoPrinter printer;
+    ShiftClosing closing;
     Table::Content openContent;
     Table::Content closedContent;
     Table::Content receivedContent;
+    Table::Content historyContent;
     QString registry;
 
 private:
@@ -205,6 +222,8 @@ private:
         }
         SettingsRows::complete(data.settingsTable);
         data.settings.setValue(SettingsRow::Registry, u"1"_s);
+        // The baseline of the last closing: every pack as it is now.
+        Snapshots::buildStock(data.openPacks, data.closedPacks, data.stockSnapshot);
 
         data.lastCount = u"650000"_s;
         counting.updateTotals(StockComputation::compute(data, false));
@@ -417,6 +436,58 @@ void BM_ReceptionWrites(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ReceptionWrites)->ArgName("kleista")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+/// A shift closing: the history row, the reception states of 20,000 receptions, the stock and
+/// agency snapshots of 2,500 packs, the statistics against the baseline, nine files in one
+/// commit and the till's stock total. The order suggestion runs too (settings row 7).
+void BM_ShiftClosingHandler(benchmark::State &state)
+{
+    Agency &a = agency();
+    a.restore();
+    int iteration = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A few tickets sold since the last closing; the mail log sent meanwhile.
+        a.data.openPacks.setCell(OpenPacksTable::To, 1 + iteration++ % OpenPacks, QString());
+        a.data.mailLog.setLines({});
+        state.ResumeTiming();
+        if (!a.closing.close().closed)
+            state.SkipWithError("the shift was not closed");
+    }
+    a.restore();
+}
+BENCHMARK(BM_ShiftClosingHandler)->Unit(benchmark::kMillisecond);
+
+/// The closing's yardstick: the bare atomic writes of the eight data files it saves, already
+/// serialised.
+void BM_ShiftClosingWrites(benchmark::State &state)
+{
+    Agency &a = agency();
+    a.restore();
+    a.closing.close();
+    Changeset changes;
+    changes.addLines(MailLogFile::descriptor(), a.data.mailLog.lines());
+    changes.addTable(SalesHistoryTable::descriptor(), a.data.salesHistory);
+    changes.addLines(CountFiles::lastCount(), { a.ciphers.crypt1.encrypt(a.data.lastCount) });
+    changes.addTable(ReceptionHistoryTable::descriptor(), a.data.receptionHistory);
+    changes.addTable(StockSnapshotTables::stock(), a.data.newStockSnapshot);
+    changes.addTable(ShiftStatisticsTable::descriptor(), a.data.shiftStatistics);
+    changes.addTable(StockSnapshotTables::agency(), a.data.agencySnapshot);
+    changes.addTable(OpenPacksTable::descriptor(), a.data.openPacks);
+    qint64 bytes = 0;
+    for (const Changeset::File &file : changes.files())
+        bytes += file.bytes.size();
+    state.SetLabel(u"%1 files, %2 bytes"_s.arg(changes.files().size()).arg(bytes).toStdString());
+    for (auto _ : state) {
+        for (const Changeset::File &file : changes.files()) {
+            QSaveFile out(a.store.dataPath(file.name));
+            if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size() || !out.commit())
+                state.SkipWithError("write failed");
+        }
+    }
+    a.restore();
+}
+BENCHMARK(BM_ShiftClosingWrites)->Unit(benchmark::kMillisecond);
 
 /// The yardstick: writing the already serialised file, atomically, and nothing else.
 void BM_WriteFile(benchmark::State &state)

@@ -104,33 +104,55 @@ QList<QStringList> statistics(const Table &baseline, const Table &now)
     return rows;
 }
 
-/// Everything a closing changes in memory, so that a failed save puts it back.
+QList<QStringList> dataRows(const Table &table)
+{
+    QList<QStringList> rows;
+    rows.reserve(table.rowCount() - 1);
+    for (int r = 1; r < table.rowCount(); ++r)
+        rows.append(table.rowTexts(r));
+    return rows;
+}
+
+/// Everything a closing changes in memory, kept small enough to take at every closing, so
+/// that a failed save puts it back: the history gains or fills its last row, the receptions
+/// change their states only, the statistics and the agency snapshot are made anew.
 class Undo
 {
 public:
     explicit Undo(AgencyData &data)
         : m_data(data)
-        , m_history(data.salesHistory.content())
-        , m_receptions(data.receptionHistory.content())
-        , m_statistics(data.shiftStatistics.content())
-        , m_agency(data.agencySnapshot.content())
+        , m_historyRows(data.salesHistory.rowCount())
+        , m_historyLastRow(data.salesHistory.rowTexts(m_historyRows - 1))
+        , m_statistics(dataRows(data.shiftStatistics))
+        , m_agency(dataRows(data.agencySnapshot))
     {
+        const Table &receptions = data.receptionHistory;
+        m_receptionStates.reserve(receptions.rowCount());
+        for (int r = 0; r < receptions.rowCount(); ++r)
+            m_receptionStates.append(receptions.cell(ReceptionHistoryTable::State, r));
     }
 
     void run()
     {
-        m_data.salesHistory.setContent(m_history);
-        m_data.receptionHistory.setContent(m_receptions);
-        m_data.shiftStatistics.setContent(m_statistics);
-        m_data.agencySnapshot.setContent(m_agency);
+        Table &history = m_data.salesHistory;
+        while (history.rowCount() > m_historyRows)
+            history.removeRow(history.rowCount() - 1);
+        for (int c = 0; c < m_historyLastRow.size(); ++c)
+            history.setCell(c, m_historyRows - 1, m_historyLastRow[c]);
+        Table &receptions = m_data.receptionHistory;
+        for (int r = 0; r < m_receptionStates.size() && r < receptions.rowCount(); ++r)
+            receptions.setCell(ReceptionHistoryTable::State, r, m_receptionStates[r]);
+        m_data.shiftStatistics.replaceDataRows(m_statistics);
+        m_data.agencySnapshot.replaceDataRows(m_agency);
     }
 
 private:
     AgencyData &m_data;
-    Table::Content m_history;
-    Table::Content m_receptions;
-    Table::Content m_statistics;
-    Table::Content m_agency;
+    int m_historyRows;
+    QStringList m_historyLastRow;
+    QStringList m_receptionStates;
+    QList<QStringList> m_statistics;
+    QList<QStringList> m_agency;
 };
 
 } // namespace
