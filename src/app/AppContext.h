@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agency/AgencyData.h"
+#include "closed/ClosedPackActions.h"
 #include "closed/Receptions.h"
 #include "closing/ShiftClosing.h"
 #include "counting/Counting.h"
@@ -35,6 +36,7 @@ public:
         , exchange(appConfig.exchangeDir, ciphers.crypt1)
         , receptions(data, store, ciphers.crypt1, ciphers.crypt2, session, time, counting, exchange)
         , closing(data, store, ciphers.crypt1, session, time, counting, exchange, receptions, printer)
+        , closedPackActions(data, store, ciphers.crypt1, session, time, counting)
         , messenger(messages)
         , sounds(sound)
         , clock(time)
@@ -56,6 +58,7 @@ public:
     ExchangeFiles exchange;
     Receptions receptions;
     ShiftClosing closing;
+    ClosedPackActions closedPackActions;
     Messenger &messenger;
     Sounds &sounds;
     Clock &clock;

@@ -12,6 +12,7 @@
 #include "counting/tables/OpenPacksTable.h"
 #include "counting/tables/StockSnapshotTables.h"
 #include "charts/tables/ChartTables.h"
+#include "history/SalesHistory.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "mail/tables/MailLogFile.h"
 #include "seams/Clock.h"
@@ -197,31 +198,13 @@ QString ShiftClosing::summaryNotPrintedMessage()
 int ShiftClosing::writeHistoryRow(const QString &openMoney, const QString &closedMoney, const QString &total,
                                   const QString &sales, bool earlyMorningRule)
 {
-    using namespace SalesHistoryTable;
-    Table &history = m_data.salesHistory;
-    if (!history.cell(Number, history.rowCount() - 1).isEmpty())
-        history.appendRow();
-    const int r = history.rowCount() - 1;
-    const QDateTime now = m_clock.now();
-    QString date = m_session.dateText(now.date());
-    QString time = m_session.timeText(now.time());
-    // A shift closed after midnight counts for the day it began.
-    if (earlyMorningRule && m_data.settings.isOn(SettingsRow::EarlyShift) && now.time().hour() < 5) {
-        date = m_session.dateText(now.date().addDays(-1));
-        time = u"23:59:59"_s;
-    }
-    const QStringList row {QString::number(r),
-                           date,
-                           time,
-                           QString::number(countRows(m_data.openPacks, OpenPacksTable::Code)),
-                           openMoney,
-                           QString::number(countRows(m_data.closedPacks, ClosedPacksTable::Number)),
-                           closedMoney,
-                           total,
-                           sales};
-    for (int c = 0; c < row.size(); ++c)
-        history.setCell(c, r, row[c]);
-    return r;
+    const SalesHistory::Stamp stamp = SalesHistory::stamp(
+        m_clock.now(), m_session, earlyMorningRule && m_data.settings.isOn(SettingsRow::EarlyShift));
+    return SalesHistory::appendRow(m_data.salesHistory,
+                                   {stamp.date, stamp.time,
+                                    QString::number(countRows(m_data.openPacks, OpenPacksTable::Code)), openMoney,
+                                    QString::number(countRows(m_data.closedPacks, ClosedPacksTable::Number)),
+                                    closedMoney, total, sales});
 }
 
 ClosingOutcome ShiftClosing::close()

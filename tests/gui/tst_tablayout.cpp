@@ -131,7 +131,8 @@ void TestTabLayout::initTestCase()
     AppContext &c = *m_context;
     m_agency = new AgencyTab(m_data->agencySnapshot);
     m_open = new OpenPacksTab(c.counting, c.closing, m_data->openPacks, c.session, c.messenger, c.sounds);
-    m_closed = new ClosedPacksTab(c.receptions, m_data->closedPacks, c.session, c.messenger, c.sounds);
+    m_closed = new ClosedPacksTab(c.receptions, c.closedPackActions, m_data->closedPacks, c.session, c.messenger,
+                                  c.sounds);
     m_history = new HistoryTab(m_data->salesHistory, m_data->receptionHistory);
     m_statistics = new StatisticsTab;
     m_settings = new SettingsTab(c.settingsEditing, c.receptions, m_data->settingsTable, m_data->catalogue, c.store,

@@ -90,7 +90,8 @@ void MainWindow::buildWindow()
     m_historyTab = new HistoryTab(agency.salesHistory, agency.receptionHistory);
     m_settingsTab = new SettingsTab(c.settingsEditing, c.receptions, agency.settingsTable, agency.catalogue, c.store,
                                     c.messenger, c.sounds);
-    m_closedPacksTab = new ClosedPacksTab(c.receptions, agency.closedPacks, c.session, c.messenger, c.sounds);
+    m_closedPacksTab
+        = new ClosedPacksTab(c.receptions, c.closedPackActions, agency.closedPacks, c.session, c.messenger, c.sounds);
     m_tabs->addTab(new AgencyTab(agency.agencySnapshot), u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s);
     m_tabs->addTab(m_openPacksTab, u"ΑΝΟΙΧΤΑ ΠΑΚΕΤΑ"_s);
     m_tabs->addTab(m_closedPacksTab, u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s);

@@ -1,17 +1,23 @@
 #include "closed/ui/ClosedPacksTab.h"
 
+#include "closed/ClosedPackActions.h"
 #include "closed/Receptions.h"
 #include "seams/Messenger.h"
 #include "seams/Sounds.h"
 #include "store/Guard.h"
 #include "store/SessionState.h"
 #include "store/ui/GridView.h"
+#include "store/ui/TableModel.h"
 #include "store/ui/Menus.h"
 
 #include <QAction>
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -61,10 +67,11 @@ QLineEdit *scanField(const QString &name, const QString &invitation, const QColo
 
 } // namespace
 
-ClosedPacksTab::ClosedPacksTab(Receptions &receptions, Table &closedPacks, const SessionState &session,
-                               Messenger &messenger, Sounds &sounds, QWidget *parent)
+ClosedPacksTab::ClosedPacksTab(Receptions &receptions, ClosedPackActions &actions, Table &closedPacks,
+                               const SessionState &session, Messenger &messenger, Sounds &sounds, QWidget *parent)
     : QWidget(parent)
     , m_receptions(receptions)
+    , m_actions(actions)
     , m_session(session)
     , m_messenger(messenger)
     , m_sounds(sounds)
@@ -93,19 +100,102 @@ ClosedPacksTab::ClosedPacksTab(Receptions &receptions, Table &closedPacks, const
 
 void ClosedPacksTab::buildMenu()
 {
-    QMenu *menu = Menus::create(this, u"PopupMenu2"_s);
-    Menus::addItem(menu, u"N4"_s, u"ΑΛΛΑΓΗ ΗΜΕΡΟΜΗΝΙΑΣ"_s);
-    Menus::addItem(menu, u"N11"_s, u"ΠΑΡΑΛΑΒΗ ΜΙΣΟ ΠΑΚΕΤΟ"_s)->setVisible(false);
-    Menus::addSeparator(menu, u"N8"_s);
-    Menus::addItem(menu, u"N7"_s, u"ΠΩΛΗΣΗ ΟΛΟΚΛΗΡΟ ΠΑΚΕΤΟ"_s);
-    Menus::addItem(menu, u"N14"_s, u"ΕΠΙΣΤΡΟΦΗ ΠΑΚΕΤΟ ΟΠΑΠ"_s);
-    Menus::addSeparator(menu, u"N16"_s);
-    Menus::addItem(menu, u"N15"_s, u"ΠΑΚΕΤΟ ΣΤΟΝ ΑΥΤΟΜΑΤΟ ΠΩΛΗΤΗ"_s);
-    Menus::addSeparator(menu, u"N1"_s);
-    Menus::addItem(menu, u"N10"_s, u"ΣΩΣΙΜΟ ΔΕΔΟΜΕΝΩΝ"_s);
-    Menus::addSeparator(menu, u"N6"_s);
-    Menus::addItem(menu, u"N9"_s, u"ΕΞΟΔΟΣ"_s);
-    Menus::attach(m_closedPacksView, menu);
+    using Leaving = ClosedPackActions::Leaving;
+    m_menu = Menus::create(this, u"PopupMenu2"_s);
+    m_dateChange = Menus::addItem(m_menu, u"N4"_s, u"ΑΛΛΑΓΗ ΗΜΕΡΟΜΗΝΙΑΣ"_s);
+    Menus::addItem(m_menu, u"N11"_s, u"ΠΑΡΑΛΑΒΗ ΜΙΣΟ ΠΑΚΕΤΟ"_s)->setVisible(false);
+    Menus::addSeparator(m_menu, u"N8"_s);
+    m_sellWhole = Menus::addItem(m_menu, u"N7"_s, u"ΠΩΛΗΣΗ ΟΛΟΚΛΗΡΟ ΠΑΚΕΤΟ"_s);
+    m_return = Menus::addItem(m_menu, u"N14"_s, u"ΕΠΙΣΤΡΟΦΗ ΠΑΚΕΤΟ ΟΠΑΠ"_s);
+    Menus::addSeparator(m_menu, u"N16"_s);
+    m_vendingMachine = Menus::addItem(m_menu, u"N15"_s, u"ΠΑΚΕΤΟ ΣΤΟΝ ΑΥΤΟΜΑΤΟ ΠΩΛΗΤΗ"_s);
+    Menus::addSeparator(m_menu, u"N1"_s);
+    m_save = Menus::addItem(m_menu, u"N10"_s, u"ΣΩΣΙΜΟ ΔΕΔΟΜΕΝΩΝ"_s);
+    Menus::addSeparator(m_menu, u"N6"_s);
+    Menus::addItem(m_menu, u"N9"_s, u"ΕΞΟΔΟΣ"_s);
+
+    m_closedPacksView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_closedPacksView, &QWidget::customContextMenuRequested, this, &ClosedPacksTab::menuRequested);
+    connect(m_closedPacksView, &GridView::cellSelected, this, [this](int, int row) { m_markedRow = row; });
+    connect(m_dateChange, &QAction::triggered, this, &ClosedPacksTab::changeDate);
+    connect(m_sellWhole, &QAction::triggered, this, [this] { leave(int(Leaving::SellWhole)); });
+    connect(m_return, &QAction::triggered, this, [this] { leave(int(Leaving::Return)); });
+    connect(m_vendingMachine, &QAction::triggered, this, [this] { leave(int(Leaving::VendingMachine)); });
+    connect(m_save, &QAction::triggered, this,
+            [this] { runGuarded(m_messenger, [this] { m_actions.saveReceptionHistory(); }); });
+}
+
+void ClosedPacksTab::menuRequested(const QPoint &position)
+{
+    using Leaving = ClosedPackActions::Leaving;
+    const QModelIndex under = m_closedPacksView->indexAt(position);
+    m_pointerRow = under.isValid() ? m_closedPacksView->tableModel()->tableRow(under.row()) : 0;
+    const bool watching = m_actions.watching();
+    m_dateChange->setEnabled(!watching);
+    m_sellWhole->setEnabled(m_actions.offered(Leaving::SellWhole));
+    m_return->setEnabled(m_actions.offered(Leaving::Return));
+    m_vendingMachine->setEnabled(m_actions.offered(Leaving::VendingMachine));
+    m_save->setEnabled(!watching);
+    m_menu->popup(m_closedPacksView->viewport()->mapToGlobal(position));
+}
+
+bool ClosedPacksTab::guardMarkedRow()
+{
+    if (m_pointerRow != m_markedRow) {
+        m_sounds.beep();
+        m_messenger.message(ClosedPackActions::pointerMessage());
+        return false;
+    }
+    return m_actions.isPack(m_markedRow);
+}
+
+void ClosedPacksTab::leave(int how)
+{
+    const auto leaving = ClosedPackActions::Leaving(how);
+    if (!guardMarkedRow())
+        return;
+    // A pack worth 300 euro leaves for good: the operator confirms which one.
+    if (!m_messenger.ask(ClosedPackActions::question(leaving, m_actions.packText(m_markedRow)), u"ΝΑΙ"_s,
+                         u"ΟΧΙ"_s, true))
+        return;
+    const int row = m_markedRow;
+    if (runGuarded(m_messenger, [&] { m_actions.leave(row, leaving); })) {
+        // The rows below moved up: the mark would now point at another pack.
+        m_markedRow = 0;
+        m_pointerRow = 0;
+        m_closedPacksView->clearSelection();
+        m_closedPacksView->setCurrentIndex(QModelIndex());
+    }
+}
+
+void ClosedPacksTab::changeDate()
+{
+    if (!guardMarkedRow())
+        return;
+    QDialog dialog(this);
+    dialog.setObjectName(u"CALE1"_s);
+    dialog.setWindowTitle(u"ΗΜΕΡΟΜΗΝΙΑ ΠΑΡΑΛΑΒΗΣ"_s);
+    auto *calendar = new QCalendarWidget(&dialog);
+    calendar->setObjectName(u"calendar"_s);
+    calendar->setLocale(QLocale(QLocale::Greek, QLocale::Greece));
+    const QDate current = m_actions.receptionDate(m_markedRow);
+    calendar->setSelectedDate(current.isValid() ? current : m_session.today());
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(u"ΕΝΤΑΞΕΙ"_s);
+    buttons->button(QDialogButtonBox::Cancel)->setText(u"ΑΚΥΡΟ"_s);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(calendar);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    // A cancelled dialog changes nothing.
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int row = m_markedRow;
+    const QDate chosen = calendar->selectedDate();
+    runGuarded(m_messenger, [&] { m_actions.changeReceptionDate(row, chosen); });
+    emit receptionDateChanged();
 }
 
 void ClosedPacksTab::setScanningEnabled(bool enabled)

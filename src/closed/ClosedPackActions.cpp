@@ -1,0 +1,247 @@
+#include "closed/ClosedPackActions.h"
+
+#include "agency/AgencyData.h"
+#include "closed/tables/ClosedPacksTable.h"
+#include "closed/tables/ReceptionHistoryTable.h"
+#include "counting/Counting.h"
+#include "counting/StockComputation.h"
+#include "counting/tables/CountFiles.h"
+#include "history/SalesHistory.h"
+#include "history/tables/SalesHistoryTable.h"
+#include "mail/tables/MailLogFile.h"
+#include "seams/Clock.h"
+#include "store/Changeset.h"
+#include "store/DataStore.h"
+#include "store/Money.h"
+#include "store/SessionState.h"
+#include "store/Settings.h"
+#include "store/TextCipher.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int PackEuro = StockComputation::ClosedPackEuro;
+
+/// The sales-history columns from "ΠΑΚΕΤΑ ΑΝΟΙΧΤΑ" to "ΧΡΗΜΑΤΑ ΚΛΕΙΣΤΑ" of a pack that left.
+QStringList historyColumns(ClosedPackActions::Leaving how, const QString &description, const QString &pack)
+{
+    using Leaving = ClosedPackActions::Leaving;
+    switch (how) {
+    case Leaving::SellWhole:
+        return {u"ΠΩΛΗΣΗ"_s, u"ΟΛΟΚΛΗΡΟ"_s, u"ΠΩΛΗΣΗ"_s, u"ΟΛΟΚΛΗΡΟ"_s};
+    case Leaving::Return:
+        return {u"ΕΠΙΣΤΡΟΦΗ"_s, u"ΕΠΙΣΤΡΟΦΗ"_s, pack, u"ΕΠΙΣΤΡΟΦΗ"_s};
+    case Leaving::VendingMachine:
+        // The first letter is a Latin A, as files of every version carry it.
+        return {u"AΥΤΟΜΑΤΟΣ"_s, description, pack, u"ΠΩΛΗΤΗΣ"_s};
+    }
+    return {};
+}
+
+void clearMarks(Table &closed)
+{
+    for (int r = 1; r < closed.rowCount(); ++r)
+        closed.setRowColour(r, Table::WindowColour);
+}
+
+} // namespace
+
+ClosedPackActions::ClosedPackActions(AgencyData &data, const DataStore &store, const TextCipher &crypt1,
+                                     SessionState &session, const Clock &clock, Counting &counting, QObject *parent)
+    : QObject(parent)
+    , m_data(data)
+    , m_store(store)
+    , m_crypt1(crypt1)
+    , m_session(session)
+    , m_clock(clock)
+    , m_counting(counting)
+{
+}
+
+bool ClosedPackActions::isPack(int row) const
+{
+    const Table &closed = m_data.closedPacks;
+    return row >= 1 && row < closed.rowCount() && !closed.cell(ClosedPacksTable::Pack, row).isEmpty();
+}
+
+QString ClosedPackActions::packText(int row) const
+{
+    const Table &closed = m_data.closedPacks;
+    using namespace ClosedPacksTable;
+    return closed.cell(Code, row) + u' ' + closed.cell(Pack, row) + u' ' + closed.cell(Description, row);
+}
+
+bool ClosedPackActions::watching() const
+{
+    return m_data.settings.isOn(SettingsRow::WatchingMode);
+}
+
+bool ClosedPackActions::offered(Leaving how) const
+{
+    if (watching())
+        return false;
+    switch (how) {
+    case Leaving::SellWhole:
+        return true;
+    case Leaving::Return:
+        return m_data.settings.isOn(SettingsRow::ClosedReturns);
+    case Leaving::VendingMachine:
+        return m_data.settings.isOn(SettingsRow::VendingMachine);
+    }
+    return false;
+}
+
+QString ClosedPackActions::pointerMessage()
+{
+    return u"ΠΑΡΑΚΑΛΩ ΝΑ ΒΡΙΣΚΕΤΕ ΤΟ ΠΟΝΤΙΚΙ ΠΑΝΩ ΑΠΟ ΤΟ ΜΑΡΚΑΡΙΣΜΈΝΟ ΚΕΛΙ."_s;
+}
+
+QString ClosedPackActions::question(Leaving how, const QString &pack)
+{
+    switch (how) {
+    case Leaving::SellWhole:
+        return u"ΠΩΛΗΣΗ ΟΛΟΚΛΗΡΟΥ ΤΟΥ ΠΑΚΕΤΟΥ\n%1\nΤΟ ΠΑΚΕΤΟ ΘΑ ΦΥΓΕΙ ΑΠΟ ΤΑ ΚΛΕΙΣΤΑ. ΝΑ ΓΙΝΕΙ;"_s.arg(pack);
+    case Leaving::Return:
+        return u"ΕΠΙΣΤΡΟΦΗ ΣΤΟΝ ΟΠΑΠ ΤΟΥ ΠΑΚΕΤΟΥ\n%1\nΤΟ ΠΑΚΕΤΟ ΘΑ ΦΥΓΕΙ ΑΠΟ ΤΑ ΚΛΕΙΣΤΑ. ΝΑ ΓΙΝΕΙ;"_s.arg(pack);
+    case Leaving::VendingMachine:
+        return u"ΜΕΤΑΦΟΡΑ ΣΤΟΝ ΑΥΤΟΜΑΤΟ ΠΩΛΗΤΗ ΤΟΥ ΠΑΚΕΤΟΥ\n%1\nΤΟ ΠΑΚΕΤΟ ΘΑ ΦΥΓΕΙ ΑΠΟ ΤΑ ΚΛΕΙΣΤΑ. ΝΑ ΓΙΝΕΙ;"_s.arg(
+            pack);
+    }
+    return {};
+}
+
+bool ClosedPackActions::leave(int row, Leaving how)
+{
+    if (!isPack(row))
+        return false;
+    Table &closed = m_data.closedPacks;
+    Table &receptions = m_data.receptionHistory;
+    Table &history = m_data.salesHistory;
+    const QStringList packRow = closed.rowTexts(row);
+    const QString code = packRow.value(ClosedPacksTable::Code);
+    const QString pack = packRow.value(ClosedPacksTable::Pack);
+    const QString description = packRow.value(ClosedPacksTable::Description);
+
+    // What the action changes, kept so that a failed save puts it back.
+    const Table::Content closedBefore = closed.content();
+    const int historyRows = history.rowCount();
+    const QStringList historyLastRow = history.rowTexts(historyRows - 1);
+    QList<std::pair<int, QString>> oldStates;
+
+    Changeset changes;
+    const QString lastCount = (Money::parse(m_data.lastCount) - Money::fromEuro(PackEuro)).toString();
+    changes.addLines(CountFiles::lastCount(), {m_crypt1.encrypt(lastCount)});
+
+    const QString state = how == Leaving::SellWhole ? u"ΠΟΥΛΗΜΕΝΟ"_s : u"ΕΠΙΣΤΡΟΦΗ"_s;
+    for (int r = 1; r < receptions.rowCount(); ++r) {
+        if (receptions.cell(ReceptionHistoryTable::Pack, r) == pack
+            && receptions.cell(ReceptionHistoryTable::Code, r) == code) {
+            oldStates.append({r, receptions.cell(ReceptionHistoryTable::State, r)});
+            receptions.setCell(ReceptionHistoryTable::State, r, state);
+        }
+    }
+    // A pack with no reception row leaves the reception history as it is, and unsaved.
+    if (!oldStates.isEmpty())
+        changes.addTable(ReceptionHistoryTable::descriptor(), receptions);
+
+    const SalesHistory::Stamp stamp
+        = SalesHistory::stamp(m_clock.now(), m_session, m_data.settings.isOn(SettingsRow::EarlyShift));
+    SalesHistory::appendRow(history, QStringList {stamp.date, stamp.time} + historyColumns(how, description, pack)
+                                         + QStringList {lastCount, how == Leaving::SellWhole ? u"300"_s : u"0"_s});
+    changes.addTable(SalesHistoryTable::descriptor(), history);
+
+    // The only row is emptied, so that the table keeps its one data row.
+    if (closed.rowCount() == 2) {
+        for (int c = 0; c < closed.columnCount(); ++c)
+            closed.setCell(c, 1, QString());
+    } else {
+        closed.removeRow(row);
+    }
+    clearMarks(closed);
+    changes.addTable(ClosedPacksTable::descriptor(), closed);
+
+    // The bottom bar follows at once, for a sale as for a return: the shift sales stay.
+    StockTotals totals = m_counting.totals();
+    int packs = 0;
+    for (int r = 1; r < closed.rowCount(); ++r)
+        packs += closed.cell(ClosedPacksTable::Code, r).isEmpty() ? 0 : 1;
+    const Money closedTotal = Money::fromEuro(PackEuro).times(packs);
+    totals.closedTotal = closedTotal.toString();
+    totals.stockTotal = (Money::parse(totals.openTotal) + closedTotal).toString();
+    totals.closedPacksChanged = false;
+
+    QStringList block;
+    if (how != Leaving::SellWhole) {
+        const QDateTime now = m_clock.now();
+        block = {how == Leaving::Return ? u"ΕΠΙΣΤΡΟΦΗ ΠΑΚΕΤΟ ΟΠΑΠ"_s : u"ΠΡΟΣΘΗΚΗ ΣΤΟΝ ΑΥΤΟΜΑΤΟ ΠΩΛΗΤΗ"_s,
+                 u"ΗΜΕΡΟΜΗΝΙΑ:"_s + m_session.dateText(now.date()),
+                 u"ΩΡΑ:"_s + m_session.timeText(now.time()),
+                 u"ΠΕΡΙΓΡΑΦΗ:"_s + description,
+                 u"ΚΩΔΙΚΟΣ ΠΑΚΕΤΟΥ:"_s + pack,
+                 QString(how == Leaving::Return ? 34 : 39, u'-')};
+    }
+    try {
+        m_data.mailLog.withLines([&](QStringList &lines) {
+            const qsizetype oldLines = lines.size();
+            if (!block.isEmpty()) {
+                lines += block;
+                changes.addLines(MailLogFile::descriptor(), lines);
+            }
+            try {
+                m_store.commit(changes);
+            } catch (...) {
+                lines.resize(oldLines);
+                throw;
+            }
+        });
+    } catch (...) {
+        closed.setContent(closedBefore);
+        while (history.rowCount() > historyRows)
+            history.removeRow(history.rowCount() - 1);
+        for (int c = 0; c < historyLastRow.size(); ++c)
+            history.setCell(c, historyRows - 1, historyLastRow[c]);
+        for (const auto &[r, old] : std::as_const(oldStates))
+            receptions.setCell(ReceptionHistoryTable::State, r, old);
+        throw;
+    }
+    m_data.setLastCount(lastCount);
+    m_counting.updateTotals(totals);
+    return true;
+}
+
+QDate ClosedPackActions::receptionDate(int row) const
+{
+    const QString text = m_data.closedPacks.cell(ClosedPacksTable::Received, row).trimmed();
+    // Written "dd/MM/yyyy" by a reception and "d/M/yyyy" by a date change: "d/M" reads both.
+    return QDate::fromString(text, u"d/M/yyyy"_s);
+}
+
+bool ClosedPackActions::changeReceptionDate(int row, const QDate &date)
+{
+    if (!isPack(row) || !date.isValid())
+        return false;
+    Table &closed = m_data.closedPacks;
+    const Table::Content before = closed.content();
+    closed.setCell(ClosedPacksTable::Received, row, date.toString(u"d/M/yyyy"_s));
+    clearMarks(closed);
+    try {
+        Changeset changes;
+        changes.addTable(ClosedPacksTable::descriptor(), closed);
+        m_store.commit(changes);
+    } catch (...) {
+        closed.setContent(before);
+        throw;
+    }
+    DateFormats formats = m_session.dateFormats();
+    formats.shortDate = DateFormats().shortDate;
+    m_session.setDateFormats(formats);
+    return true;
+}
+
+void ClosedPackActions::saveReceptionHistory()
+{
+    Changeset changes;
+    changes.addTable(ReceptionHistoryTable::descriptor(), m_data.receptionHistory);
+    m_store.commit(changes);
+}

@@ -1,0 +1,32 @@
+#include "history/SalesHistory.h"
+
+#include "history/tables/SalesHistoryTable.h"
+#include "store/SessionState.h"
+#include "store/Table.h"
+
+#include <QDateTime>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace SalesHistory {
+
+Stamp stamp(const QDateTime &now, const SessionState &session, bool earlyShift)
+{
+    // A shift closed after midnight counts for the day it began.
+    if (earlyShift && now.time().hour() < 5)
+        return {session.dateText(now.date().addDays(-1)), u"23:59:59"_s};
+    return {session.dateText(now.date()), session.timeText(now.time())};
+}
+
+int appendRow(Table &history, const QStringList &columns)
+{
+    if (!history.cell(SalesHistoryTable::Number, history.rowCount() - 1).isEmpty())
+        history.appendRow();
+    const int r = history.rowCount() - 1;
+    history.setCell(SalesHistoryTable::Number, r, QString::number(r));
+    for (int c = 0; c < columns.size(); ++c)
+        history.setCell(SalesHistoryTable::Date + c, r, columns[c]);
+    return r;
+}
+
+} // namespace SalesHistory
