@@ -1,6 +1,9 @@
 #include "ProgramFixture.h"
 #include "agency/AgencyData.h"
 #include "catalogue/tables/CatalogueTable.h"
+#include "closed/ClosedPackActions.h"
+#include "store/ui/GridView.h"
+#include "store/ui/TableModel.h"
 #include "closed/PackRegistry.h"
 #include "closed/Receptions.h"
 #include "closed/tables/ClosedPacksTable.h"
@@ -12,6 +15,13 @@
 #include "till/ExchangeFiles.h"
 
 #include <QDir>
+#include <QTimer>
+#include <QTabWidget>
+#include <QMenu>
+#include <QDialog>
+#include <QCalendarWidget>
+#include <QApplication>
+#include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -66,6 +76,10 @@ private slots:
     void registryPromptAndBuild();
     void noPromptWithTheRegistryDecided();
     void watchingModeReceivesNothing();
+    void menuActionsOnTheMarkedRow();
+    void menuOffersWhatTheSettingsAllow();
+    void dateChangeThroughTheCalendar_data();
+    void dateChangeThroughTheCalendar();
 };
 
 void TestClosedPacksTab::receptionThroughTheScanner()
@@ -262,6 +276,138 @@ void TestClosedPacksTab::watchingModeReceivesNothing()
     Program p(folders);
     QVERIFY(!p.control<QLineEdit>(u"Edit2"_s)->isEnabled());
     QVERIFY(!p.control<QLineEdit>(u"Edit15"_s)->isEnabled());
+}
+
+namespace {
+
+/// The point of the closed-packs table where @p row (a table row) is drawn.
+QPoint rowPoint(GridView *view, int row)
+{
+    return view->visualRect(view->tableModel()->index(row - 1, 1)).center();
+}
+
+/// Marks @p marked with a click and opens the menu over @p pointer, as the operator does.
+void markAndOpenMenu(GridView *view, int marked, int pointer)
+{
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowPoint(view, marked));
+    emit view->customContextMenuRequested(rowPoint(view, pointer));
+}
+
+} // namespace
+
+void TestClosedPacksTab::menuActionsOnTheMarkedRow()
+{
+    TempFolders folders;
+    prepareAgency(folders.dataDir());
+    Program p(folders);
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    p.window->findChild<QTabWidget *>(u"LMDPageControl1"_s)->setCurrentIndex(2);
+    auto *reception = p.control<QLineEdit>(u"Edit2"_s);
+    reception->setFocus();
+    QTRY_VERIFY(reception->hasFocus());
+    for (const QString &pack : {u"1"_s, u"2"_s, u"3"_s})
+        scan(reception, u"0123000000"_s + pack + u"00042"_s);
+    auto *view = p.control<GridView>(u"kleistagrid"_s);
+    auto *sellWhole = p.window->findChild<QAction *>(u"N7"_s);
+    const Table &closed = p.context.data.closedPacks;
+
+    // The menu opened over another row than the marked one: a beep and a word, nothing else.
+    markAndOpenMenu(view, 1, 2);
+    sellWhole->trigger();
+    QCOMPARE(p.sounds.beeps, 1);
+    QCOMPARE(p.messenger.messages, QStringList {ClosedPackActions::pointerMessage()});
+    QCOMPARE(closed.rowCount(), 4);
+
+    // Over the marked row: asked first, naming the pack; ΟΧΙ keeps it.
+    p.messenger.messages.clear();
+    markAndOpenMenu(view, 2, 2);
+    p.messenger.nextAnswer = false;
+    sellWhole->trigger();
+    QCOMPARE(p.messenger.questions.size(), 1);
+    QVERIFY(p.messenger.questions.first().contains(u"0123 0000002 ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s));
+    QCOMPARE(closed.rowCount(), 4);
+
+    p.messenger.nextAnswer = true;
+    sellWhole->trigger();
+    QCOMPARE(closed.rowCount(), 3);
+    QCOMPARE(closed.cell(ClosedPacksTable::Pack, 2), u"0000003"_s);
+    QCOMPARE(p.control<QPlainTextEdit>(u"ledit6"_s)->toPlainText(), u"600"_s);
+    QCOMPARE(p.control<QLineEdit>(u"Edit4"_s)->text(), u"600"_s);
+    // The mark went with the pack: the row that moved up is not taken for it.
+    emit view->customContextMenuRequested(rowPoint(view, 2));
+    sellWhole->trigger();
+    QCOMPARE(p.messenger.messages, QStringList {ClosedPackActions::pointerMessage()});
+    QCOMPARE(closed.rowCount(), 3);
+    QVERIFY(p.messenger.errors.isEmpty());
+}
+
+void TestClosedPacksTab::menuOffersWhatTheSettingsAllow()
+{
+    TempFolders folders;
+    prepareAgency(folders.dataDir());
+    Program p(folders);
+    scan(p.control<QLineEdit>(u"Edit2"_s), u"0123000000100042"_s);
+    auto *view = p.control<GridView>(u"kleistagrid"_s);
+    auto *returnItem = p.window->findChild<QAction *>(u"N14"_s);
+    auto *vendingItem = p.window->findChild<QAction *>(u"N15"_s);
+    emit view->customContextMenuRequested(rowPoint(view, 1));
+    QVERIFY(!returnItem->isEnabled());
+    QVERIFY(!vendingItem->isEnabled());
+    p.window->findChild<QMenu *>(u"PopupMenu2"_s)->close();
+
+    // Settings changed while running take effect at the next opening.
+    p.context.data.settings.setValue(SettingsRow::ClosedReturns, u"1"_s);
+    p.context.data.settings.setValue(SettingsRow::VendingMachine, u"1"_s);
+    emit view->customContextMenuRequested(rowPoint(view, 1));
+    QVERIFY(returnItem->isEnabled());
+    QVERIFY(vendingItem->isEnabled());
+    QVERIFY(!p.window->findChild<QAction *>(u"N11"_s)->isVisible());
+    p.window->findChild<QMenu *>(u"PopupMenu2"_s)->close();
+}
+
+void TestClosedPacksTab::dateChangeThroughTheCalendar_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestClosedPacksTab::dateChangeThroughTheCalendar()
+{
+    QFETCH(bool, confirm);
+    TempFolders folders;
+    prepareAgency(folders.dataDir());
+    Program p(folders);
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    scan(p.control<QLineEdit>(u"Edit2"_s), u"0123000000100042"_s);
+    const QString scanned = p.context.data.closedPacks.cell(ClosedPacksTable::Received, 1);
+    const QByteArray file = readFile(folders.dataPath(ClosedPacksTable::descriptor().file));
+    auto *view = p.control<GridView>(u"kleistagrid"_s);
+    markAndOpenMenu(view, 1, 1);
+
+    QDate opened;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto *calendar = child<QCalendarWidget>(dialog, u"calendar"_s);
+        opened = calendar->selectedDate();
+        calendar->setSelectedDate(QDate(2025, 3, 5));
+        confirm ? dialog->accept() : dialog->reject();
+    });
+    p.window->findChild<QAction *>(u"N4"_s)->trigger();
+
+    // The calendar opened on the pack's reception date.
+    QCOMPARE(opened, QDate::fromString(scanned, u"dd/MM/yyyy"_s));
+    if (confirm) {
+        QCOMPARE(p.context.data.closedPacks.cell(ClosedPacksTable::Received, 1), u"5/3/2025"_s);
+        QCOMPARE(p.context.session.dateFormats().shortDate, u"d/M/yyyy"_s);
+    } else {
+        QCOMPARE(p.context.data.closedPacks.cell(ClosedPacksTable::Received, 1), scanned);
+        QCOMPARE(readFile(folders.dataPath(ClosedPacksTable::descriptor().file)), file);
+        QCOMPARE(p.context.session.dateFormats().shortDate, u"dd/MM/yyyy"_s);
+    }
 }
 
 QTEST_MAIN(TestClosedPacksTab)
