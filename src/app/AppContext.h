@@ -3,8 +3,10 @@
 #include "agency/AgencyData.h"
 #include "closed/ClosedPackActions.h"
 #include "closed/Receptions.h"
+#include "closed/ReturnReminder.h"
 #include "closing/ShiftClosing.h"
 #include "counting/Counting.h"
+#include "history/HistoryEditing.h"
 #include "seams/Clock.h"
 #include "settings/SettingsEditing.h"
 #include "store/AppConfig.h"
@@ -37,6 +39,8 @@ public:
         , receptions(data, store, ciphers.crypt1, ciphers.crypt2, session, time, counting, exchange)
         , closing(data, store, ciphers.crypt1, session, time, counting, exchange, receptions, printer)
         , closedPackActions(data, store, ciphers.crypt1, session, time, counting)
+        , returnReminder(data, session)
+        , historyEditing(data, store)
         , messenger(messages)
         , sounds(sound)
         , clock(time)
@@ -59,6 +63,8 @@ public:
     Receptions receptions;
     ShiftClosing closing;
     ClosedPackActions closedPackActions;
+    ReturnReminder returnReminder;
+    HistoryEditing historyEditing;
     Messenger &messenger;
     Sounds &sounds;
     Clock &clock;

@@ -17,6 +17,9 @@
 #include "store/Settings.h"
 #include "store/TextCipher.h"
 
+#include <algorithm>
+#include <limits>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -237,6 +240,43 @@ bool ClosedPackActions::changeReceptionDate(int row, const QDate &date)
     formats.shortDate = DateFormats().shortDate;
     m_session.setDateFormats(formats);
     return true;
+}
+
+bool ClosedPackActions::clearingAllowed() const
+{
+    return m_data.settings.isOn(SettingsRow::HistoryDeletion) && !watching();
+}
+
+void ClosedPackActions::clearFinishedReceptions()
+{
+    using namespace ReceptionHistoryTable;
+    Table &receptions = m_data.receptionHistory;
+    const Table::Content before = receptions.content();
+    QList<QStringList> kept;
+    for (int r = 1; r < receptions.rowCount(); ++r) {
+        const QString state = receptions.cell(State, r);
+        if (state != u"0" && state != u"ΠΟΥΛΗΜΕΝΟ")
+            kept.append(receptions.rowTexts(r));
+    }
+    // By date, read in either form; rows of one day keep their order of entry, which is the
+    // order of their times. A date that cannot be read goes last.
+    const auto dateOf = [](const QStringList &row) {
+        const QDate date = QDate::fromString(row.value(Date).trimmed(), u"d/M/yyyy"_s);
+        return date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::max();
+    };
+    std::stable_sort(kept.begin(), kept.end(),
+                     [&](const QStringList &a, const QStringList &b) { return dateOf(a) < dateOf(b); });
+    for (int i = 0; i < kept.size(); ++i)
+        kept[i][Number] = QString::number(i + 1);
+    receptions.replaceDataRows(kept);
+    try {
+        Changeset changes;
+        changes.addTable(ReceptionHistoryTable::descriptor(), receptions);
+        m_store.commit(changes);
+    } catch (...) {
+        receptions.setContent(before);
+        throw;
+    }
 }
 
 void ClosedPackActions::saveReceptionHistory()

@@ -41,6 +41,12 @@ public:
     QDate receptionDate(int row) const;
     /// "ΣΩΣΙΜΟ ΔΕΔΟΜΕΝΩΝ": the reception history to its file.
     void saveReceptionHistory();
+    /// Settings row 23 "1", and not in watching mode: the clearing is offered.
+    bool clearingAllowed() const;
+    /// "ΔΙΑΓΡΑΦΗ ΠΟΥΛΗΜΕΝΑ ΠΑΚΕΤΑ": the packs sold whole or gone ("ΠΟΥΛΗΜΕΝΟ", "0") leave the
+    /// reception history, the rest is put in date order (a day's rows in their order of entry)
+    /// and numbered from 1, and saved with its cloud copy.
+    void clearFinishedReceptions();
 
     /// Whether the menu offers the action: a return only with settings row 20 "1", the vending
     /// machine only with row 21 "1"; nothing in watching mode.

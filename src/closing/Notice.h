@@ -11,6 +11,7 @@ struct NoticeUpdate
 {
     QString text;
     std::optional<QString> caption;
-    bool whiteBackground = false;
+    enum class Background { Unchanged, White, MoneyGreen };
+    Background background = Background::Unchanged;
     bool show = false;
 };

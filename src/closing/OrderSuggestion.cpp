@@ -46,7 +46,7 @@ NoticeUpdate suggest(const Table &snapshot, const Settings &settings)
     using namespace OpenPacksTable;
     NoticeUpdate notice;
     notice.caption = u"ΕΝΗΜΕΡΩΣΗ ΓΙΑ ΠΑΡΑΓΓΕΛΙΑ ΣΚΡΑΤΣ."_s;
-    notice.whiteBackground = true;
+    notice.background = NoticeUpdate::Background::White;
     const QString separator(83, u'-');
     QStringList lines;
     for (const ValueGroup &group : Groups) {

@@ -640,7 +640,7 @@ void TestShiftClosing::orderSuggestion()
     QCOMPARE(notice.text, text);
     QCOMPARE(notice.show, !text.isEmpty());
     QCOMPARE(notice.caption, std::optional<QString>(u"ΕΝΗΜΕΡΩΣΗ ΓΙΑ ΠΑΡΑΓΓΕΛΙΑ ΣΚΡΑΤΣ."_s));
-    QVERIFY(notice.whiteBackground);
+    QCOMPARE(notice.background, NoticeUpdate::Background::White);
 }
 
 QTEST_GUILESS_MAIN(TestShiftClosing)

@@ -133,7 +133,8 @@ void TestTabLayout::initTestCase()
     m_open = new OpenPacksTab(c.counting, c.closing, m_data->openPacks, c.session, c.messenger, c.sounds);
     m_closed = new ClosedPacksTab(c.receptions, c.closedPackActions, m_data->closedPacks, c.session, c.messenger,
                                   c.sounds);
-    m_history = new HistoryTab(m_data->salesHistory, m_data->receptionHistory);
+    m_history = new HistoryTab(c.historyEditing, c.closedPackActions, m_data->salesHistory, m_data->receptionHistory,
+                               c.messenger);
     m_statistics = new StatisticsTab;
     m_settings = new SettingsTab(c.settingsEditing, c.receptions, m_data->settingsTable, m_data->catalogue, c.store,
                                  c.messenger, c.sounds);

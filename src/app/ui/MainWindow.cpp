@@ -47,7 +47,6 @@ MainWindow::MainWindow(AppContext &context, const StartupResult &startup, QWidge
     m_bottomBar->showLastCount(agency.lastCount);
     if (startup.totals)
         m_bottomBar->showTotals(*startup.totals);
-    m_historyTab->setDeletionAllowed(agency.settings.isOn(SettingsRow::HistoryDeletion));
     m_settingsTab->showGameCount();
     m_closedPacksTab->setScanningEnabled(!agency.settings.isOn(SettingsRow::WatchingMode));
 
@@ -57,10 +56,22 @@ MainWindow::MainWindow(AppContext &context, const StartupResult &startup, QWidge
         if (m_noticeWindow)
             m_noticeWindow->apply(update);
     });
+    const auto showNotice = [this](const NoticeUpdate &update) {
+        if (m_noticeWindow)
+            m_noticeWindow->apply(update);
+    };
+    connect(&m_context.returnReminder, &ReturnReminder::noticeChanged, this, showNotice);
+    // A changed reception date counts its days again, without the notice.
+    connect(m_closedPacksTab, &ClosedPacksTab::dateChangeRequested, &m_context.returnReminder, &ReturnReminder::silence);
+    connect(m_closedPacksTab, &ClosedPacksTab::receptionDateChanged, this, [this] {
+        m_context.returnReminder.silence();
+        m_returnReminderTimer->start();
+    });
     connect(m_openPacksTab, &OpenPacksTab::statusMessage, m_statusPanels[0], &QLabel::setText);
     connect(m_settingsTab, &SettingsTab::orderSuggestionRequested, &m_context.closing, &ShiftClosing::suggestOrder);
 
     m_agencyNumberTimer->start();
+    m_returnReminderTimer->start();
 }
 
 MainWindow::~MainWindow() = default;
@@ -87,7 +98,8 @@ void MainWindow::buildWindow()
     m_tabs = new QTabWidget(central);
     m_tabs->setObjectName(u"LMDPageControl1"_s);
     m_openPacksTab = new OpenPacksTab(c.counting, c.closing, agency.openPacks, c.session, c.messenger, c.sounds);
-    m_historyTab = new HistoryTab(agency.salesHistory, agency.receptionHistory);
+    m_historyTab = new HistoryTab(c.historyEditing, c.closedPackActions, agency.salesHistory, agency.receptionHistory,
+                                  c.messenger);
     m_settingsTab = new SettingsTab(c.settingsEditing, c.receptions, agency.settingsTable, agency.catalogue, c.store,
                                     c.messenger, c.sounds);
     m_closedPacksTab
@@ -110,6 +122,8 @@ void MainWindow::buildWindow()
     // Timers of the main window; those of features not built yet come with their owners.
     m_scanFocusTimer = makeTimer(this, u"Timer2"_s, 300);
     m_agencyNumberTimer = makeTimer(this, u"Timer4"_s, 3000);
+    m_returnReminderTimer = makeTimer(this, u"Timer5"_s, 3000);
+    connect(m_returnReminderTimer, &QTimer::timeout, &m_context.returnReminder, &ReturnReminder::run);
     connect(m_scanFocusTimer, &QTimer::timeout, this, &MainWindow::focusScanFieldUnlessWatching);
     connect(m_agencyNumberTimer, &QTimer::timeout, this, &MainWindow::askForAgencyNumber);
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::mainTabChanged);

@@ -67,4 +67,6 @@ private:
     QLabel *m_statusPanels[3];
     QTimer *m_scanFocusTimer;
     QTimer *m_agencyNumberTimer;
+    /// Three seconds after start, and after a date change: the days since reception.
+    QTimer *m_returnReminderTimer;
 };

@@ -35,9 +35,11 @@ void NoticeWindow::apply(const NoticeUpdate &update)
     m_text->setPlainText(update.text);
     if (update.caption)
         setWindowTitle(*update.caption);
-    if (update.whiteBackground) {
+    if (update.background != NoticeUpdate::Background::Unchanged) {
         QPalette palette = m_text->palette();
-        palette.setColor(QPalette::Base, Qt::white);
+        palette.setColor(QPalette::Base, update.background == NoticeUpdate::Background::White
+                                             ? QColor(Qt::white)
+                                             : QColor(0xc0, 0xdc, 0xc0));
         m_text->setPalette(palette);
     }
     if (update.show) {

@@ -170,6 +170,7 @@ void ClosedPacksTab::leave(int how)
 
 void ClosedPacksTab::changeDate()
 {
+    emit dateChangeRequested();
     if (!guardMarkedRow())
         return;
     QDialog dialog(this);
@@ -194,8 +195,8 @@ void ClosedPacksTab::changeDate()
         return;
     const int row = m_markedRow;
     const QDate chosen = calendar->selectedDate();
-    runGuarded(m_messenger, [&] { m_actions.changeReceptionDate(row, chosen); });
-    emit receptionDateChanged();
+    if (runGuarded(m_messenger, [&] { m_actions.changeReceptionDate(row, chosen); }))
+        emit receptionDateChanged();
 }
 
 void ClosedPacksTab::setScanningEnabled(bool enabled)

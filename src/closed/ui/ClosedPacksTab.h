@@ -27,6 +27,8 @@ public:
     void setScanningEnabled(bool enabled);
 
 signals:
+    /// The operator asked for a date change (whether or not it goes through).
+    void dateChangeRequested();
     /// A reception date was changed: the days since reception are due again.
     void receptionDateChanged();
 

@@ -1,6 +1,12 @@
 #include "history/ui/HistoryTab.h"
 
+#include "closed/ClosedPackActions.h"
+#include "history/HistoryEditing.h"
+#include "seams/Messenger.h"
+#include "store/Guard.h"
+#include "store/Table.h"
 #include "store/ui/GridView.h"
+#include "store/ui/TableModel.h"
 #include "store/ui/Menus.h"
 
 #include <QAction>
@@ -23,17 +29,21 @@ QWidget *page(QWidget *content)
 
 } // namespace
 
-HistoryTab::HistoryTab(Table &salesHistory, Table &receptionHistory, QWidget *parent)
+HistoryTab::HistoryTab(HistoryEditing &editing, ClosedPackActions &receptions, Table &salesHistory,
+                       Table &receptionHistory, Messenger &messenger, QWidget *parent)
     : QWidget(parent)
+    , m_editing(editing)
+    , m_receptions(receptions)
+    , m_messenger(messenger)
 {
     auto *histories = new QTabWidget(this);
     histories->setObjectName(u"LMDPageControl2"_s);
 
-    auto *salesView = new GridView(&salesHistory, true);
-    salesView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_salesView = new GridView(&salesHistory, true);
+    m_salesView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *receptionView = new GridView(&receptionHistory, true);
 
-    histories->addTab(page(salesView), u"ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ"_s);
+    histories->addTab(page(m_salesView), u"ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ"_s);
     histories->addTab(page(receptionView), u"ΙΣΤΟΡΙΚΟ ΠΑΡΑΛΑΒΗΣ"_s);
     histories->setCurrentIndex(1);
 
@@ -43,18 +53,45 @@ HistoryTab::HistoryTab(Table &salesHistory, Table &receptionHistory, QWidget *pa
 
     QMenu *salesMenu = Menus::create(this, u"PopupMenu3"_s);
     // The first letter of this caption is a Latin capital A.
-    Menus::addItem(salesMenu, u"A1"_s, u"AΠΟΘΗΚΕΥΣΗ"_s);
+    m_saveSalesHistory = Menus::addItem(salesMenu, u"A1"_s, u"AΠΟΘΗΚΕΥΣΗ"_s);
     Menus::addSeparator(salesMenu, u"N18"_s);
     m_trimSalesHistory = Menus::addItem(salesMenu, u"N19"_s, u"ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s);
-    Menus::attach(salesView, salesMenu);
+    Menus::attach(m_salesView, salesMenu);
 
     QMenu *receptionMenu = Menus::create(this, u"PopupMenu5"_s);
     m_deleteSoldPacks = Menus::addItem(receptionMenu, u"N20"_s, u"ΔΙΑΓΡΑΦΗ ΠΟΥΛΗΜΕΝΑ ΠΑΚΕΤΑ"_s);
     Menus::attach(receptionView, receptionMenu);
+
+    // Both deletions are offered as the settings say at the moment the menu opens.
+    const auto offerDeletions = [this] {
+        m_trimSalesHistory->setEnabled(m_editing.trimAllowed());
+        m_deleteSoldPacks->setEnabled(m_receptions.clearingAllowed());
+    };
+    offerDeletions();
+    connect(salesMenu, &QMenu::aboutToShow, this, offerDeletions);
+    connect(receptionMenu, &QMenu::aboutToShow, this, offerDeletions);
+    connect(m_salesView, &GridView::cellSelected, this, &HistoryTab::salesCellClicked);
+    connect(m_saveSalesHistory, &QAction::triggered, this,
+            [this] { runGuarded(m_messenger, [this] { m_editing.save(); }); });
+    connect(m_trimSalesHistory, &QAction::triggered, this, &HistoryTab::trim);
+    connect(m_deleteSoldPacks, &QAction::triggered, this,
+            [this] { runGuarded(m_messenger, [this] { m_receptions.clearFinishedReceptions(); }); });
 }
 
-void HistoryTab::setDeletionAllowed(bool allowed)
+void HistoryTab::salesCellClicked()
 {
-    m_trimSalesHistory->setEnabled(allowed);
-    m_deleteSoldPacks->setEnabled(allowed);
+    // Editing by hand follows settings row 6 at every click.
+    const bool allowed = m_editing.editingAllowed();
+    for (int c = 0; c < m_salesView->tableModel()->columnCount(); ++c)
+        m_salesView->tableModel()->setEditableColumn(c, allowed);
+    m_saveSalesHistory->setEnabled(allowed);
+}
+
+void HistoryTab::trim()
+{
+    const int rows = m_salesView->table()->rowCount() - 1;
+    // The rows go for good (the cloud copy keeps them, but nothing brings them back here).
+    if (!m_messenger.ask(HistoryEditing::trimQuestion(rows), u"ΝΑΙ"_s, u"ΟΧΙ"_s, true))
+        return;
+    runGuarded(m_messenger, [this] { m_editing.trim(); });
 }

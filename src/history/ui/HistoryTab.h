@@ -2,6 +2,10 @@
 
 #include <QWidget>
 
+class ClosedPackActions;
+class GridView;
+class HistoryEditing;
+class Messenger;
 class QAction;
 class Table;
 
@@ -12,12 +16,18 @@ class HistoryTab : public QWidget
     Q_OBJECT
 
 public:
-    HistoryTab(Table &salesHistory, Table &receptionHistory, QWidget *parent = nullptr);
-
-    /// The deletions from both histories are offered only when the settings allow them.
-    void setDeletionAllowed(bool allowed);
+    HistoryTab(HistoryEditing &editing, ClosedPackActions &receptions, Table &salesHistory, Table &receptionHistory,
+               Messenger &messenger, QWidget *parent = nullptr);
 
 private:
+    void salesCellClicked();
+    void trim();
+
+    HistoryEditing &m_editing;
+    ClosedPackActions &m_receptions;
+    Messenger &m_messenger;
+    GridView *m_salesView;
+    QAction *m_saveSalesHistory;
     QAction *m_trimSalesHistory;
     QAction *m_deleteSoldPacks;
 };

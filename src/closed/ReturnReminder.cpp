@@ -1,0 +1,73 @@
+#include "closed/ReturnReminder.h"
+
+#include "agency/AgencyData.h"
+#include "closed/tables/ClosedPacksTable.h"
+#include "store/SessionState.h"
+#include "store/Settings.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString White = u"#ffffff"_s;
+const QString Pink = u"#ff80c0"_s; // red 255, green 128, blue 192
+
+} // namespace
+
+ReturnReminder::ReturnReminder(AgencyData &data, const SessionState &session, QObject *parent)
+    : QObject(parent)
+    , m_data(data)
+    , m_session(session)
+{
+}
+
+QString ReturnReminder::caption()
+{
+    return u"ΕΝΗΜΕΡΩΣΗ ΕΠΙΣΤΡΟΦΗΣ ΠΑΚΕΤΩΝ"_s;
+}
+
+void ReturnReminder::run()
+{
+    if (!m_data.settings.isOn(SettingsRow::ReturnReminder))
+        return;
+    bool ok = false;
+    int reminderDays = m_data.settings.value(SettingsRow::ReminderDays).toInt(&ok);
+    if (!ok)
+        reminderDays = 90;
+    const QDate start = m_session.today();
+    using namespace ClosedPacksTable;
+    Table &closed = m_data.closedPacks;
+    QStringList lines;
+    for (int r = 1; r < closed.rowCount(); ++r) {
+        const QString received = closed.cell(Received, r);
+        // A row with no pack keeps the date of an opened pack; a date that cannot be read
+        // counts no days.
+        if (received.isEmpty() || closed.cell(Code, r).isEmpty())
+            continue;
+        const QDate date = QDate::fromString(received.trimmed(), u"d/M/yyyy"_s);
+        if (!date.isValid())
+            continue;
+        const qint64 days = qAbs(date.daysTo(start));
+        closed.setCell(Days, r, QString::number(days));
+        closed.setCellColour(Received, r, White);
+        closed.setCellColour(Days, r, White);
+        if (days >= reminderDays && days < reminderDays + 10) {
+            lines << closed.cell(Description, r) + u" ["_s + closed.cell(Pack, r) + u"] "_s + closed.cell(Value, r)
+                    + u"€ ΠΑΡΑΛΑΒΗ:"_s + received + u" ("_s + QString::number(days) + u" ΜΕΡΕΣ)"_s;
+            lines << QString(83, u'-');
+        }
+        // Pink from 90 days on, whatever the reminder days, once they are reached.
+        if (days >= reminderDays && days >= 90)
+            closed.setCellColour(Days, r, Pink);
+    }
+    // The notice text is the reminder's from now on; the window shows it only at the run after
+    // start, when there is something to return.
+    NoticeUpdate notice;
+    notice.text = lines.join(u'\n');
+    if (!lines.isEmpty() && m_popUp) {
+        notice.caption = caption();
+        notice.background = NoticeUpdate::Background::MoneyGreen;
+        notice.show = true;
+    }
+    emit noticeChanged(notice);
+}

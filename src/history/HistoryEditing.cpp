@@ -1,0 +1,69 @@
+#include "history/HistoryEditing.h"
+
+#include "agency/AgencyData.h"
+#include "history/tables/SalesHistoryTable.h"
+#include "store/Changeset.h"
+#include "store/DataStore.h"
+#include "store/Settings.h"
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+HistoryEditing::HistoryEditing(AgencyData &data, const DataStore &store, QObject *parent)
+    : QObject(parent)
+    , m_data(data)
+    , m_store(store)
+{
+}
+
+bool HistoryEditing::editingAllowed() const
+{
+    return m_data.settings.isOn(SettingsRow::ManualHistory);
+}
+
+bool HistoryEditing::trimAllowed() const
+{
+    return m_data.settings.isOn(SettingsRow::HistoryDeletion) && !m_data.settings.isOn(SettingsRow::WatchingMode);
+}
+
+QString HistoryEditing::trimQuestion(int rows)
+{
+    return u"ΘΑ ΔΙΑΓΡΑΦΟΥΝ ΓΙΑ ΠΑΝΤΑ ΟΛΕΣ ΟΙ ΓΡΑΜΜΕΣ ΤΟΥ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ ΕΚΤΟΣ ΑΠΟ ΤΙΣ %1 ΝΕΟΤΕΡΕΣ "
+           u"(%2 ΓΡΑΜΜΕΣ ΣΥΝΟΛΟ). ΝΑ ΓΙΝΕΙ;"_s.arg(KeptRows)
+        .arg(rows);
+}
+
+void HistoryEditing::save()
+{
+    Changeset changes;
+    changes.addTable(SalesHistoryTable::descriptor(), m_data.salesHistory);
+    m_store.commit(changes);
+}
+
+int HistoryEditing::trim()
+{
+    Table &history = m_data.salesHistory;
+    const Table::Content before = history.content();
+    QList<QStringList> rows;
+    for (int r = 1; r < history.rowCount(); ++r)
+        rows.append(history.rowTexts(r));
+    // Oldest first by Α.Α, read as a number.
+    std::stable_sort(rows.begin(), rows.end(), [](const QStringList &a, const QStringList &b) {
+        return a.value(SalesHistoryTable::Number).toLongLong() < b.value(SalesHistoryTable::Number).toLongLong();
+    });
+    const int removed = std::max(0, int(rows.size()) - KeptRows);
+    rows.remove(0, removed);
+    for (int i = 0; i < rows.size(); ++i)
+        rows[i][SalesHistoryTable::Number] = QString::number(i + 1);
+    history.replaceDataRows(rows);
+    try {
+        Changeset changes;
+        changes.addTable(SalesHistoryTable::descriptor(), history, DataStore::Cloud::Skip);
+        m_store.commit(changes);
+    } catch (...) {
+        history.setContent(before);
+        throw;
+    }
+    return removed;
+}

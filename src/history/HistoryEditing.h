@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+
+class AgencyData;
+class DataStore;
+
+/// What the operator does with the sales history by hand: edit it where the settings allow,
+/// save it, and trim it to its newest rows.
+class HistoryEditing : public QObject
+{
+    Q_OBJECT
+
+public:
+    HistoryEditing(AgencyData &data, const DataStore &store, QObject *parent = nullptr);
+
+    /// Settings row 6: cells may be edited by hand.
+    bool editingAllowed() const;
+    /// Settings row 23 "1", and not in watching mode: the trim is offered.
+    bool trimAllowed() const;
+
+    /// "AΠΟΘΗΚΕΥΣΗ": the history to its file, with its cloud copy.
+    void save();
+    /// "ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ": in Α.Α order, only the 29 newest rows stay, numbered from 1, and
+    /// the file is saved without a cloud copy (which keeps the whole history). Returns the
+    /// number of rows removed. A failed save puts the rows back and throws FileError.
+    int trim();
+
+    /// The trim keeps this many rows.
+    static constexpr int KeptRows = 29;
+    static QString trimQuestion(int rows);
+
+private:
+    AgencyData &m_data;
+    const DataStore &m_store;
+};
