@@ -1,5 +1,6 @@
 #include "ProgramFixture.h"
 #include "agency/AgencyData.h"
+#include "agency/DataLoader.h"
 #include "history/HistoryEditing.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "history/ui/HistoryTab.h"
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -21,6 +23,8 @@ private slots:
     void editingFollowsTheSettings();
     void trimAsksFirst_data();
     void trimAsksFirst();
+    void headerSortShowsOnly();
+    void historyTabOpensOnTheNewestRows();
 };
 
 namespace {
@@ -53,7 +57,7 @@ void TestHistoryTab::editingFollowsTheSettings()
     auto *view = p.control<GridView>(u"istorikogrid"_s);
     auto *save = p.window->findChild<QAction *>(u"A1"_s);
     QVERIFY(save->isEnabled());
-    view->setCurrentIndex(view->tableModel()->index(1, 4));
+    view->setCurrentIndex(view->viewIndex(2, 4));
 
     const bool allowed = row6 == u"1";
     QCOMPARE(save->isEnabled(), allowed);
@@ -96,6 +100,53 @@ void TestHistoryTab::trimAsksFirst()
     QCOMPARE(p.messenger.questions.size(), row23 == u"1" ? 1 : 0);
     QCOMPARE(p.context.data.salesHistory.rowCount() - 1, rowsAfter);
     QCOMPARE(QFileInfo::exists(folders.dataPath(SalesHistoryTable::descriptor().file)), rowsAfter == 29);
+}
+
+void TestHistoryTab::headerSortShowsOnly()
+{
+    TempFolders folders;
+    Program p(folders);
+    Table &history = p.context.data.salesHistory;
+    fillHistory(history, 4);
+    const QStringList sales {u"20"_s, QString(), u"100"_s, u"9,5"_s};
+    for (int r = 1; r <= 4; ++r)
+        history.setCell(SalesHistoryTable::Sales, r, sales[r - 1]);
+    auto *view = p.control<GridView>(u"istorikogrid"_s);
+    view->sortByColumn(SalesHistoryTable::Sales, Qt::AscendingOrder);
+    QStringList shown;
+    for (int r = 0; r < 4; ++r)
+        shown << view->model()->index(r, SalesHistoryTable::Sales).data().toString();
+    // Numbers by value, the blank cell last.
+    QCOMPARE(shown, (QStringList {u"9,5"_s, u"20"_s, u"100"_s, QString()}));
+    // The table and its file keep the order of entry.
+    QCOMPARE(history.cell(SalesHistoryTable::Sales, 1), u"20"_s);
+    p.window->findChild<QAction *>(u"A1"_s)->trigger();
+    Table saved(u"saved"_s);
+    LoadReport report;
+    DataLoader::loadTable(saved, folders.dataPath(SalesHistoryTable::descriptor().file), report);
+    QCOMPARE(saved.cell(SalesHistoryTable::Sales, 1), u"20"_s);
+
+    // Another tab and back: in Α.Α order again.
+    auto *tabs = p.window->findChild<QTabWidget *>(u"LMDPageControl1"_s);
+    tabs->setCurrentIndex(0);
+    tabs->setCurrentIndex(3);
+    QCOMPARE(view->model()->index(0, SalesHistoryTable::Sales).data().toString(), u"20"_s);
+}
+
+void TestHistoryTab::historyTabOpensOnTheNewestRows()
+{
+    TempFolders folders;
+    Program p(folders);
+    fillHistory(p.context.data.salesHistory, 40);
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    auto *tabs = p.window->findChild<QTabWidget *>(u"LMDPageControl1"_s);
+    tabs->setCurrentIndex(3);
+    child<QTabWidget>(p.window.get(), u"LMDPageControl2"_s)->setCurrentIndex(0);
+    auto *view = p.control<GridView>(u"istorikogrid"_s);
+    tabs->setCurrentIndex(0);
+    tabs->setCurrentIndex(3);
+    QCOMPARE(view->tableRowAt(view->indexAt(QPoint(5, 5))), 16);
 }
 
 QTEST_MAIN(TestHistoryTab)

@@ -191,6 +191,9 @@ void MainWindow::mainTabChanged(int index)
 {
     if (index == m_tabs->indexOf(m_openPacksTab))
         m_scanFocusTimer->start();
+    if (index == m_tabs->indexOf(m_historyTab))
+        m_historyTab->showNewest();
+    m_historyTab->showInEntryOrder();
     m_context.store.refreshCloudOnTabChange(m_context.data.settings);
     m_settingsTab->rearmRemovalGuard();
 }

@@ -41,7 +41,9 @@ HistoryTab::HistoryTab(HistoryEditing &editing, ClosedPackActions &receptions, T
 
     m_salesView = new GridView(&salesHistory, true);
     m_salesView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto *receptionView = new GridView(&receptionHistory, true);
+    m_salesView->setSortableByHeader(true);
+    m_receptionView = new GridView(&receptionHistory, true);
+    auto *receptionView = m_receptionView;
 
     histories->addTab(page(m_salesView), u"ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ"_s);
     histories->addTab(page(receptionView), u"ΙΣΤΟΡΙΚΟ ΠΑΡΑΛΑΒΗΣ"_s);
@@ -76,6 +78,17 @@ HistoryTab::HistoryTab(HistoryEditing &editing, ClosedPackActions &receptions, T
     connect(m_trimSalesHistory, &QAction::triggered, this, &HistoryTab::trim);
     connect(m_deleteSoldPacks, &QAction::triggered, this,
             [this] { runGuarded(m_messenger, [this] { m_receptions.clearFinishedReceptions(); }); });
+}
+
+void HistoryTab::showNewest()
+{
+    m_receptionView->showNewest(25);
+    m_salesView->showNewest(25);
+}
+
+void HistoryTab::showInEntryOrder()
+{
+    m_salesView->showInTableOrder();
 }
 
 void HistoryTab::salesCellClicked()

@@ -19,6 +19,11 @@ public:
     HistoryTab(HistoryEditing &editing, ClosedPackActions &receptions, Table &salesHistory, Table &receptionHistory,
                Messenger &messenger, QWidget *parent = nullptr);
 
+    /// The tab opens on the newest rows of both histories.
+    void showNewest();
+    /// Whatever the header clicks did, the sales history shows its rows in their order of entry.
+    void showInEntryOrder();
+
 private:
     void salesCellClicked();
     void trim();
@@ -27,6 +32,7 @@ private:
     ClosedPackActions &m_receptions;
     Messenger &m_messenger;
     GridView *m_salesView;
+    GridView *m_receptionView;
     QAction *m_saveSalesHistory;
     QAction *m_trimSalesHistory;
     QAction *m_deleteSoldPacks;

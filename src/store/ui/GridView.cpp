@@ -3,8 +3,63 @@
 #include "store/Table.h"
 #include "store/ui/TableModel.h"
 
+#include "store/Money.h"
+
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QSortFilterProxyModel>
+
+#include <optional>
+
+namespace {
+
+/// A cell read as an amount, with either decimal separator (files come from other systems too).
+std::optional<Money> amount(const QString &text)
+{
+    bool ok = false;
+    Money value = Money::parse(text, &ok);
+    if (ok)
+        return value;
+    QString swapped = text;
+    for (QChar &c : swapped) {
+        if (c == u',')
+            c = u'.';
+        else if (c == u'.')
+            c = u',';
+    }
+    value = Money::parse(swapped, &ok);
+    return ok ? std::optional<Money>(value) : std::nullopt;
+}
+
+/// Header-click sorting: numbers by value, other texts alphabetically, blank cells last in
+/// either direction.
+class CellSorter : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    {
+        const QString a = left.data().toString().trimmed();
+        const QString b = right.data().toString().trimmed();
+        if (a.isEmpty() || b.isEmpty()) {
+            if (a.isEmpty() == b.isEmpty())
+                return false;
+            // Qt reverses the answer for a descending sort; blanks stay at the end.
+            return (sortOrder() == Qt::AscendingOrder) == b.isEmpty();
+        }
+        const std::optional<Money> x = amount(a);
+        const std::optional<Money> y = amount(b);
+        if (x && y)
+            return *x < *y;
+        if (x.has_value() != y.has_value())
+            return x.has_value(); // numbers before words
+        return QString::localeAwareCompare(a, b) < 0;
+    }
+};
+
+} // namespace
 
 GridView::GridView(Table *table, bool hasHeaderRow, QWidget *parent)
     : QTableView(parent)
@@ -29,21 +84,76 @@ GridView::GridView(Table *table, bool hasHeaderRow, QWidget *parent)
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, &GridView::applyColumnWidths);
     connect(table, &Table::topRowRequested, this, [this](int row) {
-        const int r = m_model->modelRow(row);
-        if (r >= 0 && r < m_model->rowCount())
-            scrollTo(m_model->index(r, 0), QAbstractItemView::PositionAtTop);
+        const QModelIndex index = viewIndex(row, 0);
+        if (index.isValid())
+            scrollTo(index, QAbstractItemView::PositionAtTop);
     });
+    followCurrentCell();
+}
+
+void GridView::followCurrentCell()
+{
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
                 if (current.isValid())
-                    emit cellSelected(current.column(), m_model->tableRow(current.row()));
+                    emit cellSelected(current.column(), tableRowAt(current));
             });
 }
 
 int GridView::currentTableRow() const
 {
-    const QModelIndex current = currentIndex();
-    return current.isValid() ? m_model->tableRow(current.row()) : -1;
+    return tableRowAt(currentIndex());
+}
+
+int GridView::tableRowAt(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return -1;
+    const QModelIndex source = m_sorter ? m_sorter->mapToSource(index) : index;
+    return m_model->tableRow(source.row());
+}
+
+QModelIndex GridView::viewIndex(int tableRow, int column) const
+{
+    const int r = m_model->modelRow(tableRow);
+    if (r < 0 || r >= m_model->rowCount())
+        return {};
+    const QModelIndex source = m_model->index(r, column);
+    return m_sorter ? m_sorter->mapFromSource(source) : source;
+}
+
+void GridView::setSortableByHeader(bool sortable)
+{
+    if (sortable == (m_sorter != nullptr))
+        return;
+    if (sortable) {
+        m_sorter = new CellSorter(this);
+        m_sorter->setSourceModel(m_model);
+        setModel(m_sorter);
+    } else {
+        setModel(m_model);
+        delete m_sorter;
+        m_sorter = nullptr;
+    }
+    followCurrentCell();
+    setSortingEnabled(sortable);
+    showInTableOrder();
+    applyColumnWidths();
+}
+
+void GridView::showInTableOrder()
+{
+    if (!m_sorter)
+        return;
+    m_sorter->sort(-1);
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+void GridView::showNewest(int rows)
+{
+    const int top = m_table->rowCount() - rows;
+    if (top >= 1)
+        scrollTo(viewIndex(top, 0), QAbstractItemView::PositionAtTop);
 }
 
 void GridView::applyColumnWidths()

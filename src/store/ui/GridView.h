@@ -2,6 +2,7 @@
 
 #include <QTableView>
 
+class QSortFilterProxyModel;
 class Table;
 class TableModel;
 
@@ -20,6 +21,19 @@ public:
 
     /// Table row of the current cell, or -1.
     int currentTableRow() const;
+    /// The table row shown at @p viewIndex, or -1.
+    int tableRowAt(const QModelIndex &viewIndex) const;
+    /// The view's index of a cell of the table (a data row).
+    QModelIndex viewIndex(int tableRow, int column) const;
+
+    /// A click on a column header sorts what the view shows by that column (numbers as
+    /// numbers, blank cells last); the table itself keeps its order.
+    void setSortableByHeader(bool sortable);
+    /// Back to the table's own order.
+    void showInTableOrder();
+    /// Scrolls so that the first row in view is the row count (header included) minus
+    /// @p rows; nothing when the table is shorter.
+    void showNewest(int rows);
 
 signals:
     /// The operator selected a cell (table coordinates).
@@ -28,6 +42,9 @@ signals:
 private:
     void applyColumnWidths();
 
+    void followCurrentCell();
+
     Table *m_table;
     TableModel *m_model;
+    QSortFilterProxyModel *m_sorter = nullptr;
 };
