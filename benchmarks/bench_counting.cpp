@@ -6,6 +6,7 @@
 
 #include "agency/AgencyData.h"
 #include "catalogue/tables/CatalogueTable.h"
+#include "closed/ClosedPackActions.h"
 #include "closed/PackRegistry.h"
 #include "closed/Receptions.h"
 #include "closed/tables/ReceptionHistoryTable.h"
@@ -106,6 +107,7 @@ public:
         , exchange(folder.path() + u"/tamiodata/"_s, ciphers.crypt1)
         , receptions(data, store, ciphers.crypt1, ciphers.crypt2, session, clock, counting, exchange)
         , closing(data, store, ciphers.crypt1, session, clock, counting, exchange, receptions, printer)
+        , actions(data, store, ciphers.crypt1, session, clock, counting)
     {
         QDir().mkpath(exchange.folder());
         store.createDataFolder();
@@ -150,6 +152,7 @@ public:
     ::Receptions receptions;
     NoPrinter printer;
     ShiftClosing closing;
+    ClosedPackActions actions;
     Table::Content openContent;
     Table::Content closedContent;
     Table::Content receivedContent;
@@ -488,6 +491,53 @@ void BM_ShiftClosingWrites(benchmark::State &state)
     a.restore();
 }
 BENCHMARK(BM_ShiftClosingWrites)->Unit(benchmark::kMillisecond);
+
+/// A closed pack sold whole (0), returned (1) or moved to the vending machine (2): a row out
+/// of the 2,000 closed packs, its state among the 20,000 receptions, a row in the history of
+/// 10,000, four or five files in one commit. The pack is put back untimed.
+void BM_ClosedPackAction(benchmark::State &state)
+{
+    Agency &a = agency();
+    a.restore();
+    const auto how = ClosedPackActions::Leaving(state.range(0));
+    int iteration = 0;
+    for (auto _ : state) {
+        const int row = 1 + (iteration++ * 37) % ClosedPacks;
+        if (!a.actions.leave(row, how))
+            state.SkipWithError("no pack left");
+        state.PauseTiming();
+        a.data.closedPacks.setContent(a.closedContent);
+        a.data.mailLog.setLines({});
+        state.ResumeTiming();
+    }
+    a.restore();
+}
+BENCHMARK(BM_ClosedPackAction)->ArgName("how")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+/// The closed-pack action's yardstick: the bare atomic writes of the files a return saves.
+void BM_ClosedPackActionWrites(benchmark::State &state)
+{
+    Agency &a = agency();
+    a.restore();
+    Changeset changes;
+    changes.addLines(CountFiles::lastCount(), { a.ciphers.crypt1.encrypt(a.data.lastCount) });
+    changes.addTable(ReceptionHistoryTable::descriptor(), a.data.receptionHistory);
+    changes.addTable(SalesHistoryTable::descriptor(), a.data.salesHistory);
+    changes.addLines(MailLogFile::descriptor(), QStringList(6, u"ΕΠΙΣΤΡΟΦΗ ΠΑΚΕΤΟ ΟΠΑΠ"_s));
+    changes.addTable(ClosedPacksTable::descriptor(), a.data.closedPacks);
+    qint64 bytes = 0;
+    for (const Changeset::File &file : changes.files())
+        bytes += file.bytes.size();
+    state.SetLabel(u"%1 files, %2 bytes"_s.arg(changes.files().size()).arg(bytes).toStdString());
+    for (auto _ : state) {
+        for (const Changeset::File &file : changes.files()) {
+            QSaveFile out(a.store.dataPath(file.name));
+            if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size() || !out.commit())
+                state.SkipWithError("write failed");
+        }
+    }
+}
+BENCHMARK(BM_ClosedPackActionWrites)->Unit(benchmark::kMicrosecond);
 
 /// The yardstick: writing the already serialised file, atomically, and nothing else.
 void BM_WriteFile(benchmark::State &state)
