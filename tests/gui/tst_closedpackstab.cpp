@@ -78,6 +78,7 @@ private slots:
     void watchingModeReceivesNothing();
     void menuActionsOnTheMarkedRow();
     void menuOffersWhatTheSettingsAllow();
+    void reminderThreeSecondsAfterStart();
     void dateChangeThroughTheCalendar_data();
     void dateChangeThroughTheCalendar();
 };
@@ -364,6 +365,32 @@ void TestClosedPacksTab::menuOffersWhatTheSettingsAllow()
     QVERIFY(vendingItem->isEnabled());
     QVERIFY(!p.window->findChild<QAction *>(u"N11"_s)->isVisible());
     p.window->findChild<QMenu *>(u"PopupMenu2"_s)->close();
+}
+
+void TestClosedPacksTab::reminderThreeSecondsAfterStart()
+{
+    TempFolders folders;
+    prepareAgency(folders.dataDir());
+    {
+        // A pack received 95 days before the start of the program.
+        AgencyData data;
+        DataStore store(folders.dataDir());
+        const QStringList row {u"1"_s, u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"0000001"_s, u"2"_s, u"300"_s,
+                               QDate(2026, 3, 7).addDays(-95).toString(u"dd/MM/yyyy"_s), u"1"_s};
+        for (int c = 0; c < row.size(); ++c)
+            data.closedPacks.setCell(c, 1, row[c]);
+        store.saveTable(data.closedPacks, ClosedPacksTable::descriptor().file);
+    }
+    Program p(folders);
+    p.window->show();
+    QVERIFY(!p.notice.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(p.notice.isVisible(), 6000);
+    QCOMPARE(p.notice.windowTitle(), u"ΕΝΗΜΕΡΩΣΗ ΕΠΙΣΤΡΟΦΗΣ ΠΑΚΕΤΩΝ"_s);
+    QCOMPARE(p.context.data.closedPacks.cell(ClosedPacksTable::Days, 1), u"95"_s);
+
+    // "ΣΩΣΙΜΟ ΔΕΔΟΜΕΝΩΝ" saves the reception history.
+    p.window->findChild<QAction *>(u"N10"_s)->trigger();
+    QVERIFY(QFileInfo::exists(folders.dataPath(u"paralavi.zel"_s)));
 }
 
 void TestClosedPacksTab::dateChangeThroughTheCalendar_data()
