@@ -385,6 +385,25 @@ void BM_UndoHandler(benchmark::State &state)
 }
 BENCHMARK(BM_UndoHandler)->Unit(benchmark::kMicrosecond);
 
+/// The yardstick of an action: each of its files, already serialised, written by a bare
+/// QSaveFile (flushed, synced, renamed), one after the other.
+void writeBare(benchmark::State &state, const DataStore &store, const QList<Changeset::File> &files)
+{
+    for (const Changeset::File &file : files) {
+        QSaveFile out(store.dataPath(file.name));
+        if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size() || !out.commit())
+            state.SkipWithError("write failed");
+    }
+}
+
+void labelWithSize(benchmark::State &state, const QList<Changeset::File> &files)
+{
+    qint64 bytes = 0;
+    for (const Changeset::File &file : files)
+        bytes += file.bytes.size();
+    state.SetLabel(u"%1 files, %2 bytes"_s.arg(files.size()).arg(bytes).toStdString());
+}
+
 /// A reception of a pack never seen: a row in the 2,000 closed packs and in the 20,000
 /// receptions, an entry in the registry of 20,000, six files in one commit and the till's two.
 /// With "cloud" the four files that have one are copied too, in the background: the next
@@ -421,22 +440,12 @@ void BM_ReceptionWrites(benchmark::State &state)
     changes.addTable(ClosedPacksTable::descriptor(), a.data.closedPacks);
     changes.addLines(CountFiles::lastCount(), { a.ciphers.crypt1.encrypt(a.data.lastCount) });
     changes.addTable(ReceptionHistoryTable::descriptor(), a.data.receptionHistory);
-    const bool closedOnly = state.range(0) != 0;
-    qint64 bytes = 0;
-    for (const Changeset::File &file : changes.files()) {
-        if (!closedOnly || file.name == ClosedPacksTable::descriptor().file)
-            bytes += file.bytes.size();
-    }
-    state.SetLabel(u"%1 bytes"_s.arg(bytes).toStdString());
-    for (auto _ : state) {
-        for (const Changeset::File &file : changes.files()) {
-            if (closedOnly && file.name != ClosedPacksTable::descriptor().file)
-                continue;
-            QSaveFile out(a.store.dataPath(file.name));
-            if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size() || !out.commit())
-                state.SkipWithError("write failed");
-        }
-    }
+    QList<Changeset::File> files = changes.files();
+    if (state.range(0) != 0)
+        files.removeIf([](const Changeset::File &file) { return file.name != ClosedPacksTable::descriptor().file; });
+    labelWithSize(state, files);
+    for (auto _ : state)
+        writeBare(state, a.store, files);
 }
 BENCHMARK(BM_ReceptionWrites)->ArgName("kleista")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -477,17 +486,9 @@ void BM_ShiftClosingWrites(benchmark::State &state)
     changes.addTable(ShiftStatisticsTable::descriptor(), a.data.shiftStatistics);
     changes.addTable(StockSnapshotTables::agency(), a.data.agencySnapshot);
     changes.addTable(OpenPacksTable::descriptor(), a.data.openPacks);
-    qint64 bytes = 0;
-    for (const Changeset::File &file : changes.files())
-        bytes += file.bytes.size();
-    state.SetLabel(u"%1 files, %2 bytes"_s.arg(changes.files().size()).arg(bytes).toStdString());
-    for (auto _ : state) {
-        for (const Changeset::File &file : changes.files()) {
-            QSaveFile out(a.store.dataPath(file.name));
-            if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size() || !out.commit())
-                state.SkipWithError("write failed");
-        }
-    }
+    labelWithSize(state, changes.files());
+    for (auto _ : state)
+        writeBare(state, a.store, changes.files());
     a.restore();
 }
 BENCHMARK(BM_ShiftClosingWrites)->Unit(benchmark::kMillisecond);
@@ -525,17 +526,9 @@ void BM_ClosedPackActionWrites(benchmark::State &state)
     changes.addTable(SalesHistoryTable::descriptor(), a.data.salesHistory);
     changes.addLines(MailLogFile::descriptor(), QStringList(6, u"ΕΠΙΣΤΡΟΦΗ ΠΑΚΕΤΟ ΟΠΑΠ"_s));
     changes.addTable(ClosedPacksTable::descriptor(), a.data.closedPacks);
-    qint64 bytes = 0;
-    for (const Changeset::File &file : changes.files())
-        bytes += file.bytes.size();
-    state.SetLabel(u"%1 files, %2 bytes"_s.arg(changes.files().size()).arg(bytes).toStdString());
-    for (auto _ : state) {
-        for (const Changeset::File &file : changes.files()) {
-            QSaveFile out(a.store.dataPath(file.name));
-            if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size() || !out.commit())
-                state.SkipWithError("write failed");
-        }
-    }
+    labelWithSize(state, changes.files());
+    for (auto _ : state)
+        writeBare(state, a.store, changes.files());
 }
 BENCHMARK(BM_ClosedPackActionWrites)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "agency/DataLoader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -106,4 +108,20 @@ QString opensslRegistryEntry(const QString &text)
                                        defaultKeyHex()},
                                       text.toUtf8());
     return QString::fromLatin1(out.toHex()).toUpper();
+}
+
+QMap<QString, QByteArray> filesIn(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        files.insert(name, readFile(QDir(folder).filePath(name)));
+    return files;
+}
+
+std::unique_ptr<Table> storedTable(const QString &path, const QString &name)
+{
+    auto table = std::make_unique<Table>(name);
+    LoadReport report;
+    DataLoader::loadTable(*table, path, report);
+    return table;
 }

@@ -4,9 +4,13 @@
 #include "seams/Messenger.h"
 #include "seams/Sounds.h"
 #include "store/AppConfig.h"
+#include "store/Table.h"
 
+#include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <memory>
 
 /// Records every message instead of showing a box; ask() answers with nextAnswer.
 class RecordingMessenger : public Messenger
@@ -63,6 +67,11 @@ public:
 private:
     QTemporaryDir m_root;
 };
+
+/// Every file of @p folder by name, with its bytes: a folder's state, to compare before and after.
+QMap<QString, QByteArray> filesIn(const QString &folder);
+/// The table of a data file as the next start would load it (empty when it cannot).
+std::unique_ptr<Table> storedTable(const QString &path, const QString &name = QStringLiteral("stored"));
 
 /// Reads a whole file, empty when missing.
 QByteArray readFile(const QString &path);

@@ -28,14 +28,6 @@ namespace {
 
 using Leaving = ClosedPackActions::Leaving;
 
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    for (const QString &name : QDir(folder).entryList(QDir::Files))
-        files.insert(name, readFile(folder + name));
-    return files;
-}
-
 /// An agency with four closed packs (rows 1 to 4, packs 0000001 to 0000004), each received,
 /// a last-count total of 2000 and an open total of 700. The clock stands at 7 March 2026,
 /// 21:30.
@@ -71,10 +63,7 @@ public:
 
     std::unique_ptr<Table> stored(const TableDescriptor &descriptor) const
     {
-        auto table = std::make_unique<Table>(descriptor.name);
-        LoadReport report;
-        DataLoader::loadTable(*table, store.dataPath(descriptor.file), report);
-        return table;
+        return storedTable(store.dataPath(descriptor.file), descriptor.name);
     }
     QString storedLastCount() const
     {
@@ -241,7 +230,7 @@ void TestClosedPackActions::noPackNoAction()
     QVERIFY(!a.actions.changeReceptionDate(row, QDate(2026, 1, 1)));
     QCOMPARE(a.data.closedPacks.content(), before);
     QCOMPARE(a.data.lastCount, u"2000"_s);
-    QVERIFY(snapshot(a.folders.dataDir()).isEmpty());
+    QVERIFY(filesIn(a.folders.dataDir()).isEmpty());
 }
 
 void TestClosedPackActions::failedSaveLeavesEverythingAsBefore()
@@ -262,7 +251,7 @@ void TestClosedPackActions::failedSaveLeavesEverythingAsBefore()
     QVERIFY(a.data.mailLog.lines().isEmpty());
     QCOMPARE(a.data.lastCount, u"2000"_s);
     QCOMPARE(a.counting.totals().closedTotal, u"1200"_s);
-    QVERIFY(snapshot(disk.path()).isEmpty());
+    QVERIFY(filesIn(disk.path()).isEmpty());
     QVERIFY_THROWS_EXCEPTION(FileError, a.actions.changeReceptionDate(2, QDate(2026, 1, 5)));
     QCOMPARE(a.data.closedPacks.content(), closed);
 }

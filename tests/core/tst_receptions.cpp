@@ -39,14 +39,6 @@ QString barcode(const QString &code, const QString &pack, const QString &ticket 
 }
 
 /// Every file of a folder by name, with its bytes.
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    for (const QString &name : QDir(folder).entryList(QDir::Files))
-        files.insert(name, readFile(folder + name));
-    return files;
-}
-
 /// An agency of two games, with its data folder, exchange folder and the services of a run.
 /// The clock stands at 5 March 2025, 09:07:03.
 class Agency
@@ -102,10 +94,7 @@ public:
     /// A table file of the data folder as it would load at the next start.
     std::unique_ptr<Table> stored(const TableDescriptor &descriptor) const
     {
-        auto table = std::make_unique<Table>(descriptor.name);
-        LoadReport report;
-        DataLoader::loadTable(*table, dataPath(descriptor.file), report);
-        return table;
+        return storedTable(store.dataPath(descriptor.file), descriptor.name);
     }
     QString storedText(const QString &fileName) const { return QString::fromUtf8(readFile(dataPath(fileName))); }
     QString storedSetting(int row) const
@@ -266,8 +255,8 @@ void TestReceptions::refusedScansChangeNothing()
     QCOMPARE(a.data.lastCount, u"0"_s);
     QVERIFY(a.data.mailLog.lines().isEmpty());
     QCOMPARE(a.data.settings.value(SettingsRow::ClosedPackCounter), counterBefore);
-    QVERIFY(snapshot(a.folders.dataDir()).isEmpty());
-    QVERIFY(snapshot(a.folders.exchangeDir()).isEmpty());
+    QVERIFY(filesIn(a.folders.dataDir()).isEmpty());
+    QVERIFY(filesIn(a.folders.exchangeDir()).isEmpty());
 }
 
 void TestReceptions::twentyFourthPackScrolls()
@@ -471,7 +460,7 @@ void TestReceptions::failedSaveLeavesEverythingAsBefore()
     a.useRegistry(u"#"_s + PackRegistry::entry(a.ciphers.crypt2, u"1001"_s, u"0000001"_s));
     QCOMPARE(a.receptions.receive(barcode(u"1001"_s, u"0000002"_s)).status, Status::Received);
     a.data.closedPacks.setRowColour(1, u"#ff8040"_s); // a check mark
-    const QMap<QString, QByteArray> files = snapshot(disk.path());
+    const QMap<QString, QByteArray> files = filesIn(disk.path());
     const Table::Content closed = a.data.closedPacks.content();
     const Table::Content history = a.data.receptionHistory.content();
     const QString registry = a.data.registry;
@@ -482,7 +471,7 @@ void TestReceptions::failedSaveLeavesEverythingAsBefore()
     QVERIFY(disk.remountReadOnly());
     QVERIFY_THROWS_EXCEPTION(FileError, a.receptions.receive(barcode(u"1001"_s, u"0000003"_s)));
 
-    QCOMPARE(snapshot(disk.path()), files);
+    QCOMPARE(filesIn(disk.path()), files);
     QCOMPARE(a.data.closedPacks.content(), closed);
     QCOMPARE(a.data.receptionHistory.content(), history);
     QCOMPARE(a.data.registry, registry);
@@ -535,7 +524,7 @@ void TestReceptions::registryBuildRefusedWithNothingCounted()
     QCOMPARE(a.receptions.buildRegistry(), Receptions::BuildOutcome::NothingCounted);
     QCOMPARE(a.data.registry, QString());
     QCOMPARE(a.data.settings.value(SettingsRow::Registry), QString());
-    QVERIFY(snapshot(a.folders.dataDir()).isEmpty());
+    QVERIFY(filesIn(a.folders.dataDir()).isEmpty());
 }
 
 void TestReceptions::doneMarkerOnlyAfterABuild()
@@ -582,7 +571,7 @@ void TestReceptions::shelfCheck()
     QCOMPARE(closed.rowColour(3), orange);
     QCOMPARE(closed.rowColour(4), orange);
     // Marks live on screen only.
-    QVERIFY(snapshot(a.folders.dataDir()).isEmpty());
+    QVERIFY(filesIn(a.folders.dataDir()).isEmpty());
 
     // A reception takes every mark away, and none reaches the file.
     a.receptions.receive(barcode(u"1001"_s, u"0000009"_s));

@@ -81,13 +81,9 @@ public:
         sales.setCell(SalesHistoryTable::Sales, r, QString::number(100 + number));
     }
 
-    std::unique_ptr<Table> stored(const TableDescriptor &descriptor, const QString &folder = {}) const
+    std::unique_ptr<Table> stored(const TableDescriptor &descriptor) const
     {
-        auto table = std::make_unique<Table>(descriptor.name);
-        LoadReport report;
-        DataLoader::loadTable(*table, (folder.isEmpty() ? store.dataPath(QString()) : folder) + descriptor.file,
-                              report);
-        return table;
+        return storedTable(store.dataPath(descriptor.file), descriptor.name);
     }
 
     TempFolders folders;

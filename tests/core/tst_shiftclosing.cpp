@@ -51,14 +51,6 @@ public:
     bool works = true;
 };
 
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    for (const QString &name : QDir(folder).entryList(QDir::Files))
-        files.insert(name, readFile(folder + name));
-    return files;
-}
-
 void appendRow(Table &table, const QStringList &texts)
 {
     if (table.isPresent(table.rowCount() - 1) || !table.cell(1, table.rowCount() - 1).isEmpty())
@@ -127,10 +119,7 @@ public:
 
     std::unique_ptr<Table> stored(const TableDescriptor &descriptor) const
     {
-        auto table = std::make_unique<Table>(descriptor.name);
-        LoadReport report;
-        DataLoader::loadTable(*table, store.dataPath(descriptor.file), report);
-        return table;
+        return storedTable(store.dataPath(descriptor.file), descriptor.name);
     }
     QStringList storedLines(const QString &fileName) const
     {
@@ -403,7 +392,7 @@ void TestShiftClosing::nothingScanned()
     QCOMPARE(a.data.salesHistory.rowCount(), 2);
     QCOMPARE(a.data.lastCount, u"1000"_s);
     // Only the count is saved, and the notice lists every closed pack.
-    QCOMPARE(snapshot(a.folders.dataDir()).keys(), QStringList {OpenPacksTable::descriptor().file});
+    QCOMPARE(filesIn(a.folders.dataDir()).keys(), QStringList {OpenPacksTable::descriptor().file});
     QCOMPARE(notices.count(), 1);
     QCOMPARE(notices.at(0).at(0).value<NoticeUpdate>().text, u"ΑΝΟΙΞΕ ΤΟ ΠΑΚΕΤΟ ΔΙΑΜΑΝΤΙ"_s);
     QVERIFY(!QFileInfo::exists(a.folders.exchangeDir() + ExchangeFiles::StockTotalFile));
@@ -508,7 +497,7 @@ void TestShiftClosing::failedSaveLeavesEverythingAsBefore()
     a.closing.close(); // a first closing saves every file
     a.data.openPacks.setCell(OpenPacksTable::To, 1, u"49"_s);
     a.data.mailLog.setLines({u"ΠΑΛΙΑ ΓΡΑΜΜΗ"_s});
-    const QMap<QString, QByteArray> files = snapshot(disk.path());
+    const QMap<QString, QByteArray> files = filesIn(disk.path());
     const Table::Content history = a.data.salesHistory.content();
     const Table::Content receptions = a.data.receptionHistory.content();
     const Table::Content statistics = a.data.shiftStatistics.content();
@@ -523,7 +512,7 @@ void TestShiftClosing::failedSaveLeavesEverythingAsBefore()
     } catch (const FileError &error) {
         QVERIFY(error.message().contains(ShiftClosing::shiftNotSavedMessage()));
     }
-    QCOMPARE(snapshot(disk.path()), files);
+    QCOMPARE(filesIn(disk.path()), files);
     QCOMPARE(a.data.salesHistory.content(), history);
     QCOMPARE(a.data.receptionHistory.content(), receptions);
     QCOMPARE(a.data.shiftStatistics.content(), statistics);

@@ -71,14 +71,6 @@ void scan(QLineEdit *field, const QString &barcode)
     QTest::keyClick(field, Qt::Key_Return);
 }
 
-QMap<QString, QByteArray> filesOf(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    for (const QString &name : QDir(folder).entryList(QDir::Files))
-        files.insert(name, readFile(folder + name));
-    return files;
-}
-
 } // namespace
 
 class TestOpenPacksTab : public QObject
@@ -205,7 +197,7 @@ void TestOpenPacksTab::refusedScanChangesNothing()
         p.context.data.settings.setValue(SettingsRow::Registry, u"1"_s);
         p.context.data.registry = u"#"_s;
     }
-    const auto filesBefore = filesOf(folders.dataDir());
+    const auto filesBefore = filesIn(folders.dataDir());
     const Table::Content before = p.context.data.openPacks.content();
 
     scan(child<QLineEdit>(tab, u"Edit1"_s), barcode);
@@ -215,7 +207,7 @@ void TestOpenPacksTab::refusedScanChangesNothing()
         QCOMPARE(p.messenger.messages.first(), u"ΤΟ ΣΥΓΚΕΚΡΙΜΕΝΟ ΠΑΚΕΤΟ ΔΕΝ ΤΟ ΕΧΕΤΕ ΚΑΤΑΧΩΡΗΣΕΙ ΣΤΑ ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ."_s);
     QVERIFY(child<QLineEdit>(tab, u"Edit1"_s)->text().isEmpty());
     QCOMPARE(p.context.data.openPacks.content().texts, before.texts);
-    QCOMPARE(filesOf(folders.dataDir()), filesBefore);
+    QCOMPARE(filesIn(folders.dataDir()), filesBefore);
 }
 
 void TestOpenPacksTab::clearingUndoAndRestart()
