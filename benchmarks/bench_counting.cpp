@@ -94,6 +94,7 @@ class NoPrinter : public Printer
 {
 public:
     bool printLines(const QStringList &) override { return true; }
+    bool printTable(const PrintedTable &) override { return true; }
 };
 
 /// The generated agency, its folders, and the content of every table it started with.

@@ -3,7 +3,8 @@
 # store on them, then the table descriptors of every subsystem (its tables/ folder), then agency/
 # (the tables in memory, loading and the reset), then the subsystems, and the program's entry
 # and main window on top. Core code (outside ui/ folders) never includes widgets; a subsystem's
-# widgets use another subsystem through its core only, and the shared widgets of store/ui.
+# widgets use another subsystem through its core only, and the shared widgets of store/ui and
+# seams/ui.
 set -euo pipefail
 src=${1:?usage: check_layers.sh SRC_DIR}
 cd "$src"
@@ -37,7 +38,7 @@ while IFS= read -r file; do
             fail "$file" "$target" "table descriptors use the store and other descriptors only"
         elif [[ $sub == agency && $tsub != agency && $tsub != store && $tsub != seams && $tdir != */tables ]]; then
             fail "$file" "$target" "agency/ uses the store and the table descriptors only"
-        elif [[ $in_ui == 1 && $tdir == */ui && $tsub != "$sub" && $tdir != store/ui && $sub != app ]]; then
+        elif [[ $in_ui == 1 && $tdir == */ui && $tsub != "$sub" && $tdir != store/ui && $tdir != seams/ui && $sub != app ]]; then
             fail "$file" "$target" "another subsystem's widgets are reached through its core"
         fi
     done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")

@@ -116,6 +116,7 @@ class NoPrinter : public Printer
 {
 public:
     bool printLines(const QStringList &) override { return true; }
+    bool printTable(const PrintedTable &) override { return true; }
 };
 
 void setRow(Table &table, int row, const QStringList &texts)

@@ -47,6 +47,7 @@ public:
         jobs.append(lines);
         return works;
     }
+    bool printTable(const PrintedTable &) override { return works; }
     QList<QStringList> jobs;
     bool works = true;
 };

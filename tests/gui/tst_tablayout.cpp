@@ -129,7 +129,7 @@ void TestTabLayout::initTestCase()
     m_context = std::make_unique<AppContext>(m_folders.config(), m_messenger, m_sounds, m_clock, m_printer);
     m_data = &m_context->data;
     AppContext &c = *m_context;
-    m_agency = new AgencyTab(m_data->agencySnapshot);
+    m_agency = new AgencyTab(m_data->agencySnapshot, c.counting, c.session, c.messenger);
     m_open = new OpenPacksTab(c.counting, c.closing, m_data->openPacks, c.session, c.messenger, c.sounds);
     m_closed = new ClosedPacksTab(c.receptions, c.closedPackActions, m_data->closedPacks, c.session, c.messenger,
                                   c.sounds);

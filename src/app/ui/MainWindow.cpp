@@ -104,7 +104,7 @@ void MainWindow::buildWindow()
                                     c.messenger, c.sounds);
     m_closedPacksTab
         = new ClosedPacksTab(c.receptions, c.closedPackActions, agency.closedPacks, c.session, c.messenger, c.sounds);
-    m_tabs->addTab(new AgencyTab(agency.agencySnapshot), u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s);
+    m_tabs->addTab(new AgencyTab(agency.agencySnapshot, c.counting, c.session, c.messenger), u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s);
     m_tabs->addTab(m_openPacksTab, u"ΑΝΟΙΧΤΑ ΠΑΚΕΤΑ"_s);
     m_tabs->addTab(m_closedPacksTab, u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s);
     m_tabs->addTab(m_historyTab, u"ΙΣΤΟΡΙΚΟ"_s);

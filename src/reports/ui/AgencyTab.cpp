@@ -1,8 +1,19 @@
 #include "reports/ui/AgencyTab.h"
 
+#include "counting/Counting.h"
+#include "reports/AgencyReport.h"
+#include "seams/Messenger.h"
+#include "seams/ui/QtLinePrinter.h"
+#include "store/SessionState.h"
 #include "store/ui/GridView.h"
 
+#include <QAction>
 #include <QButtonGroup>
+#include <QDir>
+#include <QFileDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QToolBar>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QPushButton>
@@ -10,9 +21,17 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-AgencyTab::AgencyTab(Table &agencySnapshot, QWidget *parent)
+AgencyTab::AgencyTab(Table &agencySnapshot, const Counting &counting, const SessionState &session,
+                     Messenger &messenger, QWidget *parent)
     : QWidget(parent)
+    , m_agencySnapshot(agencySnapshot)
+    , m_counting(counting)
+    , m_session(session)
+    , m_messenger(messenger)
 {
+    m_choosePdfPath = [this] {
+        return QFileDialog::getSaveFileName(this, u"ΑΠΟΘΗΚΕΥΣΗ ΑΝΑΦΟΡΑΣ"_s, QString(), u"PDF (*.pdf)"_s);
+    };
     // Hidden unless watching mode. Its radio buttons go into its grid layout (one row, as many
     // columns as needed) and into its button group with ids from 0.
     auto *watchedAgencyBox = new QGroupBox(u" ΠΡΑΚΤΟΡΕΙΟ ΓΙΑ ΠΑΡΑΚΟΛΟΥΘΗΣΗ "_s, this);
@@ -43,4 +62,42 @@ AgencyTab::AgencyTab(Table &agencySnapshot, QWidget *parent)
     layout->addWidget(watchedAgencyBox);
     layout->addWidget(snapshotView, 1);
     layout->addWidget(printButton);
+
+    connect(printButton, &QPushButton::clicked, this, &AgencyTab::printReport);
+}
+
+void AgencyTab::printReport()
+{
+    AgencyReport::orderForPrinting(m_agencySnapshot);
+    const PrintedTable report = AgencyReport::build(m_agencySnapshot, m_counting.totals(), m_session.today());
+    const QString notPrinted = u"Η ΑΝΑΦΟΡΑ ΔΕΝ ΤΥΠΩΘΗΚΕ: Ο ΕΚΤΥΠΩΤΗΣ ΔΕΝ ΤΗΝ ΔΕΧΤΗΚΕ."_s;
+
+    // Seen before it goes to paper; many agencies keep it as a file instead.
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(u"printPreview"_s);
+    preview.setWindowTitle(u"ΕΚΤΥΠΩΣΗ ΑΝΑΦΟΡΑΣ"_s);
+    bool failed = false;
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter *target) {
+        // The preview paints into a picture; only a real job can fail.
+        failed = !QtLinePrinter::render(*target, report) && target->outputFormat() == QPrinter::NativeFormat;
+    });
+    auto *savePdf = new QAction(u"ΑΠΟΘΗΚΕΥΣΗ PDF"_s, &preview);
+    savePdf->setObjectName(u"savePdf"_s);
+    connect(savePdf, &QAction::triggered, &preview, [&] {
+        QString path = m_choosePdfPath();
+        if (path.isEmpty())
+            return;
+        if (!path.endsWith(u".pdf"_s, Qt::CaseInsensitive))
+            path += u".pdf"_s;
+        if (QtLinePrinter(path).printTable(report))
+            preview.accept();
+        else
+            m_messenger.error(u"Η ΑΝΑΦΟΡΑ ΔΕΝ ΑΠΟΘΗΚΕΥΤΗΚΕ ΣΤΟ ΑΡΧΕΙΟ %1."_s.arg(QDir::toNativeSeparators(path)));
+    });
+    if (auto *toolBar = preview.findChild<QToolBar *>())
+        toolBar->addAction(savePdf);
+    preview.exec();
+    if (failed)
+        m_messenger.error(notPrinted);
 }
