@@ -108,7 +108,8 @@ void MainWindow::buildWindow()
     m_tabs->addTab(m_openPacksTab, u"ΑΝΟΙΧΤΑ ΠΑΚΕΤΑ"_s);
     m_tabs->addTab(m_closedPacksTab, u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s);
     m_tabs->addTab(m_historyTab, u"ΙΣΤΟΡΙΚΟ"_s);
-    m_tabs->addTab(new StatisticsTab, u"ΣΤΑΤΙΣΤΙΚΑ"_s);
+    m_statisticsTab = new StatisticsTab(agency.shiftStatistics, agency.salesHistory, agency.historyWork);
+    m_tabs->addTab(m_statisticsTab, u"ΣΤΑΤΙΣΤΙΚΑ"_s);
     m_tabs->addTab(m_settingsTab, u"ΡΥΘΜΙΣΕΙΣ"_s);
     m_tabs->setCurrentIndex(1);
     layout->addWidget(m_tabs, 1);
@@ -193,6 +194,8 @@ void MainWindow::mainTabChanged(int index)
         m_scanFocusTimer->start();
     if (index == m_tabs->indexOf(m_historyTab))
         m_historyTab->showNewest();
+    if (index == m_tabs->indexOf(m_statisticsTab))
+        m_statisticsTab->drawShiftSales();
     m_historyTab->showInEntryOrder();
     m_context.store.refreshCloudOnTabChange(m_context.data.settings);
     m_settingsTab->rearmRemovalGuard();

@@ -10,6 +10,7 @@ class BottomBar;
 class NoticeWindow;
 class ClosedPacksTab;
 class HistoryTab;
+class StatisticsTab;
 class OpenPacksTab;
 class QLabel;
 class QTabWidget;
@@ -61,6 +62,7 @@ private:
     QTabWidget *m_tabs;
     OpenPacksTab *m_openPacksTab;
     HistoryTab *m_historyTab;
+    StatisticsTab *m_statisticsTab;
     ClosedPacksTab *m_closedPacksTab;
     SettingsTab *m_settingsTab;
     BottomBar *m_bottomBar;

@@ -1,11 +1,16 @@
 #include "charts/ui/StatisticsTab.h"
 
+#include "charts/SalesCharts.h"
+
+#include <QCategoryAxis>
+#include <QValueAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
 #include <QPieSeries>
+#include <QPieSlice>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -67,10 +72,15 @@ QChartView *availabilityView(const AvailabilityChart &chart)
 
 } // namespace
 
-StatisticsTab::StatisticsTab(QWidget *parent)
+StatisticsTab::StatisticsTab(const Table &shiftStatistics, const Table &salesHistory, Table &historyWork,
+                             QWidget *parent)
     : QWidget(parent)
+    , m_shiftStatistics(shiftStatistics)
+    , m_salesHistory(salesHistory)
+    , m_historyWork(historyWork)
 {
     auto *charts = new QTabWidget(this);
+    m_charts = charts;
     charts->setObjectName(u"LMDPageControl3"_s);
 
     auto *valueTabs = new QTabWidget;
@@ -79,12 +89,15 @@ StatisticsTab::StatisticsTab(QWidget *parent)
     for (int i = 0; i < AvailabilityValues; ++i)
         valueTabs->addTab(availabilityView(availabilityCharts[i]), availabilityCharts[i].tab);
     valueTabs->setCurrentIndex(0);
+    m_valueTabs = valueTabs;
 
     auto *shiftSales = new QPieSeries;
     shiftSales->setObjectName(u"Series1"_s);
     QChartView *shiftSalesView = chartView(u"Chart1"_s, shiftSales);
     shiftSalesView->chart()->setBackgroundBrush(MoneyGreen);
     shiftSalesView->chart()->setTitleFont(titleFont());
+    m_shiftSales = shiftSales;
+    m_shiftSalesView = shiftSalesView;
 
     auto *dailySales = new QLineSeries;
     dailySales->setObjectName(u"Series2"_s);
@@ -94,6 +107,8 @@ StatisticsTab::StatisticsTab(QWidget *parent)
     QChartView *dailySalesView = chartView(u"Chart2"_s, dailySales);
     dailySalesView->chart()->setTitleFont(titleFont());
     dailySalesView->chart()->legend()->hide();
+    m_dailySales = dailySales;
+    m_dailySalesView = dailySalesView;
 
     charts->addTab(valueTabs, u"ΔΙΑΘΕΣΙΜΟΤΗΤΑ"_s);
     charts->addTab(shiftSalesView, u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ"_s);
@@ -103,4 +118,58 @@ StatisticsTab::StatisticsTab(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(charts);
+
+    connect(charts, &QTabWidget::currentChanged, this, &StatisticsTab::subTabChanged);
+}
+
+void StatisticsTab::subTabChanged(int index)
+{
+    if (index == 1)
+        drawShiftSales();
+    else if (index == 2)
+        drawDailySales();
+    else
+        m_valueTabs->setCurrentIndex(0);
+}
+
+void StatisticsTab::drawShiftSales()
+{
+    m_shiftSales->clear();
+    m_shiftSalesView->chart()->setTitle(SalesCharts::ShiftSalesTitle);
+    for (const SalesCharts::Slice &slice : SalesCharts::shiftSales(m_shiftStatistics)) {
+        QPieSlice *added = m_shiftSales->append(slice.label, slice.value);
+        added->setLabel(u"%1 %2"_s.arg(slice.label).arg(slice.value, 0, 'f', 0));
+        added->setLabelVisible(true);
+    }
+}
+
+void StatisticsTab::drawDailySales()
+{
+    const SalesCharts::DailySales daily = SalesCharts::dailySales(m_salesHistory, m_historyWork);
+    QChart *chart = m_dailySalesView->chart();
+    chart->setTitle(daily.title);
+    m_dailySales->clear();
+    for (QAbstractAxis *axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+    if (daily.points.isEmpty())
+        return;
+    // The dates under their points; the x values run as the days are numbered.
+    auto *dates = new QCategoryAxis;
+    dates->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    double top = 0;
+    for (const SalesCharts::DailyPoint &point : daily.points) {
+        m_dailySales->append(point.x, point.euro);
+        dates->append(point.label, point.x);
+        top = std::max(top, point.euro);
+    }
+    dates->setRange(daily.points.first().x - 0.5, daily.points.last().x + 0.5);
+    dates->setLabelsAngle(-60);
+    auto *euro = new QValueAxis;
+    euro->setRange(0, top > 0 ? top * 1.15 : 1);
+    chart->addAxis(dates, Qt::AlignBottom);
+    chart->addAxis(euro, Qt::AlignLeft);
+    m_dailySales->attachAxis(dates);
+    m_dailySales->attachAxis(euro);
 }

@@ -2,6 +2,12 @@
 
 #include <QWidget>
 
+class QChartView;
+class QLineSeries;
+class QPieSeries;
+class QTabWidget;
+class Table;
+
 /// The tab "ΣΤΑΤΙΣΤΙΚΑ": the availability bar charts per ticket value, the shift sales pie and
 /// the daily sales line. The charts start empty; their drawings fill them.
 class StatisticsTab : public QWidget
@@ -9,9 +15,27 @@ class StatisticsTab : public QWidget
     Q_OBJECT
 
 public:
-    explicit StatisticsTab(QWidget *parent = nullptr);
+    StatisticsTab(const Table &shiftStatistics, const Table &salesHistory, Table &historyWork,
+                  QWidget *parent = nullptr);
 
     /// Ticket values of the availability tabs, in their order.
     static constexpr int AvailabilityValues = 6;
 
+    /// The pie of the tickets sold per pack in the last shift.
+    void drawShiftSales();
+    /// The line of the sales per day, the last 30 days at most.
+    void drawDailySales();
+
+private:
+    void subTabChanged(int index);
+
+    const Table &m_shiftStatistics;
+    const Table &m_salesHistory;
+    Table &m_historyWork;
+    QTabWidget *m_charts;
+    QTabWidget *m_valueTabs;
+    QPieSeries *m_shiftSales;
+    QChartView *m_shiftSalesView;
+    QLineSeries *m_dailySales;
+    QChartView *m_dailySalesView;
 };

@@ -1,0 +1,117 @@
+#include "charts/SalesCharts.h"
+
+#include "charts/tables/ChartTables.h"
+#include "history/tables/SalesHistoryTable.h"
+#include "store/Money.h"
+#include "store/Table.h"
+
+#include <QDate>
+#include <QHash>
+
+#include <algorithm>
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace SalesCharts {
+
+namespace {
+
+/// Money with either decimal separator: a file may come from a system with the other one.
+Money amount(const QString &text)
+{
+    bool ok = false;
+    const Money value = Money::parse(text, &ok);
+    if (ok)
+        return value;
+    QString swapped = text;
+    for (QChar &c : swapped) {
+        if (c == u',')
+            c = u'.';
+        else if (c == u'.')
+            c = u',';
+    }
+    const Money other = Money::parse(swapped, &ok);
+    return ok ? other : Money();
+}
+
+QString shortYear(QString date)
+{
+    for (int year = 2018; year <= 2029; ++year) {
+        const QString full = u"/"_s + QString::number(year);
+        const int at = int(date.indexOf(full));
+        if (at >= 0)
+            date.remove(at + 1, 2);
+    }
+    return date;
+}
+
+struct Day
+{
+    QString text; // as first written
+    std::optional<QDate> date;
+    Money sum;
+};
+
+} // namespace
+
+QList<Slice> shiftSales(const Table &statistics)
+{
+    QList<Slice> slices;
+    for (int r = 1; r < statistics.rowCount(); ++r) {
+        bool ok = false;
+        const long long tickets = statistics.cell(ShiftStatisticsTable::Tickets, r).toLongLong(&ok);
+        if (ok && tickets > 0)
+            slices.append({statistics.cell(ShiftStatisticsTable::Description, r), double(tickets)});
+    }
+    return slices;
+}
+
+DailySales dailySales(const Table &history, Table &work)
+{
+    using namespace SalesHistoryTable;
+    QList<Day> days;
+    QHash<QString, int> byKey;
+    for (int r = 1; r < history.rowCount(); ++r) {
+        const QString text = history.cell(Date, r).trimmed();
+        if (text.isEmpty())
+            continue;
+        const QDate date = QDate::fromString(text, u"d/M/yyyy"_s);
+        // A day is its date; a text that is no date stays a day of its own.
+        const QString key = date.isValid() ? date.toString(Qt::ISODate) : u"?"_s + text;
+        auto found = byKey.find(key);
+        if (found == byKey.end()) {
+            found = byKey.insert(key, int(days.size()));
+            days.append({text, date.isValid() ? std::optional<QDate>(date) : std::nullopt, Money()});
+        }
+        days[*found].sum += amount(history.cell(Sales, r));
+    }
+    // In date order; texts that are no date after them, as first met.
+    std::stable_sort(days.begin(), days.end(), [](const Day &a, const Day &b) {
+        if (a.date && b.date)
+            return *a.date < *b.date;
+        return a.date.has_value() && !b.date.has_value();
+    });
+
+    QList<QStringList> rows;
+    for (const Day &day : std::as_const(days)) {
+        QStringList row(work.columnCount());
+        if (row.size() > Sales) {
+            row[Date] = day.text;
+            row[Sales] = day.sum.toString();
+        }
+        rows.append(row);
+    }
+    work.replaceDataRows(rows);
+
+    DailySales chart;
+    const int n = int(days.size());
+    chart.title = n < 30 ? u"ΠΩΛΗΣΕΙΣ ΚΑΤΑΧΩΡΗΜΕΝΩΝ ΗΜΕΡΩΝ"_s : u"ΠΩΛΗΣΕΙΣ 30 ΤΕΛΕΥΤΑΙΩΝ ΗΜΕΡΩΝ"_s;
+    for (int e = std::max(1, n - 29); e <= n; ++e) {
+        const Day &day = days[e - 1];
+        chart.points.append({double(e), double(day.sum.units()) / Money::UnitsPerEuro, shortYear(day.text)});
+    }
+    return chart;
+}
+
+} // namespace SalesCharts
