@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 #include "agency/AgencyData.h"
+#include "charts/Availability.h"
 #include "charts/SalesCharts.h"
+#include "counting/tables/OpenPacksTable.h"
 #include "charts/tables/ChartTables.h"
 #include "history/tables/SalesHistoryTable.h"
 
@@ -31,6 +33,8 @@ private slots:
     void howManyDays_data();
     void howManyDays();
     void sumsPerDay();
+    void availability_data();
+    void availability();
 };
 
 void TestSalesCharts::shiftSales()
@@ -106,6 +110,57 @@ void TestSalesCharts::sumsPerDay()
     QCOMPARE(euro, (QList<double> {0, 200.75, 50, 300}));
     QCOMPARE(chart.points[1].x, 2.0);
     QCOMPARE(data.historyWork.cell(SalesHistoryTable::Date, 2), u"5/3/2024"_s);
+}
+
+void TestSalesCharts::availability_data()
+{
+    // Snapshot rows: code, description, value, tickets.
+    QTest::addColumn<QList<QStringList>>("packs");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QList<long long>>("tickets");
+    QTest::newRow("one closed 1-euro pack") << QList<QStringList> {{u"0100"_s, u"ΕΝΑ"_s, u"1"_s, u"300"_s}} << u"1"_s
+                                            << QStringList {u"ΕΝΑ"_s} << QList<long long> {300};
+    QTest::newRow("open and closed of one game")
+        << QList<QStringList> {{u"1000"_s, u"ΔΕΚΑ"_s, u"10"_s, u"30"_s}, {u"1000"_s, u"ΔΕΚΑ"_s, u"10"_s, u"12"_s}}
+        << u"10"_s << QStringList {u"ΔΕΚΑ"_s} << QList<long long> {42};
+    QTest::newRow("largest first")
+        << QList<QStringList> {{u"0501"_s, u"Α"_s, u"5"_s, u"60"_s},  {u"0502"_s, u"Β"_s, u"5"_s, u"60"_s},
+                               {u"0502"_s, u"Β"_s, u"5"_s, u"60"_s},  {u"0502"_s, u"Β"_s, u"5"_s, u"17"_s},
+                               {u"0503"_s, u"Γ"_s, u"5"_s, u"5"_s},   {u"0504"_s, u"Δ"_s, u"05"_s, u"60"_s},
+                               {u"0505"_s, u"Ε"_s, u"2"_s, u"150"_s}}
+        << u"5"_s << QStringList {u"Β"_s, u"Α"_s, u"Γ"_s} << QList<long long> {137, 60, 5};
+    QTest::newRow("tickets not a number") << QList<QStringList> {{u"0200"_s, u"ΔΥΟ"_s, u"2"_s, u"πολλά"_s}} << u"2"_s
+                                          << QStringList {u"ΔΥΟ"_s} << QList<long long> {0};
+}
+
+void TestSalesCharts::availability()
+{
+    QFETCH(QList<QStringList>, packs);
+    QFETCH(QString, value);
+    QFETCH(QStringList, labels);
+    QFETCH(QList<long long>, tickets);
+    AgencyData data;
+    Table &snapshot = data.agencySnapshot;
+    snapshot.setRowCount(1 + packs.size());
+    for (int r = 0; r < packs.size(); ++r) {
+        snapshot.setCell(OpenPacksTable::Number, r + 1, QString::number(r + 1));
+        snapshot.setCell(OpenPacksTable::Code, r + 1, packs[r][0]);
+        snapshot.setCell(OpenPacksTable::Description, r + 1, packs[r][1]);
+        snapshot.setCell(OpenPacksTable::Value, r + 1, packs[r][2]);
+        snapshot.setCell(OpenPacksTable::Tickets, r + 1, packs[r][3]);
+    }
+    const QList<Availability::Bar> bars = Availability::bars(snapshot, value, data.availabilityWork);
+    QStringList gotLabels;
+    QList<long long> gotTickets;
+    for (const Availability::Bar &bar : bars) {
+        gotLabels << bar.label;
+        gotTickets << bar.tickets;
+    }
+    QCOMPARE(gotLabels, labels);
+    QCOMPARE(gotTickets, tickets);
+    QCOMPARE(data.availabilityWork.rowCount(), 1 + int(bars.size()));
+    QCOMPARE(data.availabilityWork.cell(OpenPacksTable::Tickets, 1), QString::number(tickets.first()));
 }
 
 QTEST_GUILESS_MAIN(TestSalesCharts)

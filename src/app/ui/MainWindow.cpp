@@ -108,7 +108,8 @@ void MainWindow::buildWindow()
     m_tabs->addTab(m_openPacksTab, u"ΑΝΟΙΧΤΑ ΠΑΚΕΤΑ"_s);
     m_tabs->addTab(m_closedPacksTab, u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s);
     m_tabs->addTab(m_historyTab, u"ΙΣΤΟΡΙΚΟ"_s);
-    m_statisticsTab = new StatisticsTab(agency.shiftStatistics, agency.salesHistory, agency.historyWork);
+    m_statisticsTab = new StatisticsTab(agency.shiftStatistics, agency.salesHistory, agency.historyWork,
+                                        agency.agencySnapshot, agency.availabilityWork);
     m_tabs->addTab(m_statisticsTab, u"ΣΤΑΤΙΣΤΙΚΑ"_s);
     m_tabs->addTab(m_settingsTab, u"ΡΥΘΜΙΣΕΙΣ"_s);
     m_tabs->setCurrentIndex(1);
@@ -190,12 +191,14 @@ void MainWindow::startRegistryPrompt()
 
 void MainWindow::mainTabChanged(int index)
 {
-    if (index == m_tabs->indexOf(m_openPacksTab))
+    if (index == m_tabs->indexOf(m_openPacksTab)) {
         m_scanFocusTimer->start();
+        m_openPacksTab->updateClosingArrow();
+    }
     if (index == m_tabs->indexOf(m_historyTab))
         m_historyTab->showNewest();
     if (index == m_tabs->indexOf(m_statisticsTab))
-        m_statisticsTab->drawShiftSales();
+        m_statisticsTab->refreshOnOpening();
     m_historyTab->showInEntryOrder();
     m_context.store.refreshCloudOnTabChange(m_context.data.settings);
     m_settingsTab->rearmRemovalGuard();

@@ -1,7 +1,9 @@
 #include "charts/ui/StatisticsTab.h"
 
+#include "charts/Availability.h"
 #include "charts/SalesCharts.h"
 
+#include <QBarCategoryAxis>
 #include <QCategoryAxis>
 #include <QValueAxis>
 #include <QBarSeries>
@@ -73,11 +75,13 @@ QChartView *availabilityView(const AvailabilityChart &chart)
 } // namespace
 
 StatisticsTab::StatisticsTab(const Table &shiftStatistics, const Table &salesHistory, Table &historyWork,
-                             QWidget *parent)
+                             const Table &agencySnapshot, Table &availabilityWork, QWidget *parent)
     : QWidget(parent)
     , m_shiftStatistics(shiftStatistics)
     , m_salesHistory(salesHistory)
     , m_historyWork(historyWork)
+    , m_agencySnapshot(agencySnapshot)
+    , m_availabilityWork(availabilityWork)
 {
     auto *charts = new QTabWidget(this);
     m_charts = charts;
@@ -120,6 +124,61 @@ StatisticsTab::StatisticsTab(const Table &shiftStatistics, const Table &salesHis
     layout->addWidget(charts);
 
     connect(charts, &QTabWidget::currentChanged, this, &StatisticsTab::subTabChanged);
+    connect(valueTabs, &QTabWidget::currentChanged, this, &StatisticsTab::valueTabChanged);
+}
+
+void StatisticsTab::refreshOnOpening()
+{
+    drawShiftSales();
+    drawAvailability(0);
+}
+
+void StatisticsTab::valueTabChanged(int index)
+{
+    for (int i = 0; i < m_valueTabs->count(); ++i) {
+        if (auto *view = qobject_cast<QChartView *>(m_valueTabs->widget(i)))
+            view->chart()->setTitle(QString());
+    }
+    drawAvailability(index);
+}
+
+void StatisticsTab::drawAvailability(int index)
+{
+    auto *view = qobject_cast<QChartView *>(m_valueTabs->widget(index));
+    if (!view || index < 0 || index >= Availability::Values.size())
+        return;
+    QChart *chart = view->chart();
+    auto *series = qobject_cast<QBarSeries *>(chart->series().value(0));
+    if (!series)
+        return;
+    QBarSet *set = series->barSets().value(0);
+    set->remove(0, set->count());
+    for (QAbstractAxis *axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+    const QString value = Availability::Values[index];
+    const QList<Availability::Bar> bars = Availability::bars(m_agencySnapshot, value, m_availabilityWork);
+    auto *games = new QBarCategoryAxis;
+    long long top = 0;
+    for (const Availability::Bar &bar : bars) {
+        set->append(double(bar.tickets));
+        games->append(bar.label);
+        top = std::max(top, bar.tickets);
+    }
+    // One grid step is one full pack of this value.
+    const int pack = 300 / value.toInt();
+    auto *tickets = new QValueAxis;
+    tickets->setTickType(QValueAxis::TicksDynamic);
+    tickets->setTickAnchor(0);
+    tickets->setTickInterval(pack);
+    tickets->setRange(0, double(std::max<long long>(pack, (top / pack + 1) * pack)));
+    tickets->setLabelFormat(u"%d"_s);
+    chart->addAxis(games, Qt::AlignBottom);
+    chart->addAxis(tickets, Qt::AlignLeft);
+    series->attachAxis(games);
+    series->attachAxis(tickets);
+    games->setGridLineVisible(false);
 }
 
 void StatisticsTab::subTabChanged(int index)

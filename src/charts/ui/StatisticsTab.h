@@ -16,7 +16,7 @@ class StatisticsTab : public QWidget
 
 public:
     StatisticsTab(const Table &shiftStatistics, const Table &salesHistory, Table &historyWork,
-                  QWidget *parent = nullptr);
+                  const Table &agencySnapshot, Table &availabilityWork, QWidget *parent = nullptr);
 
     /// Ticket values of the availability tabs, in their order.
     static constexpr int AvailabilityValues = 6;
@@ -25,13 +25,20 @@ public:
     void drawShiftSales();
     /// The line of the sales per day, the last 30 days at most.
     void drawDailySales();
+    /// The bars of the games of value tab @p index (0 "1 ΕΥΡΩ" to 5 "20 ΕΥΡΩ").
+    void drawAvailability(int index);
+    /// Opening "ΣΤΑΤΙΣΤΙΚΑ": the pie and the 1-euro bars.
+    void refreshOnOpening();
 
 private:
     void subTabChanged(int index);
+    void valueTabChanged(int index);
 
     const Table &m_shiftStatistics;
     const Table &m_salesHistory;
     Table &m_historyWork;
+    const Table &m_agencySnapshot;
+    Table &m_availabilityWork;
     QTabWidget *m_charts;
     QTabWidget *m_valueTabs;
     QPieSeries *m_shiftSales;

@@ -7,6 +7,7 @@
 #include "seams/Sounds.h"
 #include "store/Guard.h"
 #include "store/SessionState.h"
+#include "store/Table.h"
 #include "store/ui/GridView.h"
 #include "store/ui/Menus.h"
 
@@ -184,6 +185,11 @@ void OpenPacksTab::buildMenus()
     connect(deleteRow, &QAction::triggered, this, &OpenPacksTab::deleteSelectedRow);
     connect(undo, &QAction::triggered, this, &OpenPacksTab::undoClearing);
     connect(m_rowMenu, &QMenu::aboutToShow, this, &OpenPacksTab::updateRowMenu);
+}
+
+void OpenPacksTab::updateClosingArrow()
+{
+    m_closingArrow->setVisible(!m_openPacksView->table()->cell(0, 1).isEmpty());
 }
 
 void OpenPacksTab::focusScanField()

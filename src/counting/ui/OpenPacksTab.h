@@ -30,6 +30,8 @@ public:
 
     /// Puts the keyboard into the scan field, ready for the scanner.
     void focusScanField();
+    /// The arrow points at the closing button while something is counted.
+    void updateClosingArrow();
     /// Table row of the operator's last selected cell (0 while none).
     int selectedRow() const { return m_selectedRow; }
 
