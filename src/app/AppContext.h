@@ -7,6 +7,7 @@
 #include "closing/ShiftClosing.h"
 #include "counting/Counting.h"
 #include "history/HistoryEditing.h"
+#include "mail/MailReports.h"
 #include "seams/Clock.h"
 #include "settings/SettingsEditing.h"
 #include "store/AppConfig.h"
@@ -41,6 +42,7 @@ public:
         , closedPackActions(data, store, ciphers.crypt1, session, time, counting)
         , returnReminder(data, session)
         , historyEditing(data, store)
+        , mailReports(data, store, mailRelay(appConfig), appConfig.mailSender, appConfig.mailPassword)
         , messenger(messages)
         , sounds(sound)
         , clock(time)
@@ -50,6 +52,16 @@ public:
             qWarning().noquote() << error.logText();
             messenger.error(error.message());
         });
+    }
+
+    static MailRelay mailRelay(const AppConfig &config)
+    {
+        MailRelay relay;
+        relay.host = config.mailHost;
+        relay.port = config.mailPort;
+        relay.requireTls = config.mailRequireTls;
+        relay.connectTimeoutMs = config.connectTimeoutMs;
+        return relay;
     }
 
     AppConfig config;
@@ -65,6 +77,7 @@ public:
     ClosedPackActions closedPackActions;
     ReturnReminder returnReminder;
     HistoryEditing historyEditing;
+    MailReports mailReports;
     Messenger &messenger;
     Sounds &sounds;
     Clock &clock;

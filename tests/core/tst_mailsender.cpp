@@ -1,10 +1,17 @@
 #include "TestSupport.h"
+#include "agency/AgencyData.h"
+#include "mail/MailReports.h"
 #include "mail/MailSender.h"
+#include "mail/tables/MailLogFile.h"
+#include "store/DataStore.h"
+#include "store/Settings.h"
+#include "store/SettingsRows.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,6 +89,9 @@ private slots:
     void noRelayFailsInTime();
     void singleAddressOnly_data();
     void singleAddressOnly();
+    void reportSent_data();
+    void reportSent();
+    void noReportWithoutContact();
 };
 
 void TestMailSender::deliveredWithGreekIntact()
@@ -161,6 +171,71 @@ void TestMailSender::singleAddressOnly()
         QVERIFY(!MailSender(plainRelay(1)).send(m, &error));
         QCOMPARE(error, u"the recipient is not one plain address"_s);
     }
+}
+
+void TestMailSender::reportSent_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("accepted") << u"secret-password"_s << true;
+    QTest::newRow("refused") << u"wrong"_s << false;
+}
+
+void TestMailSender::reportSent()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, sent);
+    Relay relay;
+    TempFolders folders;
+    AgencyData data;
+    DataStore store(folders.dataDir());
+    SettingsRows::complete(data.settingsTable);
+    data.settings.setValue(SettingsRow::ContactEmail, u"owner@example.gr"_s);
+    data.settings.setValue(SettingsRow::AgencyNumber, u"123456"_s);
+    data.settings.setValue(SettingsRow::MailPassword, password);
+    // A description from the catalogue download that looks like markup.
+    const QStringList queued {u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s, u"ΠΕΡΙΓΡΑΦΗ:<b>ΧΡΥΣΟ & ΑΣΗΜΙ</b>"_s};
+    data.mailLog.setLines(queued);
+    store.saveLines(queued, MailLogFile::descriptor().file);
+    MailReports reports(data, store, plainRelay(relay.port()), u"agency@example.gr"_s, u"vendor-password"_s);
+    QSignalSpy finished(&reports, &MailReports::reportFinished);
+
+    QVERIFY(reports.startReport());
+    QVERIFY(!reports.startReport()); // still sending
+    // A closing while the report is on its way.
+    data.mailLog.withLines([](QStringList &lines) { lines << u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s; });
+    QVERIFY(finished.wait(15000));
+    QCOMPARE(finished.first().first().toBool(), sent);
+    if (sent) {
+        QCOMPARE(bodyOf(relay.message(1)),
+                 u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ<br>ΠΕΡΙΓΡΑΦΗ:&lt;b&gt;ΧΡΥΣΟ &amp; ΑΣΗΜΙ&lt;/b&gt;<br>"
+                 u"----------------------------------- <br><br>ΑΝΑΦΟΡΑ ΠΡΑΚΤΟΡΕΙΟΥ:123456 <br><br>"
+                 u"----------------------------------- <br><br>"_s);
+        QVERIFY(bodyOf(relay.message(1)).startsWith(u"ΚΛΕΙΣΙΜΟ"_s));
+        const QByteArray subject = QByteArray("Subject: =?UTF-8?B?") + QByteArray("Velkaro").toBase64() + "?=";
+        QVERIFY(relay.message(1).contains(subject));
+        // Only what went out leaves the log and its file.
+        QCOMPARE(data.mailLog.lines(), QStringList {u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s});
+        QCOMPARE(DataStore::bytesToLines(readFile(folders.dataPath(MailLogFile::descriptor().file))),
+                 QStringList {u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s});
+    } else {
+        QVERIFY(!relay.anyMessage());
+        // Nothing lost: the queued lines first, the new ones after, no heading lines.
+        QCOMPARE(data.mailLog.lines(), queued + QStringList {u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s});
+    }
+    QVERIFY(!reports.isSending());
+}
+
+void TestMailSender::noReportWithoutContact()
+{
+    TempFolders folders;
+    AgencyData data;
+    DataStore store(folders.dataDir());
+    SettingsRows::complete(data.settingsTable);
+    data.mailLog.setLines({u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s});
+    MailReports reports(data, store, plainRelay(1), u"agency@example.gr"_s, u"vendor-password"_s);
+    QVERIFY(!reports.startReport());
+    QCOMPARE(data.mailLog.lines(), QStringList {u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s});
 }
 
 QTEST_GUILESS_MAIN(TestMailSender)

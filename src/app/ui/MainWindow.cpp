@@ -12,6 +12,7 @@
 #include "reports/ui/AgencyTab.h"
 #include "seams/BackgroundJob.h"
 #include "seams/Messenger.h"
+#include "seams/Sounds.h"
 #include "store/Settings.h"
 
 #include <QLabel>
@@ -61,6 +62,9 @@ MainWindow::MainWindow(AppContext &context, const StartupResult &startup, QWidge
             m_noticeWindow->apply(update);
     };
     connect(&m_context.returnReminder, &ReturnReminder::noticeChanged, this, showNotice);
+    // The shift report goes out after a closing (settings row 5) and ends with a beep.
+    connect(&m_context.closing, &ShiftClosing::reportJobDue, &m_context.mailReports, &MailReports::startReport);
+    connect(&m_context.mailReports, &MailReports::reportFinished, this, [this] { m_context.sounds.beep(); });
     // A changed reception date counts its days again, without the notice.
     connect(m_closedPacksTab, &ClosedPacksTab::dateChangeRequested, &m_context.returnReminder, &ReturnReminder::silence);
     connect(m_closedPacksTab, &ClosedPacksTab::receptionDateChanged, this, [this] {
