@@ -23,8 +23,7 @@ void rewriteHeaders(AgencyData &data)
     const TableDescriptor &closed = ClosedPacksTable::descriptor();
     writeHeader(data.receptionHistory, ReceptionHistoryTable::descriptor().header);
     writeHeader(data.closedPacks, closed.header);
-    for (int r = 1; r < data.closedPacks.rowCount(); ++r)
-        data.closedPacks.setRowColour(r, Table::WindowColour);
+    ClosedPacksTable::clearMarks(data.closedPacks);
     // Files of older versions end at "ΠΑΡΑΛΑΒΗ".
     if (data.closedPacks.columnCount() == Days) {
         data.closedPacks.appendColumn();

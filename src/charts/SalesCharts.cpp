@@ -17,24 +17,6 @@ namespace SalesCharts {
 
 namespace {
 
-/// Money with either decimal separator: a file may come from a system with the other one.
-Money amount(const QString &text)
-{
-    bool ok = false;
-    const Money value = Money::parse(text, &ok);
-    if (ok)
-        return value;
-    QString swapped = text;
-    for (QChar &c : swapped) {
-        if (c == u',')
-            c = u'.';
-        else if (c == u'.')
-            c = u',';
-    }
-    const Money other = Money::parse(swapped, &ok);
-    return ok ? other : Money();
-}
-
 QString shortYear(QString date)
 {
     for (int year = 2018; year <= 2029; ++year) {
@@ -84,7 +66,7 @@ DailySales dailySales(const Table &history, Table &work)
             found = byKey.insert(key, int(days.size()));
             days.append({text, date.isValid() ? std::optional<QDate>(date) : std::nullopt, Money()});
         }
-        days[*found].sum += amount(history.cell(Sales, r));
+        days[*found].sum += Money::parseEitherSeparator(history.cell(Sales, r));
     }
     // In date order; texts that are no date after them, as first met.
     std::stable_sort(days.begin(), days.end(), [](const Day &a, const Day &b) {

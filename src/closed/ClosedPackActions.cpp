@@ -42,12 +42,6 @@ QStringList historyColumns(ClosedPackActions::Leaving how, const QString &descri
     return {};
 }
 
-void clearMarks(Table &closed)
-{
-    for (int r = 1; r < closed.rowCount(); ++r)
-        closed.setRowColour(r, Table::WindowColour);
-}
-
 } // namespace
 
 ClosedPackActions::ClosedPackActions(AgencyData &data, const DataStore &store, const TextCipher &crypt1,
@@ -161,18 +155,11 @@ bool ClosedPackActions::leave(int row, Leaving how)
     } else {
         closed.removeRow(row);
     }
-    clearMarks(closed);
+    ClosedPacksTable::clearMarks(closed);
     changes.addTable(ClosedPacksTable::descriptor(), closed);
 
     // The bottom bar follows at once, for a sale as for a return: the shift sales stay.
-    StockTotals totals = m_counting.totals();
-    int packs = 0;
-    for (int r = 1; r < closed.rowCount(); ++r)
-        packs += closed.cell(ClosedPacksTable::Code, r).isEmpty() ? 0 : 1;
-    const Money closedTotal = Money::fromEuro(PackEuro).times(packs);
-    totals.closedTotal = closedTotal.toString();
-    totals.stockTotal = (Money::parse(totals.openTotal) + closedTotal).toString();
-    totals.closedPacksChanged = false;
+    const StockTotals totals = StockComputation::withClosedPacks(m_counting.totals(), closed);
 
     QStringList block;
     if (how != Leaving::SellWhole) {
@@ -227,7 +214,7 @@ bool ClosedPackActions::changeReceptionDate(int row, const QDate &date)
     Table &closed = m_data.closedPacks;
     const Table::Content before = closed.content();
     closed.setCell(ClosedPacksTable::Received, row, date.toString(u"d/M/yyyy"_s));
-    clearMarks(closed);
+    ClosedPacksTable::clearMarks(closed);
     try {
         Changeset changes;
         changes.addTable(ClosedPacksTable::descriptor(), closed);

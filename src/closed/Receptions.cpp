@@ -84,22 +84,6 @@ QStringList rowColours(const Table &table)
     return colours;
 }
 
-void clearMarks(Table &closedPacks)
-{
-    for (int r = 1; r < closedPacks.rowCount(); ++r)
-        closedPacks.setRowColour(r, Table::WindowColour);
-}
-
-int filledPacks(const Table &closedPacks)
-{
-    int count = 0;
-    for (int r = 1; r < closedPacks.rowCount(); ++r) {
-        if (!closedPacks.cell(ClosedPacksTable::Code, r).isEmpty())
-            ++count;
-    }
-    return count;
-}
-
 } // namespace
 
 QString ReceptionOutcome::registryMessage()
@@ -181,18 +165,14 @@ ReceptionOutcome Receptions::receive(const QString &text)
     closed.setCell(Days, row, u"1"_s);
     closed.setCell(Description, row, game->description);
     closed.setCell(ClosedPacksTable::Value, row, game->value);
-    clearMarks(closed);
+    ClosedPacksTable::clearMarks(closed);
 
     m_data.settings.setValue(SettingsRow::ClosedPackCounter,
                              QString::number(m_data.settings.number(SettingsRow::ClosedPackCounter) + 1));
     if (registryInUse)
         m_data.registry += entry;
 
-    StockTotals totals = m_counting.totals();
-    const Money closedTotal = Money::fromEuro(ClosedPackEuro).times(filledPacks(closed));
-    totals.closedTotal = closedTotal.toString();
-    totals.stockTotal = (Money::parse(totals.openTotal) + closedTotal).toString();
-    totals.closedPacksChanged = false;
+    const StockTotals totals = StockComputation::withClosedPacks(m_counting.totals(), closed);
     const QString lastCount = (Money::parse(m_data.lastCount) + Money::fromEuro(ClosedPackEuro)).toString();
 
     const int historyAt = historyRow.row();

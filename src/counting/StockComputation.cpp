@@ -277,6 +277,18 @@ StockTotals compute(AgencyData &data, bool firstRegistrationPending)
     return totals;
 }
 
+StockTotals withClosedPacks(StockTotals shown, const Table &closedPacks)
+{
+    int packs = 0;
+    for (int r = 1; r < closedPacks.rowCount(); ++r)
+        packs += closedPacks.cell(ClosedPacksTable::Code, r).isEmpty() ? 0 : 1;
+    const Money closed = Money::fromEuro(ClosedPackEuro).times(packs);
+    shown.closedTotal = closed.toString();
+    shown.stockTotal = (Money::parse(shown.openTotal) + closed).toString();
+    shown.closedPacksChanged = false;
+    return shown;
+}
+
 StockTotals computeInto(Changeset &changes, AgencyData &data, bool firstRegistrationPending)
 {
     const StockTotals totals = compute(data, firstRegistrationPending);

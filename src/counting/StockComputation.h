@@ -6,6 +6,7 @@
 class AgencyData;
 class Changeset;
 class DataStore;
+class Table;
 
 /// The texts of the bottom bar after a stock computation, and whether the closed packs changed.
 struct StockTotals
@@ -38,6 +39,11 @@ StockTotals computeInto(Changeset &changes, AgencyData &data, bool firstRegistra
 /// compute(), then saves "kleista.zel" with its cloud copy when the closed packs changed.
 /// A FileError from the save propagates; the tables keep their new content.
 StockTotals run(AgencyData &data, const DataStore &store, bool firstRegistrationPending);
+
+/// The bottom bar after closed packs came or went without a computation (a reception, a pack
+/// sold whole or sent back): the closed total is 300 for every row with a game code, the stock
+/// total the open total shown plus that; the shift sales stay as they were.
+StockTotals withClosedPacks(StockTotals shown, const Table &closedPacks);
 
 /// The last ticket number of a pack of ticket value @p value ("1" → 299 ... "20" → 14),
 /// compared as exact text; nothing for any other text.

@@ -259,3 +259,22 @@ Money Money::times(Money other) const
     const quint64 magnitude = mulDivMagnitude(magnitudeOf(m_units), magnitudeOf(other.m_units));
     return Money(signedSaturated(magnitude, negative));
 }
+
+Money Money::parseEitherSeparator(const QString &text, bool *ok)
+{
+    bool parsed = false;
+    const Money value = parse(text, &parsed);
+    if (parsed) {
+        if (ok)
+            *ok = true;
+        return value;
+    }
+    QString swapped = text;
+    for (QChar &c : swapped) {
+        if (c == u',')
+            c = u'.';
+        else if (c == u'.')
+            c = u',';
+    }
+    return parse(swapped, ok);
+}

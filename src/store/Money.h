@@ -29,6 +29,9 @@ public:
     /// ten-thousandth, halves away from zero. 0 (and @p ok false) when the text is not a
     /// number, and also when its value lies beyond the range of Money (it is not clamped).
     static Money parse(const QString &text, bool *ok = nullptr);
+    /// parse(), and when that fails the same text with "," and "." swapped: money written on a
+    /// system with the other decimal separator (a watched agency's files) reads the same.
+    static Money parseEitherSeparator(const QString &text, bool *ok = nullptr);
     /// The short general form: "150", "12,5", "-3,25"; no trailing zeros, no group separator.
     QString toString() const;
 

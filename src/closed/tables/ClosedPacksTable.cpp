@@ -1,5 +1,7 @@
 #include "closed/tables/ClosedPacksTable.h"
 
+#include "store/Table.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace ClosedPacksTable {
@@ -15,6 +17,12 @@ const TableDescriptor &descriptor()
         .removedByReset = true,
     };
     return d;
+}
+
+void clearMarks(Table &closedPacks)
+{
+    for (int r = 1; r < closedPacks.rowCount(); ++r)
+        closedPacks.setRowColour(r, Table::WindowColour);
 }
 
 } // namespace ClosedPacksTable

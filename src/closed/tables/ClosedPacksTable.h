@@ -19,4 +19,7 @@ enum Column : int {
 /// "kleista.zel".
 const TableDescriptor &descriptor();
 
+/// Every data row back to the window colour: the shelf-check marks go, and never reach the file.
+void clearMarks(Table &closedPacks);
+
 } // namespace ClosedPacksTable

@@ -9,27 +9,7 @@
 #include <QItemSelectionModel>
 #include <QSortFilterProxyModel>
 
-#include <optional>
-
 namespace {
-
-/// A cell read as an amount, with either decimal separator (files come from other systems too).
-std::optional<Money> amount(const QString &text)
-{
-    bool ok = false;
-    Money value = Money::parse(text, &ok);
-    if (ok)
-        return value;
-    QString swapped = text;
-    for (QChar &c : swapped) {
-        if (c == u',')
-            c = u'.';
-        else if (c == u'.')
-            c = u',';
-    }
-    value = Money::parse(swapped, &ok);
-    return ok ? std::optional<Money>(value) : std::nullopt;
-}
 
 /// Header-click sorting: numbers by value, other texts alphabetically, blank cells last in
 /// either direction.
@@ -49,12 +29,14 @@ protected:
             // Qt reverses the answer for a descending sort; blanks stay at the end.
             return (sortOrder() == Qt::AscendingOrder) == b.isEmpty();
         }
-        const std::optional<Money> x = amount(a);
-        const std::optional<Money> y = amount(b);
-        if (x && y)
-            return *x < *y;
-        if (x.has_value() != y.has_value())
-            return x.has_value(); // numbers before words
+        bool aNumber = false;
+        bool bNumber = false;
+        const Money x = Money::parseEitherSeparator(a, &aNumber);
+        const Money y = Money::parseEitherSeparator(b, &bNumber);
+        if (aNumber && bNumber)
+            return x < y;
+        if (aNumber != bNumber)
+            return aNumber; // numbers before words
         return QString::localeAwareCompare(a, b) < 0;
     }
 };
