@@ -60,6 +60,7 @@ public:
         relay.host = config.mailHost;
         relay.port = config.mailPort;
         relay.requireTls = config.mailRequireTls;
+        relay.caFile = config.mailCaFile;
         relay.connectTimeoutMs = config.connectTimeoutMs;
         return relay;
     }

@@ -46,30 +46,66 @@ QString MailReports::reportBody(const QStringList &lines, const QString &agencyN
     return body;
 }
 
-bool MailReports::startReport()
+bool MailReports::hasContact() const
 {
-    if (m_sending || m_data.settings.value(SettingsRow::ContactEmail).isEmpty())
+    return !m_data.settings.value(SettingsRow::ContactEmail).isEmpty();
+}
+
+bool MailReports::startJob(Job job, const MailMessage &message, std::function<void(bool, const QString &)> done)
+{
+    if (m_running[job] || !hasContact())
         return false;
-    const QStringList lines = m_data.mailLog.lines();
-    const MailMessage message
-        = messageTo(u"Velkaro"_s, reportBody(lines, m_data.settings.value(SettingsRow::AgencyNumber)));
-    const MailRelay relay = m_relay;
-    m_sending = true;
-    const qsizetype taken = lines.size();
+    m_running[job] = true;
     runInBackground(
         this,
-        [relay, message] {
+        [relay = m_relay, message] {
             QString error;
             const bool sent = MailSender(relay).send(message, &error);
             return std::pair<bool, QString>(sent, error);
         },
-        [this, taken](const std::pair<bool, QString> &result) { reportSent(taken, result.first, result.second); });
+        [this, job, done = std::move(done)](const std::pair<bool, QString> &result) {
+            m_running[job] = false;
+            done(result.first, result.second);
+        });
     return true;
+}
+
+bool MailReports::startReport()
+{
+    if (m_running[Report] || !hasContact())
+        return false;
+    const QStringList lines = m_data.mailLog.lines();
+    const qsizetype taken = lines.size();
+    return startJob(Report,
+                    messageTo(u"Velkaro"_s, reportBody(lines, m_data.settings.value(SettingsRow::AgencyNumber))),
+                    [this, taken](bool sent, const QString &error) { reportSent(taken, sent, error); });
+}
+
+bool MailReports::startLoginNotice(bool unlocked)
+{
+    const QString body
+        = unlocked ? u"Επιτυχημένη είσοδο στις ρυθμίσεις."_s : u"Αποτυχημένη προσπάθεια είσοδο στις ρυθμίσεις."_s;
+    return startJob(LoginNotice, messageTo(u"Velkaro Login"_s, body), [this](bool sent, const QString &error) {
+        if (!sent)
+            qWarning().noquote() << "The login notice was not sent:" << error;
+        emit loginNoticeFinished(sent);
+    });
+}
+
+bool MailReports::startAdminCodeMail()
+{
+    const Settings &settings = m_data.settings;
+    const QString body = u"ΦΙΛΙΚΗ ΟΝΟΜΑΣΙΑ:"_s + settings.value(SettingsRow::AgencyNumber).toHtmlEscaped()
+        + u" -- ΚΩΔΙΚΟΣ:"_s + settings.value(SettingsRow::AdminCode).toHtmlEscaped();
+    return startJob(AdminCode, messageTo(u"Velkaro Password"_s, body), [this](bool sent, const QString &error) {
+        if (!sent)
+            qWarning().noquote() << "The admin code mail was not sent:" << error;
+        emit adminCodeMailFinished(sent);
+    });
 }
 
 void MailReports::reportSent(qsizetype taken, bool sent, const QString &error)
 {
-    m_sending = false;
     if (!sent) {
         // The lines stay where they were, in front of any appended meanwhile; the file holds them.
         qWarning().noquote() << "The shift report was not sent; its lines wait for the next one:" << error;

@@ -1,5 +1,6 @@
 #include "mail/MailSender.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -95,6 +96,7 @@ bool MailSender::send(const MailMessage &message, QString *error) const
         return fail(u"libcurl could not start"_s);
 
     const QByteArray url = "smtp://" + m_relay.host.toUtf8() + ':' + QByteArray::number(m_relay.port);
+    const QByteArray caFile = QFile::encodeName(m_relay.caFile);
     const QByteArray user = message.user.toUtf8();
     const QByteArray password = message.password.toUtf8();
     const QByteArray from = '<' + user + '>';
@@ -109,6 +111,8 @@ bool MailSender::send(const MailMessage &message, QString *error) const
     curl_easy_setopt(curl, CURLOPT_USE_SSL, long(m_relay.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());

@@ -20,6 +20,9 @@ struct MailRelay
     /// Only over TLS (STARTTLS) with the relay's certificate verified; otherwise TLS when the
     /// relay offers it.
     bool requireTls = true;
+    /// The certificate authorities the relay's certificate is checked against, PEM; empty for
+    /// the system's own.
+    QString caFile;
     int connectTimeoutMs = 5000;
     int transferTimeoutMs = 30000;
 };

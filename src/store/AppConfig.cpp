@@ -220,6 +220,9 @@ bool AppConfig::readIni(const QString &file, AppConfig &config, QString *error, 
     read.mailHost = readText(settings, u"mail/host"_s, read.mailHost);
     read.mailSender = readText(settings, u"mail/sender"_s, read.mailSender);
     read.mailPassword = readText(settings, u"mail/password"_s, read.mailPassword);
+    read.mailCaFile = readText(settings, u"mail/ca_file"_s, read.mailCaFile);
+    if (!read.mailCaFile.isEmpty())
+        read.mailCaFile = QFileInfo(info.absoluteDir(), read.mailCaFile).absoluteFilePath();
     if (!readInt(settings, u"server/port"_s, 1, 65535, read.serverPort, file, error, detail)
         || !readInt(settings, u"server/version_port"_s, 1, 65535, read.versionPort, file, error, detail)
         || !readInt(settings, u"server/connect_timeout_ms"_s, 1, 600000, read.connectTimeoutMs, file, error,
@@ -234,6 +237,15 @@ bool AppConfig::readIni(const QString &file, AppConfig &config, QString *error, 
 
 bool AppConfig::writeIni(const QString &file, const AppConfig &config, QString *error, QString *detail)
 {
+    // The file holds the relay's password: only its owner may read it. Created so before
+    // anything is in it; QSettings keeps the permissions of the file it replaces.
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!QFileInfo::exists(file)) {
+        QFile created(file);
+        if (created.open(QIODevice::WriteOnly, ownerOnly))
+            created.close();
+    }
+    QFile::setPermissions(file, ownerOnly);
     QSettings settings(file, QSettings::IniFormat);
     settings.beginGroup(u"cipher"_s);
     settings.setValue(u"key"_s, QString::fromUtf8(config.cipherKey));
@@ -251,6 +263,7 @@ bool AppConfig::writeIni(const QString &file, const AppConfig &config, QString *
     settings.setValue(u"sender"_s, config.mailSender);
     settings.setValue(u"password"_s, config.mailPassword);
     settings.setValue(u"require_tls"_s, config.mailRequireTls);
+    settings.setValue(u"ca_file"_s, config.mailCaFile);
     settings.endGroup();
     settings.sync();
     if (settings.status() != QSettings::NoError) {

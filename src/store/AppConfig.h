@@ -28,6 +28,7 @@ struct AppConfig
     QString mailSender;
     QString mailPassword;
     bool mailRequireTls = true;
+    QString mailCaFile; // empty: the system's certificate authorities
 
     /// The defaults of every value that lives in the INI file.
     static AppConfig defaults();

@@ -28,6 +28,7 @@ void compareValues(const AppConfig &actual, const AppConfig &expected)
     QCOMPARE(actual.mailSender, expected.mailSender);
     QCOMPARE(actual.mailPassword, expected.mailPassword);
     QCOMPARE(actual.mailRequireTls, expected.mailRequireTls);
+    QCOMPARE(actual.mailCaFile, expected.mailCaFile);
 }
 
 } // namespace
@@ -46,6 +47,8 @@ private slots:
     void folderPrecedence();
     void readsHandWrittenIni_data();
     void readsHandWrittenIni();
+    void relayAuthorityBesideTheIni();
+    void rewrittenIniIsOwnerOnly();
     void valuesSurviveWriteAndRead_data();
     void valuesSurviveWriteAndRead();
     void invalidIni_data();
@@ -97,6 +100,9 @@ void TestAppConfig::firstRunWritesDefaults()
     QCOMPARE(config.dataDir, m_root + u"/fresh/data/"_s);
     QCOMPARE(config.configFile, ini);
     QVERIFY(QFileInfo::exists(ini));
+    // It holds the relay's password.
+    QCOMPARE(QFile::permissions(ini) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     compareValues(config, AppConfig::defaults());
 
     const QSettings written(ini, QSettings::IniFormat);
@@ -112,6 +118,7 @@ void TestAppConfig::firstRunWritesDefaults()
         { u"mail/sender"_s, QString() },
         { u"mail/password"_s, QString() },
         { u"mail/require_tls"_s, u"true"_s },
+        { u"mail/ca_file"_s, QString() },
     };
     for (const auto &[key, value] : expected) {
         QVERIFY2(written.contains(key), qPrintable(key));
@@ -204,6 +211,7 @@ void TestAppConfig::readsHandWrittenIni_data()
     every.mailSender = u"agency@example.org"_s;
     every.mailPassword = u"secret"_s;
     every.mailRequireTls = false;
+    every.mailCaFile = u"/etc/velkaro/relay-ca.pem"_s;
     QTest::newRow("every key") << QByteArray("[cipher]\n"
                                              "key=0123456789abcdef\n"
                                              "vector=fedcba9876543210\n"
@@ -219,7 +227,8 @@ void TestAppConfig::readsHandWrittenIni_data()
                                              "port=465\n"
                                              "sender=agency@example.org\n"
                                              "password=secret\n"
-                                             "require_tls=false\n")
+                                             "require_tls=false\n"
+                                             "ca_file=/etc/velkaro/relay-ca.pem\n")
                                << every;
 
     AppConfig someKeys = AppConfig::defaults();
@@ -254,6 +263,34 @@ void TestAppConfig::readsHandWrittenIni()
     QVERIFY2(options.resolve(config, true, &error), qPrintable(error));
     compareValues(config, expected);
     QCOMPARE(readFile(m_root + u"/data/velkaro.ini"_s), iniText);
+}
+
+void TestAppConfig::relayAuthorityBesideTheIni()
+{
+    // A relative ca_file is found beside the INI file, wherever the program was started.
+    QVERIFY(writeFile(m_root + u"/data/velkaro.ini"_s, "[mail]\nca_file=certs/relay.pem\n"));
+    ConfigOptions options;
+    options.dataDir = m_root + u"/data"_s;
+    AppConfig config;
+    QString error;
+    QVERIFY2(options.resolve(config, true, &error), qPrintable(error));
+    QCOMPARE(config.mailCaFile, m_root + u"/data/certs/relay.pem"_s);
+}
+
+void TestAppConfig::rewrittenIniIsOwnerOnly()
+{
+    // A file that was readable by all becomes the owner's alone once the program writes it.
+    const QString ini = m_root + u"/velkaro.ini"_s;
+    QVERIFY(writeFile(ini, "[mail]\npassword=old\n"));
+    QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                           | QFileDevice::ReadOther));
+    AppConfig written = AppConfig::defaults();
+    written.mailPassword = u"relay-secret"_s;
+    QString error;
+    QVERIFY2(AppConfig::writeIni(ini, written, &error), qPrintable(error));
+    QCOMPARE(QFile::permissions(ini) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QVERIFY(readFile(ini).contains("relay-secret"));
 }
 
 void TestAppConfig::valuesSurviveWriteAndRead_data()

@@ -1,3 +1,4 @@
+#include "SmtpRelay.h"
 #include "TestSupport.h"
 #include "agency/AgencyData.h"
 #include "mail/MailReports.h"
@@ -7,142 +8,160 @@
 #include "store/Settings.h"
 #include "store/SettingsRows.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-/// The loopback relay of tests/support, running for one test.
-class Relay
-{
-public:
-    explicit Relay(const QStringList &options = {})
-    {
-        m_process.start(u"python3"_s, QStringList {QStringLiteral(VELKARO_SMTP_RELAY), m_dir.filePath(u"port"_s),
-                                                   m_dir.path()}
-                                          + options);
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFile::exists(m_dir.filePath(u"port"_s)) && waited.elapsed() < 10000)
-            QTest::qWait(20);
-        m_port = readFile(m_dir.filePath(u"port"_s)).toInt();
-    }
-    ~Relay()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-
-    int port() const { return m_port; }
-    QByteArray message(int n) const { return readFile(m_dir.filePath(u"%1.eml"_s.arg(n))); }
-    QString envelope(int n) const { return QString::fromUtf8(readFile(m_dir.filePath(u"%1.env"_s.arg(n)))); }
-    bool anyMessage() const { return QFile::exists(m_dir.filePath(u"1.eml"_s)); }
-    QString refused() const { return QString::fromUtf8(readFile(m_dir.filePath(u"refused"_s))); }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    int m_port = 0;
-};
-
 MailMessage message()
 {
-    return {u"agency@example.gr"_s, u"secret-password"_s, u"owner@example.gr"_s, u"Velkaro"_s,
+    return {SmtpRelay::User, SmtpRelay::Password, u"owner@example.gr"_s, u"Velkaro"_s,
             u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ<br>ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:400<br>"_s};
 }
 
-MailRelay plainRelay(int port)
+/// Settings with a contact address and the agency number, the relay's account in rows 2 and 3.
+struct MailSetup
 {
-    MailRelay relay;
-    relay.host = u"127.0.0.1"_s;
-    relay.port = port;
-    relay.requireTls = false;
-    return relay;
-}
+    MailSetup()
+        : store(folders.dataDir())
+    {
+        SettingsRows::complete(data.settingsTable);
+        data.settings.setValue(SettingsRow::ContactEmail, u"owner@example.gr"_s);
+        data.settings.setValue(SettingsRow::AgencyNumber, u"123456"_s);
+        data.settings.setValue(SettingsRow::AdminCode, u"9731"_s);
+        data.settings.setValue(SettingsRow::MailUser, SmtpRelay::User);
+        data.settings.setValue(SettingsRow::MailPassword, SmtpRelay::Password);
+    }
 
-/// The body of a received message, decoded.
-QString bodyOf(const QByteArray &eml)
-{
-    const qsizetype start = eml.indexOf("\r\n\r\n");
-    return QString::fromUtf8(QByteArray::fromBase64(eml.mid(start + 4)));
-}
+    TempFolders folders;
+    AgencyData data;
+    DataStore store;
+};
 
 } // namespace
+
+/// The failures a report can meet on its way, each against the loopback relay.
+enum class RelayFault { None, ClosedPort, RefusedLogin, RefusedRecipient, Silent, UnknownCertificate };
+Q_DECLARE_METATYPE(RelayFault)
 
 class TestMailSender : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void deliveredWithGreekIntact();
-    void wrongPasswordIsAFailure();
+    void deliveredOverTlsWithGreekIntact();
+    void failuresAreReported_data();
+    void failuresAreReported();
     void tlsRequiredSendsNothingInTheClear();
-    void noRelayFailsInTime();
+    void clearOnlyWhenAllowed();
     void singleAddressOnly_data();
     void singleAddressOnly();
-    void reportSent_data();
+    void account_data();
+    void account();
     void reportSent();
-    void noReportWithoutContact();
+    void failedReportKeepsItsLines_data();
+    void failedReportKeepsItsLines();
+    void nothingWithoutContact();
+    void loginNotice_data();
+    void loginNotice();
+    void adminCodeMail();
+    void jobsDoNotWaitForEachOther();
 };
 
-void TestMailSender::deliveredWithGreekIntact()
+void TestMailSender::deliveredOverTlsWithGreekIntact()
 {
-    Relay relay;
+    SmtpRelay relay;
     QVERIFY(relay.port() > 0);
     QString error;
     MailMessage m = message();
     m.subject = u"Velkaro Ενημέρωση"_s;
-    QVERIFY2(MailSender(plainRelay(relay.port())).send(m, &error), qPrintable(error));
+    QVERIFY2(MailSender(relay.relay()).send(m, &error), qPrintable(error));
     QCOMPARE(relay.envelope(1),
-             u"agency@example.gr\n<agency@example.gr>\n<owner@example.gr>\n"_s);
+             (QStringList {SmtpRelay::User, SmtpRelay::User, u"owner@example.gr"_s, u"tls"_s}));
     const QByteArray eml = relay.message(1);
-    QVERIFY(eml.contains("Content-Type: text/html; charset=UTF-8"));
-    const QByteArray subject = QByteArray("Subject: =?UTF-8?B?") + u"Velkaro Ενημέρωση"_s.toUtf8().toBase64() + "?=";
-    QVERIFY(eml.contains(subject));
-    QCOMPARE(bodyOf(eml), m.htmlBody);
+    QCOMPARE(SmtpRelay::headerOf(eml, "From"), u"<agency@example.gr>"_s);
+    QCOMPARE(SmtpRelay::headerOf(eml, "To"), u"<owner@example.gr>"_s);
+    QCOMPARE(SmtpRelay::headerOf(eml, "Content-Type"), u"text/html; charset=UTF-8"_s);
+    QCOMPARE(SmtpRelay::subjectOf(eml), m.subject);
+    QCOMPARE(SmtpRelay::bodyOf(eml), m.htmlBody);
 }
 
-void TestMailSender::wrongPasswordIsAFailure()
+void TestMailSender::failuresAreReported_data()
 {
-    Relay relay;
+    QTest::addColumn<RelayFault>("fault");
+    QTest::newRow("closed port") << RelayFault::ClosedPort;
+    QTest::newRow("refused login") << RelayFault::RefusedLogin;
+    QTest::newRow("refused recipient") << RelayFault::RefusedRecipient;
+    QTest::newRow("relay that never answers") << RelayFault::Silent;
+    QTest::newRow("certificate of an unknown authority") << RelayFault::UnknownCertificate;
+}
+
+namespace {
+
+/// A relay showing @p fault, and where to send to meet it.
+std::pair<std::unique_ptr<SmtpRelay>, MailRelay> faultyRelay(RelayFault fault, MailMessage *message = nullptr)
+{
+    QStringList options;
+    if (fault == RelayFault::RefusedRecipient)
+        options << u"--refuse-rcpt"_s;
+    if (fault == RelayFault::Silent)
+        options << u"--silent"_s;
+    auto relay = std::make_unique<SmtpRelay>(options);
+    MailRelay where = relay->relay();
+    if (fault == RelayFault::ClosedPort)
+        relay->stop();
+    if (fault == RelayFault::UnknownCertificate)
+        where.caFile.clear(); // the system's authorities have never heard of the test CA
+    if (fault == RelayFault::RefusedLogin && message)
+        message->password = u"wrong-password"_s;
+    return {std::move(relay), where};
+}
+
+} // namespace
+
+void TestMailSender::failuresAreReported()
+{
+    QFETCH(RelayFault, fault);
     MailMessage m = message();
-    m.password = u"wrong"_s;
+    auto [relay, where] = faultyRelay(fault, &m);
     QString error;
-    QVERIFY(!MailSender(plainRelay(relay.port())).send(m, &error));
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!MailSender(where).send(m, &error));
+    // Bounded by the time-outs (3 s to connect, 5 s in all).
+    QVERIFY2(timer.elapsed() < 9000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!error.isEmpty());
-    QVERIFY(!error.contains(u"wrong"_s));
-    QVERIFY(!relay.anyMessage());
+    QVERIFY(!error.contains(m.password));
+    QCOMPARE(relay->messageCount(), 0);
+    // An unverified relay never sees the login.
+    if (fault == RelayFault::UnknownCertificate)
+        QCOMPARE(relay->refusedLogins(), QString());
+    if (fault == RelayFault::RefusedLogin)
+        QCOMPARE(relay->refusedLogins(), SmtpRelay::User + u'\n');
 }
 
 void TestMailSender::tlsRequiredSendsNothingInTheClear()
 {
     // The relay offers no STARTTLS: with TLS required the login is never sent.
-    Relay relay;
-    MailRelay settings = plainRelay(relay.port());
-    settings.requireTls = true;
+    SmtpRelay relay({u"--no-tls"_s});
     QString error;
-    QVERIFY(!MailSender(settings).send(message(), &error));
-    QVERIFY(!relay.anyMessage());
-    QVERIFY(relay.refused().isEmpty());
+    QVERIFY(!MailSender(relay.relay()).send(message(), &error));
+    QCOMPARE(relay.messageCount(), 0);
+    QCOMPARE(relay.refusedLogins(), QString());
 }
 
-void TestMailSender::noRelayFailsInTime()
+void TestMailSender::clearOnlyWhenAllowed()
 {
-    MailRelay settings = plainRelay(1); // nothing listens on port 1
-    settings.connectTimeoutMs = 2000;
-    QElapsedTimer timer;
-    timer.start();
-    QVERIFY(!MailSender(settings).send(message()));
-    QVERIFY(timer.elapsed() < 10000);
+    // require_tls=false in velkaro.ini is a deliberate choice for a relay without TLS.
+    SmtpRelay relay({u"--no-tls"_s});
+    MailRelay where = relay.relay();
+    where.requireTls = false;
+    QString error;
+    QVERIFY2(MailSender(where).send(message(), &error), qPrintable(error));
+    QCOMPARE(relay.envelope(1).last(), u"clear"_s);
 }
 
 void TestMailSender::singleAddressOnly_data()
@@ -167,75 +186,211 @@ void TestMailSender::singleAddressOnly()
         MailMessage m = message();
         m.recipient = recipient;
         QString error;
-        // Refused before any connection: no relay is running here.
-        QVERIFY(!MailSender(plainRelay(1)).send(m, &error));
+        // Refused before any connection: nothing listens on port 1.
+        MailRelay nowhere;
+        nowhere.host = u"127.0.0.1"_s;
+        nowhere.port = 1;
+        QVERIFY(!MailSender(nowhere).send(m, &error));
         QCOMPARE(error, u"the recipient is not one plain address"_s);
     }
 }
 
-void TestMailSender::reportSent_data()
+void TestMailSender::account_data()
 {
+    QTest::addColumn<QString>("row2");
+    QTest::addColumn<QString>("row3");
+    QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
-    QTest::addColumn<bool>("sent");
-    QTest::newRow("accepted") << u"secret-password"_s << true;
-    QTest::newRow("refused") << u"wrong"_s << false;
+    // The vendor's account of velkaro.ini is the relay's account here.
+    QTest::newRow("rows 2 and 3 empty: the vendor's account")
+        << QString() << QString() << SmtpRelay::User << SmtpRelay::Password;
+    QTest::newRow("row 2 only: its user, the vendor's password")
+        << u"shop@example.gr"_s << QString() << u"shop@example.gr"_s << SmtpRelay::Password;
+    QTest::newRow("rows 2 and 3: the agency's own account")
+        << SmtpRelay::User << SmtpRelay::Password << SmtpRelay::User << SmtpRelay::Password;
+}
+
+void TestMailSender::account()
+{
+    QFETCH(QString, row2);
+    QFETCH(QString, row3);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    SmtpRelay relay;
+    MailSetup setup;
+    setup.data.settings.setValue(SettingsRow::MailUser, row2);
+    setup.data.settings.setValue(SettingsRow::MailPassword, row3);
+    MailReports mail(setup.data, setup.store, relay.relay(), SmtpRelay::User, SmtpRelay::Password);
+    const MailMessage m = mail.messageTo(u"Velkaro"_s, u"x"_s);
+    QCOMPARE(m.user, user);
+    QCOMPARE(m.password, password);
+    QCOMPARE(m.recipient, u"owner@example.gr"_s);
+
+    // Sent as that account, named as the sender.
+    QSignalSpy finished(&mail, &MailReports::loginNoticeFinished);
+    QVERIFY(mail.startLoginNotice(true));
+    QVERIFY(finished.wait(15000));
+    if (user == SmtpRelay::User) {
+        QVERIFY(finished.first().first().toBool());
+        QCOMPARE(relay.envelope(1).mid(0, 2), (QStringList {user, user}));
+        QCOMPARE(SmtpRelay::headerOf(relay.message(1), "From"), u'<' + user + u'>');
+    } else {
+        // The relay knows no such user: the login with the vendor's password was refused.
+        QVERIFY(!finished.first().first().toBool());
+        QCOMPARE(relay.refusedLogins(), user + u'\n');
+    }
 }
 
 void TestMailSender::reportSent()
 {
-    QFETCH(QString, password);
-    QFETCH(bool, sent);
-    Relay relay;
-    TempFolders folders;
-    AgencyData data;
-    DataStore store(folders.dataDir());
-    SettingsRows::complete(data.settingsTable);
-    data.settings.setValue(SettingsRow::ContactEmail, u"owner@example.gr"_s);
-    data.settings.setValue(SettingsRow::AgencyNumber, u"123456"_s);
-    data.settings.setValue(SettingsRow::MailPassword, password);
+    SmtpRelay relay;
+    MailSetup setup;
     // A description from the catalogue download that looks like markup.
     const QStringList queued {u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s, u"ΠΕΡΙΓΡΑΦΗ:<b>ΧΡΥΣΟ & ΑΣΗΜΙ</b>"_s};
-    data.mailLog.setLines(queued);
-    store.saveLines(queued, MailLogFile::descriptor().file);
-    MailReports reports(data, store, plainRelay(relay.port()), u"agency@example.gr"_s, u"vendor-password"_s);
+    setup.data.mailLog.setLines(queued);
+    setup.store.saveLines(queued, MailLogFile::descriptor().file);
+    MailReports reports(setup.data, setup.store, relay.relay(), u"vendor@example.gr"_s, u"vendor-password"_s);
     QSignalSpy finished(&reports, &MailReports::reportFinished);
 
     QVERIFY(reports.startReport());
     QVERIFY(!reports.startReport()); // still sending
     // A closing while the report is on its way.
-    data.mailLog.withLines([](QStringList &lines) { lines << u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s; });
+    setup.data.mailLog.withLines([](QStringList &lines) { lines << u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s; });
     QVERIFY(finished.wait(15000));
-    QCOMPARE(finished.first().first().toBool(), sent);
-    if (sent) {
-        QCOMPARE(bodyOf(relay.message(1)),
-                 u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ<br>ΠΕΡΙΓΡΑΦΗ:&lt;b&gt;ΧΡΥΣΟ &amp; ΑΣΗΜΙ&lt;/b&gt;<br>"
-                 u"----------------------------------- <br><br>ΑΝΑΦΟΡΑ ΠΡΑΚΤΟΡΕΙΟΥ:123456 <br><br>"
-                 u"----------------------------------- <br><br>"_s);
-        QVERIFY(bodyOf(relay.message(1)).startsWith(u"ΚΛΕΙΣΙΜΟ"_s));
-        const QByteArray subject = QByteArray("Subject: =?UTF-8?B?") + QByteArray("Velkaro").toBase64() + "?=";
-        QVERIFY(relay.message(1).contains(subject));
-        // Only what went out leaves the log and its file.
-        QCOMPARE(data.mailLog.lines(), QStringList {u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s});
-        QCOMPARE(DataStore::bytesToLines(readFile(folders.dataPath(MailLogFile::descriptor().file))),
-                 QStringList {u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s});
-    } else {
-        QVERIFY(!relay.anyMessage());
-        // Nothing lost: the queued lines first, the new ones after, no heading lines.
-        QCOMPARE(data.mailLog.lines(), queued + QStringList {u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s});
-    }
+    QVERIFY(finished.first().first().toBool());
+    QCOMPARE(relay.messageCount(), 1);
+    const QByteArray eml = relay.message(1);
+    QCOMPARE(SmtpRelay::subjectOf(eml), u"Velkaro"_s);
+    QCOMPARE(SmtpRelay::headerOf(eml, "To"), u"<owner@example.gr>"_s);
+    QCOMPARE(SmtpRelay::bodyOf(eml),
+             u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ<br>ΠΕΡΙΓΡΑΦΗ:&lt;b&gt;ΧΡΥΣΟ &amp; ΑΣΗΜΙ&lt;/b&gt;<br>"
+             u"----------------------------------- <br><br>ΑΝΑΦΟΡΑ ΠΡΑΚΤΟΡΕΙΟΥ:123456 <br><br>"
+             u"----------------------------------- <br><br>"_s);
+    // Only what went out leaves the log and its file.
+    QCOMPARE(setup.data.mailLog.lines(), QStringList {u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s});
+    QCOMPARE(DataStore::bytesToLines(readFile(setup.folders.dataPath(MailLogFile::descriptor().file))),
+             QStringList {u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s});
+
+    // The next report carries only the new line.
+    finished.clear();
+    QVERIFY(reports.startReport());
+    QVERIFY(finished.wait(15000));
+    QVERIFY(SmtpRelay::bodyOf(relay.message(2)).startsWith(u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ<br>----"_s));
+    QCOMPARE(setup.data.mailLog.lines(), QStringList());
+    QVERIFY(QFile::exists(setup.folders.dataPath(MailLogFile::descriptor().file)));
+    QCOMPARE(readFile(setup.folders.dataPath(MailLogFile::descriptor().file)), QByteArray());
+}
+
+void TestMailSender::failedReportKeepsItsLines_data()
+{
+    failuresAreReported_data();
+}
+
+void TestMailSender::failedReportKeepsItsLines()
+{
+    QFETCH(RelayFault, fault);
+    MailSetup setup;
+    if (fault == RelayFault::RefusedLogin)
+        setup.data.settings.setValue(SettingsRow::MailPassword, u"wrong-password"_s);
+    auto [relay, where] = faultyRelay(fault);
+    const QStringList queued {u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s, u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:400"_s};
+    setup.data.mailLog.setLines(queued);
+    setup.store.saveLines(queued, MailLogFile::descriptor().file);
+    const QByteArray fileBefore = readFile(setup.folders.dataPath(MailLogFile::descriptor().file));
+    MailReports reports(setup.data, setup.store, where, u"vendor@example.gr"_s, u"vendor-password"_s);
+    QSignalSpy finished(&reports, &MailReports::reportFinished);
+
+    QVERIFY(reports.startReport());
+    // The program goes on while the job waits for the relay: a closing appends its block.
+    QElapsedTimer responsive;
+    responsive.start();
+    setup.data.mailLog.withLines([](QStringList &lines) { lines << u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s; });
+    QVERIFY(responsive.elapsed() < 1000);
+    QVERIFY(finished.wait(15000));
+    QVERIFY(!finished.first().first().toBool());
+    QCOMPARE(relay->messageCount(), 0);
+    // Nothing lost: the queued lines first, the new one after, no heading lines.
+    QCOMPARE(setup.data.mailLog.lines(), queued + QStringList {u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s});
+    QCOMPARE(readFile(setup.folders.dataPath(MailLogFile::descriptor().file)), fileBefore);
     QVERIFY(!reports.isSending());
 }
 
-void TestMailSender::noReportWithoutContact()
+void TestMailSender::nothingWithoutContact()
 {
-    TempFolders folders;
-    AgencyData data;
-    DataStore store(folders.dataDir());
-    SettingsRows::complete(data.settingsTable);
-    data.mailLog.setLines({u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s});
-    MailReports reports(data, store, plainRelay(1), u"agency@example.gr"_s, u"vendor-password"_s);
-    QVERIFY(!reports.startReport());
-    QCOMPARE(data.mailLog.lines(), QStringList {u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s});
+    SmtpRelay relay;
+    MailSetup setup;
+    setup.data.settings.setValue(SettingsRow::ContactEmail, QString());
+    setup.data.mailLog.setLines({u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s});
+    MailReports mail(setup.data, setup.store, relay.relay(), SmtpRelay::User, SmtpRelay::Password);
+    QVERIFY(!mail.hasContact());
+    QVERIFY(!mail.startReport());
+    QVERIFY(!mail.startLoginNotice(false));
+    QVERIFY(!mail.startAdminCodeMail());
+    QTest::qWait(300);
+    QCOMPARE(setup.data.mailLog.lines(), QStringList {u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s});
+    QCOMPARE(relay.messageCount(), 0);
+}
+
+void TestMailSender::loginNotice_data()
+{
+    QTest::addColumn<bool>("unlocked");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("wrong code") << false << u"Αποτυχημένη προσπάθεια είσοδο στις ρυθμίσεις."_s;
+    QTest::newRow("right code") << true << u"Επιτυχημένη είσοδο στις ρυθμίσεις."_s;
+}
+
+void TestMailSender::loginNotice()
+{
+    QFETCH(bool, unlocked);
+    QFETCH(QString, body);
+    SmtpRelay relay;
+    MailSetup setup;
+    // Sent whatever row 5 says.
+    setup.data.settings.setValue(SettingsRow::MailReport, u"0"_s);
+    MailReports mail(setup.data, setup.store, relay.relay(), SmtpRelay::User, SmtpRelay::Password);
+    QSignalSpy finished(&mail, &MailReports::loginNoticeFinished);
+    QVERIFY(mail.startLoginNotice(unlocked));
+    QVERIFY(!mail.startLoginNotice(unlocked)); // the previous run is still going
+    QVERIFY(finished.wait(15000));
+    QVERIFY(finished.first().first().toBool());
+    QTest::qWait(200);
+    QCOMPARE(relay.messageCount(), 1);
+    QCOMPARE(SmtpRelay::subjectOf(relay.message(1)), u"Velkaro Login"_s);
+    QCOMPARE(SmtpRelay::bodyOf(relay.message(1)), body);
+}
+
+void TestMailSender::adminCodeMail()
+{
+    SmtpRelay relay;
+    MailSetup setup;
+    MailReports mail(setup.data, setup.store, relay.relay(), SmtpRelay::User, SmtpRelay::Password);
+    QSignalSpy finished(&mail, &MailReports::adminCodeMailFinished);
+    QVERIFY(mail.startAdminCodeMail());
+    QVERIFY(finished.wait(15000));
+    QVERIFY(finished.first().first().toBool());
+    QCOMPARE(SmtpRelay::subjectOf(relay.message(1)), u"Velkaro Password"_s);
+    QCOMPARE(SmtpRelay::bodyOf(relay.message(1)), u"ΦΙΛΙΚΗ ΟΝΟΜΑΣΙΑ:123456 -- ΚΩΔΙΚΟΣ:9731"_s);
+    QCOMPARE(relay.envelope(1).last(), u"tls"_s);
+}
+
+void TestMailSender::jobsDoNotWaitForEachOther()
+{
+    // A report stuck on a relay that never answers does not hold back the login notice.
+    SmtpRelay silent({u"--silent"_s});
+    SmtpRelay relay;
+    MailSetup setup;
+    setup.data.mailLog.setLines({u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s});
+    MailReports stuck(setup.data, setup.store, silent.relay(), SmtpRelay::User, SmtpRelay::Password);
+    MailReports mail(setup.data, setup.store, relay.relay(), SmtpRelay::User, SmtpRelay::Password);
+    QSignalSpy reported(&stuck, &MailReports::reportFinished);
+    QSignalSpy noticed(&mail, &MailReports::loginNoticeFinished);
+    QVERIFY(stuck.startReport());
+    QVERIFY(mail.startLoginNotice(false));
+    QVERIFY(noticed.wait(15000));
+    QVERIFY(noticed.first().first().toBool());
+    QVERIFY(reported.isEmpty());
+    QVERIFY(reported.wait(15000));
+    QVERIFY(!reported.first().first().toBool());
 }
 
 QTEST_GUILESS_MAIN(TestMailSender)

@@ -104,7 +104,7 @@ void MainWindow::buildWindow()
     m_openPacksTab = new OpenPacksTab(c.counting, c.closing, agency.openPacks, c.session, c.messenger, c.sounds);
     m_historyTab = new HistoryTab(c.historyEditing, c.closedPackActions, agency.salesHistory, agency.receptionHistory,
                                   c.messenger);
-    m_settingsTab = new SettingsTab(c.settingsEditing, c.receptions, agency.settingsTable, agency.catalogue, c.store,
+    m_settingsTab = new SettingsTab(c.settingsEditing, c.receptions, c.mailReports, agency.settingsTable, agency.catalogue, c.store,
                                     c.messenger, c.sounds);
     m_closedPacksTab
         = new ClosedPacksTab(c.receptions, c.closedPackActions, agency.closedPacks, c.session, c.messenger, c.sounds);

@@ -4,6 +4,7 @@
 
 class CataloguePanel;
 class DataStore;
+class MailReports;
 class Messenger;
 class QPushButton;
 class Receptions;
@@ -18,8 +19,9 @@ class SettingsTab : public QWidget
     Q_OBJECT
 
 public:
-    SettingsTab(SettingsEditing &editing, Receptions &receptions, Table &settingsTable, Table &catalogue,
-                const DataStore &store, Messenger &messenger, Sounds &sounds, QWidget *parent = nullptr);
+    SettingsTab(SettingsEditing &editing, Receptions &receptions, MailReports &mail, Table &settingsTable,
+                Table &catalogue, const DataStore &store, Messenger &messenger, Sounds &sounds,
+                QWidget *parent = nullptr);
 
     /// Every change of the main tab re-arms the guard of the catalogue removal.
     void rearmRemovalGuard();

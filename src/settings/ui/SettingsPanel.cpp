@@ -1,7 +1,9 @@
 #include "settings/ui/SettingsPanel.h"
 
 #include "agency/ResetAll.h"
+#include "mail/MailReports.h"
 #include "seams/Messenger.h"
+#include "seams/Sounds.h"
 #include "settings/SettingsEditing.h"
 #include "store/Settings.h"
 #include "store/ui/GridView.h"
@@ -48,10 +50,13 @@ QFont bold(QFont font, int pointSize = 0)
 
 } // namespace
 
-SettingsPanel::SettingsPanel(SettingsEditing &editing, Table &settingsTable, Messenger &messenger, QWidget *parent)
+SettingsPanel::SettingsPanel(SettingsEditing &editing, MailReports &mail, Table &settingsTable, Messenger &messenger,
+                             Sounds &sounds, QWidget *parent)
     : QWidget(parent)
     , m_editing(editing)
+    , m_mail(mail)
     , m_messenger(messenger)
+    , m_sounds(sounds)
 {
     m_lockedArea = new QWidget(this);
     m_lockedArea->setFixedSize(SettingsWidth, LockHeight);
@@ -72,11 +77,11 @@ SettingsPanel::SettingsPanel(SettingsEditing &editing, Table &settingsTable, Mes
     locked->addWidget(m_resetButton);
     locked->addWidget(firewallButton);
 
-    QPushButton *mailCodeButton = button(u"Button26"_s, u"ΣΤΕΙΛΕ ΚΩΔΙΚΟ ΣΤΟ ΕΜΑΙΛ"_s, this);
+    m_mailCodeButton = button(u"Button26"_s, u"ΣΤΕΙΛΕ ΚΩΔΙΚΟ ΣΤΟ ΕΜΑΙΛ"_s, this);
     QPushButton *orderButton = button(u"Button27"_s, u"ΠΑΡΑΓΓΕΛΙΑ ΣΚΡΑΤΣ"_s, this);
     orderButton->setFont(bold(orderButton->font()));
     auto *unlocked = new QHBoxLayout;
-    unlocked->addWidget(mailCodeButton);
+    unlocked->addWidget(m_mailCodeButton);
     unlocked->addWidget(orderButton);
 
     auto *layout = new QVBoxLayout(this);
@@ -96,6 +101,8 @@ SettingsPanel::SettingsPanel(SettingsEditing &editing, Table &settingsTable, Mes
 
     connect(m_saveButton, &QPushButton::clicked, this, [this] { m_editing.save(m_messenger); });
     connect(orderButton, &QPushButton::clicked, this, &SettingsPanel::orderSuggestionRequested);
+    connect(m_mailCodeButton, &QPushButton::clicked, this, &SettingsPanel::mailAdminCode);
+    connect(&m_mail, &MailReports::adminCodeMailFinished, this, &SettingsPanel::adminCodeMailed);
     connect(m_resetButton, &QPushButton::clicked, this, &SettingsPanel::resetClicked);
 }
 
@@ -164,10 +171,32 @@ void SettingsPanel::placeLockPanel()
 void SettingsPanel::adminCodeEntered()
 {
     // The right code opens the lock for the rest of the run.
-    if (m_editing.isAdminCode(m_adminCodeField->text()))
+    const bool unlocked = m_editing.isAdminCode(m_adminCodeField->text());
+    if (unlocked)
         m_lock->hide();
     else
         m_adminCodeField->clear();
+    // The owner hears of every try, right or wrong.
+    m_mail.startLoginNotice(unlocked);
+}
+
+void SettingsPanel::mailAdminCode()
+{
+    if (!m_mail.hasContact())
+        return;
+    m_mailCodeButton->setEnabled(false);
+    m_mail.startAdminCodeMail();
+}
+
+void SettingsPanel::adminCodeMailed(bool sent)
+{
+    m_sounds.beep();
+    if (sent) {
+        m_messenger.message(u"Τσεκάρετε το εμαίλ που έχετε δηλώσει για να δείτε το κωδικό."_s);
+    } else {
+        m_messenger.error(u"Το εμαίλ με τον κωδικό δεν στάλθηκε. Ελέγξτε τη σύνδεση στο διαδίκτυο και το εμαίλ "
+                          u"επικοινωνίας στις ρυθμίσεις και δοκιμάστε ξανά μετά από επανεκκίνηση του προγράμματος."_s);
+    }
 }
 
 void SettingsPanel::resetClicked()

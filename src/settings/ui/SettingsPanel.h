@@ -3,12 +3,14 @@
 #include <QWidget>
 
 class GridView;
+class MailReports;
 class Messenger;
 class QFrame;
 class QLineEdit;
 class QPushButton;
 class QTimer;
 class SettingsEditing;
+class Sounds;
 class Table;
 
 /// The right half of the tab "ΡΥΘΜΙΣΕΙΣ": the settings table and its buttons, kept under the
@@ -18,7 +20,8 @@ class SettingsPanel : public QWidget
     Q_OBJECT
 
 public:
-    SettingsPanel(SettingsEditing &editing, Table &settingsTable, Messenger &messenger, QWidget *parent = nullptr);
+    SettingsPanel(SettingsEditing &editing, MailReports &mail, Table &settingsTable, Messenger &messenger,
+                  Sounds &sounds, QWidget *parent = nullptr);
 
 signals:
     /// "ΠΑΡΑΓΓΕΛΙΑ ΣΚΡΑΤΣ", outside the lock.
@@ -31,12 +34,16 @@ private:
     void buildLockPanel();
     void placeLockPanel();
     void adminCodeEntered();
+    void mailAdminCode();
+    void adminCodeMailed(bool sent);
     void resetClicked();
     void showResetArmed(bool armed);
     void resetEverything();
 
     SettingsEditing &m_editing;
+    MailReports &m_mail;
     Messenger &m_messenger;
+    Sounds &m_sounds;
 
     /// The part of the panel that the lock covers.
     QWidget *m_lockedArea;
@@ -47,6 +54,8 @@ private:
     /// buttons. While it is shown they are disabled as well; hiding it gives them back.
     QFrame *m_lock;
     QLineEdit *m_adminCodeField;
+    /// "ΣΤΕΙΛΕ ΚΩΔΙΚΟ ΣΤΟ ΕΜΑΙΛ": once per start of the program.
+    QPushButton *m_mailCodeButton;
     /// Disarms the reset button three seconds after its first click.
     QTimer *m_resetTimer;
 };
