@@ -67,6 +67,15 @@ QString shownKey(const QString &key)
 }
 
 /// A text value; a hand-written value with an unquoted comma reads as a list, so join it back.
+void keepToOwner(const QString &file)
+{
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions now = QFile::permissions(file);
+    if (now & others)
+        QFile::setPermissions(file, now & ~others);
+}
+
 QString readText(const QSettings &settings, const QString &key, const QString &fallback)
 {
     const QVariant value = settings.value(key);
@@ -290,8 +299,13 @@ bool ConfigOptions::resolve(AppConfig &config, bool createIni, QString *error, Q
     config.configFile = configFile.isEmpty() ? config.dataDir + IniName
                                              : QDir::cleanPath(QFileInfo(configFile).absoluteFilePath());
 
-    if (QFileInfo::exists(config.configFile))
+    if (QFileInfo::exists(config.configFile)) {
+        // A file put in place by hand may be readable by all; it holds the relay's password.
+        // Only the program does this, and only where it owns the file.
+        if (createIni)
+            keepToOwner(config.configFile);
         return AppConfig::readIni(config.configFile, config, error, detail);
+    }
     if (!createIni)
         return true;
 

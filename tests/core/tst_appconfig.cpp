@@ -48,7 +48,7 @@ private slots:
     void readsHandWrittenIni_data();
     void readsHandWrittenIni();
     void relayAuthorityBesideTheIni();
-    void rewrittenIniIsOwnerOnly();
+    void iniIsOwnerOnly();
     void valuesSurviveWriteAndRead_data();
     void valuesSurviveWriteAndRead();
     void invalidIni_data();
@@ -277,8 +277,24 @@ void TestAppConfig::relayAuthorityBesideTheIni()
     QCOMPARE(config.mailCaFile, m_root + u"/data/certs/relay.pem"_s);
 }
 
-void TestAppConfig::rewrittenIniIsOwnerOnly()
+void TestAppConfig::iniIsOwnerOnly()
 {
+    const auto ownerOnly = [](const QString &file) {
+        return (QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser))
+            == (QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    // One put in place by hand, readable by all, is kept to its owner once the program reads it.
+    QVERIFY(writeFile(m_root + u"/data/velkaro.ini"_s, "[mail]\npassword=by-hand\n"));
+    QVERIFY(QFile::setPermissions(m_root + u"/data/velkaro.ini"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                      | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ConfigOptions options;
+    options.dataDir = m_root + u"/data"_s;
+    AppConfig config;
+    QString error;
+    QVERIFY2(options.resolve(config, true, &error), qPrintable(error));
+    QCOMPARE(config.mailPassword, u"by-hand"_s);
+    QVERIFY(ownerOnly(m_root + u"/data/velkaro.ini"_s));
+
     // A file that was readable by all becomes the owner's alone once the program writes it.
     const QString ini = m_root + u"/velkaro.ini"_s;
     QVERIFY(writeFile(ini, "[mail]\npassword=old\n"));
@@ -286,10 +302,8 @@ void TestAppConfig::rewrittenIniIsOwnerOnly()
                                            | QFileDevice::ReadOther));
     AppConfig written = AppConfig::defaults();
     written.mailPassword = u"relay-secret"_s;
-    QString error;
     QVERIFY2(AppConfig::writeIni(ini, written, &error), qPrintable(error));
-    QCOMPARE(QFile::permissions(ini) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
-             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QVERIFY(ownerOnly(ini));
     QVERIFY(readFile(ini).contains("relay-secret"));
 }
 
