@@ -2,13 +2,20 @@
 
 #include "TestSupport.h"
 
+#include "agency/AgencyData.h"
 #include "app/AppContext.h"
 #include "app/Startup.h"
 #include "app/ui/AgencyNumberDialog.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/NoticeWindow.h"
+#include "catalogue/tables/CatalogueTable.h"
+#include "history/tables/SalesHistoryTable.h"
 #include "seams/ui/QtLinePrinter.h"
+#include "settings/SettingsFile.h"
+#include "store/DataStore.h"
 #include "store/Settings.h"
+#include "store/SettingsRows.h"
+#include "store/TextCipher.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -23,6 +30,33 @@ T *child(const QObject *root, const QString &name)
     if (!found)
         qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
     return found;
+}
+
+/// An agency on disk as after its first start: a catalogue of one 2-euro game "0123", the
+/// agency number 123456, no registry (row 15 "0"), then @p settings; with a first history row
+/// when @p firstRegistrationDone.
+inline void prepareOneGameAgency(const QString &dataDir, const QList<std::pair<int, QString>> &settings,
+                                 bool firstRegistrationDone)
+{
+    AgencyData data;
+    DataStore store(dataDir);
+    data.catalogue.reset(CatalogueTable::descriptor().header, 1);
+    const QStringList game {QStringLiteral("0123"), QStringLiteral("ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"), QStringLiteral("2"),
+                            QStringLiteral("0")};
+    for (int c = 0; c < game.size(); ++c)
+        data.catalogue.setCell(c, 1, game[c]);
+    store.saveTable(data.catalogue, CatalogueTable::descriptor().file);
+    if (firstRegistrationDone) {
+        data.salesHistory.setCell(SalesHistoryTable::Number, 1, QStringLiteral("1"));
+        data.salesHistory.setCell(SalesHistoryTable::Total, 1, QStringLiteral("0"));
+        store.saveTable(data.salesHistory, SalesHistoryTable::descriptor().file);
+    }
+    SettingsRows::complete(data.settingsTable);
+    data.settings.setValue(SettingsRow::AgencyNumber, QStringLiteral("123456"));
+    data.settings.setValue(SettingsRow::Registry, QStringLiteral("0"));
+    for (const auto &[row, value] : settings)
+        data.settings.setValue(row, value);
+    SettingsFile::save(data, store, Ciphers(AppConfig::defaults().cipherKey).crypt1);
 }
 
 /// One running program on a temporary data folder, with recorders for messages and sounds,

@@ -35,17 +35,7 @@ namespace {
 /// given ("" asks for the registry build at the start).
 void prepareAgency(const QString &dataDir, const QString &registryRow = u"0"_s)
 {
-    AgencyData data;
-    DataStore store(dataDir);
-    data.catalogue.reset(CatalogueTable::descriptor().header, 1);
-    const QStringList game {u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"0"_s};
-    for (int c = 0; c < game.size(); ++c)
-        data.catalogue.setCell(c, 1, game[c]);
-    store.saveTable(data.catalogue, CatalogueTable::descriptor().file);
-    SettingsRows::complete(data.settingsTable);
-    data.settings.setValue(SettingsRow::AgencyNumber, u"123456"_s);
-    data.settings.setValue(SettingsRow::Registry, registryRow);
-    SettingsFile::save(data, store, Ciphers(AppConfig::defaults().cipherKey).crypt1);
+    prepareOneGameAgency(dataDir, {{SettingsRow::Registry, registryRow}}, false);
 }
 
 /// Types a barcode as a scanner does: sixteen key presses and Enter.

@@ -1,13 +1,6 @@
 #include "ProgramFixture.h"
 #include "SmtpRelay.h"
-#include "agency/AgencyData.h"
-#include "catalogue/tables/CatalogueTable.h"
-#include "history/tables/SalesHistoryTable.h"
 #include "mail/tables/MailLogFile.h"
-#include "settings/SettingsFile.h"
-#include "store/DataStore.h"
-#include "store/SettingsRows.h"
-#include "store/TextCipher.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -24,27 +17,12 @@ namespace {
 /// settings rows 2 and 3; @p settings on top.
 void prepareAgency(const QString &dataDir, const QList<std::pair<int, QString>> &settings = {})
 {
-    AgencyData data;
-    DataStore store(dataDir);
-    data.catalogue.reset(CatalogueTable::descriptor().header, 1);
-    const QStringList game {u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"0"_s};
-    for (int c = 0; c < game.size(); ++c)
-        data.catalogue.setCell(c, 1, game[c]);
-    store.saveTable(data.catalogue, CatalogueTable::descriptor().file);
-    data.salesHistory.setCell(SalesHistoryTable::Number, 1, u"1"_s);
-    data.salesHistory.setCell(SalesHistoryTable::Total, 1, u"0"_s);
-    store.saveTable(data.salesHistory, SalesHistoryTable::descriptor().file);
-    SettingsRows::complete(data.settingsTable);
-    data.settings.setValue(SettingsRow::AgencyNumber, u"123456"_s);
-    data.settings.setValue(SettingsRow::AdminCode, u"9731"_s);
-    data.settings.setValue(SettingsRow::Registry, u"0"_s);
-    data.settings.setValue(SettingsRow::OrderSuggestion, u"0"_s);
-    data.settings.setValue(SettingsRow::ContactEmail, u"owner@example.gr"_s);
-    data.settings.setValue(SettingsRow::MailUser, SmtpRelay::User);
-    data.settings.setValue(SettingsRow::MailPassword, SmtpRelay::Password);
-    for (const auto &[row, value] : settings)
-        data.settings.setValue(row, value);
-    SettingsFile::save(data, store, Ciphers(AppConfig::defaults().cipherKey).crypt1);
+    const QList<std::pair<int, QString>> inUse {{SettingsRow::AdminCode, u"9731"_s},
+                                                {SettingsRow::OrderSuggestion, u"0"_s},
+                                                {SettingsRow::ContactEmail, u"owner@example.gr"_s},
+                                                {SettingsRow::MailUser, SmtpRelay::User},
+                                                {SettingsRow::MailPassword, SmtpRelay::Password}};
+    prepareOneGameAgency(dataDir, inUse + settings, true);
 }
 
 /// The program's configuration, sending to @p relay.

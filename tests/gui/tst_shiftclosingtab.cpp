@@ -28,25 +28,8 @@ namespace {
 void prepareAgency(const QString &dataDir, bool firstRegistrationDone = true,
                    const QList<std::pair<int, QString>> &settings = {})
 {
-    AgencyData data;
-    DataStore store(dataDir);
-    data.catalogue.reset(CatalogueTable::descriptor().header, 1);
-    const QStringList game {u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"0"_s};
-    for (int c = 0; c < game.size(); ++c)
-        data.catalogue.setCell(c, 1, game[c]);
-    store.saveTable(data.catalogue, CatalogueTable::descriptor().file);
-    if (firstRegistrationDone) {
-        data.salesHistory.setCell(SalesHistoryTable::Number, 1, u"1"_s);
-        data.salesHistory.setCell(SalesHistoryTable::Total, 1, u"0"_s);
-        store.saveTable(data.salesHistory, SalesHistoryTable::descriptor().file);
-    }
-    SettingsRows::complete(data.settingsTable);
-    data.settings.setValue(SettingsRow::AgencyNumber, u"123456"_s);
-    data.settings.setValue(SettingsRow::Registry, u"0"_s);
-    data.settings.setValue(SettingsRow::OrderSuggestion, u"0"_s);
-    for (const auto &[row, value] : settings)
-        data.settings.setValue(row, value);
-    SettingsFile::save(data, store, Ciphers(AppConfig::defaults().cipherKey).crypt1);
+    prepareOneGameAgency(dataDir, QList<std::pair<int, QString>> {{SettingsRow::OrderSuggestion, u"0"_s}} + settings,
+                         firstRegistrationDone);
 }
 
 void scan(QLineEdit *field, const QString &barcode)
