@@ -72,8 +72,6 @@ bool MailReports::startJob(Job job, const MailMessage &message, std::function<vo
 
 bool MailReports::startReport()
 {
-    if (m_running[Report] || !hasContact())
-        return false;
     const QStringList lines = m_data.mailLog.lines();
     const qsizetype taken = lines.size();
     return startJob(Report,

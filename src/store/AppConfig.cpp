@@ -253,8 +253,9 @@ bool AppConfig::writeIni(const QString &file, const AppConfig &config, QString *
         QFile created(file);
         if (created.open(QIODevice::WriteOnly, ownerOnly))
             created.close();
+    } else {
+        keepToOwner(file);
     }
-    QFile::setPermissions(file, ownerOnly);
     QSettings settings(file, QSettings::IniFormat);
     settings.beginGroup(u"cipher"_s);
     settings.setValue(u"key"_s, QString::fromUtf8(config.cipherKey));
