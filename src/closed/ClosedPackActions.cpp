@@ -17,8 +17,12 @@
 #include "store/Settings.h"
 #include "store/TextCipher.h"
 
+#include <QRegularExpression>
+#include <QTime>
+
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -40,6 +44,32 @@ QStringList historyColumns(ClosedPackActions::Leaving how, const QString &descri
         return {u"AΥΤΟΜΑΤΟΣ"_s, description, pack, u"ΠΩΛΗΤΗΣ"_s};
     }
     return {};
+}
+
+/// A time of day as the reception history holds it: written with the system's long time format,
+/// so 24-hour ("8:30:00", "08:30:00") or 12-hour with a Greek or Latin marker ("8:30:00 πμ",
+/// "8:30:00 Μ.Μ.", "8:30:00 AM"), whichever the system was set to that day; seconds may be
+/// missing where the system's format leaves them out. Invalid otherwise.
+QTime timeOfDay(const QString &text)
+{
+    QString compact = text.toLower();
+    compact.removeIf([](QChar c) { return c.isSpace() || c == u'.'; });
+    static const QRegularExpression form(u"^([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?(\\D*)$"_s);
+    const QRegularExpressionMatch match = form.match(compact);
+    if (!match.hasMatch())
+        return {};
+    int hour = match.captured(1).toInt();
+    const QString marker = match.captured(4);
+    if (!marker.isEmpty()) {
+        const bool morning = marker == u"πμ" || marker == u"am";
+        if (!morning && marker != u"μμ" && marker != u"pm")
+            return {};
+        if (hour < 1 || hour > 12)
+            return {};
+        hour = hour % 12 + (morning ? 0 : 12);
+    }
+    // QTime refuses hours, minutes or seconds out of range.
+    return QTime(hour, match.captured(2).toInt(), match.captured(3).toInt());
 }
 
 } // namespace
@@ -245,14 +275,19 @@ void ClosedPackActions::clearFinishedReceptions()
         if (state != u"0" && state != u"ΠΟΥΛΗΜΕΝΟ")
             kept.append(receptions.rowTexts(r));
     }
-    // By date, read in either form; rows of one day keep their order of entry, which is the
-    // order of their times. A date that cannot be read goes last.
-    const auto dateOf = [](const QStringList &row) {
+    // By date, read in either form, then by time of day, read in either the 24-hour or the
+    // 12-hour form. A date that cannot be read goes last, a time that cannot be read after the
+    // readable ones of its day; such rows keep their order among themselves.
+    const auto whenOf = [](const QStringList &row) {
         const QDate date = QDate::fromString(row.value(Date).trimmed(), u"d/M/yyyy"_s);
-        return date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::max();
+        if (!date.isValid())
+            return std::pair(std::numeric_limits<qint64>::max(), std::numeric_limits<int>::max());
+        const QTime time = timeOfDay(row.value(Time));
+        return std::pair(date.toJulianDay(),
+                         time.isValid() ? time.msecsSinceStartOfDay() : std::numeric_limits<int>::max());
     };
     std::stable_sort(kept.begin(), kept.end(),
-                     [&](const QStringList &a, const QStringList &b) { return dateOf(a) < dateOf(b); });
+                     [&](const QStringList &a, const QStringList &b) { return whenOf(a) < whenOf(b); });
     for (int i = 0; i < kept.size(); ++i)
         kept[i][Number] = QString::number(i + 1);
     receptions.replaceDataRows(kept);

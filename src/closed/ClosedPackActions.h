@@ -44,8 +44,8 @@ public:
     /// Settings row 23 "1", and not in watching mode: the clearing is offered.
     bool clearingAllowed() const;
     /// "ΔΙΑΓΡΑΦΗ ΠΟΥΛΗΜΕΝΑ ΠΑΚΕΤΑ": the packs sold whole or gone ("ΠΟΥΛΗΜΕΝΟ", "0") leave the
-    /// reception history, the rest is put in date order (a day's rows in their order of entry)
-    /// and numbered from 1, and saved with its cloud copy.
+    /// reception history, the rest is put in date and time order (a time that cannot be read
+    /// after the readable ones of its day) and numbered from 1, and saved with its cloud copy.
     void clearFinishedReceptions();
 
     /// Whether the menu offers the action: a return only with settings row 20 "1", the vending

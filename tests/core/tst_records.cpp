@@ -112,6 +112,8 @@ private slots:
     void reminderOff();
     void silencedReminderStillCounts();
     void clearingFinishedReceptions();
+    void clearingOrdersADayByTime_data();
+    void clearingOrdersADayByTime();
     void trim_data();
     void trim();
     void trimThatCannotBeSaved();
@@ -223,9 +225,9 @@ void TestRecords::clearingFinishedReceptions()
 
     const QList<QStringList> expected {
         {u"1"_s, u"10/02/2026"_s, u"37"_s},
-        {u"2"_s, u"05/03/2026"_s, u"ΚΛΕΙΣΤΟ"_s},
-        {u"3"_s, u"5/3/2026"_s, u"ΕΠΙΣΤΡΟΦΗ"_s},
-        {u"4"_s, u"05/03/2026"_s, QString()},
+        {u"2"_s, u"05/03/2026"_s, QString()},
+        {u"3"_s, u"05/03/2026"_s, u"ΚΛΕΙΣΤΟ"_s},
+        {u"4"_s, u"5/3/2026"_s, u"ΕΠΙΣΤΡΟΦΗ"_s},
     };
     const std::unique_ptr<Table> stored = r.stored(ReceptionHistoryTable::descriptor());
     for (const Table *t : {&r.data.receptionHistory, stored.get()}) {
@@ -242,6 +244,75 @@ void TestRecords::clearingFinishedReceptions()
     r.actions.clearFinishedReceptions();
     QCOMPARE(r.data.receptionHistory.rowCount(), 2);
     QVERIFY(!r.data.receptionHistory.isPresent(1));
+}
+
+void TestRecords::clearingOrdersADayByTime_data()
+{
+    // Rows as "date time", in the order of the file and in the order the clearing must leave.
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("8:30 before 12:00, either date form")
+        << QStringList {u"5/3/2026 12:00:00"_s, u"05/03/2026 8:30:00"_s}
+        << QStringList {u"05/03/2026 8:30:00"_s, u"5/3/2026 12:00:00"_s};
+    QTest::newRow("two-digit hours beside one-digit ones")
+        << QStringList {u"05/03/2026 14:05:00"_s, u"05/03/2026 09:15:00"_s, u"5/3/2026 9:05:00"_s,
+                        u"05/03/2026 9:05:01"_s}
+        << QStringList {u"5/3/2026 9:05:00"_s, u"05/03/2026 9:05:01"_s, u"05/03/2026 09:15:00"_s,
+                        u"05/03/2026 14:05:00"_s};
+    QTest::newRow("Greek 12-hour without dots")
+        << QStringList {u"5/3/2026 12:00:00 μμ"_s, u"05/03/2026 1:15:00 μμ"_s, u"05/03/2026 8:30:00 πμ"_s,
+                        u"5/3/2026 12:10:00 πμ"_s}
+        << QStringList {u"5/3/2026 12:10:00 πμ"_s, u"05/03/2026 8:30:00 πμ"_s, u"5/3/2026 12:00:00 μμ"_s,
+                        u"05/03/2026 1:15:00 μμ"_s};
+    QTest::newRow("Greek 12-hour with dots, either case")
+        << QStringList {u"05/03/2026 8:30:00 Μ.Μ."_s, u"05/03/2026 9:00:00 π.μ."_s, u"05/03/2026 10:00:00 Π.Μ."_s,
+                        u"05/03/2026 7:00:00 μ.μ."_s}
+        << QStringList {u"05/03/2026 9:00:00 π.μ."_s, u"05/03/2026 10:00:00 Π.Μ."_s, u"05/03/2026 7:00:00 μ.μ."_s,
+                        u"05/03/2026 8:30:00 Μ.Μ."_s};
+    QTest::newRow("English 12-hour")
+        << QStringList {u"5/3/2026 1:00:00 PM"_s, u"5/3/2026 11:59:59 AM"_s, u"5/3/2026 12:00:00 AM"_s,
+                        u"5/3/2026 12:30:00 pm"_s}
+        << QStringList {u"5/3/2026 12:00:00 AM"_s, u"5/3/2026 11:59:59 AM"_s, u"5/3/2026 12:30:00 pm"_s,
+                        u"5/3/2026 1:00:00 PM"_s};
+    QTest::newRow("24-hour and 12-hour in one day")
+        << QStringList {u"05/03/2026 13:00:00"_s, u"05/03/2026 10:00:00 μμ"_s, u"5/3/2026 9:00:00 πμ"_s,
+                        u"05/03/2026 21:00:00"_s}
+        << QStringList {u"5/3/2026 9:00:00 πμ"_s, u"05/03/2026 13:00:00"_s, u"05/03/2026 21:00:00"_s,
+                        u"05/03/2026 10:00:00 μμ"_s};
+    QTest::newRow("unreadable times after the day's readable ones, in their order")
+        << QStringList {u"05/03/2026 ώρα;"_s, u"05/03/2026 12:00:00"_s, u"05/03/2026 25:00:00"_s,
+                        u"06/03/2026 7:00:00"_s, u"05/03/2026 13:00:00 μμ"_s, u"05/03/2026 8:00:00"_s,
+                        u"05/03/2026 "_s, u"05/03/2026 8:61:00"_s}
+        << QStringList {u"05/03/2026 8:00:00"_s, u"05/03/2026 12:00:00"_s, u"05/03/2026 ώρα;"_s,
+                        u"05/03/2026 25:00:00"_s, u"05/03/2026 13:00:00 μμ"_s, u"05/03/2026 "_s,
+                        u"05/03/2026 8:61:00"_s, u"06/03/2026 7:00:00"_s};
+    QTest::newRow("the date before the time")
+        << QStringList {u"06/03/2026 08:00:00"_s, u"ημέρα; 07:00:00"_s, u"5/3/2026 23:00:00"_s,
+                        u"04/03/2026 12:00:00 μμ"_s}
+        << QStringList {u"04/03/2026 12:00:00 μμ"_s, u"5/3/2026 23:00:00"_s, u"06/03/2026 08:00:00"_s,
+                        u"ημέρα; 07:00:00"_s};
+}
+
+void TestRecords::clearingOrdersADayByTime()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, expected);
+    Records r;
+    for (const QString &row : std::as_const(rows)) {
+        const qsizetype space = row.indexOf(u' ');
+        r.addReception(row.left(space), row.mid(space + 1), u"ΚΛΕΙΣΤΟ"_s);
+    }
+    r.actions.clearFinishedReceptions();
+
+    const std::unique_ptr<Table> stored = r.stored(ReceptionHistoryTable::descriptor());
+    for (const Table *t : {&r.data.receptionHistory, stored.get()}) {
+        QStringList order;
+        for (int row = 1; row < t->rowCount(); ++row) {
+            QCOMPARE(t->cell(ReceptionHistoryTable::Number, row), QString::number(row));
+            order << t->cell(ReceptionHistoryTable::Date, row) + u' ' + t->cell(ReceptionHistoryTable::Time, row);
+        }
+        QCOMPARE(order, expected);
+    }
 }
 
 void TestRecords::trim_data()
