@@ -6,8 +6,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -60,6 +62,11 @@ MailSender::MailSender(MailRelay relay)
 
 bool MailSender::isSingleAddress(const QString &address)
 {
+    // No control character at all: a NUL would cut the address where libcurl reads it, the
+    // others would reach the envelope and the "To:" header as they are.
+    const auto control = [](QChar c) { return c.category() == QChar::Other_Control; };
+    if (std::any_of(address.cbegin(), address.cend(), control))
+        return false;
     static const QRegularExpression single(u"^[^\\s@,;<>\"()\\[\\]\\\\]+@[^\\s@,;<>\"()\\[\\]\\\\]+$"_s);
     return single.match(address).hasMatch();
 }
@@ -90,10 +97,6 @@ bool MailSender::send(const MailMessage &message, QString *error) const
         return fail(u"the recipient is not one plain address"_s);
     if (!isSingleAddress(message.user))
         return fail(u"the sender is not one plain address"_s);
-    initialiseCurl();
-    CURL *curl = curl_easy_init();
-    if (!curl)
-        return fail(u"libcurl could not start"_s);
 
     const QByteArray url = "smtp://" + m_relay.host.toUtf8() + ':' + QByteArray::number(m_relay.port);
     const QByteArray caFile = QFile::encodeName(m_relay.caFile);
@@ -101,7 +104,21 @@ bool MailSender::send(const MailMessage &message, QString *error) const
     const QByteArray password = message.password.toUtf8();
     const QByteArray from = '<' + user + '>';
     const QByteArray to = '<' + message.recipient.toUtf8() + '>';
+    // libcurl takes its options as C strings and would read each only up to a NUL: a value
+    // holding one is refused whole rather than sent cut short.
+    const std::pair<QLatin1StringView, const QByteArray *> options[] {
+        {"relay address"_L1, &url}, {"CA file name"_L1, &caFile}, {"sender"_L1, &from},
+        {"password"_L1, &password}, {"recipient"_L1, &to}};
+    for (const auto &[what, value] : options) {
+        if (value->contains('\0'))
+            return fail(u"the %1 holds a NUL character"_s.arg(what));
+    }
     Upload upload {wireFormat(message)};
+
+    initialiseCurl();
+    CURL *curl = curl_easy_init();
+    if (!curl)
+        return fail(u"libcurl could not start"_s);
     curl_slist *recipients = curl_slist_append(nullptr, to.constData());
     char curlError[CURL_ERROR_SIZE] = {};
 

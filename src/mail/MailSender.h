@@ -34,12 +34,13 @@ class MailSender
 public:
     explicit MailSender(MailRelay relay);
 
-    /// True once the relay accepted the message. On failure @p error holds the reason for the
-    /// log (never the password).
+    /// True once the relay accepted the message. A message whose addresses are not single
+    /// addresses, or whose password or relay settings hold a NUL, is refused before any
+    /// connection. On failure @p error holds the reason for the log (never the password).
     bool send(const MailMessage &message, QString *error = nullptr) const;
 
-    /// One plain address: no line break, no second address, something on both sides of one "@".
-    /// Settings text must not add headers or recipients.
+    /// One plain address: no control character, no second address, something on both sides of
+    /// one "@". Settings text must not add headers or recipients, nor be cut short.
     static bool isSingleAddress(const QString &address);
     /// The message as it goes on the wire, headers and base64 body.
     static QByteArray wireFormat(const MailMessage &message);

@@ -59,6 +59,8 @@ private slots:
     void clearOnlyWhenAllowed();
     void singleAddressOnly_data();
     void singleAddressOnly();
+    void controlCharactersRefused_data();
+    void controlCharactersRefused();
     void account_data();
     void account();
     void reportSent();
@@ -69,6 +71,17 @@ private slots:
     void loginNotice();
     void adminCodeMail();
     void jobsDoNotWaitForEachOther();
+
+private:
+    /// One relay for the many rows of a table, started by the first of them.
+    SmtpRelay &sharedRelay()
+    {
+        if (!m_sharedRelay)
+            m_sharedRelay = std::make_unique<SmtpRelay>();
+        return *m_sharedRelay;
+    }
+
+    std::unique_ptr<SmtpRelay> m_sharedRelay;
 };
 
 void TestMailSender::deliveredOverTlsWithGreekIntact()
@@ -193,6 +206,61 @@ void TestMailSender::singleAddressOnly()
         QVERIFY(!MailSender(nowhere).send(m, &error));
         QCOMPARE(error, u"the recipient is not one plain address"_s);
     }
+}
+
+void TestMailSender::controlCharactersRefused_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("character");
+    QList<int> controls;
+    for (int c = 0; c < 0x20; ++c)
+        controls << c;
+    controls << 0x7f << 0x85 << 0x9f;
+    for (const char *field : {"recipient", "sender"}) {
+        for (int c : std::as_const(controls))
+            QTest::addRow("%s, U+%04X", field, c) << QString::fromLatin1(field) << c;
+    }
+    // No addresses, but a NUL would cut them short where libcurl reads them just the same.
+    QTest::newRow("password, U+0000") << u"password"_s << 0;
+    QTest::newRow("CA file, U+0000") << u"CA file"_s << 0;
+}
+
+void TestMailSender::controlCharactersRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(int, character);
+    SmtpRelay &relay = sharedRelay();
+    QVERIFY(relay.port() > 0);
+    const int received = relay.messageCount();
+    const QString refusedLogins = relay.refusedLogins();
+
+    // Each value is one the relay would take if it were cut at the character: a real address, the
+    // right password, the relay's own CA.
+    const QString tail = QChar(char16_t(character)) + u"x"_s;
+    MailMessage m = message();
+    MailRelay where = relay.relay();
+    QString expected;
+    if (field == u"recipient") {
+        m.recipient += tail;
+        expected = u"the recipient is not one plain address"_s;
+    } else if (field == u"sender") {
+        m.user += tail;
+        expected = u"the sender is not one plain address"_s;
+    } else if (field == u"password") {
+        m.password += tail;
+        expected = u"the password holds a NUL character"_s;
+    } else {
+        where.caFile += tail;
+        expected = u"the CA file name holds a NUL character"_s;
+    }
+    QString error;
+    QVERIFY(!MailSender(where).send(m, &error));
+    QCOMPARE(error, expected);
+    // Refused before the relay heard of it: nothing delivered, not even a login tried.
+    QCOMPARE(relay.messageCount(), received);
+    QCOMPARE(relay.refusedLogins(), refusedLogins);
+    if (field == u"recipient" || field == u"sender")
+        QVERIFY(!MailSender::isSingleAddress(field == u"recipient" ? m.recipient : m.user));
 }
 
 void TestMailSender::account_data()
