@@ -103,9 +103,9 @@ class Agency
 public:
     Agency()
         : ciphers(AppConfig::defaults().cipherKey)
-        , store(folder.path() + u"/Velkaro/"_s)
+        , store(folder.path() + u"/Velkaro/"_s, folder.path() + u"/tamiodata/"_s)
         , counting(data, store, ciphers.crypt2, session)
-        , exchange(folder.path() + u"/tamiodata/"_s, ciphers.crypt1)
+        , exchange(store, ciphers.crypt1)
         , receptions(data, store, ciphers.crypt1, ciphers.crypt2, session, clock, counting, exchange)
         , closing(data, store, ciphers.crypt1, session, clock, counting, exchange, receptions, printer)
         , actions(data, store, ciphers.crypt1, session, clock, counting)

@@ -28,12 +28,19 @@ StartupResult run(AppContext &context)
         if (recovery.isEmpty())
             return;
         QStringList lines;
-        if (recovery.journalFound)
+        if (recovery.setAside)
+            lines << u"An interrupted save could not be completed safely and was set aside, nothing changed: "_s
+                    + recovery.setAsideProblems.join(u"; "_s);
+        else if (recovery.journalFound)
             lines << u"Completed an interrupted save: "_s + recovery.completed.join(u", "_s);
+        for (const FileError &error : recovery.exchangeErrors)
+            lines << u"A file of the till could not be put in place: "_s + error.logText();
         if (!recovery.discarded.isEmpty())
             lines << u"Removed the unfinished files of a save that never completed: "_s
                     + recovery.discarded.join(u", "_s);
         Log(context.config.dataDir).write(lines.join(u'\n'));
+        if (recovery.setAside)
+            context.messenger.error(DataStore::Recovery::setAsideMessage());
     });
 
     DataLoader loader(agency, context.store, context.ciphers.crypt1);

@@ -200,6 +200,7 @@ ReceptionOutcome Receptions::receive(const QString &text)
 
     // The mail log is saved under its lock, so that the report job never sends or empties a
     // log that the file does not hold.
+    QList<FileError> exchangeErrors;
     m_data.mailLog.withLines([&](QStringList &lines) {
         const qsizetype oldLines = lines.size();
         try {
@@ -211,7 +212,19 @@ ReceptionOutcome Receptions::receive(const QString &text)
             changes.addTable(ClosedPacksTable::descriptor(), closed);
             changes.addLines(CountFiles::lastCount(), {m_crypt1.encrypt(lastCount)});
             changes.addTable(ReceptionHistoryTable::descriptor(), m_data.receptionHistory);
-            m_store.commit(changes);
+            // The till's files follow the reception in the same save.
+            m_exchange.addRaisedReceptionCounter(changes);
+            m_exchange.addStockTotal(changes, totals.stockTotal);
+            exchangeErrors = m_store.commit(changes);
+        } catch (const FileError &error) {
+            lines.resize(oldLines);
+            historyRow.undo();
+            closedRow.undo();
+            for (int r = 0; r < oldColours.size() && r < closed.rowCount(); ++r)
+                closed.setRowColour(r, oldColours[r]);
+            m_data.registry.truncate(oldRegistrySize);
+            m_data.settings.setValue(SettingsRow::ClosedPackCounter, oldCounter);
+            throw FileError(error.path(), error.reason() + u'\n' + notReceivedMessage(), error.detail());
         } catch (...) {
             lines.resize(oldLines);
             historyRow.undo();
@@ -231,12 +244,10 @@ ReceptionOutcome Receptions::receive(const QString &text)
     outcome.row = row;
 
     // The till reads these on its own; the reception is saved whatever happens to them.
-    try {
-        m_exchange.raiseReceptionCounter();
-        m_exchange.writeStockTotal(totals.stockTotal);
-    } catch (const FileError &error) {
-        outcome.exchangeError = error;
-    }
+    for (const FileError &error : std::as_const(exchangeErrors))
+        qWarning("%ls", qUtf16Printable(error.logText()));
+    if (!exchangeErrors.isEmpty())
+        outcome.exchangeError = exchangeErrors.first();
     return outcome;
 }
 
@@ -286,6 +297,12 @@ Receptions::BuildOutcome Receptions::buildRegistryAndMarkDone()
     if (outcome == BuildOutcome::Built)
         m_exchange.writeDoneMarker();
     return outcome;
+}
+
+QString Receptions::notReceivedMessage()
+{
+    return u"ΤΟ ΠΑΚΕΤΟ ΔΕΝ ΠΑΡΑΛΗΦΘΗΚΕ: ΚΑΝΕΝΑ ΑΡΧΕΙΟ ΔΕΝ ΑΛΛΑΞΕ. ΜΟΛΙΣ ΔΙΟΡΘΩΘΕΙ ΤΟ ΠΡΟΒΛΗΜΑ, "
+           u"ΣΚΑΝΑΡΕΤΕ ΞΑΝΑ ΤΟ ΠΑΚΕΤΟ."_s;
 }
 
 QString Receptions::nothingCountedMessage()

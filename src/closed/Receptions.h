@@ -31,7 +31,7 @@ struct ReceptionOutcome
     /// Received: the row of the closed packs it went to.
     int row = 0;
     /// Received, but an exchange file for the till could not be written (the reception itself
-    /// is saved).
+    /// is saved); the first such failure, all of them are logged.
     std::optional<FileError> exchangeError;
 
     static QString registryMessage();
@@ -74,6 +74,8 @@ public:
     BuildOutcome buildRegistryAndMarkDone();
     static QString nothingCountedMessage();
     static QString registryPromptMessage();
+    /// Follows the reason of a reception whose save failed.
+    static QString notReceivedMessage();
     /// Start-up asks for the build while settings row 15 is empty.
     bool registryPromptDue() const;
 

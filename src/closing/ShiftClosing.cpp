@@ -252,6 +252,7 @@ ClosingOutcome ShiftClosing::close()
     };
     const QString lastCount = totals.stockTotal;
 
+    QList<FileError> exchangeErrors;
     try {
         refreshReceptionStates(m_data.receptionHistory, m_data.closedPacks, open);
         Snapshots::buildStock(open, m_data.closedPacks, m_data.newStockSnapshot);
@@ -274,7 +275,9 @@ ClosingOutcome ShiftClosing::close()
                 changes.addTable(ShiftStatisticsTable::descriptor(), m_data.shiftStatistics);
                 changes.addTable(StockSnapshotTables::agency(), m_data.agencySnapshot);
                 changes.addTable(OpenPacksTable::descriptor(), open);
-                m_store.commit(changes);
+                // The till's stock total follows the saved shift.
+                m_exchange.addStockTotal(changes, totals.stockTotal);
+                exchangeErrors = m_store.commit(changes);
             } catch (...) {
                 lines.resize(oldLines);
                 throw;
@@ -290,12 +293,7 @@ ClosingOutcome ShiftClosing::close()
     m_data.setLastCount(lastCount);
     outcome.closed = true;
 
-    // The till's stock total follows the saved shift.
-    try {
-        m_exchange.writeStockTotal(totals.stockTotal);
-    } catch (const FileError &error) {
-        outcome.laterErrors.append(error);
-    }
+    outcome.laterErrors += exchangeErrors;
     if (m_data.settings.isOn(SettingsRow::AutoPrint))
         outcome.summaryNotPrinted = !m_printer.printLines(summary);
     if (m_data.settings.isOn(SettingsRow::MailReport))
@@ -316,7 +314,9 @@ void ShiftClosing::openPackNotice(ClosingOutcome &outcome)
     QStringList lines;
     const Table &closed = m_data.closedPacks;
     for (int r = 1; r < closed.rowCount(); ++r) {
-        if (!openGames.contains(closed.cell(ClosedPacksTable::Code, r)))
+        const QString code = closed.cell(ClosedPacksTable::Code, r);
+        // The blank row of an empty table is no pack.
+        if (!code.isEmpty() && !openGames.contains(code))
             lines << u"ΑΝΟΙΞΕ ΤΟ ΠΑΚΕΤΟ "_s + closed.cell(ClosedPacksTable::Description, r);
     }
     NoticeUpdate notice;

@@ -42,16 +42,25 @@ void Changeset::addLines(const QString &fileName, const QStringList &lines, Data
 
 void Changeset::addBytes(const QString &fileName, QByteArray bytes, DataStore::Cloud cloud)
 {
-    if (!DataStore::isStoreFileName(fileName))
-        throw FileError(fileName, u"Μη έγκυρο όνομα αρχείου δεδομένων."_s);
+    add({ fileName, std::move(bytes), cloud, DataStore::Folder::Data });
+}
+
+void Changeset::addExchangeBytes(const QString &fileName, QByteArray bytes)
+{
+    add({ fileName, std::move(bytes), DataStore::Cloud::Skip, DataStore::Folder::Exchange });
+}
+
+void Changeset::add(File added)
+{
+    if (!DataStore::isStoreFileName(added.name))
+        throw FileError(added.name, u"Μη έγκυρο όνομα αρχείου δεδομένων."_s);
     for (File &file : m_files) {
-        if (file.name == fileName) {
-            file.bytes = std::move(bytes);
-            file.cloud = cloud;
+        if (file.name == added.name && file.folder == added.folder) {
+            file = std::move(added);
             return;
         }
     }
-    m_files.append({ fileName, std::move(bytes), cloud });
+    m_files.append(std::move(added));
 }
 
 QStringList Changeset::fileNames() const

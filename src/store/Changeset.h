@@ -12,7 +12,8 @@ struct TableDescriptor;
 struct TextDescriptor;
 
 /// The files one operator action changes, saved together by DataStore::commit(): after a
-/// crash or power cut the data folder holds all of them or none.
+/// crash or power cut the data folder holds all of them or none. Files of the till's exchange
+/// folder that the action writes belong to it the same way.
 ///
 /// Contents are serialised when they are added, so the action may go on changing its tables.
 /// File names are the program's fixed names of the data folder; a name with a path separator,
@@ -25,6 +26,7 @@ public:
         QString name;
         QByteArray bytes;
         DataStore::Cloud cloud;
+        DataStore::Folder folder = DataStore::Folder::Data;
     };
 
     /// The table to its descriptor's file, with the descriptor's cloud policy or @p cloud.
@@ -38,12 +40,17 @@ public:
     /// A text file of lines, as DataStore::linesToBytes() makes it.
     void addLines(const QString &fileName, const QStringList &lines, DataStore::Cloud cloud);
     void addBytes(const QString &fileName, QByteArray bytes, DataStore::Cloud cloud);
+    /// A file of the till's exchange folder, exactly @p bytes; never copied to the cloud.
+    void addExchangeBytes(const QString &fileName, QByteArray bytes);
 
     bool isEmpty() const { return m_files.isEmpty(); }
     /// In the order first added; a file added again keeps its place and takes the later content.
+    /// Those of the exchange folder too.
     QStringList fileNames() const;
     const QList<File> &files() const { return m_files; }
 
 private:
+    void add(File file);
+
     QList<File> m_files;
 };

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QRegularExpression>
 #include <QtDebug>
 
 #include <algorithm>
@@ -76,8 +77,9 @@ struct DataStore::CloudErrors
     }
 };
 
-DataStore::DataStore(const QString &dataDir)
+DataStore::DataStore(const QString &dataDir, const QString &exchangeDir)
     : m_dataDir(dataDir)
+    , m_exchangeDir(exchangeDir)
     , m_cloudErrors(std::make_unique<CloudErrors>())
     , m_owner(std::make_unique<QObject>())
     , m_cloudCopier(std::make_unique<CloudCopier>([this](const FileError &error) { cloudCopyFailed(error); }))
@@ -96,6 +98,15 @@ DataStore::~DataStore()
 QString DataStore::dataPath(const QString &fileName) const
 {
     return joinPath(m_dataDir, fileName);
+}
+
+QString DataStore::pathIn(Folder folder, const QString &fileName) const
+{
+    if (folder == Folder::Data)
+        return dataPath(fileName);
+    if (m_exchangeDir.isEmpty())
+        throw FileError(fileName, u"Ο φάκελος ανταλλαγής με το ταμείο δεν έχει οριστεί."_s);
+    return joinPath(m_exchangeDir, fileName);
 }
 
 QString DataStore::cloudPath(const QString &fileName) const
@@ -135,6 +146,11 @@ QString DataStore::dataFolder() const
     return QFileInfo(dataPath(CommitJournal::FileName)).absolutePath();
 }
 
+QString DataStore::exchangeFolder() const
+{
+    return QFileInfo(pathIn(Folder::Exchange, CommitJournal::FileName)).absolutePath();
+}
+
 QString DataStore::journalPath() const
 {
     return dataPath(CommitJournal::FileName);
@@ -150,64 +166,119 @@ bool DataStore::isStoreFileName(const QString &fileName)
     });
 }
 
-void DataStore::commit(const Changeset &changes) const
+QList<FileError> DataStore::commit(const Changeset &changes) const
 {
-    commitLocally(changes);
+    QList<FileError> exchangeErrors = commitLocally(changes);
     queueCloudCopies(changes);
+    return exchangeErrors;
 }
 
-void DataStore::commitLocally(const Changeset &changes) const
+QList<FileError> DataStore::commitLocally(const Changeset &changes) const
 {
+    QList<FileError> exchangeErrors;
     if (changes.isEmpty())
-        return;
+        return exchangeErrors;
     // An action that failed after it counted as saved is finished first, so that its journal
     // can never be completed over the files of this one.
-    if (QFileInfo::exists(journalPath()))
-        completeJournal();
+    if (QFileInfo::exists(journalPath())) {
+        JournalOutcome outcome = completeJournal();
+        if (!outcome.problems.isEmpty())
+            throw FileError(journalPath(), Recovery::setAsideMessage(), outcome.problems.join(u"; "_s));
+        exchangeErrors += std::move(outcome.exchangeErrors);
+    }
 
-    const QList<Changeset::File> &files = changes.files();
     const QString folder = dataFolder();
     const QString journal = journalPath();
     const QString token = DurableFile::newToken();
 
+    struct Pending
+    {
+        const Changeset::File *file;
+        QString target;
+        std::unique_ptr<DurableFile::Temporary> temporary;
+    };
+    // Data files first, so that the till's files are put in place last and their failure
+    // leaves the agency's own files saved.
+    std::vector<Pending> pending;
+    for (const Changeset::File &file : changes.files()) {
+        if (file.folder == Folder::Data)
+            pending.push_back({ &file, dataPath(file.name), nullptr });
+    }
+    const auto dataFiles = qsizetype(pending.size());
+    for (const Changeset::File &file : changes.files()) {
+        if (file.folder == Folder::Exchange)
+            pending.push_back({ &file, pathIn(Folder::Exchange, file.name), nullptr });
+    }
+
     // Until the journal is in place nothing has replaced anything: on a failure the
     // temporaries remove themselves and the old files stand. All are written before any is
     // synced, so that the disk works on them together; the journal's temporary with them.
-    QStringList targets;
-    std::vector<std::unique_ptr<DurableFile::Temporary>> temporaries;
-    for (const Changeset::File &file : files) {
-        targets.append(dataPath(file.name));
-        temporaries.push_back(std::make_unique<DurableFile::Temporary>(targets.last(), token));
-        temporaries.back()->write(file.bytes);
+    // A till's file that cannot be written is left out of the save and reported.
+    for (Pending &item : pending) {
+        if (item.file->folder == Folder::Data) {
+            item.temporary = std::make_unique<DurableFile::Temporary>(item.target, token);
+            item.temporary->write(item.file->bytes);
+            continue;
+        }
+        try {
+            item.temporary = std::make_unique<DurableFile::Temporary>(item.target, token);
+            item.temporary->write(item.file->bytes);
+        } catch (const FileError &error) {
+            item.temporary.reset();
+            exchangeErrors.append(error);
+        }
     }
-    std::unique_ptr<DurableFile::Temporary> journalTemporary;
-    if (files.size() > 1) {
-        journalTemporary = std::make_unique<DurableFile::Temporary>(journal, token);
-        journalTemporary->write(CommitJournal::toBytes({ token, changes.fileNames() }));
+    for (Pending &item : pending) {
+        if (!item.temporary)
+            continue;
+        if (item.file->folder == Folder::Data) {
+            item.temporary->sync();
+            continue;
+        }
+        try {
+            item.temporary->sync();
+        } catch (const FileError &error) {
+            item.temporary.reset();
+            exchangeErrors.append(error);
+        }
     }
-    for (const auto &temporary : temporaries)
-        temporary->sync();
+    std::erase_if(pending, [](const Pending &item) { return !item.temporary; });
+    if (pending.empty())
+        return exchangeErrors;
+    const bool exchange = qsizetype(pending.size()) > dataFiles;
 
-    if (!journalTemporary) {
+    if (pending.size() == 1) {
         // One rename is atomic by itself; no journal needed. The folder is not synced: a power
         // cut may then bring back the file as it was before this action, never a torn one, and
         // the next action of several files syncs the folder before it replaces anything. A
         // folder sync would double the cost of every scan.
-        DurableFile::replace(temporaries.front()->path(), targets.front());
-        temporaries.front()->keep();
-        return;
+        DurableFile::replace(pending.front().temporary->path(), pending.front().target);
+        pending.front().temporary->keep();
+        return exchangeErrors;
     }
-    journalTemporary->sync();
-    DurableFile::replace(journalTemporary->path(), journal);
-    journalTemporary->keep();
-    for (const auto &temporary : temporaries)
-        temporary->keep(); // the journal's now
+
+    CommitJournal::Entry entry { token, {} };
+    for (const Pending &item : pending)
+        entry.files.append(CommitJournal::fileOf(item.file->folder, item.file->name, item.file->bytes));
+    DurableFile::Temporary journalTemporary(journal, token);
+    journalTemporary.write(CommitJournal::toBytes(entry));
+    journalTemporary.sync();
+    // The temporaries' names reach the disk before the journal's can: a file system that keeps
+    // no order between names could otherwise keep the journal and lose a temporary, and a
+    // start would find a save it cannot complete.
+    DurableFile::syncFolder(folder);
+    if (exchange)
+        DurableFile::syncFolder(exchangeFolder());
+    DurableFile::replace(journalTemporary.path(), journal);
+    journalTemporary.keep();
+    for (const Pending &item : pending)
+        item.temporary->keep(); // the journal's now
 
     // From here on the action counts as saved: whatever fails is completed from the journal.
     try {
         DurableFile::syncFolder(folder); // the journal is on the disk before any file is replaced
-        for (qsizetype i = 0; i < files.size(); ++i)
-            DurableFile::replace(temporaries.at(i)->path(), targets.at(i));
+        for (qsizetype i = 0; i < dataFiles; ++i)
+            DurableFile::replace(pending.at(i).temporary->path(), pending.at(i).target);
         DurableFile::syncFolder(folder);
     } catch (const FileError &error) {
         throw FileError(error.path(),
@@ -215,12 +286,63 @@ void DataStore::commitLocally(const Changeset &changes) const
                             .arg(error.reason()),
                         error.detail());
     }
+    if (exchange) {
+        for (qsizetype i = dataFiles; i < qsizetype(pending.size()); ++i)
+            putTillFileInPlace(pending.at(i).temporary->path(), pending.at(i).target, exchangeErrors);
+        syncTillFolder(exchangeErrors);
+    }
     // Not synced: should the journal come back after a power cut, its temporaries are gone, and
     // those of the next action carry another token.
     DurableFile::remove(journal);
+    return exchangeErrors;
 }
 
-QStringList DataStore::completeJournal() const
+/// A till's file that cannot take its place is not retried: the till reads an older total
+/// until the next save, and the operator is told.
+void DataStore::putTillFileInPlace(const QString &temporary, const QString &target, QList<FileError> &errors) const
+{
+    try {
+        DurableFile::replace(temporary, target);
+    } catch (const FileError &error) {
+        errors.append(error);
+        DurableFile::remove(temporary);
+    }
+}
+
+void DataStore::syncTillFolder(QList<FileError> &errors) const
+{
+    try {
+        DurableFile::syncFolder(exchangeFolder());
+    } catch (const FileError &error) {
+        errors.append(error);
+    }
+}
+
+namespace {
+
+/// What a file of an interrupted save holds: the temporary waiting to be renamed, or the
+/// target already renamed, each checked against the journal.
+enum class JournalFileState { Waiting, InPlace, Unknown, FolderGone };
+
+bool holdsRecorded(const QString &path, const CommitJournal::File &recorded)
+{
+    QFile file(path);
+    if (file.size() != recorded.size || !file.open(QIODevice::ReadOnly))
+        return false;
+    return CommitJournal::sha256(file.readAll()) == recorded.sha256;
+}
+
+} // namespace
+
+QString DataStore::Recovery::setAsideMessage()
+{
+    return u"Η τελευταία αποθήκευση διακόπηκε και δεν μπορεί να ολοκληρωθεί με ασφάλεια, γιατί τα αρχεία της "
+           u"δεν βρέθηκαν όπως γράφτηκαν. Τα αρχεία δεδομένων έμειναν όπως ήταν. Ελέγξτε την τελευταία ενέργεια "
+           u"(μέτρηση, παραλαβή ή κλείσιμο βάρδιας) πριν συνεχίσετε· οι λεπτομέρειες γράφτηκαν στο αρχείο "
+           u"καταγραφής velkaro.log."_s;
+}
+
+DataStore::JournalOutcome DataStore::completeJournal() const
 {
     const QString journal = journalPath();
     QFile file(journal);
@@ -233,20 +355,83 @@ QStringList DataStore::completeJournal() const
         throw FileError(journal,
                         u"Το ημερολόγιο μιας αποθήκευσης που διακόπηκε είναι κατεστραμμένο· τα αρχεία "
                         u"δεδομένων μένουν όπως είναι."_s);
-    QStringList completed;
-    for (const QString &name : entry->fileNames) {
-        const QString target = dataPath(name);
+
+    struct Item
+    {
+        QString target;
+        QString temporary;
+        JournalFileState state;
+    };
+    QList<Item> items;
+    bool anyWaiting = false;
+    bool exchange = false;
+    for (const CommitJournal::File &recorded : entry->files) {
+        if (recorded.folder == Folder::Exchange && (m_exchangeDir.isEmpty() || !QFileInfo(m_exchangeDir).isDir())) {
+            // The till's folder has gone since: its files have nowhere to go, as with any save.
+            items.append({ recorded.name, QString(), JournalFileState::FolderGone });
+            continue;
+        }
+        exchange = exchange || recorded.folder == Folder::Exchange;
+        const QString target = pathIn(recorded.folder, recorded.name);
         const QString temporary = DurableFile::temporaryPath(target, entry->token);
-        // A temporary that is gone was renamed into place before the interruption.
-        if (QFileInfo::exists(temporary)) {
-            DurableFile::replace(temporary, target);
-            completed.append(name);
+        const bool waiting = QFileInfo::exists(temporary);
+        anyWaiting = anyWaiting || waiting;
+        items.append({ target, temporary, waiting ? JournalFileState::Waiting : JournalFileState::Unknown });
+    }
+
+    JournalOutcome outcome;
+    // With no temporary left every file was renamed before the interruption: the journal came
+    // back after a power cut, and later one-file saves may have replaced its files since.
+    if (anyWaiting) {
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            Item &item = items[i];
+            const CommitJournal::File &recorded = entry->files.at(i);
+            if (item.state == JournalFileState::FolderGone || !recorded.isRecorded())
+                continue; // a journal of the first form: a temporary that is gone was renamed
+            if (item.state == JournalFileState::Waiting) {
+                if (!holdsRecorded(item.temporary, recorded))
+                    outcome.problems.append(QDir::toNativeSeparators(item.temporary)
+                                            + u": the temporary is not the content the journal recorded"_s);
+            } else if (holdsRecorded(item.target, recorded)) {
+                item.state = JournalFileState::InPlace;
+            } else {
+                outcome.problems.append(QDir::toNativeSeparators(item.target)
+                                        + u": neither its temporary nor the content the journal recorded"_s);
+            }
+        }
+    }
+    if (!outcome.problems.isEmpty()) {
+        // Changing nothing keeps whatever can still be put right by hand.
+        const QString aside = journal + u'.' + entry->token + CommitJournal::AsideSuffix;
+        DurableFile::replace(journal, aside);
+        DurableFile::syncFolder(dataFolder());
+        qWarning("Interrupted save set aside as %ls: %ls", qUtf16Printable(aside),
+                 qUtf16Printable(outcome.problems.join(u"; "_s)));
+        return outcome;
+    }
+
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Item &item = items.at(i);
+        if (item.state == JournalFileState::Waiting && entry->files.at(i).folder == Folder::Data) {
+            DurableFile::replace(item.temporary, item.target);
+            outcome.completed.append(entry->files.at(i).name);
         }
     }
     DurableFile::syncFolder(dataFolder());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Item &item = items.at(i);
+        if (item.state == JournalFileState::Waiting && entry->files.at(i).folder == Folder::Exchange) {
+            const qsizetype errors = outcome.exchangeErrors.size();
+            putTillFileInPlace(item.temporary, item.target, outcome.exchangeErrors);
+            if (outcome.exchangeErrors.size() == errors)
+                outcome.completed.append(QDir::toNativeSeparators(item.target));
+        }
+    }
+    if (exchange)
+        syncTillFolder(outcome.exchangeErrors);
     if (!DurableFile::remove(journal))
         qWarning("Cannot remove the completed journal %ls", qUtf16Printable(journal));
-    return completed;
+    return outcome;
 }
 
 DataStore::Recovery DataStore::recover() const
@@ -254,20 +439,45 @@ DataStore::Recovery DataStore::recover() const
     Recovery recovery;
     if (QFileInfo::exists(journalPath())) {
         recovery.journalFound = true;
-        recovery.completed = completeJournal();
+        JournalOutcome outcome = completeJournal();
+        recovery.completed = std::move(outcome.completed);
+        recovery.setAside = !outcome.problems.isEmpty();
+        recovery.setAsideProblems = std::move(outcome.problems);
+        recovery.exchangeErrors = std::move(outcome.exchangeErrors);
     }
-    // Whatever temporary is left belongs to an action that never counted as saved.
-    const QDir folder(dataFolder());
+    // Whatever temporary is left belongs to an action that never counted as saved, but for
+    // those of a journal set aside.
+    discardTemporaries(dataFolder(), false, recovery);
+    if (!m_exchangeDir.isEmpty() && QFileInfo(m_exchangeDir).isDir())
+        discardTemporaries(exchangeFolder(), true, recovery);
+    return recovery;
+}
+
+void DataStore::discardTemporaries(const QString &folderPath, bool exchange, Recovery &recovery) const
+{
+    QStringList keptTokens;
+    const QDir data(dataFolder());
+    for (const QString &aside : data.entryList({ CommitJournal::FileName + u".*"_s + CommitJournal::AsideSuffix },
+                                               QDir::Files | QDir::Hidden | QDir::System))
+        keptTokens.append(aside.section(u'.', -2, -2));
+
+    const QDir folder(folderPath);
+    // The exchange folder is the till's: only names that this store's temporaries have there.
+    static const QRegularExpression ownTemporary(u"^[^/\\\\]+\\.([0-9a-f]{1,16})\\.new$"_s);
     const QStringList leftovers = folder.entryList({ u"*"_s + DurableFile::TemporarySuffix },
                                                    QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : leftovers) {
-        if (DurableFile::remove(folder.filePath(name)))
-            recovery.discarded.append(name);
+        const QRegularExpressionMatch match = ownTemporary.match(name);
+        if (exchange && !match.hasMatch())
+            continue;
+        if (match.hasMatch() && keptTokens.contains(match.captured(1)))
+            continue;
+        const QString path = folder.filePath(name);
+        if (DurableFile::remove(path))
+            recovery.discarded.append(exchange ? QDir::toNativeSeparators(path) : name);
         else
-            qWarning("Cannot remove the unfinished temporary file %ls",
-                     qUtf16Printable(folder.filePath(name)));
+            qWarning("Cannot remove the unfinished temporary file %ls", qUtf16Printable(path));
     }
-    return recovery;
 }
 
 void DataStore::queueCloudCopies(const Changeset &changes) const
@@ -334,7 +544,8 @@ void DataStore::saveLines(const QStringList &lines, const QString &fileName, Clo
 /// after the copies queued earlier, and a failure is thrown to the caller.
 void DataStore::saveWithCloudCopyNow(const Changeset &changes) const
 {
-    commitLocally(changes);
+    for (const FileError &error : commitLocally(changes))
+        qWarning("%ls", qUtf16Printable(error.logText()));
     const Changeset::File &file = changes.files().first();
     if (file.cloud == Cloud::Copy && m_cloudFlag) {
         waitForCloudCopies();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "store/FileError.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +11,6 @@
 
 class Changeset;
 class CloudCopier;
-class FileError;
 class QObject;
 class Settings;
 class Table;
@@ -17,12 +19,14 @@ class Table;
 /// into the cloud folder when the cloud copy is on.
 ///
 /// An operator action saves the files it changed with commit(): after a crash or power cut at
-/// any moment the data folder holds every file of the action or none of them. Each file is
-/// written beside its target ("trexon.zel.<token>.new") and synced to the disk; for more than
-/// one file a journal naming them is then put in place (see CommitJournal); the files are
-/// renamed over the old ones and the folder is synced; the journal is removed. recover() at
-/// start completes an action whose journal it finds and removes the temporaries of one that
-/// never got that far.
+/// any moment the data folder holds every file of the action or none of them. The files the
+/// till program reads from the exchange folder may belong to the same action, and follow it
+/// the same way. Each file is written beside its target ("trexon.zel.<token>.new") and synced
+/// to the disk; for more than one file the folders are synced, so that every temporary's name
+/// is on the disk, and only then is a journal naming them put in place (see CommitJournal); the
+/// files are renamed over the old ones and the folders are synced; the journal is removed.
+/// recover() at start completes an action whose journal it finds, after checking each file
+/// against the journal, and removes the temporaries of one that never got that far.
 ///
 /// Write failures throw FileError. The cloud copies follow a successful local save on a
 /// background thread; their failures go to the cloud error handler.
@@ -30,9 +34,12 @@ class DataStore
 {
 public:
     enum class Cloud { Copy, Skip };
+    /// Where a file of a save lives: the data folder, or the exchange folder of the till.
+    enum class Folder { Data, Exchange };
 
-    /// @p dataDir with or without a trailing separator.
-    explicit DataStore(const QString &dataDir);
+    /// @p dataDir and @p exchangeDir with or without a trailing separator; without an exchange
+    /// folder a save holds data-folder files only.
+    explicit DataStore(const QString &dataDir, const QString &exchangeDir = QString());
     /// Waits for the cloud copies still queued (see waitForCloudCopies()).
     ~DataStore();
     DataStore(const DataStore &) = delete;
@@ -40,6 +47,9 @@ public:
 
     QString dataDir() const { return m_dataDir; }
     QString dataPath(const QString &fileName) const;
+    QString exchangeDir() const { return m_exchangeDir; }
+    /// @p fileName in @p folder; throws FileError for the exchange folder when there is none.
+    QString pathIn(Folder folder, const QString &fileName) const;
 
     bool cloudFlag() const { return m_cloudFlag; }
     QString cloudFolder() const { return m_cloudFolder; }
@@ -60,19 +70,33 @@ public:
     /// temporaries and throws FileError. A failure after it (a rename, or the folder sync)
     /// throws FileError too, but the action counts as saved: the next commit() or recover()
     /// puts the remaining files in place first. An empty changeset writes nothing.
-    void commit(const Changeset &changes) const;
+    ///
+    /// The till's files of the exchange folder never stop the agency's own save: one that
+    /// cannot be written or put in place is left as it was, and its failure is returned.
+    QList<FileError> commit(const Changeset &changes) const;
 
     /// What recover() found in the data folder, for the start-up log.
     struct Recovery
     {
         /// A journal was there: the last action was interrupted after it counted as saved.
         bool journalFound = false;
-        /// Files of that action put in place now (the others had been before the interruption).
+        /// Files of that action put in place now (the others had been before the interruption);
+        /// those of the exchange folder by their path.
         QStringList completed;
         /// Temporaries of an action that never counted as saved, removed; its old files stand.
+        /// Those of the exchange folder by their path.
         QStringList discarded;
+        /// The journal's files were not as it recorded them, so the action could not be
+        /// completed safely: nothing was changed, the journal and its temporaries were set
+        /// aside, and setAsideProblems says, for the log, which file was found how.
+        bool setAside = false;
+        QStringList setAsideProblems;
+        /// Files of the till that could not be put in place (their temporaries are removed).
+        QList<FileError> exchangeErrors;
 
         bool isEmpty() const { return !journalFound && discarded.isEmpty(); }
+        /// The operator's message for a journal set aside.
+        static QString setAsideMessage();
     };
     /// Call once at start, before anything is loaded. Throws FileError when a journal cannot be
     /// read or completed; the files are then left as they are.
@@ -111,15 +135,26 @@ public:
 private:
     void ensureCloudFolder();
     QString dataFolder() const;
+    QString exchangeFolder() const;
     QString journalPath() const;
-    void commitLocally(const Changeset &changes) const;
+    QList<FileError> commitLocally(const Changeset &changes) const;
     void saveWithCloudCopyNow(const Changeset &changes) const;
     void queueCloudCopies(const Changeset &changes) const;
-    QStringList completeJournal() const;
+    struct JournalOutcome
+    {
+        QStringList completed;
+        QStringList problems; // not empty: set aside, nothing changed
+        QList<FileError> exchangeErrors;
+    };
+    JournalOutcome completeJournal() const;
+    void putTillFileInPlace(const QString &temporary, const QString &target, QList<FileError> &errors) const;
+    void syncTillFolder(QList<FileError> &errors) const;
+    void discardTemporaries(const QString &folder, bool exchange, Recovery &recovery) const;
     void cloudCopyFailed(const FileError &error) const;
     void deliverCloudErrors() const;
 
     QString m_dataDir;
+    QString m_exchangeDir;
     bool m_cloudFlag = false;
     QString m_cloudFolder;
 

@@ -27,6 +27,18 @@ QString systemError()
     return qt_error_string(-1);
 }
 
+std::function<void(const Step &)> &stepObserver()
+{
+    static std::function<void(const Step &)> observer;
+    return observer;
+}
+
+void observe(Step::Kind kind, const QString &path, const QString &to = QString())
+{
+    if (stepObserver())
+        stepObserver()(Step { kind, path, to });
+}
+
 /// Syncs an open file's data (and the size that makes it readable) to the disk.
 bool syncToDisk(QFile &file)
 {
@@ -58,6 +70,7 @@ Temporary::Temporary(const QString &target, const QString &token)
 {
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw FileError(m_target, u"Το αρχείο δεν ανοίγει για εγγραφή."_s, m_file.errorString());
+    observe(Step::Kind::Create, m_file.fileName());
 }
 
 Temporary::~Temporary()
@@ -100,6 +113,7 @@ void Temporary::sync()
         fail(u"Η εγγραφή στον δίσκο απέτυχε. Τα αποθηκευμένα δεδομένα έμειναν όπως ήταν."_s, systemError());
     // Closed before it is renamed, which some systems refuse for an open file.
     m_file.close();
+    observe(Step::Kind::Sync, m_file.fileName());
 }
 
 void replace(const QString &from, const QString &to)
@@ -113,6 +127,7 @@ void replace(const QString &from, const QString &to)
 #endif
     if (!done)
         throw FileError(to, u"Το νέο αρχείο δεν μπορεί να πάρει τη θέση του παλιού."_s, systemError());
+    observe(Step::Kind::Rename, from, to);
 }
 
 void syncFolder(const QString &folder)
@@ -133,12 +148,22 @@ void syncFolder(const QString &folder)
         throw FileError(folder, u"Ο φάκελος δεν μπορεί να ενημερωθεί στον δίσκο."_s, systemError());
     }
 #endif
+    observe(Step::Kind::SyncFolder, folder);
 }
 
 bool remove(const QString &path)
 {
     QFile file(path);
-    return file.remove() || !file.exists();
+    if (file.remove()) {
+        observe(Step::Kind::Remove, path);
+        return true;
+    }
+    return !file.exists();
+}
+
+void setStepObserver(std::function<void(const Step &)> observer)
+{
+    stepObserver() = std::move(observer);
 }
 
 void replaceAtomically(const QString &path, const QByteArray &bytes)

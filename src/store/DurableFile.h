@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
+
 /// The file operations a save is made of, each checked and each reaching the disk before it
 /// returns, so that a full disk, a failing device or a power cut can never leave an empty or
 /// short file in place of a good one. Every failure throws FileError, with the system's reason.
@@ -61,5 +63,24 @@ bool remove(const QString &path);
 /// One file on its own: a Temporary written and synced, replace(), syncFolder(). On any failure
 /// before the rename the old file stands as it was and no temporary is left.
 void replaceAtomically(const QString &path, const QByteArray &bytes);
+
+/// One step that a save has just taken on the file system. The power-cut tests replay the
+/// steps to build every state a disk may be left in.
+struct Step
+{
+    enum class Kind {
+        Create, // a temporary at path, empty
+        Sync, // the temporary at path holds its content on the disk and is closed
+        Rename, // path over to
+        SyncFolder, // every name in the folder path is on the disk
+        Remove, // path
+    };
+    Kind kind;
+    QString path;
+    QString to;
+};
+/// Called after each step that succeeded, on the thread that took it; none by default. Not
+/// for use while saves run on other threads.
+void setStepObserver(std::function<void(const Step &)> observer);
 
 } // namespace DurableFile

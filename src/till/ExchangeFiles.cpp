@@ -1,5 +1,7 @@
 #include "till/ExchangeFiles.h"
 
+#include "store/Changeset.h"
+#include "store/DataStore.h"
 #include "store/DurableFile.h"
 #include "store/TextCipher.h"
 
@@ -8,22 +10,31 @@
 #include <QFile>
 #include <QFileInfo>
 
-ExchangeFiles::ExchangeFiles(const QString &folder, const TextCipher &crypt1)
-    : m_folder(folder)
+ExchangeFiles::ExchangeFiles(const DataStore &store, const TextCipher &crypt1)
+    : m_store(store)
     , m_crypt1(crypt1)
 {
 }
 
-bool ExchangeFiles::folderExists() const
+QString ExchangeFiles::folder() const
 {
-    return QFileInfo(m_folder).isDir();
+    return m_store.exchangeDir();
 }
 
-void ExchangeFiles::writeStockTotal(const QString &total) const
+QString ExchangeFiles::path(const QString &fileName) const
 {
-    if (!folderExists())
-        return;
-    DurableFile::replaceAtomically(path(StockTotalFile), m_crypt1.encrypt(total).toLatin1());
+    return m_store.pathIn(DataStore::Folder::Exchange, fileName);
+}
+
+bool ExchangeFiles::folderExists() const
+{
+    return !folder().isEmpty() && QFileInfo(folder()).isDir();
+}
+
+void ExchangeFiles::addStockTotal(Changeset &changes, const QString &total) const
+{
+    if (folderExists())
+        changes.addExchangeBytes(StockTotalFile, m_crypt1.encrypt(total).toLatin1());
 }
 
 long long ExchangeFiles::receptionCounter() const
@@ -43,13 +54,12 @@ long long ExchangeFiles::receptionCounter() const
     return ok ? count : 0;
 }
 
-long long ExchangeFiles::raiseReceptionCounter() const
+long long ExchangeFiles::addRaisedReceptionCounter(Changeset &changes) const
 {
     if (!folderExists())
         return 0;
     const long long next = receptionCounter() + 1;
-    DurableFile::replaceAtomically(path(ReceptionCounterFile),
-                                   m_crypt1.encrypt(QString::number(next)).toLatin1() + "\r\n");
+    changes.addExchangeBytes(ReceptionCounterFile, m_crypt1.encrypt(QString::number(next)).toLatin1() + "\r\n");
     return next;
 }
 
@@ -63,5 +73,5 @@ bool ExchangeFiles::writeDoneMarker() const
 
 bool ExchangeFiles::doneMarkerExists() const
 {
-    return QFileInfo::exists(path(DoneMarkerFile));
+    return !folder().isEmpty() && QFileInfo::exists(path(DoneMarkerFile));
 }

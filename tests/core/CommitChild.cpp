@@ -1,6 +1,6 @@
 // Saves one action after another in a data folder until it is killed:
 //
-//     velkaro-commit-child MODE DATA-FOLDER
+//     velkaro-commit-child MODE DATA-FOLDER EXCHANGE-FOLDER
 //
 // Prints "ready" once it is about to save, then "committed N" after every commit that
 // returned. The kill test (tst_commitkill) kills it at random moments and checks the folder.
@@ -169,7 +169,7 @@ int closeShifts(DataStore &store)
     Clock clock;
     NoPrinter printer;
     Counting counting(data, store, ciphers.crypt2, session);
-    const ExchangeFiles exchange(store.dataPath(QStringLiteral("no-till/")), ciphers.crypt1);
+    const ExchangeFiles exchange(store, ciphers.crypt1);
     Receptions receptions(data, store, ciphers.crypt1, ciphers.crypt2, session, clock, counting, exchange);
     ShiftClosing closing(data, store, ciphers.crypt1, session, clock, counting, exchange, receptions, printer);
     std::puts("ready");
@@ -189,18 +189,54 @@ int closeShifts(DataStore &store)
     }
 }
 
+int receivePacks(DataStore &store)
+{
+    using namespace CommitChildActions;
+    const Ciphers ciphers(AppConfig::defaults().cipherKey);
+    AgencyData data;
+    // Goes on from what the folder holds, as the program does at its next start.
+    DataLoader loader(data, store, ciphers.crypt1);
+    loader.loadTablesAndTexts();
+    SettingsRows::complete(data.settingsTable);
+    data.catalogue.reset(CatalogueTable::descriptor().header, 1);
+    setRow(data.catalogue, 1, {ReceivedGame, QStringLiteral("ΤΡΙΦΥΛΛΙ"), QStringLiteral("5"), QStringLiteral("0")});
+
+    SessionState session;
+    Clock clock;
+    Counting counting(data, store, ciphers.crypt2, session);
+    counting.recompute();
+    const ExchangeFiles exchange(store, ciphers.crypt1);
+    Receptions receptions(data, store, ciphers.crypt1, ciphers.crypt2, session, clock, counting, exchange);
+    qint64 received = 0;
+    for (int r = 1; r < data.closedPacks.rowCount(); ++r)
+        received += data.closedPacks.cell(ClosedPacksTable::Code, r).isEmpty() ? 0 : 1;
+    std::puts("ready");
+    std::fflush(stdout);
+    for (;;) {
+        ++received;
+        const QString pack = QStringLiteral("%1").arg(received, 7, 10, QLatin1Char('0'));
+        const ReceptionOutcome outcome = receptions.receive(ReceivedGame + pack + QStringLiteral("00042"));
+        if (outcome.status != ReceptionOutcome::Status::Received || outcome.exchangeError) {
+            std::fputs("the pack was not received with the till's files\n", stderr);
+            return 1;
+        }
+        std::printf("committed %lld\n", static_cast<long long>(received));
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
-    if (arguments.size() != 3) {
-        std::fputs("usage: velkaro-commit-child MODE DATA-FOLDER\n", stderr);
+    if (arguments.size() != 4) {
+        std::fputs("usage: velkaro-commit-child MODE DATA-FOLDER EXCHANGE-FOLDER\n", stderr);
         return 2;
     }
     const QString mode = arguments.at(1);
-    DataStore store(arguments.at(2));
+    DataStore store(arguments.at(2), arguments.at(3));
     try {
         store.createDataFolder();
         store.recover();
@@ -210,6 +246,8 @@ int main(int argc, char **argv)
             return scanOpeningClosedPacks(store);
         if (mode == CommitChildActions::ShiftClosing)
             return closeShifts(store);
+        if (mode == CommitChildActions::Reception)
+            return receivePacks(store);
     } catch (const FileError &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));
         return 1;

@@ -86,7 +86,14 @@ inline int rowsOfPack(const Table &table, const QString &pack)
 }
 
 /// "shift-closing": an agency of two open and two closed packs closes one shift after another,
-/// a few tickets sold before each; every closing saves its files in one commit.
+/// a few tickets sold before each; every closing saves its files in one commit, with the
+/// till's stock total.
 inline const QString ShiftClosing = QStringLiteral("shift-closing");
+
+/// "reception": an agency with nothing counted receives one new pack of the received game after
+/// another; every reception saves its files in one commit, with the till's counter and stock
+/// total. The packs are numbered 1, 2, 3 ... in the order received.
+inline const QString Reception = QStringLiteral("reception");
+inline const QString ReceivedGame = QStringLiteral("0300");
 
 } // namespace CommitChildActions

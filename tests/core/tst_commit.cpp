@@ -88,8 +88,10 @@ void makeInterruption(const QString &folder, const QStringList &names, const Int
         QVERIFY(writeFile(folder + name, newBytes(name)));
     for (const QString &name : state.temporaries)
         QVERIFY(writeFile(folder + name + u'.' + state.temporaryToken + u".new"_s, newBytes(name)));
-    const QByteArray journal = CommitJournal::toBytes(
-        { state.journalToken.isEmpty() ? state.temporaryToken : state.journalToken, names });
+    CommitJournal::Entry entry { state.journalToken.isEmpty() ? state.temporaryToken : state.journalToken, {} };
+    for (const QString &name : names)
+        entry.files.append(CommitJournal::fileOf(DataStore::Folder::Data, name, newBytes(name)));
+    const QByteArray journal = CommitJournal::toBytes(entry);
     if (state.journalTemporary)
         QVERIFY(
             writeFile(folder + CommitJournal::FileName + u'.' + state.temporaryToken + u".new"_s, journal));
@@ -123,6 +125,8 @@ private slots:
     void recoversInterruption_data();
     void recoversInterruption();
     void damagedJournalIsLeftAlone();
+    void tillFilesFollowTheSave();
+    void tillFileInTheWayLeavesTheSaveWhole();
 
     void cloudCopiesFollowCommit_data();
     void cloudCopiesFollowCommit();
@@ -472,6 +476,57 @@ void TestCommit::damagedJournalIsLeftAlone()
     QVERIFY_THROWS_EXCEPTION(FileError, store.commit(changesetOf({ u"mail.zel"_s })));
     QCOMPARE(QDir(folder).entryList(QDir::Files), before);
     QCOMPARE(readFile(folder + names.at(1) + u'.' + token + u".new"_s), newBytes(names.at(1)));
+}
+
+void TestCommit::tillFilesFollowTheSave()
+{
+    TempFolders folders;
+    const QString till = folders.exchangeDir();
+    QVERIFY(writeFile(till + u"tamiodata.zel"_s, "old total"));
+    DataStore store(folders.dataDir(), till);
+    Changeset changes = changesetOf(sixFiles.mid(0, 2));
+    changes.addExchangeBytes(u"tamiodata.zel"_s, "new total");
+    changes.addExchangeBytes(u"tamiodata2.zel"_s, "counter");
+    QCOMPARE(changes.fileNames().size(), 4);
+    QVERIFY(store.commit(changes).isEmpty());
+    QCOMPARE(readFile(till + u"tamiodata.zel"_s), QByteArray("new total"));
+    QCOMPARE(readFile(till + u"tamiodata2.zel"_s), QByteArray("counter"));
+    QCOMPARE(readFile(folders.dataPath(sixFiles.at(0))), newBytes(sixFiles.at(0)));
+    // Nothing of the till's in the data folder, nothing of the save left in either.
+    QVERIFY(!QFileInfo::exists(folders.dataPath(u"tamiodata.zel"_s)));
+    QCOMPARE(leftovers(folders.dataDir()), QStringList());
+    QCOMPARE(leftovers(till), QStringList());
+
+    // Without an exchange folder a till's file is refused before anything is written.
+    DataStore withoutTill(folders.dataDir());
+    Changeset more = changesetOf({ u"mail.zel"_s });
+    more.addExchangeBytes(u"tamiodata.zel"_s, "total");
+    QVERIFY_THROWS_EXCEPTION(FileError, withoutTill.commit(more));
+    QVERIFY(!QFileInfo::exists(folders.dataPath(u"mail.zel"_s)));
+}
+
+void TestCommit::tillFileInTheWayLeavesTheSaveWhole()
+{
+    TempFolders folders;
+    const QString till = folders.exchangeDir();
+    writeOldFiles(folders.dataDir(), sixFiles.mid(0, 2));
+    // A folder where the till's stock total belongs: its file cannot take the place.
+    QVERIFY(writeFile(till + u"tamiodata.zel/inside"_s, "x"));
+    DataStore store(folders.dataDir(), till);
+    Changeset changes = changesetOf(sixFiles.mid(0, 2));
+    changes.addExchangeBytes(u"tamiodata.zel"_s, "new total");
+    changes.addExchangeBytes(u"tamiodata2.zel"_s, "counter");
+
+    const QList<FileError> errors = store.commit(changes);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().path(), till + u"tamiodata.zel"_s);
+    // The agency's files and the other till file are saved; nothing is left to complete.
+    for (const QString &name : sixFiles.mid(0, 2))
+        QCOMPARE(readFile(folders.dataPath(name)), newBytes(name));
+    QCOMPARE(readFile(till + u"tamiodata2.zel"_s), QByteArray("counter"));
+    QCOMPARE(leftovers(folders.dataDir()), QStringList());
+    QCOMPARE(leftovers(till), QStringList());
+    QVERIFY(store.recover().isEmpty());
 }
 
 void TestCommit::cloudCopiesFollowCommit_data()

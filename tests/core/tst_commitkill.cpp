@@ -1,6 +1,7 @@
 // A real process saving one action after another is killed with SIGKILL at random moments;
 // after every kill the start-up recovery must leave all files of the action from the same
-// save, every one a valid table, and nothing of the interrupted save behind.
+// save, every one a valid table, the till's files of the exchange folder following the same
+// save, and nothing of the interrupted save behind in either folder.
 
 #include "CommitChildActions.h"
 #include "TestSupport.h"
@@ -15,6 +16,8 @@
 #include "store/DataStore.h"
 #include "store/FileError.h"
 #include "store/TableFile.h"
+#include "closed/tables/ClosedPacksTable.h"
+#include "till/ExchangeFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,12 +48,12 @@ qint64 lastCommitted(const QByteArray &output)
 /// Starts the child in @p mode, waits until it is about to save, lets it save for up to
 /// @p longestDelay ms and kills it. Returns what it printed after "ready", or an error text in
 /// @p problem.
-QByteArray runAndKill(const QString &mode, const QString &folder, int longestDelay, QRandomGenerator &random,
+QByteArray runAndKill(const QString &mode, const TempFolders &folders, int longestDelay, QRandomGenerator &random,
                       QString *problem)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral(VELKARO_COMMIT_CHILD), { mode, folder });
+    child.start(QStringLiteral(VELKARO_COMMIT_CHILD), { mode, folders.dataDir(), folders.exchangeDir() });
     if (!child.waitForStarted()) {
         *problem = child.errorString();
         return {};
@@ -74,6 +77,36 @@ QByteArray runAndKill(const QString &mode, const QString &folder, int longestDel
     return child.readAllStandardOutput();
 }
 
+/// The start after a kill: recovery, as the program runs it, in both folders.
+bool recoverAfterKill(const TempFolders &folders, const QString &context)
+{
+    DataStore store(folders.dataDir(), folders.exchangeDir());
+    try {
+        const DataStore::Recovery recovery = store.recover();
+        if (recovery.setAside || !recovery.exchangeErrors.isEmpty()) {
+            qWarning("%s: the interrupted save was not completed: %s", qPrintable(context),
+                     qPrintable(recovery.setAsideProblems.join(u"; "_s)));
+            return false;
+        }
+    } catch (const FileError &error) {
+        qWarning("%s: %s", qPrintable(context), qPrintable(error.message()));
+        return false;
+    }
+    return true;
+}
+
+/// A till's file deciphered; empty when it is not there.
+QString tillFile(const TempFolders &folders, const QString &name)
+{
+    const QString path = folders.exchangeDir() + name;
+    return QFileInfo::exists(path) ? opensslDecrypt(QString::fromLatin1(readFile(path)).trimmed()) : QString();
+}
+
+QStringList leftBehind(const QString &folder)
+{
+    return QDir(folder).entryList({ u"*.new"_s, CommitJournal::FileName + u"*"_s }, QDir::Files | QDir::Hidden);
+}
+
 } // namespace
 
 class TestCommitKill : public QObject
@@ -85,6 +118,7 @@ private slots:
     void killedSavesLeaveWholeActions();
     void killedScanLosesNoPack();
     void killedClosingLeavesWholeShifts();
+    void killedReceptionKeepsTheTillInStep();
 };
 
 void TestCommitKill::killedSavesLeaveWholeActions_data()
@@ -114,7 +148,7 @@ void TestCommitKill::killedSavesLeaveWholeActions()
     for (int kill = 0; kill < kills; ++kill) {
         const QString context = u"kill %1 (seed %2)"_s.arg(kill).arg(seed);
         QString problem;
-        const QByteArray output = runAndKill(mode, folder, longestDelay, random, &problem);
+        const QByteArray output = runAndKill(mode, folders, longestDelay, random, &problem);
         QVERIFY2(problem.isEmpty(), qPrintable(context + u": "_s + problem));
         // The child goes on from the generation on disk.
         const qint64 committed = std::max(generation, lastCommitted(output));
@@ -176,7 +210,7 @@ void TestCommitKill::killedScanLosesNoPack()
     for (int kill = 0; kill < 30; ++kill) {
         const QString context = u"kill %1 (seed %2)"_s.arg(kill).arg(seed);
         QString problem;
-        const QByteArray output = runAndKill(ScanOpensClosedPack, folder, 40, random, &problem);
+        const QByteArray output = runAndKill(ScanOpensClosedPack, folders, 40, random, &problem);
         QVERIFY2(problem.isEmpty(), qPrintable(context + u": "_s + problem));
         scansSaved += int(lastCommitted(output));
 
@@ -219,17 +253,15 @@ void TestCommitKill::killedClosingLeavesWholeShifts()
     for (int kill = 0; kill < 30; ++kill) {
         const QString context = u"kill %1 (seed %2)"_s.arg(kill).arg(seed);
         QString problem;
-        const QByteArray output = runAndKill(ShiftClosing, folder, 60, random, &problem);
+        const QByteArray output = runAndKill(ShiftClosing, folders, 60, random, &problem);
         QVERIFY2(problem.isEmpty(), qPrintable(context + u": "_s + problem));
         closingsSaved += lastCommitted(output);
 
         // The next start: recovery, then the folder as the program loads it.
-        DataStore store(folder);
-        try {
-            store.recover();
-        } catch (const FileError &error) {
-            QFAIL(qPrintable(context + u": "_s + error.message()));
-        }
+        QVERIFY2(recoverAfterKill(folders, context), qPrintable(context));
+        QVERIFY2(leftBehind(folders.exchangeDir()).isEmpty(),
+                 qPrintable(context + u": left in the till's folder: "_s + leftBehind(folders.exchangeDir()).join(u", "_s)));
+        DataStore store(folder, folders.exchangeDir());
         AgencyData data;
         DataLoader loader(data, store, ciphers.crypt1);
         loader.loadTablesAndTexts();
@@ -246,6 +278,8 @@ void TestCommitKill::killedClosingLeavesWholeShifts()
                  qPrintable(context + u": stock %1 against the last count %2"_s.arg(totals.stockTotal, data.lastCount)));
         QCOMPARE(totals.shiftSales, u"0"_s);
         QCOMPARE(data.mailLog.lines().size(), 9 * (shifts - 1));
+        // The till reads the stock total of the last closing; before the first, none.
+        QCOMPARE(tillFile(folders, ExchangeFiles::StockTotalFile), shifts > 1 ? data.lastCount : QString());
         if (shifts > 1) {
             QCOMPARE(data.mailLog.lines().last(), u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:"_s + history.cell(SalesHistoryTable::Sales, shifts));
             QCOMPARE(data.stockSnapshot.rowTexts(1), data.openPacks.rowTexts(1));
@@ -254,6 +288,61 @@ void TestCommitKill::killedClosingLeavesWholeShifts()
     }
     QVERIFY(closingsSaved > 0);
     qInfo("30 kills, %lld closings saved", closingsSaved);
+}
+
+void TestCommitKill::killedReceptionKeepsTheTillInStep()
+{
+    using namespace CommitChildActions;
+    TempFolders folders;
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    const Ciphers ciphers(AppConfig::defaults().cipherKey);
+    qint64 received = 0;
+
+    for (int kill = 0; kill < 30; ++kill) {
+        const QString context = u"kill %1 (seed %2)"_s.arg(kill).arg(seed);
+        QString problem;
+        const QByteArray output = runAndKill(Reception, folders, 60, random, &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(context + u": "_s + problem));
+        const qint64 reported = std::max(received, lastCommitted(output));
+
+        QVERIFY2(recoverAfterKill(folders, context), qPrintable(context));
+        QVERIFY2(leftBehind(folders.dataDir()).isEmpty(),
+                 qPrintable(context + u": left in the data folder: "_s + leftBehind(folders.dataDir()).join(u", "_s)));
+        QVERIFY2(leftBehind(folders.exchangeDir()).isEmpty(),
+                 qPrintable(context + u": left in the till's folder: "_s + leftBehind(folders.exchangeDir()).join(u", "_s)));
+        DataStore store(folders.dataDir(), folders.exchangeDir());
+        AgencyData data;
+        DataLoader loader(data, store, ciphers.crypt1);
+        loader.loadTablesAndTexts();
+        QVERIFY2(loader.report().isEmpty(), qPrintable(context + u": "_s + loader.report().message()));
+
+        // The packs on the shelf are those received, numbered in order, none twice.
+        qint64 onShelf = 0;
+        for (int r = 1; r < data.closedPacks.rowCount(); ++r) {
+            if (data.closedPacks.cell(ClosedPacksTable::Code, r).isEmpty())
+                continue;
+            ++onShelf;
+            QCOMPARE(data.closedPacks.cell(ClosedPacksTable::Pack, r), u"%1"_s.arg(onShelf, 7, 10, QLatin1Char('0')));
+        }
+        QVERIFY2(onShelf == reported || onShelf == reported + 1,
+                 qPrintable(context + u": %1 packs on the shelf, %2 reported received"_s.arg(onShelf).arg(reported)));
+        received = onShelf;
+        // The till counts every reception and reads the stock they make, 300 a pack.
+        const QString expectedCounter = onShelf == 0 ? QString() : QString::number(onShelf);
+        const QString expectedTotal = onShelf == 0 ? QString() : QString::number(300 * onShelf);
+        QVERIFY2(tillFile(folders, ExchangeFiles::ReceptionCounterFile) == expectedCounter,
+                 qPrintable(context + u": the till counts %1 receptions, %2 packs on the shelf"_s
+                                          .arg(tillFile(folders, ExchangeFiles::ReceptionCounterFile))
+                                          .arg(onShelf)));
+        QVERIFY2(tillFile(folders, ExchangeFiles::StockTotalFile) == expectedTotal,
+                 qPrintable(context + u": the till reads a stock of %1, %2 packs on the shelf"_s
+                                          .arg(tillFile(folders, ExchangeFiles::StockTotalFile))
+                                          .arg(onShelf)));
+        QCOMPARE(data.lastCount, onShelf == 0 ? data.lastCount : expectedTotal);
+    }
+    QVERIFY(received > 0);
+    qInfo("30 kills, %lld packs received", received);
 }
 
 QTEST_GUILESS_MAIN(TestCommitKill)

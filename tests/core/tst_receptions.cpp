@@ -19,6 +19,7 @@
 #include "store/SettingsRows.h"
 #include "store/SettingsTable.h"
 #include "store/TextCipher.h"
+#include "store/Changeset.h"
 #include "till/ExchangeFiles.h"
 
 #include <QDir>
@@ -46,10 +47,10 @@ class Agency
 public:
     explicit Agency(const QString &dataDir = {})
         : ciphers(AppConfig::defaults().cipherKey)
-        , store(dataDir.isEmpty() ? folders.dataDir() : dataDir)
+        , store(dataDir.isEmpty() ? folders.dataDir() : dataDir, folders.exchangeDir())
         , clock(QDateTime(QDate(2025, 3, 5), QTime(9, 7, 3)))
         , counting(data, store, ciphers.crypt2, session)
-        , exchange(folders.exchangeDir(), ciphers.crypt1)
+        , exchange(store, ciphers.crypt1)
         , receptions(data, store, ciphers.crypt1, ciphers.crypt2, session, clock, counting, exchange)
     {
         QDir().mkpath(folders.exchangeDir());
@@ -414,7 +415,9 @@ void TestReceptions::exchangeFiles()
     QCOMPARE(opensslDecrypt(secondTotal), a.counting.totals().stockTotal);
 
     // The same total twice gives two texts that read the same.
-    a.exchange.writeStockTotal(u"600"_s);
+    Changeset changes;
+    a.exchange.addStockTotal(changes, u"600"_s);
+    QVERIFY(a.store.commit(changes).isEmpty());
     const QString again = a.exchangeFile(ExchangeFiles::StockTotalFile);
     QVERIFY(again != secondTotal);
     QCOMPARE(opensslDecrypt(again), u"600"_s);
@@ -469,7 +472,15 @@ void TestReceptions::failedSaveLeavesEverythingAsBefore()
     const QString exchangeCounter = a.exchangeFile(ExchangeFiles::ReceptionCounterFile);
 
     QVERIFY(disk.remountReadOnly());
-    QVERIFY_THROWS_EXCEPTION(FileError, a.receptions.receive(barcode(u"1001"_s, u"0000003"_s)));
+    try {
+        a.receptions.receive(barcode(u"1001"_s, u"0000003"_s));
+        QFAIL("the reception was reported as saved");
+    } catch (const FileError &error) {
+        // The operator learns that the pack is not on the shelf and must be scanned again.
+        QVERIFY2(error.message().contains(u"ΤΟ ΠΑΚΕΤΟ ΔΕΝ ΠΑΡΑΛΗΦΘΗΚΕ: ΚΑΝΕΝΑ ΑΡΧΕΙΟ ΔΕΝ ΑΛΛΑΞΕ. ΜΟΛΙΣ ΔΙΟΡΘΩΘΕΙ ΤΟ "
+                                          u"ΠΡΟΒΛΗΜΑ, ΣΚΑΝΑΡΕΤΕ ΞΑΝΑ ΤΟ ΠΑΚΕΤΟ."_s),
+                 qPrintable(error.message()));
+    }
 
     QCOMPARE(filesIn(disk.path()), files);
     QCOMPARE(a.data.closedPacks.content(), closed);

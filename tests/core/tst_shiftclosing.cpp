@@ -68,10 +68,10 @@ class Agency
 public:
     explicit Agency(const QString &dataDir = {})
         : ciphers(AppConfig::defaults().cipherKey)
-        , store(dataDir.isEmpty() ? folders.dataDir() : dataDir)
+        , store(dataDir.isEmpty() ? folders.dataDir() : dataDir, folders.exchangeDir())
         , clock(QDateTime(QDate(2026, 3, 7), QTime(21, 30)))
         , counting(data, store, ciphers.crypt2, session)
-        , exchange(folders.exchangeDir(), ciphers.crypt1)
+        , exchange(store, ciphers.crypt1)
         , receptions(data, store, ciphers.crypt1, ciphers.crypt2, session, clock, counting, exchange)
         , closing(data, store, ciphers.crypt1, session, clock, counting, exchange, receptions, printer)
     {
@@ -340,16 +340,20 @@ void TestShiftClosing::notices_data()
     QTest::addColumn<QString>("row14");
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QList<bool>>("shown");
+    QTest::addColumn<bool>("closedPacks");
     // The 10-euro game has two closed packs and no open one; the 2-euro game has one of each.
-    QTest::newRow("neither") << u"0"_s << u"0"_s << QStringList() << QList<bool>();
+    QTest::newRow("neither") << u"0"_s << u"0"_s << QStringList() << QList<bool>() << true;
     QTest::newRow("open-pack notice") << u"0"_s << u"1"_s
                                       << QStringList {u"ΑΝΟΙΞΕ ΤΟ ΠΑΚΕΤΟ ΔΙΑΜΑΝΤΙ\nΑΝΟΙΞΕ ΤΟ ΠΑΚΕΤΟ ΔΙΑΜΑΝΤΙ"_s}
-                                      << QList<bool> {true};
+                                      << QList<bool> {true} << true;
     QTest::newRow("both: the notice replaces the suggestion")
         << u"1"_s << u"1"_s
         << QStringList {u"[10€] ΔΙΑΜΑΝΤΙ [60]\n"_s + QString(83, u'-'),
                         u"ΑΝΟΙΞΕ ΤΟ ΠΑΚΕΤΟ ΔΙΑΜΑΝΤΙ\nΑΝΟΙΞΕ ΤΟ ΠΑΚΕΤΟ ΔΙΑΜΑΝΤΙ"_s}
-        << QList<bool> {true, true};
+        << QList<bool> {true, true} << true;
+    // The empty table's blank row is no pack to open.
+    QTest::newRow("open-pack notice, no closed pack")
+        << u"0"_s << u"1"_s << QStringList {QString()} << QList<bool> {false} << false;
 }
 
 void TestShiftClosing::notices()
@@ -358,6 +362,7 @@ void TestShiftClosing::notices()
     QFETCH(QString, row14);
     QFETCH(QStringList, texts);
     QFETCH(QList<bool>, shown);
+    QFETCH(bool, closedPacks);
     Agency a;
     a.data.settings.setValue(SettingsRow::OrderSuggestion, row7);
     a.data.settings.setValue(SettingsRow::CellarReport, row14);
@@ -365,9 +370,11 @@ void TestShiftClosing::notices()
     // The registry build of the first notice is not what this test is about.
     QVERIFY(writeFile(a.folders.exchangeDir() + ExchangeFiles::DoneMarkerFile, "done"));
     a.addOpen(u"0200"_s, u"0000001"_s, u"99"_s);
-    a.addClosed(u"0200"_s, u"0000002"_s);
-    a.addClosed(u"1000"_s, u"0000003"_s);
-    a.addClosed(u"1000"_s, u"0000004"_s);
+    if (closedPacks) {
+        a.addClosed(u"0200"_s, u"0000002"_s);
+        a.addClosed(u"1000"_s, u"0000003"_s);
+        a.addClosed(u"1000"_s, u"0000004"_s);
+    }
     QSignalSpy notices(&a.closing, &ShiftClosing::noticeChanged);
     a.closing.close();
     QCOMPARE(notices.count(), texts.size());

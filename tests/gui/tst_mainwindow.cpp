@@ -69,6 +69,7 @@ private slots:
     void scanTabFocusesScanFieldUnlessWatching();
     void tabChangeRefreshesCloudSettings();
     void loadedStateIsShown();
+    void interruptedSaveIsCompletedBeforeLoading_data();
     void interruptedSaveIsCompletedBeforeLoading();
 };
 
@@ -381,8 +382,18 @@ void TestMainWindow::loadedStateIsShown()
     QCOMPARE(p.context.data.settingsTable.rowCount(), 50);
 }
 
+void TestMainWindow::interruptedSaveIsCompletedBeforeLoading_data()
+{
+    QTest::addColumn<bool>("temporaryIntact");
+
+    QTest::newRow("completed") << true;
+    // The temporary is not what the journal recorded: nothing is touched, and the operator is told.
+    QTest::newRow("set aside") << false;
+}
+
 void TestMainWindow::interruptedSaveIsCompletedBeforeLoading()
 {
+    QFETCH(bool, temporaryIntact);
     TempFolders folders;
     AgencyData before;
     before.closedPacks.setCell(0, 1, u"1"_s);
@@ -402,11 +413,31 @@ void TestMainWindow::interruptedSaveIsCompletedBeforeLoading()
     const QString token = u"a1b2c3"_s;
     QVERIFY(writeFile(folders.dataPath(ClosedPacksTable::descriptor().file), TableFile::toBytes(after.closedPacks)));
     QVERIFY(writeFile(folders.dataPath(OpenPacksTable::descriptor().file) + u'.' + token + u".new"_s,
-                      TableFile::toBytes(after.openPacks)));
-    QVERIFY(writeFile(folders.dataPath(CommitJournal::FileName),
-                      CommitJournal::toBytes({ token, { ClosedPacksTable::descriptor().file, OpenPacksTable::descriptor().file } })));
+                      TableFile::toBytes(after.openPacks).chopped(temporaryIntact ? 0 : 1)));
+    const CommitJournal::Entry journal {
+        token,
+        { CommitJournal::fileOf(DataStore::Folder::Data, ClosedPacksTable::descriptor().file,
+                                TableFile::toBytes(after.closedPacks)),
+          CommitJournal::fileOf(DataStore::Folder::Data, OpenPacksTable::descriptor().file,
+                                TableFile::toBytes(after.openPacks)) },
+    };
+    QVERIFY(writeFile(folders.dataPath(CommitJournal::FileName), CommitJournal::toBytes(journal)));
 
     Program p(folders);
+    if (!temporaryIntact) {
+        // The files as they are: the closed packs already hold the pack's departure, the count
+        // is the old one; the journal and the temporary are kept for whoever looks into it.
+        QCOMPARE(p.messenger.errors,
+                 QStringList { u"Η τελευταία αποθήκευση διακόπηκε και δεν μπορεί να ολοκληρωθεί με ασφάλεια, γιατί "
+                               u"τα αρχεία της δεν βρέθηκαν όπως γράφτηκαν. Τα αρχεία δεδομένων έμειναν όπως ήταν. "
+                               u"Ελέγξτε την τελευταία ενέργεια (μέτρηση, παραλαβή ή κλείσιμο βάρδιας) πριν "
+                               u"συνεχίσετε· οι λεπτομέρειες γράφτηκαν στο αρχείο καταγραφής velkaro.log."_s });
+        QVERIFY(!p.context.data.openPacks.isPresent(1));
+        QVERIFY(QFileInfo::exists(folders.dataPath(u"commit.journal.a1b2c3.aside"_s)));
+        QVERIFY(QFileInfo::exists(folders.dataPath(OpenPacksTable::descriptor().file) + u'.' + token + u".new"_s));
+        QVERIFY(readFile(folders.dataPath(Log::fileName())).contains("set aside"));
+        return;
+    }
     QCOMPARE(p.context.data.openPacks.cell(3, 1), u"0000017"_s);
     QVERIFY(!p.context.data.closedPacks.isPresent(1));
     QCOMPARE(QDir(folders.dataDir()).entryList({ u"*.new"_s, CommitJournal::FileName }, QDir::Files), QStringList());
