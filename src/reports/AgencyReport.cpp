@@ -31,6 +31,7 @@ PrintedTable build(const Table &snapshot, const StockTotals &totals, const QDate
     report.date = today.toString(u"dd/MM/yyyy"_s);
     report.header = snapshot.rowTexts(0);
     report.widths = {46, 95, 365, 108, 57, 70, 64, 62, 98};
+    report.wrapColumn = Description;
     int open = 0;
     int closed = 0;
     for (int r = 1; r < snapshot.rowCount(); ++r) {

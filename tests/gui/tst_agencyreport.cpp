@@ -11,8 +11,10 @@
 #include <QDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,12 +34,42 @@ QStringList closedRow(const QString &number, const QString &pack)
     return {number, u"0200"_s, u"ΧΡΥΣΟ"_s, pack, u"2"_s, QString(), u"149"_s, u"150"_s, u"300"_s};
 }
 
-QString pdfText(const QString &path)
+/// The text of @p path, laid out as on the page or, without @p layout, in reading order.
+QString pdfText(const QString &path, bool layout = true)
 {
     QProcess pdftotext;
-    pdftotext.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
+    const QStringList options = layout ? QStringList {u"-layout"_s} : QStringList();
+    pdftotext.start(u"pdftotext"_s, options + QStringList {path, u"-"_s});
     pdftotext.waitForFinished(30000);
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+/// The first page of a PDF as pdftotext sees it: its width and its words, in points.
+struct PdfPage
+{
+    double width = 0;
+    QList<std::pair<QString, QRectF>> words;
+};
+
+PdfPage firstPage(const QString &path)
+{
+    QProcess pdftotext;
+    pdftotext.start(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, path, u"-"_s});
+    pdftotext.waitForFinished(30000);
+    QXmlStreamReader xml(pdftotext.readAllStandardOutput());
+    PdfPage page;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"page" && page.width == 0)
+            page.width = xml.attributes().value(u"width"_s).toDouble();
+        if (xml.isStartElement() && xml.name() == u"word") {
+            const QXmlStreamAttributes a = xml.attributes();
+            const QPointF topLeft(a.value(u"xMin"_s).toDouble(), a.value(u"yMin"_s).toDouble());
+            const QPointF bottomRight(a.value(u"xMax"_s).toDouble(), a.value(u"yMax"_s).toDouble());
+            page.words.append({xml.readElementText(), QRectF(topLeft, bottomRight)});
+        }
+    }
+    return page;
 }
 
 } // namespace
@@ -52,6 +84,8 @@ private slots:
     void orderForPrinting_data();
     void orderForPrinting();
     void printedToPdf();
+    void printedWhole_data();
+    void printedWhole();
     void previewAndSaveAsPdf_data();
     void previewAndSaveAsPdf();
 };
@@ -135,6 +169,70 @@ void TestAgencyReport::printedToPdf()
     QVERIFY(text.contains(u"ΠΕΡΙΓΡΑΦΗ"_s));
     // A printer that cannot make its output says so.
     QVERIFY(!QtLinePrinter(dir.filePath(u"missing/report.pdf"_s)).printTable(report));
+}
+
+void TestAgencyReport::printedWhole_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::newRow("short") << u"ΑΣΤΕΡΙ"_s;
+    // 60 characters: wider than the description's share of the page at the printing font.
+    QTest::newRow("60 characters") << u"ΤΟ ΜΕΓΑΛΟ ΑΣΗΜΕΝΙΟ ΛΑΧΕΙΟ ΤΟΥ ΑΠΡΙΛΗ ΜΕ ΔΙΠΛΑ ΚΕΡΔΗ ΚΑΙ ΔΩΡΑ"_s;
+    // Too long for one line at any legible size: it wraps within its cell.
+    QTest::newRow("wider than the page")
+        << u"ΤΟ ΜΕΓΑΛΟ ΑΣΗΜΕΝΙΟ ΛΑΧΕΙΟ ΤΗΣ ΑΝΟΙΞΗΣ ΜΕ ΔΙΠΛΑ ΚΕΡΔΗ ΚΑΙ ΔΩΡΑ ΣΕ ΚΑΘΕ ΔΕΥΤΕΡΟ ΔΕΛΤΙΟ ΓΙΑ ΟΛΟΥΣ "
+           u"ΤΟΥΣ ΠΑΙΚΤΕΣ ΤΩΝ ΠΡΑΚΤΟΡΕΙΩΝ ΤΗΣ ΧΩΡΑΣ ΚΑΙ ΤΩΝ ΝΗΣΙΩΝ ΕΩΣ ΤΟ ΤΕΛΟΣ ΤΟΥ ΚΑΛΟΚΑΙΡΙΟΥ"_s;
+}
+
+void TestAgencyReport::printedWhole()
+{
+    QFETCH(QString, description);
+    QTemporaryDir dir;
+    AgencyData data;
+    fillSnapshot(data.agencySnapshot,
+                 {{u"1"_s, u"0500"_s, description, u"0001234"_s, u"5"_s, u"007"_s, u"019"_s, u"12"_s, u"60"_s},
+                  closedRow(u"2"_s, u"0000002"_s)});
+    const StockTotals totals {u"60"_s, u"300"_s, u"360"_s, u"0"_s, false};
+    const PrintedTable report = AgencyReport::build(data.agencySnapshot, totals, QDate(2026, 3, 7));
+    const QString pdf = dir.filePath(u"report.pdf"_s);
+    QVERIFY(QtLinePrinter(pdf).printTable(report));
+
+    const QString text = pdfText(pdf);
+    QVERIFY2(!text.contains(u'…'), qPrintable(text));
+    // The header on one line, every caption whole, in order.
+    const QRegularExpression header(u"Α\\.Α +ΚΩΔΙΚΟΣ +ΠΕΡΙΓΡΑΦΗ +ΠΑΚΕΤΟ +ΑΞΙΑ +ΑΠΟ +ΕΩΣ +ΤΕΜΑΧΙΑ +ΧΡΗΜΑΤΑ"_s);
+    QVERIFY2(text.contains(header), qPrintable(text));
+    // The row's other cells whole, in their columns, beside the description wrapped or not.
+    QVERIFY2(text.contains(QRegularExpression(u"\\b1 +0500 "_s)), qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression(u" 0001234 +5 +007 +019 +12 +60\\n"_s)), qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression(u" 0000002 +2 +ΚΛΕΙΣΤΟ\\n"_s)), qPrintable(text));
+    // The description whole: read in reading order, its lines follow one another.
+    const QString reading = pdfText(pdf, false).simplified();
+    QVERIFY2(reading.contains(description), qPrintable(reading));
+
+    // On the page: the captions side by side within the page; the description's words left of
+    // the pack number and above the next row.
+    const PdfPage page = firstPage(pdf);
+    const auto box = [&](const QString &wanted) {
+        const auto found = std::find_if(page.words.cbegin(), page.words.cend(),
+                                        [&](const auto &word) { return word.first == wanted; });
+        return found == page.words.cend() ? QRectF() : found->second;
+    };
+    const QStringList captions {u"Α.Α"_s,  u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΠΑΚΕΤΟ"_s, u"ΑΞΙΑ"_s,
+                                u"ΑΠΟ"_s,  u"ΕΩΣ"_s,     u"ΤΕΜΑΧΙΑ"_s,   u"ΧΡΗΜΑΤΑ"_s};
+    for (int c = 0; c + 1 < captions.size(); ++c)
+        QVERIFY2(box(captions[c]).right() < box(captions[c + 1]).left(), qPrintable(captions[c]));
+    QVERIFY(box(captions.last()).right() <= page.width);
+    const QRectF packCaption = box(u"ΠΑΚΕΤΟ"_s);
+    const QRectF nextRow = box(u"0000002"_s);
+    const QStringList descriptionWords = description.split(u' ');
+    qsizetype placed = 0;
+    for (const auto &[word, rect] : page.words) {
+        if (!descriptionWords.contains(word) || rect.top() <= packCaption.bottom())
+            continue;
+        ++placed;
+        QVERIFY2(rect.right() < packCaption.left() && rect.bottom() <= nextRow.top(), qPrintable(word));
+    }
+    QCOMPARE(placed, descriptionWords.size());
 }
 
 void TestAgencyReport::previewAndSaveAsPdf_data()
