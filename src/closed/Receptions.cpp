@@ -201,6 +201,15 @@ ReceptionOutcome Receptions::receive(const QString &text)
     // The mail log is saved under its lock, so that the report job never sends or empties a
     // log that the file does not hold.
     QList<FileError> exchangeErrors;
+    const auto putBack = [&](QStringList &lines, qsizetype oldLines) {
+        lines.resize(oldLines);
+        historyRow.undo();
+        closedRow.undo();
+        for (int r = 0; r < oldColours.size() && r < closed.rowCount(); ++r)
+            closed.setRowColour(r, oldColours[r]);
+        m_data.registry.truncate(oldRegistrySize);
+        m_data.settings.setValue(SettingsRow::ClosedPackCounter, oldCounter);
+    };
     m_data.mailLog.withLines([&](QStringList &lines) {
         const qsizetype oldLines = lines.size();
         try {
@@ -217,22 +226,10 @@ ReceptionOutcome Receptions::receive(const QString &text)
             m_exchange.addStockTotal(changes, totals.stockTotal);
             exchangeErrors = m_store.commit(changes);
         } catch (const FileError &error) {
-            lines.resize(oldLines);
-            historyRow.undo();
-            closedRow.undo();
-            for (int r = 0; r < oldColours.size() && r < closed.rowCount(); ++r)
-                closed.setRowColour(r, oldColours[r]);
-            m_data.registry.truncate(oldRegistrySize);
-            m_data.settings.setValue(SettingsRow::ClosedPackCounter, oldCounter);
+            putBack(lines, oldLines);
             throw FileError(error.path(), error.reason() + u'\n' + notReceivedMessage(), error.detail());
         } catch (...) {
-            lines.resize(oldLines);
-            historyRow.undo();
-            closedRow.undo();
-            for (int r = 0; r < oldColours.size() && r < closed.rowCount(); ++r)
-                closed.setRowColour(r, oldColours[r]);
-            m_data.registry.truncate(oldRegistrySize);
-            m_data.settings.setValue(SettingsRow::ClosedPackCounter, oldCounter);
+            putBack(lines, oldLines);
             throw;
         }
     });

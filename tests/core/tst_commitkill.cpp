@@ -107,6 +107,21 @@ QStringList leftBehind(const QString &folder)
     return QDir(folder).entryList({ u"*.new"_s, CommitJournal::FileName + u"*"_s }, QDir::Files | QDir::Hidden);
 }
 
+/// The next start after a kill: recovery, nothing of the interrupted save left in either
+/// folder, then the agency as the program loads it into @p data.
+void startAfterKill(const TempFolders &folders, const QString &context, AgencyData &data)
+{
+    QVERIFY2(recoverAfterKill(folders, context), qPrintable(context));
+    for (const QString &folder : { folders.dataDir(), folders.exchangeDir() })
+        QVERIFY2(leftBehind(folder).isEmpty(),
+                 qPrintable(context + u": left behind: "_s + leftBehind(folder).join(u", "_s)));
+    DataStore store(folders.dataDir(), folders.exchangeDir());
+    const Ciphers ciphers(AppConfig::defaults().cipherKey);
+    DataLoader loader(data, store, ciphers.crypt1);
+    loader.loadTablesAndTexts();
+    QVERIFY2(loader.report().isEmpty(), qPrintable(context + u": "_s + loader.report().message()));
+}
+
 } // namespace
 
 class TestCommitKill : public QObject
@@ -244,10 +259,8 @@ void TestCommitKill::killedClosingLeavesWholeShifts()
 {
     using namespace CommitChildActions;
     TempFolders folders;
-    const QString folder = folders.dataDir();
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
-    const Ciphers ciphers(AppConfig::defaults().cipherKey);
     qint64 closingsSaved = 0;
 
     for (int kill = 0; kill < 30; ++kill) {
@@ -257,15 +270,10 @@ void TestCommitKill::killedClosingLeavesWholeShifts()
         QVERIFY2(problem.isEmpty(), qPrintable(context + u": "_s + problem));
         closingsSaved += lastCommitted(output);
 
-        // The next start: recovery, then the folder as the program loads it.
-        QVERIFY2(recoverAfterKill(folders, context), qPrintable(context));
-        QVERIFY2(leftBehind(folders.exchangeDir()).isEmpty(),
-                 qPrintable(context + u": left in the till's folder: "_s + leftBehind(folders.exchangeDir()).join(u", "_s)));
-        DataStore store(folder, folders.exchangeDir());
         AgencyData data;
-        DataLoader loader(data, store, ciphers.crypt1);
-        loader.loadTablesAndTexts();
-        QVERIFY2(loader.report().isEmpty(), qPrintable(context + u": "_s + loader.report().message()));
+        startAfterKill(folders, context, data);
+        if (QTest::currentTestFailed())
+            return;
         const Table &history = data.salesHistory;
         const int shifts = history.rowCount() - 1;
         if (history.cell(SalesHistoryTable::Total, 1).isEmpty())
@@ -296,7 +304,6 @@ void TestCommitKill::killedReceptionKeepsTheTillInStep()
     TempFolders folders;
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
-    const Ciphers ciphers(AppConfig::defaults().cipherKey);
     qint64 received = 0;
 
     for (int kill = 0; kill < 30; ++kill) {
@@ -306,16 +313,10 @@ void TestCommitKill::killedReceptionKeepsTheTillInStep()
         QVERIFY2(problem.isEmpty(), qPrintable(context + u": "_s + problem));
         const qint64 reported = std::max(received, lastCommitted(output));
 
-        QVERIFY2(recoverAfterKill(folders, context), qPrintable(context));
-        QVERIFY2(leftBehind(folders.dataDir()).isEmpty(),
-                 qPrintable(context + u": left in the data folder: "_s + leftBehind(folders.dataDir()).join(u", "_s)));
-        QVERIFY2(leftBehind(folders.exchangeDir()).isEmpty(),
-                 qPrintable(context + u": left in the till's folder: "_s + leftBehind(folders.exchangeDir()).join(u", "_s)));
-        DataStore store(folders.dataDir(), folders.exchangeDir());
         AgencyData data;
-        DataLoader loader(data, store, ciphers.crypt1);
-        loader.loadTablesAndTexts();
-        QVERIFY2(loader.report().isEmpty(), qPrintable(context + u": "_s + loader.report().message()));
+        startAfterKill(folders, context, data);
+        if (QTest::currentTestFailed())
+            return;
 
         // The packs on the shelf are those received, numbered in order, none twice.
         qint64 onShelf = 0;
