@@ -298,14 +298,17 @@ void TestPowerCut::everyStateRecoversWhole()
 void TestPowerCut::journalWithoutItsFilesIsSetAside_data()
 {
     QTest::addColumn<bool>("damagedTemporary"); // else it is gone
+    QTest::addColumn<bool>("byNextSave"); // else found at start
 
-    QTest::newRow("a temporary gone, its file old") << false;
-    QTest::newRow("a temporary not the recorded content") << true;
+    QTest::newRow("a temporary gone, its file old") << false << false;
+    QTest::newRow("a temporary not the recorded content") << true << false;
+    QTest::newRow("found by the next save") << false << true;
 }
 
 void TestPowerCut::journalWithoutItsFilesIsSetAside()
 {
     QFETCH(bool, damagedTemporary);
+    QFETCH(bool, byNextSave);
     TempFolders folders;
     const QString data = folders.dataDir();
     const QString token = u"5eed"_s;
@@ -324,12 +327,26 @@ void TestPowerCut::journalWithoutItsFilesIsSetAside()
     const QStringList before = QDir(data).entryList(QDir::Files);
 
     DataStore store(data, folders.exchangeDir());
-    const DataStore::Recovery recovery = store.recover();
-    QVERIFY(recovery.journalFound);
-    QVERIFY(recovery.setAside);
-    QCOMPARE(recovery.completed, QStringList());
-    QVERIFY2(recovery.setAsideProblems.join(u' ').contains(u"kleista.zel"_s),
-             qPrintable(recovery.setAsideProblems.join(u"; "_s)));
+    if (byNextSave) {
+        // A save that failed after its journal was in place left it; the next save stops.
+        Changeset mail;
+        mail.addBytes(u"mail.zel"_s, "mail", DataStore::Cloud::Skip);
+        try {
+            store.commit(mail);
+            QFAIL("the save went on over a journal it could not complete");
+        } catch (const FileError &error) {
+            QVERIFY(error.reason() == DataStore::Recovery::setAsideMessage());
+            QVERIFY2(error.detail().contains(u"kleista.zel"_s), qPrintable(error.detail()));
+        }
+        QVERIFY(!QFileInfo::exists(data + u"mail.zel"_s));
+    } else {
+        const DataStore::Recovery recovery = store.recover();
+        QVERIFY(recovery.journalFound);
+        QVERIFY(recovery.setAside);
+        QCOMPARE(recovery.completed, QStringList());
+        QVERIFY2(recovery.setAsideProblems.join(u' ').contains(u"kleista.zel"_s),
+                 qPrintable(recovery.setAsideProblems.join(u"; "_s)));
+    }
     // Nothing changed: the files as they were, the journal and its temporaries kept aside.
     QCOMPARE(readFile(data + u"trexon.zel"_s), QByteArray("count before"));
     QCOMPARE(readFile(data + u"kleista.zel"_s), QByteArray("closed before"));
