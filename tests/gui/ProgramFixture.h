@@ -17,8 +17,12 @@
 #include "store/SettingsRows.h"
 #include "store/TextCipher.h"
 
+#include <QAbstractItemView>
 #include <QByteArray>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QObject>
+#include <QTest>
 #include <memory>
 
 /// The control named @p name under @p root. A missing control ends the test run with its name,
@@ -30,6 +34,24 @@ T *child(const QObject *root, const QString &name)
     if (!found)
         qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
     return found;
+}
+
+/// A right-click at @p position of @p view's viewport as the window system delivers it: the
+/// button goes down and up there, then the viewport is asked for its context menu there.
+inline void rightClick(QAbstractItemView *view, const QPoint &position)
+{
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, position);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, position, view->viewport()->mapToGlobal(position));
+    QCoreApplication::sendEvent(view->viewport(), &request);
+}
+
+/// Clicks the item @p name of the open menu @p menu.
+inline void chooseFromMenu(QMenu *menu, const QString &name)
+{
+    QVERIFY2(menu->isVisible(), qPrintable(menu->objectName()));
+    QAction *item = child<QAction>(menu, name);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    QVERIFY(!menu->isVisible());
 }
 
 /// An agency on disk as after its first start: a catalogue of one 2-euro game "0123", the

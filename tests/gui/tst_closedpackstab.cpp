@@ -67,6 +67,8 @@ private slots:
     void noPromptWithTheRegistryDecided();
     void watchingModeReceivesNothing();
     void menuActionsOnTheMarkedRow();
+    void rowGuardWithTheMouse_data();
+    void rowGuardWithTheMouse();
     void menuOffersWhatTheSettingsAllow();
     void reminderThreeSecondsAfterStart();
     void dateChangeThroughTheCalendar_data();
@@ -112,10 +114,9 @@ void TestClosedPacksTab::refusedReceptions_data()
     QTest::newRow("15 characters") << u"1"_s << u"012300000070004"_s << 1 << QStringList();
     QTest::newRow("unknown game") << u"1"_s << u"9999000000700042"_s << 1 << QStringList();
     QTest::newRow("already a closed pack") << u"0"_s << u"0123000000100042"_s << 0 << QStringList();
-    QTest::newRow("in the registry") << u"1"_s << u"0123000000200042"_s << 1
-                                     << QStringList {ReceptionOutcome::registryMessage()};
-    QTest::newRow("closed and in the registry") << u"1"_s << u"0123000000100042"_s << 1
-                                                << QStringList {ReceptionOutcome::registryMessage()};
+    const QString inRegistry = u"ΤΟ ΣΥΓΚΕΚΡΙΜΕΝΟ ΠΑΚΕΤΟ ΤΟ ΕΧΕΤΕ ΞΑΝΑΠΕΡΑΣΕΙ ΣΤΗΝ ΒΑΣΗ ΣΤΟ ΠΑΡΕΛΘΟΝ."_s;
+    QTest::newRow("in the registry") << u"1"_s << u"0123000000200042"_s << 1 << QStringList {inRegistry};
+    QTest::newRow("closed and in the registry") << u"1"_s << u"0123000000100042"_s << 1 << QStringList {inRegistry};
 }
 
 void TestClosedPacksTab::refusedReceptions()
@@ -220,13 +221,17 @@ void TestClosedPacksTab::registryPromptAndBuild()
     QVERIFY(build->isHidden());
     p.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
-    QTRY_COMPARE(p.messenger.messages, QStringList {Receptions::registryPromptMessage()});
+    // Three lines, each break a line feed then a carriage return.
+    QTRY_COMPARE(p.messenger.messages,
+                 QStringList {u"ΜΕΤΑ ΑΠΟ ΕΠΙΤΥΧΗΜΕΝΗ ΚΑΤΑΜΕΤΡΗΣΗ ΣΚΡΑΤΣ\n\rΜΕΤΑΒΕΙΤΕ ΣΤΗΝ ΚΑΡΤΕΛΑ <ΡΥΘΜΙΣΕΙΣ>\n\r"
+                              u"ΚΑΙ ΠΑΤΗΣΤΕ ΤΟ ΚΟΥΜΠΙ ΔΗΜΙΟΥΡΓΙΑ ΒΑΣΗΣ."_s});
     QVERIFY(!build->isHidden());
-    QVERIFY(Receptions::registryPromptMessage().contains(u"\n\r"_s));
 
     // Nothing counted yet: the build is refused and the button stays.
     build->click();
-    QCOMPARE(p.messenger.messages.last(), Receptions::nothingCountedMessage());
+    QCOMPARE(p.messenger.messages.last(),
+             u"ΠΡΕΠΕΙ ΝΑ ΕΧΕΤΕ ΚΑΤΑΧΩΡΗΣΕΙ ΟΛΑ ΤΑ ΣΚΡΑΤΣ ΣΤΑ ΚΛΕΙΣΤΑ ΚΑΙ ΣΤΑ ΑΝΟΙΧΤΑ ΓΙΑ ΝΑ ΕΚΤΕΛΕΣΕΤΕ ΑΥΤΗΝ ΤΗΝ "
+             u"ΔΙΑΔΙΚΑΣΙΑ."_s);
     QCOMPARE(p.context.data.settings.value(SettingsRow::Registry), QString());
     QVERIFY(!build->isHidden());
 
@@ -277,11 +282,31 @@ QPoint rowPoint(GridView *view, int row)
     return view->visualRect(view->tableModel()->index(row - 1, 1)).center();
 }
 
-/// Marks @p marked with a click and opens the menu over @p pointer, as the operator does.
+/// Marks @p marked with a click and opens the menu over @p pointer with a right-click, as the
+/// operator does.
 void markAndOpenMenu(GridView *view, int marked, int pointer)
 {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowPoint(view, marked));
-    emit view->customContextMenuRequested(rowPoint(view, pointer));
+    rightClick(view, rowPoint(view, pointer));
+}
+
+const QString PointerMessage = u"ΠΑΡΑΚΑΛΩ ΝΑ ΒΡΙΣΚΕΤΕ ΤΟ ΠΟΝΤΙΚΙ ΠΑΝΩ ΑΠΟ ΤΟ ΜΑΡΚΑΡΙΣΜΈΝΟ ΚΕΛΙ."_s;
+
+/// The program shown on the closed-packs tab, with one closed pack for each of @p packs
+/// ("1" is the pack 0000001).
+GridView *showClosedPacks(Program &p, const QStringList &packs)
+{
+    p.window->show();
+    if (!QTest::qWaitForWindowExposed(p.window.get()))
+        return nullptr;
+    p.window->findChild<QTabWidget *>(u"LMDPageControl1"_s)->setCurrentIndex(2);
+    auto *reception = p.control<QLineEdit>(u"Edit2"_s);
+    reception->setFocus();
+    if (!QTest::qWaitFor([&] { return reception->hasFocus(); }))
+        return nullptr;
+    for (const QString &pack : packs)
+        scan(reception, u"0123000000"_s + pack + u"00042"_s);
+    return p.control<GridView>(u"kleistagrid"_s);
 }
 
 } // namespace
@@ -300,21 +325,22 @@ void TestClosedPacksTab::menuActionsOnTheMarkedRow()
     for (const QString &pack : {u"1"_s, u"2"_s, u"3"_s})
         scan(reception, u"0123000000"_s + pack + u"00042"_s);
     auto *view = p.control<GridView>(u"kleistagrid"_s);
+    auto *menu = p.window->findChild<QMenu *>(u"PopupMenu2"_s);
     auto *sellWhole = p.window->findChild<QAction *>(u"N7"_s);
     const Table &closed = p.context.data.closedPacks;
 
     // The menu opened over another row than the marked one: a beep and a word, nothing else.
     markAndOpenMenu(view, 1, 2);
-    sellWhole->trigger();
+    chooseFromMenu(menu, u"N7"_s);
     QCOMPARE(p.sounds.beeps, 1);
-    QCOMPARE(p.messenger.messages, QStringList {ClosedPackActions::pointerMessage()});
+    QCOMPARE(p.messenger.messages, QStringList {PointerMessage});
     QCOMPARE(closed.rowCount(), 4);
 
     // Over the marked row: asked first, naming the pack; ΟΧΙ keeps it.
     p.messenger.messages.clear();
     markAndOpenMenu(view, 2, 2);
     p.messenger.nextAnswer = false;
-    sellWhole->trigger();
+    chooseFromMenu(menu, u"N7"_s);
     QCOMPARE(p.messenger.questions.size(), 1);
     QVERIFY(p.messenger.questions.first().contains(u"0123 0000002 ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s));
     QCOMPARE(closed.rowCount(), 4);
@@ -325,12 +351,96 @@ void TestClosedPacksTab::menuActionsOnTheMarkedRow()
     QCOMPARE(closed.cell(ClosedPacksTable::Pack, 2), u"0000003"_s);
     QCOMPARE(p.control<QPlainTextEdit>(u"ledit6"_s)->toPlainText(), u"600"_s);
     QCOMPARE(p.control<QLineEdit>(u"Edit4"_s)->text(), u"600"_s);
-    // The mark went with the pack: the row that moved up is not taken for it.
-    emit view->customContextMenuRequested(rowPoint(view, 2));
-    sellWhole->trigger();
-    QCOMPARE(p.messenger.messages, QStringList {ClosedPackActions::pointerMessage()});
+    // The mark went with the pack: a right-click alone on the row that moved up does not
+    // mark it.
+    rightClick(view, rowPoint(view, 2));
+    chooseFromMenu(menu, u"N7"_s);
+    QCOMPARE(p.messenger.messages, QStringList {PointerMessage});
+    QCOMPARE(p.messenger.questions.size(), 2);
     QCOMPARE(closed.rowCount(), 3);
     QVERIFY(p.messenger.errors.isEmpty());
+}
+
+void TestClosedPacksTab::rowGuardWithTheMouse_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("tabbedIn"); // the table took the focus from the Tab key first
+    QTest::addColumn<int>("clicked"); // the row left-clicked then (0: none)
+    QTest::addColumn<int>("keysDown"); // then moved down this many rows with the keyboard
+    QTest::addColumn<int>("pointer"); // the row right-clicked to open the menu
+    QTest::addColumn<QString>("askedFor"); // the pack the action asks about; empty: refused
+    QTest::newRow("sell whole, marked 3, menu over 5") << u"N7"_s << false << 3 << 0 << 5 << QString();
+    QTest::newRow("return, marked 3, menu over 5") << u"N14"_s << false << 3 << 0 << 5 << QString();
+    QTest::newRow("vending machine, marked 3, menu over 5") << u"N15"_s << false << 3 << 0 << 5 << QString();
+    QTest::newRow("date change, marked 3, menu over 5") << u"N4"_s << false << 3 << 0 << 5 << QString();
+    QTest::newRow("nothing marked, menu over 5") << u"N7"_s << false << 0 << 0 << 5 << QString();
+    QTest::newRow("marked 3, menu over 3") << u"N7"_s << false << 3 << 0 << 3 << u"0000003"_s;
+    QTest::newRow("clicked 1, keys to 3, menu over 3") << u"N7"_s << false << 1 << 2 << 3 << u"0000003"_s;
+    QTest::newRow("clicked 1, keys to 3, menu over 1") << u"N14"_s << false << 1 << 2 << 1 << QString();
+    QTest::newRow("nothing marked, menu over 1") << u"N7"_s << false << 0 << 0 << 1 << QString();
+    QTest::newRow("tabbed in, menu over 1") << u"N7"_s << true << 0 << 0 << 1 << QString();
+    QTest::newRow("tabbed in, clicked 1, menu over 1") << u"N7"_s << true << 1 << 0 << 1 << u"0000001"_s;
+}
+
+void TestClosedPacksTab::rowGuardWithTheMouse()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, tabbedIn);
+    QFETCH(int, clicked);
+    QFETCH(int, keysDown);
+    QFETCH(int, pointer);
+    QFETCH(QString, askedFor);
+    TempFolders folders;
+    prepareOneGameAgency(folders.dataDir(),
+                         {{SettingsRow::ClosedReturns, u"1"_s}, {SettingsRow::VendingMachine, u"1"_s}}, false);
+    Program p(folders);
+    GridView *view = showClosedPacks(p, {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s});
+    QVERIFY(view);
+    QVERIFY(view->viewport()->rect().contains(rowPoint(view, 5)));
+    const Table::Content before = p.context.data.closedPacks.content();
+
+    QPoint click = clicked > 0 ? rowPoint(view, clicked) : QPoint();
+    if (tabbedIn) {
+        // The focus puts the current cell on the first cell; a click there selects it all the same.
+        view->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(view->hasFocus());
+        QCOMPARE(view->currentTableRow(), 1);
+        if (clicked == 1)
+            click = view->visualRect(view->currentIndex()).center();
+    }
+    if (clicked > 0)
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, click);
+    for (int i = 0; i < keysDown; ++i)
+        QTest::keyClick(view, Qt::Key_Down);
+    rightClick(view, rowPoint(view, pointer));
+    p.messenger.nextAnswer = false;
+    // A calendar opened on a refused date change is closed again, and counted.
+    int calendars = 0;
+    QTimer::singleShot(0, view, [&calendars] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            ++calendars;
+            dialog->reject();
+        }
+    });
+    chooseFromMenu(p.window->findChild<QMenu *>(u"PopupMenu2"_s), item);
+
+    if (askedFor.isEmpty()) {
+        QCOMPARE(p.sounds.beeps, 1);
+        QCOMPARE(p.messenger.messages, QStringList {PointerMessage});
+        QVERIFY(p.messenger.questions.isEmpty());
+        QCOMPARE(calendars, 0);
+    } else {
+        QCOMPARE(p.sounds.beeps, 0);
+        QVERIFY(p.messenger.messages.isEmpty());
+        QCOMPARE(p.messenger.questions.size(), 1);
+        QVERIFY2(p.messenger.questions.first().contains(u"0123 "_s + askedFor + u" ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s),
+                 qPrintable(p.messenger.questions.first()));
+    }
+    QCOMPARE(p.context.data.closedPacks.content(), before);
+    QVERIFY(p.messenger.errors.isEmpty());
+    // The mark stays highlighted where the operator put it.
+    if (clicked > 0)
+        QCOMPARE(view->currentTableRow(), clicked + keysDown);
 }
 
 void TestClosedPacksTab::menuOffersWhatTheSettingsAllow()

@@ -21,6 +21,7 @@ class TestHistoryTab : public QObject
 private slots:
     void editingFollowsTheSettings_data();
     void editingFollowsTheSettings();
+    void rightClickIsNoCellClick();
     void trimAsksFirst_data();
     void trimAsksFirst();
     void headerSortShowsOnly();
@@ -68,6 +69,30 @@ void TestHistoryTab::editingFollowsTheSettings()
         save->trigger();
         QVERIFY(QFileInfo::exists(folders.dataPath(SalesHistoryTable::descriptor().file)));
     }
+}
+
+void TestHistoryTab::rightClickIsNoCellClick()
+{
+    TempFolders folders;
+    Program p(folders);
+    fillHistory(p.context.data.salesHistory, 3);
+    p.context.data.settings.setValue(SettingsRow::ManualHistory, u"0"_s);
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    p.window->findChild<QTabWidget *>(u"LMDPageControl1"_s)->setCurrentIndex(3);
+    child<QTabWidget>(p.window.get(), u"LMDPageControl2"_s)->setCurrentIndex(0);
+    auto *view = p.control<GridView>(u"istorikogrid"_s);
+    auto *save = p.window->findChild<QAction *>(u"A1"_s);
+    const QPoint cell = view->visualRect(view->viewIndex(2, SalesHistoryTable::Total)).center();
+
+    // Opening the menu is no click on a cell: saving is offered as at the start.
+    rightClick(view, cell);
+    auto *menu = p.window->findChild<QMenu *>(u"PopupMenu3"_s);
+    QVERIFY(menu->isVisible());
+    QVERIFY(save->isEnabled());
+    menu->close();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+    QVERIFY(!save->isEnabled());
 }
 
 void TestHistoryTab::trimAsksFirst_data()

@@ -85,6 +85,7 @@ private slots:
     void refusedScanChangesNothing();
     void clearingUndoAndRestart();
     void deleteSelectedRow();
+    void rightClickLeavesTheSelection();
     void halfPackItemFollowsSetting();
     void fullDiskKeepsTheCount();
 };
@@ -266,6 +267,30 @@ void TestOpenPacksTab::deleteSelectedRow()
     Table saved(u"skratsgrid"_s);
     QVERIFY(TableFile::fromBytes(saved, readFile(folders.dataPath(OpenPacksTable::descriptor().file)), nullptr));
     QCOMPARE(saved.rowCount(), 3);
+}
+
+void TestOpenPacksTab::rightClickLeavesTheSelection()
+{
+    TempFolders folders;
+    prepareAgency(folders.dataDir());
+    Program p(folders);
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    OpenPacksTab *tab = child<OpenPacksTab>(p.window.get(), QString());
+    for (const QString &pack : {u"0000001"_s, u"0000002"_s, u"0000003"_s})
+        scan(child<QLineEdit>(tab, u"Edit1"_s), u"0123"_s + pack + u"10045"_s);
+    GridView *grid = child<GridView>(tab, u"skratsgrid"_s);
+    const auto rowPoint = [grid](int row) { return grid->visualRect(grid->viewIndex(row, 2)).center(); };
+
+    // The menu opened over row 3 deletes the row selected by the click, still highlighted.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rowPoint(1));
+    rightClick(grid, rowPoint(3));
+    QCOMPARE(grid->currentTableRow(), 1);
+    chooseFromMenu(child<QMenu>(tab, u"PopupMenu1"_s), u"N2"_s);
+    const Table &t = p.context.data.openPacks;
+    QCOMPARE(t.rowCount(), 3);
+    QCOMPARE(t.cell(OpenPacksTable::Pack, 1), u"0000002"_s);
+    QCOMPARE(t.cell(OpenPacksTable::Pack, 2), u"0000003"_s);
 }
 
 void TestOpenPacksTab::halfPackItemFollowsSetting()

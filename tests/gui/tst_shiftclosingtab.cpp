@@ -91,7 +91,7 @@ void TestShiftClosingTab::nothingScannedSaysSo()
     prepareAgency(folders.dataDir());
     Program p(folders);
     p.control<QPushButton>(u"LMDButton1"_s)->click();
-    QCOMPARE(p.messenger.messages, QStringList {ShiftClosing::nothingScannedMessage()});
+    QCOMPARE(p.messenger.messages, QStringList {u"Σκανάρετε τα Σκρατς πρώτα"_s});
     QVERIFY(p.control<QPushButton>(u"LMDButton1"_s)->isEnabled());
     QCOMPARE(p.sounds.beeps, 0);
     QCOMPARE(p.context.data.salesHistory.rowCount(), 2);

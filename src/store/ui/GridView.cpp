@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QSortFilterProxyModel>
 
 namespace {
@@ -77,9 +78,44 @@ void GridView::followCurrentCell()
 {
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
-                if (current.isValid())
+                if (current.isValid() && !m_takingFocus)
                     emit cellSelected(current.column(), tableRowAt(current));
             });
+}
+
+void GridView::mousePressEvent(QMouseEvent *event)
+{
+    // Only the left button selects. A right-click opens a menu over a row and must leave the
+    // selected row where it is: the menu's actions work on that row, which stays highlighted.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    const QModelIndex before = currentIndex();
+    QTableView::mousePressEvent(event);
+    // A click on the cell that is already current selects it too.
+    const QModelIndex clicked = indexAt(event->position().toPoint());
+    if (clicked.isValid() && clicked == before && clicked == currentIndex())
+        emit cellSelected(clicked.column(), tableRowAt(clicked));
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Nor does a double-click of another button: Qt takes it for a press, or starts editing.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void GridView::focusInEvent(QFocusEvent *event)
+{
+    // Qt puts the current cell on the first cell of a view that gets the focus without one
+    // (back from a menu, or by the Tab key): the operator selected nothing.
+    m_takingFocus = true;
+    QTableView::focusInEvent(event);
+    m_takingFocus = false;
 }
 
 int GridView::currentTableRow() const

@@ -36,8 +36,13 @@ public:
     void showNewest(int rows);
 
 signals:
-    /// The operator selected a cell (table coordinates).
+    /// The operator selected a cell (table coordinates): a left click or the keyboard.
     void cellSelected(int column, int tableRow);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void applyColumnWidths();
@@ -47,4 +52,6 @@ private:
     Table *m_table;
     TableModel *m_model;
     QSortFilterProxyModel *m_sorter = nullptr;
+    /// Set while the view itself places the current cell on gaining the focus.
+    bool m_takingFocus = false;
 };
