@@ -69,6 +69,7 @@ private slots:
     void menuActionsOnTheMarkedRow();
     void rowGuardWithTheMouse_data();
     void rowGuardWithTheMouse();
+    void packOpenedByAScanTakesTheMark();
     void menuOffersWhatTheSettingsAllow();
     void reminderThreeSecondsAfterStart();
     void dateChangeThroughTheCalendar_data();
@@ -441,6 +442,32 @@ void TestClosedPacksTab::rowGuardWithTheMouse()
     // The mark stays highlighted where the operator put it.
     if (clicked > 0)
         QCOMPARE(view->currentTableRow(), clicked + keysDown);
+}
+
+void TestClosedPacksTab::packOpenedByAScanTakesTheMark()
+{
+    TempFolders folders;
+    prepareOneGameAgency(folders.dataDir(), {}, false);
+    Program p(folders);
+    GridView *view = showClosedPacks(p, {u"1"_s, u"2"_s, u"3"_s, u"4"_s});
+    QVERIFY(view);
+    auto *tabs = p.window->findChild<QTabWidget *>(u"LMDPageControl1"_s);
+    // Pack 3 marked; then pack 1 opened on the counter: pack 4 moves up into row 3.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowPoint(view, 3));
+    tabs->setCurrentIndex(0);
+    auto *scanField = p.control<QLineEdit>(u"Edit1"_s);
+    scanField->setFocus();
+    QTRY_VERIFY(scanField->hasFocus());
+    scan(scanField, u"0123000000104500"_s);
+    QCOMPARE(p.context.data.closedPacks.cell(ClosedPacksTable::Pack, 3), u"0000004"_s);
+    tabs->setCurrentIndex(2);
+
+    rightClick(view, rowPoint(view, 3));
+    p.messenger.nextAnswer = false;
+    chooseFromMenu(p.window->findChild<QMenu *>(u"PopupMenu2"_s), u"N7"_s);
+    QCOMPARE(p.messenger.messages, QStringList {PointerMessage});
+    QVERIFY(p.messenger.questions.isEmpty());
+    QVERIFY(p.messenger.errors.isEmpty());
 }
 
 void TestClosedPacksTab::menuOffersWhatTheSettingsAllow()

@@ -117,6 +117,9 @@ void ClosedPacksTab::buildMenu()
     m_closedPacksView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_closedPacksView, &QWidget::customContextMenuRequested, this, &ClosedPacksTab::menuRequested);
     connect(m_closedPacksView, &GridView::cellSelected, this, [this](int, int row) { m_markedRow = row; });
+    // A pack opened by a scan, or the table loaded anew, moves the rows under the mark.
+    connect(m_closedPacksView->tableModel(), &QAbstractItemModel::rowsRemoved, this, &ClosedPacksTab::forgetMark);
+    connect(m_closedPacksView->tableModel(), &QAbstractItemModel::modelReset, this, &ClosedPacksTab::forgetMark);
     connect(m_dateChange, &QAction::triggered, this, &ClosedPacksTab::changeDate);
     connect(m_sellWhole, &QAction::triggered, this, [this] { leave(int(Leaving::SellWhole)); });
     connect(m_return, &QAction::triggered, this, [this] { leave(int(Leaving::Return)); });
@@ -159,13 +162,17 @@ void ClosedPacksTab::leave(int how)
                          u"ΟΧΙ"_s, true))
         return;
     const int row = m_markedRow;
-    if (runGuarded(m_messenger, [&] { m_actions.leave(row, leaving); })) {
-        // The rows below moved up: the mark would now point at another pack.
-        m_markedRow = 0;
-        m_pointerRow = 0;
-        m_closedPacksView->clearSelection();
-        m_closedPacksView->setCurrentIndex(QModelIndex());
-    }
+    // The rows below move up: the mark would now point at another pack.
+    if (runGuarded(m_messenger, [&] { m_actions.leave(row, leaving); }))
+        forgetMark();
+}
+
+void ClosedPacksTab::forgetMark()
+{
+    m_markedRow = 0;
+    m_pointerRow = 0;
+    m_closedPacksView->clearSelection();
+    m_closedPacksView->setCurrentIndex(QModelIndex());
 }
 
 void ClosedPacksTab::changeDate()

@@ -41,6 +41,8 @@ private:
     /// The pointer is over the marked row, which holds a pack; says so when it is not over it.
     bool guardMarkedRow();
     void leave(int how);
+    /// Rows moved or went: the marked row number may now hold another pack.
+    void forgetMark();
     void changeDate();
     void showToday();
     void receptionEntered();
