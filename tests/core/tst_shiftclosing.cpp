@@ -518,7 +518,8 @@ void TestShiftClosing::failedSaveLeavesEverythingAsBefore()
         a.closing.close();
         QFAIL("the closing was reported as saved");
     } catch (const FileError &error) {
-        QVERIFY(error.message().contains(ShiftClosing::shiftNotSavedMessage()));
+        QVERIFY(error.message().contains(u"Η ΒΑΡΔΙΑ ΔΕΝ ΚΑΤΑΧΩΡΗΘΗΚΕ: ΚΑΝΕΝΑ ΑΡΧΕΙΟ ΤΗΣ ΔΕΝ ΑΛΛΑΞΕ. ΜΟΛΙΣ ΔΙΟΡΘΩΘΕΙ ΤΟ ΠΡΟΒΛΗΜΑ, "
+                                               u"ΠΑΤΗΣΤΕ ΞΑΝΑ «ΚΑΤΑΧΩΡΗΣΗ ΠΩΛΗΣΕΩΝ»."_s));
     }
     QCOMPARE(filesIn(disk.path()), files);
     QCOMPARE(a.data.salesHistory.content(), history);

@@ -134,7 +134,7 @@ void TestShiftClosingTab::printerThatFailsIsInTheStatusBar()
     scan(child<QLineEdit>(&window, u"Edit1"_s), u"0123000000109942"_s);
     child<QPushButton>(&window, u"LMDButton1"_s)->click();
 
-    QCOMPARE(child<QLabel>(&window, u"StatusPanel0"_s)->text(), ShiftClosing::summaryNotPrintedMessage());
+    QCOMPARE(child<QLabel>(&window, u"StatusPanel0"_s)->text(), u"Η ΠΕΡΙΛΗΨΗ ΤΗΣ ΒΑΡΔΙΑΣ ΔΕΝ ΤΥΠΩΘΗΚΕ."_s);
     QCOMPARE(context.data.salesHistory.rowCount(), 3);
     QVERIFY(messenger.errors.isEmpty());
 }
@@ -155,7 +155,8 @@ void TestShiftClosingTab::failedSaveLetsTheClosingBeRepeated()
     closeButton->click();
 
     QCOMPARE(p.messenger.errors.size(), 1);
-    QVERIFY(p.messenger.errors.first().contains(ShiftClosing::shiftNotSavedMessage()));
+    QVERIFY(p.messenger.errors.first().contains(u"Η ΒΑΡΔΙΑ ΔΕΝ ΚΑΤΑΧΩΡΗΘΗΚΕ: ΚΑΝΕΝΑ ΑΡΧΕΙΟ ΤΗΣ ΔΕΝ ΑΛΛΑΞΕ. ΜΟΛΙΣ ΔΙΟΡΘΩΘΕΙ ΤΟ ΠΡΟΒΛΗΜΑ, "
+                                                           u"ΠΑΤΗΣΤΕ ΞΑΝΑ «ΚΑΤΑΧΩΡΗΣΗ ΠΩΛΗΣΕΩΝ»."_s));
     QVERIFY(closeButton->isEnabled());
     QCOMPARE(p.context.data.salesHistory.rowCount(), 2);
     QCOMPARE(p.sounds.beeps, 0);
@@ -231,7 +232,7 @@ void TestShiftClosingTab::firstRegistrationOfNothingAsksFirst()
     p.messenger.nextAnswer = answer;
     auto *red = p.control<QPushButton>(u"button7"_s);
     red->click();
-    QCOMPARE(p.messenger.questions, QStringList {ShiftClosing::emptyStockQuestion()});
+    QCOMPARE(p.messenger.questions, QStringList {u"ΔΕΝ ΕΧΕΤΕ ΚΑΤΑΧΩΡΗΣΕΙ ΟΥΤΕ ΑΝΟΙΧΤΑ ΟΥΤΕ ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ. ΝΑ ΚΑΤΑΧΩΡΗΘΕΙ ΑΡΧΙΚΟ ΑΠΟΘΕΜΑ ΜΗΔΕΝ;"_s});
     QCOMPARE(red->isHidden(), answer);
     QCOMPARE(QFileInfo::exists(folders.dataPath(SalesHistoryTable::descriptor().file)), answer);
 }
