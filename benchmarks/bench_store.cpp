@@ -1,8 +1,10 @@
-// Saving: DataStore::commit() of one 500-row open-packs table, and of the six files of a large
-// action, beside the bare QSaveFile write of the same bytes (what every save cost before
-// commits: buffered, synced, renamed, nothing checked after the buffer); and the table
-// serialiser beside Qt's CBOR stream writer that it replaced. Files go to a temporary folder
-// (set TMPDIR to measure on another disk); no cloud copy.
+// Saving: DataStore::commit() of one 500-row open-packs table, of the six files of a large
+// action, and of those six with the till's two files, beside the bare QSaveFile write of the
+// same bytes (what every save cost before commits: buffered, synced, renamed, nothing checked
+// after the buffer); the parts of a commit that keep a power cut from leaving half an action
+// (the journal's checksums, one folder sync); and the table serialiser beside Qt's CBOR stream
+// writer that it replaced. Files go to a temporary folder (set TMPDIR to measure on another
+// disk); no cloud copy.
 
 #include "StreamWriterTableFile.h"
 
@@ -11,11 +13,14 @@
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "store/Changeset.h"
+#include "store/CommitJournal.h"
 #include "store/DataStore.h"
+#include "store/DurableFile.h"
 #include "store/Table.h"
 #include "store/TableFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -88,9 +93,10 @@ class Files
 {
 public:
     Files()
-        : store(folder.path() + u"/Velkaro/"_s)
+        : store(folder.path() + u"/Velkaro/"_s, folder.path() + u"/tamiodata/"_s)
     {
         store.createDataFolder();
+        QDir().mkpath(store.exchangeDir());
         makeOpenPacks(openPacks, 500);
         makeClosedPacks(closedPacks, 2000);
         makeCatalogue(catalogue, 500);
@@ -101,7 +107,11 @@ public:
         six.addLines(CountFiles::sellingDirection().file, { u"2"_s }, DataStore::Cloud::Skip);
         six.addLines(CountFiles::lastCount().file, { u"650000"_s }, DataStore::Cloud::Skip);
         one.addTable(OpenPacksTable::descriptor().file, openPacks, DataStore::Cloud::Skip);
-        store.commit(six);
+        eight = six;
+        // The till's stock total and reception counter, enciphered: 64 hexadecimal digits each.
+        eight.addExchangeBytes(u"tamiodata.zel"_s, QByteArray(64, 'A'));
+        eight.addExchangeBytes(u"tamiodata2.zel"_s, QByteArray(64, 'B') + "\r\n");
+        store.commit(eight);
     }
 
     QTemporaryDir folder;
@@ -111,6 +121,7 @@ public:
     Table catalogue { u"DATAGRID"_s };
     Changeset one;
     Changeset six;
+    Changeset eight;
 };
 
 Files &files()
@@ -121,7 +132,14 @@ Files &files()
 
 const Changeset &changesetOf(benchmark::State &state)
 {
-    return state.range(0) == 1 ? files().one : files().six;
+    switch (state.range(0)) {
+    case 1:
+        return files().one;
+    case 6:
+        return files().six;
+    default:
+        return files().eight;
+    }
 }
 
 /// Labels a run with the number of files and bytes it saves.
@@ -149,6 +167,19 @@ void BM_SaveFileWrite(benchmark::State &state)
 }
 BENCHMARK(BM_SaveFileWrite)->ArgName("files")->Arg(1)->Arg(6)->Unit(benchmark::kMicrosecond);
 
+/// The bare writes that a save cannot avoid, each file on its own: written, synced, renamed,
+/// its folder synced.
+void BM_BareWrites(benchmark::State &state)
+{
+    const Changeset &changes = changesetOf(state);
+    label(state, changes);
+    for (auto _ : state) {
+        for (const Changeset::File &file : changes.files())
+            DurableFile::replaceAtomically(files().store.pathIn(file.folder, file.name), file.bytes);
+    }
+}
+BENCHMARK(BM_BareWrites)->ArgName("files")->Arg(6)->Arg(8)->Unit(benchmark::kMicrosecond);
+
 /// The same files as one commit: unbuffered, every step checked, the folder synced, and for
 /// more than one file the journal.
 void BM_Commit(benchmark::State &state)
@@ -158,7 +189,39 @@ void BM_Commit(benchmark::State &state)
     for (auto _ : state)
         files().store.commit(changes);
 }
-BENCHMARK(BM_Commit)->ArgName("files")->Arg(1)->Arg(6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Commit)->ArgName("files")->Arg(1)->Arg(6)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+/// The journal's size and SHA-256 of every file, which let a start check what it completes.
+void BM_JournalChecksums(benchmark::State &state)
+{
+    const Changeset &changes = changesetOf(state);
+    label(state, changes);
+    for (auto _ : state) {
+        for (const Changeset::File &file : changes.files())
+            benchmark::DoNotOptimize(CommitJournal::fileOf(file.folder, file.name, file.bytes));
+    }
+}
+BENCHMARK(BM_JournalChecksums)->ArgName("files")->Arg(6)->Unit(benchmark::kMicrosecond);
+
+/// One folder sync: a commit of several files takes one more than before, so that the
+/// temporaries' names are on the disk before the journal's.
+void BM_SyncFolder(benchmark::State &state)
+{
+    const QString folder = QDir(files().store.dataDir()).absolutePath();
+    // Something to sync: a name changed since the last sync.
+    const QString path = files().store.dataPath(u"sync.probe"_s);
+    for (auto _ : state) {
+        state.PauseTiming();
+        DurableFile::remove(path);
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly))
+            state.SkipWithError("cannot create the probe");
+        probe.close();
+        state.ResumeTiming();
+        DurableFile::syncFolder(folder);
+    }
+}
+BENCHMARK(BM_SyncFolder)->Unit(benchmark::kMicrosecond);
 
 /// Serialising the open packs (500 rows) and the closed packs (2,000 rows): TableFile now, and
 /// Qt's CBOR stream writer on a copy of the table as before.
