@@ -4,7 +4,8 @@
 // after the buffer); the parts of a commit that keep a power cut from leaving half an action
 // (the journal's checksums, one folder sync); and the table serialiser beside Qt's CBOR stream
 // writer that it replaced. Files go to a temporary folder (set TMPDIR to measure on another
-// disk); no cloud copy.
+// disk); no cloud copy, except in the one that measures a commit followed by its cloud copy and
+// the cloud folder's manifest.
 
 #include "StreamWriterTableFile.h"
 
@@ -222,6 +223,32 @@ void BM_SyncFolder(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SyncFolder)->Unit(benchmark::kMicrosecond);
+
+/// With the cloud copy on, what the copier's thread does after a one-file commit: the copy into
+/// a cloud folder that already holds the six files of a large action, then the folder's
+/// manifest, which knows those by their size and time and does not read them again.
+void BM_CommitWithCloudManifest(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    DataStore store(folder.path() + u"/Velkaro/"_s);
+    store.createDataFolder();
+    store.setCloud(true, folder.path() + u"/Cloud/"_s);
+    QDir().mkpath(store.cloudPath(QString()));
+    Changeset six;
+    for (const Changeset::File &file : files().six.files())
+        six.addBytes(file.name, file.bytes, DataStore::Cloud::Copy);
+    store.commit(six);
+    store.waitForCloudCopies();
+    Changeset one;
+    const Changeset::File &openPacks = files().one.files().first();
+    one.addBytes(openPacks.name, openPacks.bytes, DataStore::Cloud::Copy);
+    label(state, one);
+    for (auto _ : state) {
+        store.commit(one);
+        store.waitForCloudCopies();
+    }
+}
+BENCHMARK(BM_CommitWithCloudManifest)->Unit(benchmark::kMicrosecond);
 
 /// Serialising the open packs (500 rows) and the closed packs (2,000 rows): TableFile now, and
 /// Qt's CBOR stream writer on a copy of the table as before.

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -484,10 +485,16 @@ void DataStore::queueCloudCopies(const Changeset &changes) const
 {
     if (!m_cloudFlag)
         return;
+    bool copied = false;
     for (const Changeset::File &file : changes.files()) {
-        if (file.cloud == Cloud::Copy)
+        if (file.cloud == Cloud::Copy) {
             m_cloudCopier->copy(dataPath(file.name), cloudPath(file.name), file.bytes);
+            copied = true;
+        }
     }
+    // An action that copies nothing leaves the folder, and so its manifest, as it was.
+    if (copied)
+        m_cloudCopier->writeManifest(cloudPath(QString()), dataFolder());
 }
 
 /// On the copier's thread.
@@ -549,7 +556,17 @@ void DataStore::saveWithCloudCopyNow(const Changeset &changes) const
     const Changeset::File &file = changes.files().first();
     if (file.cloud == Cloud::Copy && m_cloudFlag) {
         waitForCloudCopies();
-        DurableFile::replaceAtomically(cloudPath(file.name), file.bytes);
+        // The manifest follows in the background, whether the copy was made or not: it lists
+        // what the folder holds.
+        std::optional<FileError> failure;
+        try {
+            m_cloudCopier->copyNow(dataPath(file.name), cloudPath(file.name), file.bytes);
+        } catch (const FileError &error) {
+            failure = error;
+        }
+        m_cloudCopier->writeManifest(cloudPath(QString()), dataFolder());
+        if (failure)
+            throw *failure;
     }
 }
 

@@ -29,7 +29,8 @@ class Table;
 /// against the journal, and removes the temporaries of one that never got that far.
 ///
 /// Write failures throw FileError. The cloud copies follow a successful local save on a
-/// background thread; their failures go to the cloud error handler.
+/// background thread; their failures go to the cloud error handler. After the copies of each
+/// save the cloud folder gets its manifest (CloudManifest), written last on the same thread.
 class DataStore
 {
 public:
