@@ -15,6 +15,7 @@
 #include "store/FileError.h"
 #include "store/SessionState.h"
 #include "store/TextCipher.h"
+#include "sync/WatchedView.h"
 #include "till/ExchangeFiles.h"
 
 #include "seams/Messenger.h"
@@ -41,7 +42,8 @@ public:
         , closing(data, store, ciphers.crypt1, session, time, counting, exchange, receptions, printer)
         , closedPackActions(data, store, ciphers.crypt1, session, time, counting)
         , returnReminder(data, session)
-        , historyEditing(data, store)
+        , historyEditing(data, store, session)
+        , watchedView(data, counting, ciphers.crypt1)
         , mailReports(data, store, mailRelay(appConfig), appConfig.mailSender, appConfig.mailPassword)
         , messenger(messages)
         , sounds(sound)
@@ -78,6 +80,7 @@ public:
     ClosedPackActions closedPackActions;
     ReturnReminder returnReminder;
     HistoryEditing historyEditing;
+    WatchedView watchedView;
     MailReports mailReports;
     Messenger &messenger;
     Sounds &sounds;

@@ -6,12 +6,20 @@
 #include "seams/Log.h"
 #include "store/Guard.h"
 #include "store/SettingsRows.h"
+#include "store/SettingsTable.h"
+#include "mail/tables/MailLogFile.h"
 
 #include <QDir>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace Startup {
+
+QString watchingRefusal()
+{
+    return u"Σε λειτουργία παρακολούθησης οι πίνακες δείχνουν τα δεδομένα άλλου πρακτορείου: δεν αποθηκεύεται "
+           u"τίποτα από αυτά. Η αλλαγή έμεινε μόνο στην οθόνη."_s;
+}
 
 StartupResult run(AppContext &context)
 {
@@ -54,6 +62,18 @@ StartupResult run(AppContext &context)
     SettingsRows::resetLongHistoryDeletion(agency.settings);
 
     Upgrades::rewriteHeaders(agency);
+
+    // Watching mode is the run's: a change of row 28 takes effect at the next start. The
+    // tables then hold the watched agency's data, which no save may put over this
+    // installation's own files; its settings and mail log stay its own.
+    const bool watching = agency.settings.isOn(SettingsRow::WatchingMode);
+    context.session.setWatching(watching);
+    context.watchedView.setAgencies(WatchedFolder::agencies(agency.settings));
+    if (watching) {
+        context.store.refuseSavesExcept({ SettingsTable::descriptor().file, MailLogFile::descriptor().file },
+                                        watchingRefusal());
+        context.watchedView.show(0);
+    }
 
     // An empty history asks for the starting stock first.
     const Table &history = agency.salesHistory;

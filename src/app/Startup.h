@@ -26,4 +26,7 @@ namespace Startup {
 /// cannot be written shows the error box and the start-up goes on.
 StartupResult run(AppContext &context);
 
+/// Why a save is refused in watching mode.
+QString watchingRefusal();
+
 } // namespace Startup

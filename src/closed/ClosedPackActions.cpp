@@ -101,7 +101,7 @@ QString ClosedPackActions::packText(int row) const
 
 bool ClosedPackActions::watching() const
 {
-    return m_data.settings.isOn(SettingsRow::WatchingMode);
+    return m_session.watching();
 }
 
 bool ClosedPackActions::offered(Leaving how) const

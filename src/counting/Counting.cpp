@@ -42,6 +42,9 @@ ScanOutcome Counting::scan(const QString &barcode)
 
 StockTotals Counting::recompute()
 {
+    // Another agency's tables: its opened packs leave its closed packs on screen only.
+    if (m_session.watching())
+        return announce(StockComputation::compute(m_data, firstRegistrationPending()));
     return announce(StockComputation::run(m_data, m_store, firstRegistrationPending()));
 }
 

@@ -28,7 +28,7 @@ public:
 
     /// One scanned barcode, in the selling direction in force.
     ScanOutcome scan(const QString &barcode);
-    /// The stock computation on the tables as they stand.
+    /// The stock computation on the tables as they stand; saved, but never in watching mode.
     StockTotals recompute();
     /// A new count after a backup of the current one.
     CountEditing::NewCountOutcome newCount();

@@ -4,16 +4,19 @@
 #include "history/tables/SalesHistoryTable.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
+#include "store/SessionState.h"
 #include "store/Settings.h"
 
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
-HistoryEditing::HistoryEditing(AgencyData &data, const DataStore &store, QObject *parent)
+HistoryEditing::HistoryEditing(AgencyData &data, const DataStore &store, const SessionState &session,
+                               QObject *parent)
     : QObject(parent)
     , m_data(data)
     , m_store(store)
+    , m_session(session)
 {
 }
 
@@ -24,7 +27,7 @@ bool HistoryEditing::editingAllowed() const
 
 bool HistoryEditing::trimAllowed() const
 {
-    return m_data.settings.isOn(SettingsRow::HistoryDeletion) && !m_data.settings.isOn(SettingsRow::WatchingMode);
+    return m_data.settings.isOn(SettingsRow::HistoryDeletion) && !m_session.watching();
 }
 
 QString HistoryEditing::trimQuestion(int rows)

@@ -4,6 +4,7 @@
 
 class AgencyData;
 class DataStore;
+class SessionState;
 
 /// What the operator does with the sales history by hand: edit it where the settings allow,
 /// save it, and trim it to its newest rows.
@@ -12,7 +13,8 @@ class HistoryEditing : public QObject
     Q_OBJECT
 
 public:
-    HistoryEditing(AgencyData &data, const DataStore &store, QObject *parent = nullptr);
+    HistoryEditing(AgencyData &data, const DataStore &store, const SessionState &session,
+                   QObject *parent = nullptr);
 
     /// Settings row 6: cells may be edited by hand.
     bool editingAllowed() const;
@@ -33,4 +35,5 @@ public:
 private:
     AgencyData &m_data;
     const DataStore &m_store;
+    const SessionState &m_session;
 };

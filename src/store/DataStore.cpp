@@ -101,6 +101,12 @@ QString DataStore::dataPath(const QString &fileName) const
     return joinPath(m_dataDir, fileName);
 }
 
+void DataStore::refuseSavesExcept(const QStringList &writable, const QString &reason)
+{
+    m_writableOnly = writable;
+    m_refusal = reason;
+}
+
 QString DataStore::pathIn(Folder folder, const QString &fileName) const
 {
     if (folder == Folder::Data)
@@ -179,6 +185,12 @@ QList<FileError> DataStore::commitLocally(const Changeset &changes) const
     QList<FileError> exchangeErrors;
     if (changes.isEmpty())
         return exchangeErrors;
+    if (m_writableOnly) {
+        for (const Changeset::File &file : changes.files()) {
+            if (file.folder != Folder::Data || !m_writableOnly->contains(file.name))
+                throw FileError(file.name, m_refusal);
+        }
+    }
     // An action that failed after it counted as saved is finished first, so that its journal
     // can never be completed over the files of this one.
     if (QFileInfo::exists(journalPath())) {

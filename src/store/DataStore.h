@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Changeset;
 class CloudCopier;
@@ -75,6 +76,12 @@ public:
     /// The till's files of the exchange folder never stop the agency's own save: one that
     /// cannot be written or put in place is left as it was, and its failure is returned.
     QList<FileError> commit(const Changeset &changes) const;
+
+    /// From now on commit() refuses, before writing anything, a save that holds a file other
+    /// than @p writable (file names of the data folder) or any file of the exchange folder: it
+    /// throws FileError with @p reason. Watching mode keeps another agency's data in the tables,
+    /// which must never replace this installation's own files.
+    void refuseSavesExcept(const QStringList &writable, const QString &reason);
 
     /// What recover() found in the data folder, for the start-up log.
     struct Recovery
@@ -156,6 +163,8 @@ private:
 
     QString m_dataDir;
     QString m_exchangeDir;
+    std::optional<QStringList> m_writableOnly;
+    QString m_refusal;
     bool m_cloudFlag = false;
     QString m_cloudFolder;
 

@@ -49,6 +49,12 @@ public:
     bool firstRegistrationPending() const { return m_firstRegistrationPending; }
     void setFirstRegistrationPending(bool pending);
 
+    /// Watching mode: the tables hold another agency's data, shown and never saved. Chosen
+    /// once at start-up from settings row 28; a change of the row takes effect at the next
+    /// start.
+    bool watching() const { return m_watching; }
+    void setWatching(bool watching) { m_watching = watching; }
+
 signals:
     void todayChanged();
     void dateFormatsChanged();
@@ -58,4 +64,5 @@ private:
     QDate m_today;
     DateFormats m_formats;
     bool m_firstRegistrationPending = false;
+    bool m_watching = false;
 };

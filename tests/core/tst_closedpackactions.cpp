@@ -283,11 +283,15 @@ void TestClosedPackActions::offeredByTheSettings_data()
     QTest::addColumn<QString>("row20");
     QTest::addColumn<QString>("row21");
     QTest::addColumn<QString>("row28");
+    QTest::addColumn<bool>("watching"); // the mode the run started in
     QTest::addColumn<QList<bool>>("offered"); // sell whole, return, vending machine
-    QTest::newRow("defaults") << u"0"_s << QString() << u"0"_s << QList<bool> {true, false, false};
-    QTest::newRow("returns") << u"1"_s << QString() << u"0"_s << QList<bool> {true, true, false};
-    QTest::newRow("vending machine") << u"0"_s << u"1"_s << u"0"_s << QList<bool> {true, false, true};
-    QTest::newRow("watching mode") << u"1"_s << u"1"_s << u"1"_s << QList<bool> {false, false, false};
+    QTest::newRow("defaults") << u"0"_s << QString() << u"0"_s << false << QList<bool> {true, false, false};
+    QTest::newRow("returns") << u"1"_s << QString() << u"0"_s << false << QList<bool> {true, true, false};
+    QTest::newRow("vending machine") << u"0"_s << u"1"_s << u"0"_s << false << QList<bool> {true, false, true};
+    QTest::newRow("watching mode") << u"1"_s << u"1"_s << u"1"_s << true << QList<bool> {false, false, false};
+    // Row 28 saved during the run takes effect at the next start.
+    QTest::newRow("row 28 set while counting") << u"1"_s << u"1"_s << u"1"_s << false
+                                                << QList<bool> {true, true, true};
 }
 
 void TestClosedPackActions::offeredByTheSettings()
@@ -295,8 +299,10 @@ void TestClosedPackActions::offeredByTheSettings()
     QFETCH(QString, row20);
     QFETCH(QString, row21);
     QFETCH(QString, row28);
+    QFETCH(bool, watching);
     QFETCH(QList<bool>, offered);
     Agency a;
+    a.session.setWatching(watching);
     a.data.settings.setValue(SettingsRow::ClosedReturns, row20);
     a.data.settings.setValue(SettingsRow::VendingMachine, row21);
     a.data.settings.setValue(SettingsRow::WatchingMode, row28);

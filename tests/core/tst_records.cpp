@@ -41,7 +41,7 @@ public:
         , counting(data, store, ciphers.crypt2, session)
         , actions(data, store, ciphers.crypt1, session, clock, counting)
         , reminder(data, session)
-        , history(data, store)
+        , history(data, store, session)
     {
         SettingsRows::complete(data.settingsTable);
         session.setToday(Start);

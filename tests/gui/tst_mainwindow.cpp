@@ -38,12 +38,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void saveAgencyNumber(const TempFolders &folders, const QString &number)
+void saveAgencyNumber(const TempFolders &folders, const QString &number, const QString &watching = u"0"_s)
 {
     AgencyData data;
     DataStore store(folders.dataDir());
     Ciphers ciphers(AppConfig::defaults().cipherKey);
     data.settings.setValue(SettingsRow::AgencyNumber, number);
+    data.settings.setValue(SettingsRow::WatchingMode, watching);
     SettingsFile::save(data, store, ciphers.crypt1);
 }
 
@@ -308,18 +309,22 @@ void TestMainWindow::unreadableFileIsReportedAndOthersLoad()
 
 void TestMainWindow::scanTabFocusesScanFieldUnlessWatching_data()
 {
-    QTest::addColumn<QString>("watching");
+    QTest::addColumn<QString>("watching"); // row 28 when the program starts
+    QTest::addColumn<QString>("changedTo"); // row 28 saved during the run
     QTest::addColumn<bool>("focused");
-    QTest::newRow("counting") << u"0"_s << true;
-    QTest::newRow("watching mode") << u"1"_s << false;
+    QTest::newRow("counting") << u"0"_s << u"0"_s << true;
+    QTest::newRow("watching mode") << u"1"_s << u"1"_s << false;
+    // The mode is the run's: a change takes effect at the next start.
+    QTest::newRow("watching chosen while counting") << u"0"_s << u"1"_s << true;
 }
 
 void TestMainWindow::scanTabFocusesScanFieldUnlessWatching()
 {
     QFETCH(QString, watching);
+    QFETCH(QString, changedTo);
     QFETCH(bool, focused);
     TempFolders folders;
-    saveAgencyNumber(folders, u"123456"_s);
+    saveAgencyNumber(folders, u"123456"_s, watching);
     Program p(folders);
     MainWindow &w = *p.window;
     w.show();
@@ -327,7 +332,7 @@ void TestMainWindow::scanTabFocusesScanFieldUnlessWatching()
     QLineEdit *scan = p.control<QLineEdit>(u"Edit1"_s);
     QVERIFY(!scan->hasFocus());
 
-    p.context.data.settings.setValue(SettingsRow::WatchingMode, watching);
+    p.context.data.settings.setValue(SettingsRow::WatchingMode, changedTo);
     p.control<QTabWidget>(u"LMDPageControl1"_s)->setCurrentIndex(2);
     QVERIFY(!p.control<QTimer>(u"Timer2"_s)->isActive());
     p.control<QTabWidget>(u"LMDPageControl1"_s)->setCurrentIndex(1);

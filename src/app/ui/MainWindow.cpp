@@ -15,7 +15,9 @@
 #include "seams/Sounds.h"
 #include "store/Settings.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -49,7 +51,16 @@ MainWindow::MainWindow(AppContext &context, const StartupResult &startup, QWidge
     if (startup.totals)
         m_bottomBar->showTotals(*startup.totals);
     m_settingsTab->showGameCount();
-    m_closedPacksTab->setScanningEnabled(!agency.settings.isOn(SettingsRow::WatchingMode));
+    m_closedPacksTab->setScanningEnabled(!m_context.session.watching());
+
+    QStringList captions;
+    for (const WatchedFolder::Agency &watched : m_context.watchedView.agencies())
+        captions << watched.caption;
+    m_agencyTab->setWatchedAgencies(captions, m_context.session.watching());
+    connect(m_agencyTab, &AgencyTab::watchedAgencyPicked, this, &MainWindow::watchedAgencyPicked);
+    connect(&m_context.watchedView, &WatchedView::statusChanged, m_statusPanels[0], &QLabel::setText);
+    if (m_context.session.watching())
+        enterWatchingMode();
 
     connect(&agency, &AgencyData::lastCountChanged, m_bottomBar, &BottomBar::showLastCount);
     connect(&m_context.counting, &Counting::stockComputed, m_bottomBar, &BottomBar::showTotals);
@@ -108,7 +119,8 @@ void MainWindow::buildWindow()
                                     c.messenger, c.sounds);
     m_closedPacksTab
         = new ClosedPacksTab(c.receptions, c.closedPackActions, agency.closedPacks, c.session, c.messenger, c.sounds);
-    m_tabs->addTab(new AgencyTab(agency.agencySnapshot, c.counting, c.session, c.messenger), u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s);
+    m_agencyTab = new AgencyTab(agency.agencySnapshot, c.counting, c.session, c.messenger);
+    m_tabs->addTab(m_agencyTab, u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s);
     m_tabs->addTab(m_openPacksTab, u"ΑΝΟΙΧΤΑ ΠΑΚΕΤΑ"_s);
     m_tabs->addTab(m_closedPacksTab, u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s);
     m_tabs->addTab(m_historyTab, u"ΙΣΤΟΡΙΚΟ"_s);
@@ -211,8 +223,55 @@ void MainWindow::mainTabChanged(int index)
 void MainWindow::focusScanFieldUnlessWatching()
 {
     m_scanFocusTimer->stop();
-    if (!m_context.data.settings.isOn(SettingsRow::WatchingMode))
+    if (!m_context.session.watching())
         m_openPacksTab->focusScanField();
+}
+
+QString MainWindow::watchingCaption()
+{
+    // The last letter is a Latin capital A, as the owners know the caption.
+    return u"ΠΑΡΑΚΟΛΟΥΘΗΣΗ ΠΡΑΚΤΟΡΕΙΟΥ ΑΠΟΜΑΚΡΥΣΜΕΝA"_s;
+}
+
+void MainWindow::enterWatchingMode()
+{
+    setWindowTitle(watchingCaption());
+    for (const QString &name : { u"Edit1"_s, u"Edit2"_s, u"Edit15"_s, u"Button9"_s, u"Button29"_s }) {
+        if (auto *control = findChild<QWidget *>(name))
+            control->setEnabled(false);
+    }
+    for (const QString &name : { u"Button3"_s, u"LMDButton1"_s, u"button7"_s }) {
+        if (auto *control = findChild<QWidget *>(name))
+            control->hide();
+    }
+    // The pop-up items N1 to N20 stay off whatever rule a menu applies as it opens; the
+    // history's "AΠΟΘΗΚΕΥΣΗ" stays on.
+    QList<QAction *> switchedOff;
+    for (QAction *action : findChildren<QAction *>()) {
+        const QString name = action->objectName();
+        bool number = false;
+        const int n = name.startsWith(u'N') ? name.mid(1).toInt(&number) : 0;
+        if (number && n >= 1 && n <= 20)
+            switchedOff << action;
+    }
+    const auto switchOff = [switchedOff] {
+        for (QAction *action : switchedOff)
+            action->setEnabled(false);
+    };
+    switchOff();
+    for (QMenu *menu : findChildren<QMenu *>())
+        connect(menu, &QMenu::aboutToShow, this, switchOff);
+    m_statusPanels[0]->setText(m_context.watchedView.status());
+    // The first agency was loaded as the start-up picked it.
+    m_context.sounds.beep();
+}
+
+void MainWindow::watchedAgencyPicked(int index)
+{
+    if (!m_context.session.watching())
+        return;
+    m_context.sounds.beep();
+    m_context.watchedView.show(index);
 }
 
 void MainWindow::askForAgencyNumber()

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 class AgencyNumberDialog;
+class AgencyTab;
 class AppContext;
 class BottomBar;
 class NoticeWindow;
@@ -36,6 +37,8 @@ public:
 
     /// The version shown in the status bar.
     static QString version();
+    /// The caption of the window in watching mode.
+    static QString watchingCaption();
     /// What the start-up could not load (shown to the operator once the window is up).
     const LoadReport &loadReport() const { return m_loadReport; }
 
@@ -52,6 +55,10 @@ private:
     void buildStatusBar();
     void mainTabChanged(int index);
     void focusScanFieldUnlessWatching();
+    /// Another agency's data on show: every control that would count, receive, sell, close a
+    /// shift or delete is switched off for the rest of the run.
+    void enterWatchingMode();
+    void watchedAgencyPicked(int index);
 
     AppContext &m_context;
     LoadReport m_loadReport;
@@ -60,6 +67,7 @@ private:
     NoticeWindow *m_noticeWindow = nullptr;
 
     QTabWidget *m_tabs;
+    AgencyTab *m_agencyTab;
     OpenPacksTab *m_openPacksTab;
     HistoryTab *m_historyTab;
     StatisticsTab *m_statisticsTab;

@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -34,7 +35,7 @@ AgencyTab::AgencyTab(Table &agencySnapshot, const Counting &counting, const Sess
     };
     // Hidden unless watching mode. Its radio buttons go into its grid layout (one row, as many
     // columns as needed) and into its button group with ids from 0.
-    auto *watchedAgencyBox = new QGroupBox(u" ΠΡΑΚΤΟΡΕΙΟ ΓΙΑ ΠΑΡΑΚΟΛΟΥΘΗΣΗ "_s, this);
+    auto *watchedAgencyBox = m_watchedAgencyBox = new QGroupBox(u" ΠΡΑΚΤΟΡΕΙΟ ΓΙΑ ΠΑΡΑΚΟΛΟΥΘΗΣΗ "_s, this);
     watchedAgencyBox->setObjectName(u"RadioGroup2"_s);
     watchedAgencyBox->setAutoFillBackground(true);
     {
@@ -43,9 +44,10 @@ AgencyTab::AgencyTab(Table &agencySnapshot, const Counting &counting, const Sess
         watchedAgencyBox->setPalette(palette);
     }
     new QGridLayout(watchedAgencyBox);
-    auto *watchedAgencies = new QButtonGroup(watchedAgencyBox);
-    watchedAgencies->setObjectName(u"RadioGroup2Buttons"_s);
+    m_watchedAgencies = new QButtonGroup(watchedAgencyBox);
+    m_watchedAgencies->setObjectName(u"RadioGroup2Buttons"_s);
     watchedAgencyBox->hide();
+    connect(m_watchedAgencies, &QButtonGroup::idClicked, this, &AgencyTab::watchedAgencyPicked);
 
     auto *snapshotView = new GridView(&agencySnapshot, true, this);
 
@@ -64,6 +66,27 @@ AgencyTab::AgencyTab(Table &agencySnapshot, const Counting &counting, const Sess
     layout->addWidget(printButton);
 
     connect(printButton, &QPushButton::clicked, this, &AgencyTab::printReport);
+}
+
+void AgencyTab::setWatchedAgencies(const QStringList &captions, bool visible)
+{
+    auto *grid = static_cast<QGridLayout *>(m_watchedAgencyBox->layout());
+    for (QAbstractButton *button : m_watchedAgencies->buttons()) {
+        m_watchedAgencies->removeButton(button);
+        delete button;
+    }
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *item = new QRadioButton(captions.at(i), m_watchedAgencyBox);
+        item->setObjectName(u"RadioGroup2Item%1"_s.arg(i));
+        m_watchedAgencies->addButton(item, i);
+        grid->addWidget(item, 0, i);
+    }
+    // One column more than there are items, as the selector always had.
+    for (int c = 0; c <= captions.size(); ++c)
+        grid->setColumnStretch(c, 1);
+    if (!captions.isEmpty())
+        m_watchedAgencies->button(0)->setChecked(true);
+    m_watchedAgencyBox->setVisible(visible);
 }
 
 void AgencyTab::printReport()

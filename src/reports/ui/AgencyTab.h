@@ -6,6 +6,8 @@
 
 class Counting;
 class Messenger;
+class QButtonGroup;
+class QGroupBox;
 class SessionState;
 class Table;
 
@@ -22,6 +24,15 @@ public:
     /// Where "ΑΠΟΘΗΚΕΥΣΗ PDF" asks for the file; empty when the operator cancels.
     void setPdfPathChooser(std::function<QString()> chooser) { m_choosePdfPath = std::move(chooser); }
 
+    /// Fills the selector of the watched agencies, one item per caption (which may be empty),
+    /// in one row of as many columns as items plus one, with the first item selected; shown
+    /// only when @p visible.
+    void setWatchedAgencies(const QStringList &captions, bool visible);
+
+signals:
+    /// The operator picked another agency in the selector.
+    void watchedAgencyPicked(int index);
+
 private:
     void printReport();
 
@@ -30,4 +41,6 @@ private:
     const SessionState &m_session;
     Messenger &m_messenger;
     std::function<QString()> m_choosePdfPath;
+    QGroupBox *m_watchedAgencyBox;
+    QButtonGroup *m_watchedAgencies;
 };

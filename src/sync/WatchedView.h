@@ -1,0 +1,55 @@
+#pragma once
+
+#include "sync/WatchedFolder.h"
+
+#include <QObject>
+
+class AgencyData;
+class Counting;
+class TextCipher;
+
+/// Watching mode's view of the agencies followed: which one is shown, its tables loaded into
+/// the agency's tables in memory (never saved), the stock computed on them, and a status text
+/// for the operator.
+class WatchedView : public QObject
+{
+    Q_OBJECT
+
+public:
+    WatchedView(AgencyData &data, Counting &counting, const TextCipher &crypt1, QObject *parent = nullptr);
+
+    /// The agencies of settings rows 31 to 50, taken at start-up.
+    void setAgencies(const QList<WatchedFolder::Agency> &agencies);
+    const QList<WatchedFolder::Agency> &agencies() const { return m_agencies; }
+    /// The agency shown; -1 before the first.
+    int current() const { return m_current; }
+
+    /// Shows agency @p index: when its folder is whole, its tables replace those in memory and
+    /// the stock is computed on them; when its files are still arriving, what was shown stays
+    /// (nothing the first time). Returns the status text.
+    QString show(int index);
+    /// The status of the view, for the status bar; empty when all is well.
+    QString status() const { return m_status; }
+
+    /// The status text of @p reading for the agency named @p name.
+    static QString statusText(const WatchedFolder::Reading &reading, const QString &name, bool shownBefore);
+    /// Watching mode with no folder set.
+    static QString noFolderText();
+
+signals:
+    void statusChanged(const QString &text);
+    /// The tables in memory now hold another state of the agency shown.
+    void shown();
+
+private:
+    void setStatus(const QString &text);
+
+    AgencyData &m_data;
+    Counting &m_counting;
+    const TextCipher &m_crypt1;
+    QList<WatchedFolder::Agency> m_agencies;
+    int m_current = -1;
+    /// The agency whose tables are in memory; -1 for none.
+    int m_loaded = -1;
+    QString m_status;
+};
