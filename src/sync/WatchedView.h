@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+class QFileSystemWatcher;
+class QTimer;
 class AgencyData;
 class Counting;
 class TextCipher;
@@ -31,6 +33,13 @@ public:
     /// The status of the view, for the status bar; empty when all is well.
     QString status() const { return m_status; }
 
+    /// From now on the agency shown follows its folder: a change there (seen by the file
+    /// system, or by a check every @p checkMs) reads it again in the background, and a new
+    /// whole state replaces the tables without a beep; a state still arriving leaves them.
+    void follow(int checkMs = 30'000);
+    /// Reads the agency shown again now, in the background (what follow() does on a change).
+    void refresh();
+
     /// The status text of @p reading for the agency named @p name.
     static QString statusText(const WatchedFolder::Reading &reading, const QString &name, bool shownBefore);
     /// Watching mode with no folder set.
@@ -38,11 +47,16 @@ public:
 
 signals:
     void statusChanged(const QString &text);
+    /// A refresh finished, whether or not it changed anything.
+    void refreshed();
     /// The tables in memory now hold another state of the agency shown.
     void shown();
 
 private:
     void setStatus(const QString &text);
+    /// Puts @p reading of agency @p index on screen as show() and a refresh do.
+    void take(int index, const WatchedFolder::Reading &reading, bool picked);
+    void watchFolderOf(int index);
 
     AgencyData &m_data;
     Counting &m_counting;
@@ -52,4 +66,11 @@ private:
     /// The agency whose tables are in memory; -1 for none.
     int m_loaded = -1;
     QString m_status;
+    /// What is on screen, so that a refresh that finds the same state changes nothing.
+    WatchedFolder::Reading m_shownReading;
+    QFileSystemWatcher *m_watcher = nullptr;
+    QTimer *m_settle = nullptr;
+    QTimer *m_check = nullptr;
+    bool m_refreshing = false;
+    bool m_refreshAgain = false;
 };

@@ -262,6 +262,7 @@ void MainWindow::enterWatchingMode()
     for (QMenu *menu : findChildren<QMenu *>())
         connect(menu, &QMenu::aboutToShow, this, switchOff);
     m_statusPanels[0]->setText(m_context.watchedView.status());
+    m_context.watchedView.follow();
     // The first agency was loaded as the start-up picked it.
     m_context.sounds.beep();
 }
