@@ -26,32 +26,46 @@ QString ReturnReminder::caption()
     return u"ΕΝΗΜΕΡΩΣΗ ΕΠΙΣΤΡΟΦΗΣ ΠΑΚΕΤΩΝ"_s;
 }
 
+int ReturnReminder::reminderDays(const Settings &settings)
+{
+    bool ok = false;
+    const int days = settings.value(SettingsRow::ReminderDays).toInt(&ok);
+    return ok ? days : 90;
+}
+
+std::optional<qint64> ReturnReminder::daysSinceReception(const Table &closedPacks, int row, QDate start)
+{
+    using namespace ClosedPacksTable;
+    const QString received = closedPacks.cell(Received, row);
+    // A row with no pack keeps the date of an opened pack; a date that cannot be read counts
+    // no days.
+    if (received.isEmpty() || closedPacks.cell(Code, row).isEmpty())
+        return std::nullopt;
+    const QDate date = QDate::fromString(received.trimmed(), u"d/M/yyyy"_s);
+    if (!date.isValid())
+        return std::nullopt;
+    return qAbs(date.daysTo(start));
+}
+
 void ReturnReminder::run()
 {
     if (!m_data.settings.isOn(SettingsRow::ReturnReminder))
         return;
-    bool ok = false;
-    int reminderDays = m_data.settings.value(SettingsRow::ReminderDays).toInt(&ok);
-    if (!ok)
-        reminderDays = 90;
+    const int reminderDays = ReturnReminder::reminderDays(m_data.settings);
     const QDate start = m_session.today();
     using namespace ClosedPacksTable;
     Table &closed = m_data.closedPacks;
     QStringList lines;
     for (int r = 1; r < closed.rowCount(); ++r) {
+        const std::optional<qint64> counted = daysSinceReception(closed, r, start);
+        if (!counted)
+            continue;
+        const qint64 days = *counted;
         const QString received = closed.cell(Received, r);
-        // A row with no pack keeps the date of an opened pack; a date that cannot be read
-        // counts no days.
-        if (received.isEmpty() || closed.cell(Code, r).isEmpty())
-            continue;
-        const QDate date = QDate::fromString(received.trimmed(), u"d/M/yyyy"_s);
-        if (!date.isValid())
-            continue;
-        const qint64 days = qAbs(date.daysTo(start));
         closed.setCell(Days, r, QString::number(days));
         closed.setCellColour(Received, r, White);
         closed.setCellColour(Days, r, White);
-        if (days >= reminderDays && days < reminderDays + 10) {
+        if (isDue(days, reminderDays)) {
             lines << closed.cell(Description, r) + u" ["_s + closed.cell(Pack, r) + u"] "_s + closed.cell(Value, r)
                     + u"€ ΠΑΡΑΛΑΒΗ:"_s + received + u" ("_s + QString::number(days) + u" ΜΕΡΕΣ)"_s;
             lines << QString(83, u'-');

@@ -2,10 +2,15 @@
 
 #include "closing/Notice.h"
 
+#include <QDate>
 #include <QObject>
+
+#include <optional>
 
 class AgencyData;
 class SessionState;
+class Settings;
+class Table;
 
 /// The days since each closed pack was received, in "ΜΕΡΕΣ", and the reminder of the packs
 /// due back to OPAP. Runs three seconds after start, and silently after a date change.
@@ -24,6 +29,14 @@ public:
     void silence() { m_popUp = false; }
 
     static QString caption();
+
+    /// The reminder days of settings row 19; 90 when it is not a whole number.
+    static int reminderDays(const Settings &settings);
+    /// The days between the reception of the closed pack in row @p row and @p start, without
+    /// sign; nothing for a row without a pack or with a reception date that cannot be read.
+    static std::optional<qint64> daysSinceReception(const Table &closedPacks, int row, QDate start);
+    /// A pack is listed for return during the ten days after it reaches the reminder days.
+    static bool isDue(qint64 days, int reminderDays) { return days >= reminderDays && days < reminderDays + 10; }
 
 signals:
     void noticeChanged(const NoticeUpdate &update);

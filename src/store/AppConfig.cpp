@@ -155,6 +155,7 @@ AppConfig AppConfig::defaults()
     config.mailSender.clear();
     config.mailPassword.clear();
     config.mailRequireTls = true;
+    config.staleHours = 24;
     return config;
 }
 
@@ -237,7 +238,8 @@ bool AppConfig::readIni(const QString &file, AppConfig &config, QString *error, 
         || !readInt(settings, u"server/connect_timeout_ms"_s, 1, 600000, read.connectTimeoutMs, file, error,
                     detail)
         || !readInt(settings, u"mail/port"_s, 1, 65535, read.mailPort, file, error, detail)
-        || !readBool(settings, u"mail/require_tls"_s, read.mailRequireTls, file, error, detail))
+        || !readBool(settings, u"mail/require_tls"_s, read.mailRequireTls, file, error, detail)
+        || !readInt(settings, u"watching/stale_hours"_s, 1, 8760, read.staleHours, file, error, detail))
         return false;
 
     config = read;
@@ -274,6 +276,9 @@ bool AppConfig::writeIni(const QString &file, const AppConfig &config, QString *
     settings.setValue(u"password"_s, config.mailPassword);
     settings.setValue(u"require_tls"_s, config.mailRequireTls);
     settings.setValue(u"ca_file"_s, config.mailCaFile);
+    settings.endGroup();
+    settings.beginGroup(u"watching"_s);
+    settings.setValue(u"stale_hours"_s, config.staleHours);
     settings.endGroup();
     settings.sync();
     if (settings.status() != QSettings::NoError) {

@@ -30,6 +30,8 @@ struct AppConfig
     bool mailRequireTls = true;
     QString mailCaFile; // empty: the system's certificate authorities
 
+    int staleHours = 24; // a watched agency's copies older than this are marked in the overview
+
     /// The defaults of every value that lives in the INI file.
     static AppConfig defaults();
 

@@ -11,12 +11,16 @@
 #include "sync/WatchedFolder.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QDir>
+#include <QHeaderView>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTabWidget>
 
 using namespace Qt::Literals::StringLiterals;
@@ -71,6 +75,7 @@ private slots:
     void damagedFileIsNamedAndLeftAlone();
     void withoutAWatchedFolder();
     void normalModeNeverWatches();
+    void overviewPicksAnAgency();
 };
 
 void TestWatching::ownerSeesWhatTheAgencySaved()
@@ -242,6 +247,131 @@ void TestWatching::normalModeNeverWatches()
     p.control<QAbstractButton>(u"RadioGroup2Item0"_s)->click();
     QCOMPARE(p.sounds.beeps, 0);
     QVERIFY(!p.context.data.closedPacks.isPresent(1));
+}
+
+namespace {
+
+/// Every file of @p folder last written at @p written.
+void setCopyTimes(const QString &folder, const QDateTime &written)
+{
+    for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+        QFile file(QDir(folder).filePath(name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+}
+
+/// The texts of column @p column of @p view, top to bottom as shown.
+QStringList shownColumn(const QTableView *view, int column)
+{
+    QStringList texts;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        texts << view->model()->index(r, column).data().toString();
+    return texts;
+}
+
+void clickHeader(QTableView *view, int column)
+{
+    QHeaderView *header = view->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
+void TestWatching::overviewPicksAnAgency()
+{
+    TempFolders a;
+    runAgency(a);
+    if (QTest::currentTestFailed())
+        return;
+    TempFolders c;
+    prepareOneGameAgency(c.dataDir(), { { SettingsRow::CloudSave, u"1"_s }, { SettingsRow::CloudFolder, c.cloudDir() } },
+                         false);
+    {
+        Program second(c);
+        auto *reception = second.control<QLineEdit>(u"Edit2"_s);
+        for (const QString &pack : { u"5"_s, u"6"_s, u"7"_s, u"8"_s })
+            scan(reception, u"0123000000"_s + pack + u"00042"_s);
+        second.context.store.waitForCloudCopies();
+    }
+    // A third agency whose copies stopped coming weeks ago: A's state of then.
+    TempFolders stale;
+    QVERIFY(QDir().mkpath(stale.cloudDir()));
+    for (const QString &name : QDir(a.cloudDir()).entryList(QDir::Files))
+        QVERIFY(QFile::copy(a.cloudDir() + name, stale.cloudDir() + name));
+    // The owner's clock reads 7/3/2026 10:30.
+    setCopyTimes(a.cloudDir(), QDateTime(QDate(2026, 3, 7), QTime(10, 0)));
+    setCopyTimes(c.cloudDir(), QDateTime(QDate(2026, 3, 7), QTime(9, 0)));
+    setCopyTimes(stale.cloudDir(), QDateTime(QDate(2026, 2, 9), QTime(10, 0)));
+    if (QTest::currentTestFailed())
+        return;
+
+    TempFolders b;
+    prepareOwner(b, { { a.cloudDir(), u"ΑΘΗΝΑ"_s }, { c.cloudDir(), u"ΠΑΤΡΑ"_s }, { stale.cloudDir(), u"ΛΑΡΙΣΑ"_s } });
+    Program p(b);
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    p.control<QTabWidget>(u"LMDPageControl1"_s)->setCurrentIndex(0);
+    auto *button = p.control<QPushButton>(u"overviewButton"_s);
+    QCOMPARE(button->text(), u"ΣΥΝΟΨΗ ΠΡΑΚΤΟΡΕΙΩΝ"_s);
+    QVERIFY(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    QPointer<QDialog> overview = p.control<QDialog>(u"overviewDialog"_s);
+    QCOMPARE(overview->windowTitle(), u"ΣΥΝΟΨΗ ΠΡΑΚΤΟΡΕΙΩΝ"_s);
+    auto *table = child<QTableView>(overview, u"overviewTable"_s);
+    QTRY_COMPARE(table->model()->rowCount(), 3);
+    QTRY_VERIFY(!child<QLabel>(overview, u"overviewState"_s)->isVisible());
+    const QAbstractItemModel *shown = table->model();
+    QStringList captions;
+    for (int column = 0; column < shown->columnCount(); ++column)
+        captions << shown->headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(captions, (QStringList { u"ΠΡΑΚΤΟΡΕΙΟ"_s, u"ΤΕΛΕΥΤΑΙΟ ΑΝΤΙΓΡΑΦΟ"_s, u"Τ.ΜΕΤΡΗΣΗ"_s, u"ΑΞΙΑ ΚΛΕΙΣΤΩΝ"_s,
+                                    u"ΠΩΛΗΣΕΙΣ ΤΕΛ. ΒΑΡΔΙΑΣ"_s, u"ΗΜΕΡΟΜΗΝΙΑ ΒΑΡΔΙΑΣ"_s, u"ΓΙΑ ΕΠΙΣΤΡΟΦΗ"_s,
+                                    u"ΚΑΤΑΣΤΑΣΗ"_s }));
+    // In the order of the settings until a column is picked.
+    QCOMPARE(shownColumn(table, 0), (QStringList { u"ΑΘΗΝΑ"_s, u"ΠΑΤΡΑ"_s, u"ΛΑΡΙΣΑ"_s }));
+    QCOMPARE(shownColumn(table, 1),
+             (QStringList { u"7/3/2026 10:00:00"_s, u"7/3/2026 09:00:00"_s, u"9/2/2026 10:00:00"_s }));
+    // A: three packs received, one opened; the second agency: four closed packs.
+    QCOMPARE(shownColumn(table, 3), (QStringList { u"600"_s, u"1200"_s, u"600"_s }));
+    QCOMPARE(shownColumn(table, 6), (QStringList { u"0"_s, u"0"_s, u"0"_s }));
+    QCOMPARE(shownColumn(table, 7), (QStringList { u"ΕΝΤΑΞΕΙ"_s, u"ΕΝΤΑΞΕΙ"_s, u"ΠΑΛΙΑ ΣΤΟΙΧΕΙΑ"_s }));
+    for (int column = 0; column < shown->columnCount(); ++column) {
+        QCOMPARE(shown->index(2, column).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 128, 128));
+        QVERIFY(!shown->index(0, column).data(Qt::BackgroundRole).isValid());
+    }
+
+    // Money sorts by its value, not as text ("1200" before "600").
+    clickHeader(table, 3);
+    QCOMPARE(table->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(shownColumn(table, 3), (QStringList { u"600"_s, u"600"_s, u"1200"_s }));
+    clickHeader(table, 3);
+    QCOMPARE(shownColumn(table, 0).first(), u"ΠΑΤΡΑ"_s);
+    // The copies' times sort as times, not as text ("7/3/2026" before "9/2/2026").
+    clickHeader(table, 1);
+    QCOMPARE(table->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(shownColumn(table, 0), (QStringList { u"ΛΑΡΙΣΑ"_s, u"ΠΑΤΡΑ"_s, u"ΑΘΗΝΑ"_s }));
+    clickHeader(table, 1);
+    QCOMPARE(shownColumn(table, 0), (QStringList { u"ΑΘΗΝΑ"_s, u"ΠΑΤΡΑ"_s, u"ΛΑΡΙΣΑ"_s }));
+
+    // A double-click on the second agency's row picks it in the selector.
+    QCOMPARE(p.sounds.beeps, 1);
+    const QModelIndex second = shown->index(1, 0);
+    QCOMPARE(second.data().toString(), u"ΠΑΤΡΑ"_s);
+    const QPoint at = table->visualRect(second).center();
+    // The first press of a double-click comes as a click, as the window system delivers it.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(!overview);
+    QCOMPARE(p.sounds.beeps, 2);
+    QVERIFY(p.control<QAbstractButton>(u"RadioGroup2Item1"_s)->isChecked());
+    QVERIFY(!p.control<QAbstractButton>(u"RadioGroup2Item0"_s)->isChecked());
+    QCOMPARE(p.context.data.closedPacks.cell(ClosedPacksTable::Pack, 4), u"0000008"_s);
+    QCOMPARE(p.context.data.openPacks.cell(OpenPacksTable::Pack, 1), QString());
+    QCOMPARE(p.control<QLineEdit>(u"Edit5"_s)->text(), u"1200"_s);
+    QVERIFY(p.messenger.errors.isEmpty());
 }
 
 QTEST_MAIN(TestWatching)

@@ -14,6 +14,8 @@
 #include "seams/Messenger.h"
 #include "seams/Sounds.h"
 #include "store/Settings.h"
+#include "sync/AgencyOverview.h"
+#include "sync/ui/OverviewDialog.h"
 
 #include <QAction>
 #include <QLabel>
@@ -58,6 +60,7 @@ MainWindow::MainWindow(AppContext &context, const StartupResult &startup, QWidge
         captions << watched.caption;
     m_agencyTab->setWatchedAgencies(captions, m_context.session.watching());
     connect(m_agencyTab, &AgencyTab::watchedAgencyPicked, this, &MainWindow::watchedAgencyPicked);
+    connect(m_agencyTab, &AgencyTab::overviewRequested, this, &MainWindow::showAgencyOverview);
     connect(&m_context.watchedView, &WatchedView::statusChanged, m_statusPanels[0], &QLabel::setText);
     if (m_context.session.watching())
         enterWatchingMode();
@@ -273,6 +276,38 @@ void MainWindow::watchedAgencyPicked(int index)
         return;
     m_context.sounds.beep();
     m_context.watchedView.show(index);
+}
+
+void MainWindow::showAgencyOverview()
+{
+    if (!m_context.session.watching())
+        return;
+    if (m_overview) {
+        m_overview->raise();
+        m_overview->activateWindow();
+        return;
+    }
+    AgencyOverview::Terms terms;
+    terms.now = m_context.clock.now();
+    terms.staleHours = m_context.config.staleHours;
+    terms.today = m_context.session.today();
+    // The watched agencies' settings are never read: the reminder days are the owner's.
+    terms.reminderDays = ReturnReminder::reminderDays(m_context.data.settings);
+    const SessionState *session = &m_context.session;
+    m_overview = new OverviewDialog(
+        m_context.watchedView.agencies(), m_context.ciphers.crypt1, terms,
+        [session](const QDateTime &time) -> QString {
+            const QDateTime local = time.toLocalTime();
+            return session->dateText(local.date()) + u' ' + session->timeText(local.time());
+        },
+        this);
+    m_overview->setAttribute(Qt::WA_DeleteOnClose);
+    // A pick from the overview is a pick in the selector.
+    connect(m_overview, &OverviewDialog::agencyChosen, this, [this](int index) {
+        m_agencyTab->selectWatchedAgency(index);
+        watchedAgencyPicked(index);
+    });
+    m_overview->show();
 }
 
 void MainWindow::askForAgencyNumber()

@@ -3,12 +3,14 @@
 #include "app/Startup.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class AgencyNumberDialog;
 class AgencyTab;
 class AppContext;
 class BottomBar;
 class NoticeWindow;
+class OverviewDialog;
 class ClosedPacksTab;
 class HistoryTab;
 class StatisticsTab;
@@ -59,6 +61,8 @@ private:
     /// shift or delete is switched off for the rest of the run.
     void enterWatchingMode();
     void watchedAgencyPicked(int index);
+    /// Opens the overview of every watched agency, or raises it when it is open.
+    void showAgencyOverview();
 
     AppContext &m_context;
     LoadReport m_loadReport;
@@ -79,4 +83,5 @@ private:
     QTimer *m_agencyNumberTimer;
     /// Three seconds after start, and after a date change: the days since reception.
     QTimer *m_returnReminderTimer;
+    QPointer<OverviewDialog> m_overview;
 };

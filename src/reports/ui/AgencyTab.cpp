@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -48,6 +49,11 @@ AgencyTab::AgencyTab(Table &agencySnapshot, const Counting &counting, const Sess
     m_watchedAgencies->setObjectName(u"RadioGroup2Buttons"_s);
     watchedAgencyBox->hide();
     connect(m_watchedAgencies, &QButtonGroup::idClicked, this, &AgencyTab::watchedAgencyPicked);
+    // Beside the selector, with it in watching mode only.
+    auto *overviewButton = m_overviewButton = new QPushButton(u"ΣΥΝΟΨΗ ΠΡΑΚΤΟΡΕΙΩΝ"_s, this);
+    overviewButton->setObjectName(u"overviewButton"_s);
+    overviewButton->hide();
+    connect(overviewButton, &QPushButton::clicked, this, &AgencyTab::overviewRequested);
 
     auto *snapshotView = new GridView(&agencySnapshot, true, this);
 
@@ -61,7 +67,10 @@ AgencyTab::AgencyTab(Table &agencySnapshot, const Counting &counting, const Sess
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(watchedAgencyBox);
+    auto *watchedRow = new QHBoxLayout;
+    watchedRow->addWidget(watchedAgencyBox, 1);
+    watchedRow->addWidget(overviewButton);
+    layout->addLayout(watchedRow);
     layout->addWidget(snapshotView, 1);
     layout->addWidget(printButton);
 
@@ -87,6 +96,13 @@ void AgencyTab::setWatchedAgencies(const QStringList &captions, bool visible)
     if (!captions.isEmpty())
         m_watchedAgencies->button(0)->setChecked(true);
     m_watchedAgencyBox->setVisible(visible);
+    m_overviewButton->setVisible(visible);
+}
+
+void AgencyTab::selectWatchedAgency(int index)
+{
+    if (QAbstractButton *item = m_watchedAgencies->button(index))
+        item->setChecked(true);
 }
 
 void AgencyTab::printReport()

@@ -8,6 +8,7 @@ class Counting;
 class Messenger;
 class QButtonGroup;
 class QGroupBox;
+class QPushButton;
 class SessionState;
 class Table;
 
@@ -28,10 +29,14 @@ public:
     /// in one row of as many columns as items plus one, with the first item selected; shown
     /// only when @p visible.
     void setWatchedAgencies(const QStringList &captions, bool visible);
+    /// Checks the selector's item @p index as a pick would, without announcing a pick.
+    void selectWatchedAgency(int index);
 
 signals:
     /// The operator picked another agency in the selector.
     void watchedAgencyPicked(int index);
+    /// The operator asked for the overview of every watched agency.
+    void overviewRequested();
 
 private:
     void printReport();
@@ -43,4 +48,5 @@ private:
     std::function<QString()> m_choosePdfPath;
     QGroupBox *m_watchedAgencyBox;
     QButtonGroup *m_watchedAgencies;
+    QPushButton *m_overviewButton;
 };
