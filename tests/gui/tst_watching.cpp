@@ -3,6 +3,7 @@
 // folder, switches between agencies, and never writes a byte of the agency's files.
 
 #include "ProgramFixture.h"
+#include "Tmpfs.h"
 
 #include "closed/tables/ClosedPacksTable.h"
 #include "counting/tables/OpenPacksTable.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QButtonGroup>
+#include <QDirIterator>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +77,7 @@ private slots:
     void damagedFileIsNamedAndLeftAlone();
     void withoutAWatchedFolder();
     void normalModeNeverWatches();
+    void readOnlyFoldersStayUntouched();
     void overviewPicksAnAgency();
 };
 
@@ -247,6 +250,86 @@ void TestWatching::normalModeNeverWatches()
     p.control<QAbstractButton>(u"RadioGroup2Item0"_s)->click();
     QCOMPARE(p.sounds.beeps, 0);
     QVERIFY(!p.context.data.closedPacks.isPresent(1));
+}
+
+void TestWatching::readOnlyFoldersStayUntouched()
+{
+    Tmpfs disk(4 * 1024 * 1024);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.problem()));
+    TempFolders a;
+    runAgency(a);
+    if (QTest::currentTestFailed())
+        return;
+    // Two watched agencies on a read-only disk: A's cloud copies, and an older copy of them
+    // without a manifest whose closed packs were caught half-written.
+    const QString athens = disk.path() + u"athens/"_s;
+    const QString patras = disk.path() + u"patras/"_s;
+    const QMap<QString, QByteArray> cloud = filesIn(a.cloudDir());
+    for (auto it = cloud.cbegin(); it != cloud.cend(); ++it) {
+        QVERIFY(writeFile(athens + it.key(), it.value()));
+        if (it.key() != u"manifest.zel"_s)
+            QVERIFY(writeFile(patras + it.key(), it.key() == u"kleista.zel"_s ? it.value().left(it.value().size() / 2)
+                                                                             : it.value()));
+    }
+    QVERIFY(disk.remountReadOnly());
+    // Every name under the disk, hidden ones too, with the bytes of each file.
+    const auto everything = [&disk] {
+        QMap<QString, QByteArray> found;
+        QDirIterator it(disk.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            found.insert(path, it.fileInfo().isFile() ? readFile(path) : QByteArray("folder"));
+        }
+        return found;
+    };
+    const QMap<QString, QByteArray> before = everything();
+
+    TempFolders b;
+    prepareOwner(b, { { athens, u"ΑΘΗΝΑ"_s }, { patras, u"ΠΑΤΡΑ"_s } });
+    Program p(b);
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    QCOMPARE(p.context.data.closedPacks.cell(ClosedPacksTable::Pack, 2), u"0000002"_s);
+    auto *tabs = p.control<QTabWidget>(u"LMDPageControl1"_s);
+
+    // Every action left enabled, on each agency in turn.
+    for (const int agency : { 1, 0 }) {
+        tabs->setCurrentIndex(0);
+        p.control<QAbstractButton>(u"RadioGroup2Item%1"_s.arg(agency))->click();
+        // The second agency's closed packs are shown as missing, the first one's as saved.
+        QCOMPARE(p.context.data.closedPacks.cell(ClosedPacksTable::Pack, 2), agency == 0 ? u"0000002"_s : QString());
+        p.control<QAction>(u"A1"_s)->trigger();
+        tabs->setCurrentIndex(1);
+        for (QAbstractButton *direction : p.control<QButtonGroup>(u"RADIOGROUP1Buttons"_s)->buttons())
+            direction->click();
+        tabs->setCurrentIndex(5);
+        p.control<QLineEdit>(u"Edit9"_s)->setText(u"0456"_s);
+        p.control<QLineEdit>(u"Edit10"_s)->setText(u"ΝΕΟ ΠΑΙΧΝΙΔΙ"_s);
+        p.control<QLineEdit>(u"Edit11"_s)->setText(u"5"_s);
+        QTest::mouseClick(p.control<QPushButton>(u"Button6"_s), Qt::LeftButton);
+        // The catalogue's guarded removal: a run of double-clicks on its first game.
+        auto *catalogue = p.control<QAbstractItemView>(u"DATAGRID"_s);
+        const QPoint firstGame = catalogue->visualRect(catalogue->model()->index(1, 0)).center();
+        for (int i = 0; i < 12; ++i) {
+            QTest::mouseClick(catalogue->viewport(), Qt::LeftButton, {}, firstGame);
+            QTest::mouseDClick(catalogue->viewport(), Qt::LeftButton, {}, firstGame);
+        }
+        QTest::mouseClick(p.control<QPushButton>(u"Button27"_s), Qt::LeftButton);
+    }
+    // The view's own checks of the folders run meanwhile.
+    QTest::qWait(500);
+    p.context.store.waitForCloudCopies();
+
+    // Only the refusals of watching mode (below the name of the file refused), none of them a
+    // failed write, and not a byte changed.
+    QVERIFY(!p.messenger.errors.isEmpty());
+    for (const QString &error : std::as_const(p.messenger.errors)) {
+        const QStringList lines = error.split(u'\n');
+        QVERIFY2(lines.size() <= 2 && lines.last().startsWith(u"Σε λειτουργία παρακολούθησης"_s), qPrintable(error));
+    }
+    QCOMPARE(everything(), before);
 }
 
 namespace {
