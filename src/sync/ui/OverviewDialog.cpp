@@ -6,8 +6,12 @@
 #include <QLabel>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -137,6 +141,11 @@ void OverviewDialog::showRows(const QList<AgencyOverview::Row> &rows)
         m_model->appendRow(items);
     }
     m_view->resizeColumnsToContents();
+    // Every column in sight, as far as the screen allows.
+    const int wanted = m_view->horizontalHeader()->length() + m_view->verticalScrollBar()->sizeHint().width()
+        + 2 * m_view->frameWidth() + width() - m_view->viewport()->width();
+    if (wanted > width())
+        resize(std::min(wanted, screen() ? screen()->availableGeometry().width() : wanted), height());
     m_state->hide();
     m_loading = false;
     emit loaded();
