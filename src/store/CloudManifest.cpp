@@ -14,13 +14,6 @@ namespace {
 const QString Head = u"velkaro-manifest 1"_s;
 const QString GenerationPrefix = u"generation "_s;
 const QString End = u"end"_s;
-constexpr int Sha256Hex = 64;
-
-bool isLowerHex(const QString &text)
-{
-    return std::all_of(text.cbegin(), text.cend(),
-                       [](QChar c) { return c.isDigit() || (c >= u'a' && c <= u'f'); });
-}
 
 } // namespace
 
@@ -82,7 +75,7 @@ std::optional<Manifest> fromBytes(const QByteArray &bytes)
         file.size = line.left(firstSpace).toLongLong(&ok);
         const QString hex = line.mid(firstSpace + 1, secondSpace - firstSpace - 1);
         file.name = line.mid(secondSpace + 1);
-        if (!ok || file.size < 0 || hex.size() != Sha256Hex || !isLowerHex(hex) || !isListedName(file.name))
+        if (!ok || file.size < 0 || !CommitJournal::isSha256Hex(hex) || !isListedName(file.name))
             return std::nullopt;
         file.sha256 = QByteArray::fromHex(hex.toLatin1());
         manifest.files.append(file);

@@ -43,9 +43,7 @@ std::optional<File> recordedFile(const QString &line)
     if (!ok || file.size < 0 || fields.at(1) != QString::number(file.size))
         return std::nullopt;
     const QString hex = fields.at(2);
-    if (hex.size() != 2 * Sha256Size || !std::all_of(hex.cbegin(), hex.cend(), [](QChar c) {
-            return c.isDigit() || (c >= u'a' && c <= u'f');
-        }))
+    if (!isSha256Hex(hex))
         return std::nullopt;
     file.sha256 = QByteArray::fromHex(hex.toLatin1());
     file.name = line.section(u' ', 3);
@@ -53,6 +51,13 @@ std::optional<File> recordedFile(const QString &line)
 }
 
 } // namespace
+
+bool isSha256Hex(const QString &text)
+{
+    return text.size() == 2 * Sha256Size && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.isDigit() || (c >= u'a' && c <= u'f');
+    });
+}
 
 QByteArray sha256(const QByteArray &bytes)
 {

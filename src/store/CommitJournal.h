@@ -46,6 +46,8 @@ struct Entry
 /// The record of @p bytes as the content of @p name.
 File fileOf(DataStore::Folder folder, const QString &name, const QByteArray &bytes);
 QByteArray sha256(const QByteArray &bytes);
+/// A SHA-256 as these files write it: 64 lowercase hexadecimal digits.
+bool isSha256Hex(const QString &text);
 
 QByteArray toBytes(const Entry &entry);
 /// Nothing when the text is not a whole journal of plain file names.

@@ -54,6 +54,18 @@ void runAgency(const TempFolders &a)
     QCOMPARE(p.context.data.closedPacks.cell(ClosedPacksTable::Pack, 2), u"0000002"_s);
 }
 
+/// A second agency: the first registration still due, and four packs received.
+void runSecondAgency(const TempFolders &c)
+{
+    prepareOneGameAgency(c.dataDir(), { { SettingsRow::CloudSave, u"1"_s }, { SettingsRow::CloudFolder, c.cloudDir() } },
+                         false);
+    Program second(c);
+    auto *reception = second.control<QLineEdit>(u"Edit2"_s);
+    for (const QString &pack : { u"5"_s, u"6"_s, u"7"_s, u"8"_s })
+        scan(reception, u"0123000000"_s + pack + u"00042"_s);
+    second.context.store.waitForCloudCopies();
+}
+
 /// The owner's installation watching @p folders (with their captions).
 void prepareOwner(const TempFolders &owner, const QList<std::pair<QString, QString>> &folders)
 {
@@ -159,17 +171,8 @@ void TestWatching::switchFollowsTheAgencyPicked()
     runAgency(a);
     if (QTest::currentTestFailed())
         return;
-    // A second agency: the first registration of four closed packs and nothing else.
     TempFolders c;
-    prepareOneGameAgency(c.dataDir(), { { SettingsRow::CloudSave, u"1"_s }, { SettingsRow::CloudFolder, c.cloudDir() } },
-                         false);
-    {
-        Program second(c);
-        auto *reception = second.control<QLineEdit>(u"Edit2"_s);
-        for (const QString &pack : { u"5"_s, u"6"_s, u"7"_s, u"8"_s })
-            scan(reception, u"0123000000"_s + pack + u"00042"_s);
-        second.context.store.waitForCloudCopies();
-    }
+    runSecondAgency(c);
 
     TempFolders b;
     prepareOwner(b, { { a.cloudDir(), u"ΑΘΗΝΑ"_s }, { QString(), QString() }, { c.cloudDir(), u"ΠΑΤΡΑ"_s } });
@@ -369,15 +372,7 @@ void TestWatching::overviewPicksAnAgency()
     if (QTest::currentTestFailed())
         return;
     TempFolders c;
-    prepareOneGameAgency(c.dataDir(), { { SettingsRow::CloudSave, u"1"_s }, { SettingsRow::CloudFolder, c.cloudDir() } },
-                         false);
-    {
-        Program second(c);
-        auto *reception = second.control<QLineEdit>(u"Edit2"_s);
-        for (const QString &pack : { u"5"_s, u"6"_s, u"7"_s, u"8"_s })
-            scan(reception, u"0123000000"_s + pack + u"00042"_s);
-        second.context.store.waitForCloudCopies();
-    }
+    runSecondAgency(c);
     // A third agency whose copies stopped coming weeks ago: A's state of then.
     TempFolders stale;
     QVERIFY(QDir().mkpath(stale.cloudDir()));
