@@ -231,6 +231,7 @@ bool AppConfig::readIni(const QString &file, AppConfig &config, QString *error, 
     read.mailSender = readText(settings, u"mail/sender"_s, read.mailSender);
     read.mailPassword = readText(settings, u"mail/password"_s, read.mailPassword);
     read.mailCaFile = readText(settings, u"mail/ca_file"_s, read.mailCaFile);
+    read.updatePublicKey = readText(settings, u"update/public_key"_s, read.updatePublicKey).trimmed();
     if (!read.mailCaFile.isEmpty())
         read.mailCaFile = QFileInfo(info.absoluteDir(), read.mailCaFile).absoluteFilePath();
     if (!readInt(settings, u"server/port"_s, 1, 65535, read.serverPort, file, error, detail)
@@ -279,6 +280,9 @@ bool AppConfig::writeIni(const QString &file, const AppConfig &config, QString *
     settings.endGroup();
     settings.beginGroup(u"watching"_s);
     settings.setValue(u"stale_hours"_s, config.staleHours);
+    settings.endGroup();
+    settings.beginGroup(u"update"_s);
+    settings.setValue(u"public_key"_s, config.updatePublicKey);
     settings.endGroup();
     settings.sync();
     if (settings.status() != QSettings::NoError) {

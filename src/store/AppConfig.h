@@ -32,6 +32,11 @@ struct AppConfig
 
     int staleHours = 24; // a watched agency's copies older than this are marked in the overview
 
+    /// The vendor's Ed25519 public key that every downloaded installer must be signed with: the
+    /// base64 text between the BEGIN and END lines of a PEM public key. Empty: no installer is
+    /// ever started.
+    QString updatePublicKey;
+
     /// The defaults of every value that lives in the INI file.
     static AppConfig defaults();
 

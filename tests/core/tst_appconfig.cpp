@@ -29,6 +29,8 @@ void compareValues(const AppConfig &actual, const AppConfig &expected)
     QCOMPARE(actual.mailPassword, expected.mailPassword);
     QCOMPARE(actual.mailRequireTls, expected.mailRequireTls);
     QCOMPARE(actual.mailCaFile, expected.mailCaFile);
+    QCOMPARE(actual.staleHours, expected.staleHours);
+    QCOMPARE(actual.updatePublicKey, expected.updatePublicKey);
 }
 
 } // namespace
@@ -119,6 +121,8 @@ void TestAppConfig::firstRunWritesDefaults()
         { u"mail/password"_s, QString() },
         { u"mail/require_tls"_s, u"true"_s },
         { u"mail/ca_file"_s, QString() },
+        { u"watching/stale_hours"_s, u"24"_s },
+        { u"update/public_key"_s, QString() },
     };
     for (const auto &[key, value] : expected) {
         QVERIFY2(written.contains(key), qPrintable(key));
@@ -244,6 +248,14 @@ void TestAppConfig::readsHandWrittenIni_data()
     AppConfig greek = AppConfig::defaults();
     greek.mailSender = u"Πρακτορείο Ζαχαρίου"_s;
     QTest::newRow("UTF-8 text") << u"[mail]\nsender=Πρακτορείο Ζαχαρίου\n"_s.toUtf8() << greek;
+
+    AppConfig keyed = AppConfig::defaults();
+    keyed.updatePublicKey = u"MCowBQYDK2VwAyEAGb9ECWmEzf6FQbrBZ9w7lshQhqowtrbLDFw4rXAxZuE="_s;
+    keyed.staleHours = 48;
+    QTest::newRow("update key and stale hours")
+        << QByteArray("[update]\npublic_key= MCowBQYDK2VwAyEAGb9ECWmEzf6FQbrBZ9w7lshQhqowtrbLDFw4rXAxZuE= \n"
+                      "[watching]\nstale_hours=48\n")
+        << keyed;
 
     AppConfig tls = AppConfig::defaults();
     tls.mailRequireTls = false;
