@@ -27,7 +27,7 @@ build_packages=(
     libssl-dev libcurl4-openssl-dev
 )
 run_packages=(qt6-qpa-plugins libqt6multimedia6)
-test_packages=(openssl xvfb xauth xdotool poppler-utils python3 python3-aiosmtpd)
+test_packages=(openssl xvfb xauth xdotool poppler-utils python3 python3-aiosmtpd g++-mingw-w64-x86-64)
 bench_packages=(libbenchmark-dev)
 
 packages=("${build_packages[@]}")

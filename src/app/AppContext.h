@@ -22,6 +22,7 @@
 
 #include <QDebug>
 
+class Firewall;
 class Printer;
 class Sounds;
 
@@ -31,7 +32,8 @@ class Sounds;
 class AppContext
 {
 public:
-    AppContext(const AppConfig &appConfig, Messenger &messages, Sounds &sound, Clock &time, Printer &printer)
+    AppContext(const AppConfig &appConfig, Messenger &messages, Sounds &sound, Clock &time, Printer &printer,
+               Firewall &systemFirewall)
         : config(appConfig)
         , ciphers(appConfig.cipherKey)
         , store(appConfig.dataDir, appConfig.exchangeDir)
@@ -48,6 +50,7 @@ public:
         , messenger(messages)
         , sounds(sound)
         , clock(time)
+        , firewall(systemFirewall)
     {
         // Cloud copies are written in the background; one that fails is still reported.
         store.setCloudErrorHandler([this](const FileError &error) {
@@ -85,4 +88,5 @@ public:
     Messenger &messenger;
     Sounds &sounds;
     Clock &clock;
+    Firewall &firewall;
 };

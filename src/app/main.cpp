@@ -8,6 +8,7 @@
 #include "seams/ui/QtLinePrinter.h"
 #include "seams/ui/WaveSounds.h"
 #include "seams/Log.h"
+#include "seams/SystemFirewall.h"
 #include "store/AppConfig.h"
 #include "store/Settings.h"
 
@@ -93,7 +94,8 @@ int main(int argc, char *argv[])
     WaveSounds sounds;
     Clock clock;
     QtLinePrinter printer;
-    AppContext context(config, messenger, sounds, clock, printer);
+    SystemFirewall firewall;
+    AppContext context(config, messenger, sounds, clock, printer, firewall);
 
     const StartupResult startup = Startup::run(context);
     MainWindow window(context, startup);

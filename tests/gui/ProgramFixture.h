@@ -10,6 +10,7 @@
 #include "app/ui/NoticeWindow.h"
 #include "catalogue/tables/CatalogueTable.h"
 #include "history/tables/SalesHistoryTable.h"
+#include "seams/Firewall.h"
 #include "seams/ui/QtLinePrinter.h"
 #include "settings/SettingsFile.h"
 #include "store/DataStore.h"
@@ -54,6 +55,21 @@ inline void chooseFromMenu(QMenu *menu, const QString &name)
     QVERIFY(!menu->isVisible());
 }
 
+/// Stands in for the Windows firewall, which cannot run here: it keeps every request and
+/// answers with @c answer.
+class RecordingFirewall : public Firewall
+{
+public:
+    FirewallResult allowProgram(const QString &programPath, const QString &name) override
+    {
+        requests.append({programPath, name});
+        return answer;
+    }
+
+    QList<std::pair<QString, QString>> requests;
+    FirewallResult answer;
+};
+
 /// An agency on disk as after its first start: a catalogue of one 2-euro game "0123", the
 /// agency number 123456, no registry (row 15 "0"), then @p settings; with a first history row
 /// when @p firstRegistrationDone.
@@ -81,8 +97,8 @@ inline void prepareOneGameAgency(const QString &dataDir, const QList<std::pair<i
     SettingsFile::save(data, store, Ciphers(AppConfig::defaults().cipherKey).crypt1);
 }
 
-/// One running program on a temporary data folder, with recorders for messages and sounds,
-/// wired as the program entry wires it.
+/// One running program on a temporary data folder, with recorders for messages, sounds and the
+/// firewall, wired as the program entry wires it.
 struct Program
 {
     explicit Program(const TempFolders &folders)
@@ -93,7 +109,7 @@ struct Program
     explicit Program(const AppConfig &config)
         : clock(QDateTime(QDate(2026, 3, 7), QTime(10, 30)))
         , printer(printDir.filePath(QStringLiteral("summary.pdf")))
-        , context(config, messenger, sounds, clock, printer)
+        , context(config, messenger, sounds, clock, printer, firewall)
         , startup(Startup::run(context))
         , window(std::make_unique<MainWindow>(context, startup))
         , agencyNumber(std::make_unique<AgencyNumberDialog>(messenger, [this](const QString &number) {
@@ -114,6 +130,7 @@ struct Program
 
     RecordingMessenger messenger;
     RecordingSounds sounds;
+    RecordingFirewall firewall;
     FixedClock clock;
     /// Printed summaries go to summary.pdf in a folder of their own.
     QTemporaryDir printDir;

@@ -128,7 +128,8 @@ void TestShiftClosingTab::printerThatFailsIsInTheStatusBar()
     RecordingMessenger messenger;
     RecordingSounds sounds;
     FixedClock clock(QDateTime(QDate(2026, 3, 7), QTime(21, 30)));
-    AppContext context(folders.config(), messenger, sounds, clock, broken);
+    RecordingFirewall firewall;
+    AppContext context(folders.config(), messenger, sounds, clock, broken, firewall);
     const StartupResult startup = Startup::run(context);
     MainWindow window(context, startup);
     scan(child<QLineEdit>(&window, u"Edit1"_s), u"0123000000109942"_s);

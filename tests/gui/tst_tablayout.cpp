@@ -111,6 +111,7 @@ private:
     RecordingSounds m_sounds;
     Clock m_clock;
     QtLinePrinter m_printer;
+    RecordingFirewall m_firewall;
     std::unique_ptr<AppContext> m_context;
     AgencyData *m_data = nullptr;
     QMap<QString, QWidget *> m_tabs;
@@ -126,7 +127,7 @@ private:
 
 void TestTabLayout::initTestCase()
 {
-    m_context = std::make_unique<AppContext>(m_folders.config(), m_messenger, m_sounds, m_clock, m_printer);
+    m_context = std::make_unique<AppContext>(m_folders.config(), m_messenger, m_sounds, m_clock, m_printer, m_firewall);
     m_data = &m_context->data;
     AppContext &c = *m_context;
     m_agency = new AgencyTab(m_data->agencySnapshot, c.counting, c.session, c.messenger);
@@ -138,7 +139,7 @@ void TestTabLayout::initTestCase()
     m_statistics = new StatisticsTab(m_data->shiftStatistics, m_data->salesHistory, m_data->historyWork,
                                      m_data->agencySnapshot, m_data->availabilityWork);
     m_settings = new SettingsTab(c.settingsEditing, c.receptions, c.mailReports, m_data->settingsTable, m_data->catalogue, c.store,
-                                 c.messenger, c.sounds);
+                                 c.messenger, c.sounds, c.firewall);
     m_tabs = { { u"agency"_s, m_agency },         { u"open"_s, m_open },
                { u"closed"_s, m_closed },         { u"history"_s, m_history },
                { u"statistics"_s, m_statistics }, { u"settings"_s, m_settings } };

@@ -119,7 +119,7 @@ void MainWindow::buildWindow()
     m_historyTab = new HistoryTab(c.historyEditing, c.closedPackActions, agency.salesHistory, agency.receptionHistory,
                                   c.messenger);
     m_settingsTab = new SettingsTab(c.settingsEditing, c.receptions, c.mailReports, agency.settingsTable, agency.catalogue, c.store,
-                                    c.messenger, c.sounds);
+                                    c.messenger, c.sounds, c.firewall);
     m_closedPacksTab
         = new ClosedPacksTab(c.receptions, c.closedPackActions, agency.closedPacks, c.session, c.messenger, c.sounds);
     m_agencyTab = new AgencyTab(agency.agencySnapshot, c.counting, c.session, c.messenger);

@@ -4,6 +4,7 @@
 
 class CataloguePanel;
 class DataStore;
+class Firewall;
 class MailReports;
 class Messenger;
 class QPushButton;
@@ -21,7 +22,7 @@ class SettingsTab : public QWidget
 public:
     SettingsTab(SettingsEditing &editing, Receptions &receptions, MailReports &mail, Table &settingsTable,
                 Table &catalogue, const DataStore &store, Messenger &messenger, Sounds &sounds,
-                QWidget *parent = nullptr);
+                Firewall &firewall, QWidget *parent = nullptr);
 
     /// Every change of the main tab re-arms the guard of the catalogue removal.
     void rearmRemovalGuard();

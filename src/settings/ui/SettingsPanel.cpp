@@ -2,6 +2,7 @@
 
 #include "agency/ResetAll.h"
 #include "mail/MailReports.h"
+#include "seams/Firewall.h"
 #include "seams/Messenger.h"
 #include "seams/Sounds.h"
 #include "settings/SettingsEditing.h"
@@ -10,6 +11,8 @@
 #include "store/ui/SecretCellDelegate.h"
 #include "store/ui/TableModel.h"
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -51,12 +54,13 @@ QFont bold(QFont font, int pointSize = 0)
 } // namespace
 
 SettingsPanel::SettingsPanel(SettingsEditing &editing, MailReports &mail, Table &settingsTable, Messenger &messenger,
-                             Sounds &sounds, QWidget *parent)
+                             Sounds &sounds, Firewall &firewall, QWidget *parent)
     : QWidget(parent)
     , m_editing(editing)
     , m_mail(mail)
     , m_messenger(messenger)
     , m_sounds(sounds)
+    , m_firewall(firewall)
 {
     m_lockedArea = new QWidget(this);
     m_lockedArea->setFixedSize(SettingsWidth, LockHeight);
@@ -104,6 +108,7 @@ SettingsPanel::SettingsPanel(SettingsEditing &editing, MailReports &mail, Table 
     connect(m_mailCodeButton, &QPushButton::clicked, this, &SettingsPanel::mailAdminCode);
     connect(&m_mail, &MailReports::adminCodeMailFinished, this, &SettingsPanel::adminCodeMailed);
     connect(m_resetButton, &QPushButton::clicked, this, &SettingsPanel::resetClicked);
+    connect(firewallButton, &QPushButton::clicked, this, &SettingsPanel::allowThroughFirewall);
 }
 
 void SettingsPanel::buildLockPanel()
@@ -226,4 +231,26 @@ void SettingsPanel::resetEverything()
     }
     m_messenger.message(ResetAll::doneMessage());
     window()->close();
+}
+
+void SettingsPanel::allowThroughFirewall()
+{
+    // The entry names this very program, wherever it was installed.
+    const FirewallResult result
+        = m_firewall.allowProgram(QCoreApplication::applicationFilePath(), u"Velkaro"_s);
+    switch (result.outcome) {
+    case FirewallResult::Outcome::Allowed:
+        break;
+    case FirewallResult::Outcome::NotNeeded:
+        m_messenger.message(u"Το τείχος προστασίας αυτού του συστήματος δεν χρειάζεται καταχώρηση για το "
+                            u"πρόγραμμα. Δεν άλλαξε τίποτα."_s);
+        break;
+    case FirewallResult::Outcome::Failed:
+        qWarning().noquote() << "Firewall entry refused:" << result.detail << result.systemText;
+        m_messenger.error(u"Το πρόγραμμα δεν καταχωρήθηκε στο τείχος προστασίας των Windows. Το σύστημα "
+                          u"απάντησε: %1\nΑν το πρόγραμμα δεν τρέχει ως διαχειριστής, ξεκινήστε το ως διαχειριστής και "
+                          u"δοκιμάστε ξανά."_s
+                              .arg(result.systemText.isEmpty() ? u"άγνωστο σφάλμα"_s : result.systemText));
+        break;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class Firewall;
 class GridView;
 class MailReports;
 class Messenger;
@@ -21,7 +22,7 @@ class SettingsPanel : public QWidget
 
 public:
     SettingsPanel(SettingsEditing &editing, MailReports &mail, Table &settingsTable, Messenger &messenger,
-                  Sounds &sounds, QWidget *parent = nullptr);
+                  Sounds &sounds, Firewall &firewall, QWidget *parent = nullptr);
 
 signals:
     /// "ΠΑΡΑΓΓΕΛΙΑ ΣΚΡΑΤΣ", outside the lock.
@@ -39,11 +40,13 @@ private:
     void resetClicked();
     void showResetArmed(bool armed);
     void resetEverything();
+    void allowThroughFirewall();
 
     SettingsEditing &m_editing;
     MailReports &m_mail;
     Messenger &m_messenger;
     Sounds &m_sounds;
+    Firewall &m_firewall;
 
     /// The part of the panel that the lock covers.
     QWidget *m_lockedArea;

@@ -1,0 +1,135 @@
+#include "ProgramFixture.h"
+#include "app/ui/SettingsTab.h"
+#include "seams/SystemFirewall.h"
+#include "settings/ui/SettingsPanel.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+/// Opens the admin lock of @p panel with the first-use code, as the operator types it.
+void unlock(QWidget *panel)
+{
+    auto *code = child<QLineEdit>(panel, u"Edit6"_s);
+    code->setFocus();
+    QTest::keyClicks(code, u"6284"_s);
+    QTest::keyClick(code, Qt::Key_Return);
+    QVERIFY(!child<QFrame>(panel, u"Panel2"_s)->isVisible());
+}
+
+/// The settings tab of @p p, shown.
+SettingsTab *showSettingsTab(Program &p)
+{
+    p.window->show();
+    p.control<QTabWidget>(u"LMDPageControl1"_s)->setCurrentIndex(5);
+    return child<SettingsTab>(p.window.get(), QString());
+}
+
+} // namespace
+
+class TestFirewall : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void buttonWaitsForTheAdminCode();
+    void clickAddsThisProgram_data();
+    void clickAddsThisProgram();
+    void otherSystemsNeedNoEntry();
+};
+
+void TestFirewall::buttonWaitsForTheAdminCode()
+{
+    TempFolders folders;
+    Program p(folders);
+    SettingsTab *tab = showSettingsTab(p);
+    auto *button = child<QPushButton>(tab, u"Button29"_s);
+    QCOMPARE(button->text(), u"FireWall (Run App As Admin)"_s);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(p.firewall.requests.isEmpty());
+
+    unlock(tab);
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(p.firewall.requests.size(), 1);
+}
+
+void TestFirewall::clickAddsThisProgram_data()
+{
+    QTest::addColumn<FirewallResult::Outcome>("outcome");
+    QTest::addColumn<QString>("systemText");
+    QTest::addColumn<QStringList>("errors");
+
+    const QString refused
+        = u"Το πρόγραμμα δεν καταχωρήθηκε στο τείχος προστασίας των Windows. Το σύστημα απάντησε: "
+          u"%1\nΑν το πρόγραμμα δεν τρέχει ως διαχειριστής, ξεκινήστε το ως διαχειριστής και "
+          u"δοκιμάστε ξανά."_s;
+    // Added as asked: the operator is not interrupted.
+    QTest::newRow("added") << FirewallResult::Outcome::Allowed << QString() << QStringList();
+    // The system's own text, in the system's language, stands unchanged inside the Greek.
+    QTest::newRow("refused, Greek system")
+        << FirewallResult::Outcome::Failed << u"Δεν επιτρέπεται η πρόσβαση."_s
+        << QStringList { refused.arg(u"Δεν επιτρέπεται η πρόσβαση."_s) };
+    QTest::newRow("refused, English system") << FirewallResult::Outcome::Failed << u"Access is denied."_s
+                                             << QStringList { refused.arg(u"Access is denied."_s) };
+    QTest::newRow("refused without a text")
+        << FirewallResult::Outcome::Failed << QString() << QStringList { refused.arg(u"άγνωστο σφάλμα"_s) };
+}
+
+void TestFirewall::clickAddsThisProgram()
+{
+    QFETCH(FirewallResult::Outcome, outcome);
+    QFETCH(QString, systemText);
+    QFETCH(QStringList, errors);
+    TempFolders folders;
+    Program p(folders);
+    p.firewall.answer.outcome = outcome;
+    p.firewall.answer.systemText = systemText;
+    p.firewall.answer.detail = u"INetFwAuthorizedApplications::Add: 0x80070005"_s;
+    SettingsTab *tab = showSettingsTab(p);
+    unlock(tab);
+
+    QTest::mouseClick(child<QPushButton>(tab, u"Button29"_s), Qt::LeftButton);
+
+    // The running program itself, not a fixed installation path.
+    const QList<std::pair<QString, QString>> expected { { QCoreApplication::applicationFilePath(),
+                                                          u"Velkaro"_s } };
+    QCOMPARE(p.firewall.requests, expected);
+    QCOMPARE(p.messenger.errors, errors);
+    QVERIFY(p.messenger.messages.isEmpty());
+    QVERIFY(p.messenger.questions.isEmpty());
+}
+
+void TestFirewall::otherSystemsNeedNoEntry()
+{
+#ifdef Q_OS_WIN
+    QSKIP("on Windows the real firewall would be changed");
+#endif
+    TempFolders folders;
+    Program p(folders);
+    SystemFirewall system;
+    SettingsPanel panel(p.context.settingsEditing, p.context.mailReports, p.context.data.settingsTable,
+                        p.messenger, p.sounds, system);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    unlock(&panel);
+
+    QTest::mouseClick(child<QPushButton>(&panel, u"Button29"_s), Qt::LeftButton);
+
+    QCOMPARE(p.messenger.messages,
+             QStringList { u"Το τείχος προστασίας αυτού του συστήματος δεν χρειάζεται "
+                           u"καταχώρηση για το πρόγραμμα. Δεν άλλαξε τίποτα."_s });
+    QVERIFY(p.messenger.errors.isEmpty());
+    QCOMPARE(p.sounds.beeps + p.sounds.warnings, 0);
+}
+
+QTEST_MAIN(TestFirewall)
+#include "tst_firewall.moc"
