@@ -150,6 +150,7 @@ AppConfig AppConfig::defaults()
     config.serverPort = 80;
     config.versionPort = 8070;
     config.connectTimeoutMs = 5000;
+    config.requestTimeoutMs = 30000;
     config.mailHost = u"smtp.gmail.com"_s;
     config.mailPort = 587;
     config.mailSender.clear();
@@ -238,6 +239,7 @@ bool AppConfig::readIni(const QString &file, AppConfig &config, QString *error, 
         || !readInt(settings, u"server/version_port"_s, 1, 65535, read.versionPort, file, error, detail)
         || !readInt(settings, u"server/connect_timeout_ms"_s, 1, 600000, read.connectTimeoutMs, file, error,
                     detail)
+        || !readInt(settings, u"server/timeout_ms"_s, 1, 3600000, read.requestTimeoutMs, file, error, detail)
         || !readInt(settings, u"mail/port"_s, 1, 65535, read.mailPort, file, error, detail)
         || !readBool(settings, u"mail/require_tls"_s, read.mailRequireTls, file, error, detail)
         || !readInt(settings, u"watching/stale_hours"_s, 1, 8760, read.staleHours, file, error, detail))
@@ -269,6 +271,7 @@ bool AppConfig::writeIni(const QString &file, const AppConfig &config, QString *
     settings.setValue(u"port"_s, config.serverPort);
     settings.setValue(u"version_port"_s, config.versionPort);
     settings.setValue(u"connect_timeout_ms"_s, config.connectTimeoutMs);
+    settings.setValue(u"timeout_ms"_s, config.requestTimeoutMs);
     settings.endGroup();
     settings.beginGroup(u"mail"_s);
     settings.setValue(u"host"_s, config.mailHost);

@@ -22,6 +22,7 @@ struct AppConfig
     int serverPort = 80;
     int versionPort = 8070;
     int connectTimeoutMs = 5000;
+    int requestTimeoutMs = 30000; // the longest one request to the vendor server may take
 
     QString mailHost;
     int mailPort = 587;

@@ -23,6 +23,7 @@ void compareValues(const AppConfig &actual, const AppConfig &expected)
     QCOMPARE(actual.serverPort, expected.serverPort);
     QCOMPARE(actual.versionPort, expected.versionPort);
     QCOMPARE(actual.connectTimeoutMs, expected.connectTimeoutMs);
+    QCOMPARE(actual.requestTimeoutMs, expected.requestTimeoutMs);
     QCOMPARE(actual.mailHost, expected.mailHost);
     QCOMPARE(actual.mailPort, expected.mailPort);
     QCOMPARE(actual.mailSender, expected.mailSender);
@@ -115,6 +116,7 @@ void TestAppConfig::firstRunWritesDefaults()
         { u"server/port"_s, u"80"_s },
         { u"server/version_port"_s, u"8070"_s },
         { u"server/connect_timeout_ms"_s, u"5000"_s },
+        { u"server/timeout_ms"_s, u"30000"_s },
         { u"mail/host"_s, u"smtp.gmail.com"_s },
         { u"mail/port"_s, u"587"_s },
         { u"mail/sender"_s, QString() },
@@ -210,6 +212,7 @@ void TestAppConfig::readsHandWrittenIni_data()
     every.serverPort = 8080;
     every.versionPort = 9090;
     every.connectTimeoutMs = 1500;
+    every.requestTimeoutMs = 60000;
     every.mailHost = u"mail.example.org"_s;
     every.mailPort = 465;
     every.mailSender = u"agency@example.org"_s;
@@ -225,6 +228,7 @@ void TestAppConfig::readsHandWrittenIni_data()
                                              "port=8080\n"
                                              "version_port=9090\n"
                                              "connect_timeout_ms=1500\n"
+                                             "timeout_ms=60000\n"
                                              "\n"
                                              "[mail]\n"
                                              "host=mail.example.org\n"
