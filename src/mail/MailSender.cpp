@@ -98,6 +98,9 @@ bool MailSender::send(const MailMessage &message, QString *error) const
     if (!isSingleAddress(message.user))
         return fail(u"the sender is not one plain address"_s);
 
+    if (m_relay.host.isEmpty())
+        return fail(u"no mail relay is set ([mail] host of velkaro.ini)"_s);
+
     const QByteArray url = "smtp://" + m_relay.host.toUtf8() + ':' + QByteArray::number(m_relay.port);
     const QByteArray caFile = QFile::encodeName(m_relay.caFile);
     const QByteArray user = message.user.toUtf8();

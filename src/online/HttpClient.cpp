@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QStringDecoder>
+#include <QUrl>
 
 #include <curl/curl.h>
 
@@ -133,6 +134,11 @@ HttpReply perform(HttpJob::Shared &shared, const HttpRequest &request, const Htt
     const QByteArray url = request.url.toUtf8();
     if (!safeText(url, true)) {
         reply.error = u"the address holds a control character"_s;
+        return reply;
+    }
+    // No vendor server set: nothing leaves the machine.
+    if (QUrl(request.url).host().isEmpty()) {
+        reply.error = u"no server host is set ([server] host of velkaro.ini)"_s;
         return reply;
     }
     QList<QByteArray> headerLines;

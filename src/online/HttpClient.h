@@ -65,7 +65,7 @@ struct HttpSettings
     int connectTimeoutMs = 5000;
     /// The longest a whole request may take, from its start to the last byte.
     int timeoutMs = 30000;
-    /// The user agent of Parts 2.2 and 10.1.
+    /// The user agent the vendor's server has always been asked with.
     QByteArray userAgent = "Mozilla/5.0 (Windows NT 6.1; WOW64; rv:12.0) Gecko/20100101 Firefox/12.0";
     /// Redirects followed, to http:// and https:// only.
     int maxRedirects = 5;

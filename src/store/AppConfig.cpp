@@ -146,12 +146,14 @@ AppConfig AppConfig::defaults()
     // program reads them with this key.
     config.cipherKey = QByteArrayLiteral("VelkaroZel2016!K");
     config.cipherVector = QByteArrayLiteral("ZelVector2016!IV");
-    config.serverHost = u"velkaro.gr"_s;
+    // No server and no relay until the vendor's installation names them: an installation
+    // never reaches a machine nobody chose.
+    config.serverHost.clear();
     config.serverPort = 80;
     config.versionPort = 8070;
     config.connectTimeoutMs = 5000;
     config.requestTimeoutMs = 30000;
-    config.mailHost = u"smtp.gmail.com"_s;
+    config.mailHost.clear();
     config.mailPort = 587;
     config.mailSender.clear();
     config.mailPassword.clear();

@@ -39,7 +39,9 @@ AppConfig TempFolders::config() const
     config.dataDir = dataDir();
     config.exchangeDir = exchangeDir();
     config.configFile = dataDir() + u"velkaro.ini"_s;
-    config.serverHost = u"127.0.0.1"_s;
+    // No vendor server (a test that needs one starts it on loopback); a relay that is not
+    // there, on loopback.
+    config.serverHost.clear();
     config.mailHost = u"127.0.0.1"_s;
     return config;
 }
