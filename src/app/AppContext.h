@@ -1,6 +1,8 @@
 #pragma once
 
 #include "agency/AgencyData.h"
+#include "catalogue/CatalogueDownload.h"
+#include "catalogue/CodeList.h"
 #include "closed/ClosedPackActions.h"
 #include "closed/Receptions.h"
 #include "closed/ReturnReminder.h"
@@ -8,6 +10,8 @@
 #include "counting/Counting.h"
 #include "history/HistoryEditing.h"
 #include "mail/MailReports.h"
+#include "online/HttpClient.h"
+#include "online/Updater.h"
 #include "seams/Clock.h"
 #include "settings/SettingsEditing.h"
 #include "store/AppConfig.h"
@@ -46,6 +50,12 @@ public:
         , returnReminder(data, session)
         , historyEditing(data, store, session)
         , watchedView(data, counting, ciphers.crypt1)
+        , http(HttpSettings::fromConfig(appConfig))
+        , catalogueDownload(data.catalogue, store, http,
+                            HttpClient::url(appConfig.serverHost, appConfig.serverPort,
+                                            QString::fromLatin1(CodeList::ListPath)))
+        , updater(http, Updater::Server { appConfig.serverHost, appConfig.serverPort, appConfig.versionPort },
+                  appConfig.dataDir, appConfig.updatePublicKey, time)
         , mailReports(data, store, mailRelay(appConfig), appConfig.mailSender, appConfig.mailPassword)
         , messenger(messages)
         , sounds(sound)
@@ -84,6 +94,9 @@ public:
     ReturnReminder returnReminder;
     HistoryEditing historyEditing;
     WatchedView watchedView;
+    HttpClient http;
+    CatalogueDownload catalogueDownload;
+    Updater updater;
     MailReports mailReports;
     Messenger &messenger;
     Sounds &sounds;

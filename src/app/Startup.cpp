@@ -28,6 +28,8 @@ StartupResult run(AppContext &context)
 
     context.session.setDateFormats(DateFormats());
     context.session.setToday(context.clock.now().date());
+    // Asked in the background: a server that never answers must not hold up the start.
+    context.updater.checkVersion();
 
     runGuarded(context.messenger, [&] { context.store.createDataFolder(); });
     // An action cut short by a crash or power cut is completed before anything is read.
@@ -84,7 +86,7 @@ StartupResult run(AppContext &context)
 
     QDir().mkpath(context.config.exchangeDir);
 
-    Upgrades::widenCatalogue(agency.catalogue);
+    result.catalogueDownloadDue = Upgrades::widenCatalogue(agency.catalogue);
 
     result.report = loader.report();
     return result;

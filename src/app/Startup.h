@@ -15,6 +15,9 @@ struct StartupResult
     /// The totals of the first stock computation; none when its save failed (the error box
     /// was shown then).
     std::optional<StockTotals> totals;
+    /// The catalogue of an older version was widened to four columns: the vendor's code list
+    /// is to be downloaded into it.
+    bool catalogueDownloadDue = false;
 };
 
 namespace Startup {

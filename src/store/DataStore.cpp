@@ -107,6 +107,11 @@ void DataStore::refuseSavesExcept(const QStringList &writable, const QString &re
     m_refusal = reason;
 }
 
+QString DataStore::refusalOf(const QString &fileName) const
+{
+    return m_writableOnly && !m_writableOnly->contains(fileName) ? m_refusal : QString();
+}
+
 QString DataStore::pathIn(Folder folder, const QString &fileName) const
 {
     if (folder == Folder::Data)

@@ -82,6 +82,9 @@ public:
     /// throws FileError with @p reason. Watching mode keeps another agency's data in the tables,
     /// which must never replace this installation's own files.
     void refuseSavesExcept(const QStringList &writable, const QString &reason);
+    /// Why a save of @p fileName (data folder) would be refused; empty when it would not. Lets
+    /// an action that fetches something first say so before it starts.
+    QString refusalOf(const QString &fileName) const;
 
     /// What recover() found in the data folder, for the start-up log.
     struct Recovery

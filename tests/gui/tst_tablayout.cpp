@@ -139,7 +139,7 @@ void TestTabLayout::initTestCase()
     m_statistics = new StatisticsTab(m_data->shiftStatistics, m_data->salesHistory, m_data->historyWork,
                                      m_data->agencySnapshot, m_data->availabilityWork);
     m_settings = new SettingsTab(c.settingsEditing, c.receptions, c.mailReports, m_data->settingsTable, m_data->catalogue, c.store,
-                                 c.messenger, c.sounds, c.firewall);
+                                 c.catalogueDownload, c.messenger, c.sounds, c.firewall);
     m_tabs = { { u"agency"_s, m_agency },         { u"open"_s, m_open },
                { u"closed"_s, m_closed },         { u"history"_s, m_history },
                { u"statistics"_s, m_statistics }, { u"settings"_s, m_settings } };

@@ -5,10 +5,14 @@
 #include "app/ui/BottomBar.h"
 #include "app/ui/NoticeWindow.h"
 #include "app/ui/SettingsTab.h"
+#include "catalogue/CatalogueDownload.h"
+#include "catalogue/CodeList.h"
 #include "charts/ui/StatisticsTab.h"
 #include "closed/ui/ClosedPacksTab.h"
 #include "counting/ui/OpenPacksTab.h"
 #include "history/ui/HistoryTab.h"
+#include "online/UpdateCheck.h"
+#include "online/Updater.h"
 #include "reports/ui/AgencyTab.h"
 #include "seams/BackgroundJob.h"
 #include "seams/Messenger.h"
@@ -18,8 +22,12 @@
 #include "sync/ui/OverviewDialog.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -88,8 +96,62 @@ MainWindow::MainWindow(AppContext &context, const StartupResult &startup, QWidge
     connect(m_openPacksTab, &OpenPacksTab::statusMessage, m_statusPanels[0], &QLabel::setText);
     connect(m_settingsTab, &SettingsTab::orderSuggestionRequested, &m_context.closing, &ShiftClosing::suggestOrder);
 
+    // A catalogue of an older version was widened: the vendor's list fills it. A watched
+    // agency's catalogue is only shown, never fetched.
+    if (startup.catalogueDownloadDue && !m_context.session.watching()) {
+        if (m_context.config.serverHost.isEmpty())
+            qInfo("The catalogue has no bag column yet; no vendor server is set to download it from");
+        else
+            m_settingsTab->downloadCatalogue();
+    }
+    m_codeCountTimer->start();
     m_agencyNumberTimer->start();
     m_returnReminderTimer->start();
+
+    Updater &updater = m_context.updater;
+    connect(&updater, &Updater::updateAnnounced, this, &MainWindow::showUpdateNotice);
+    connect(&updater, &Updater::downloadProgress, this, [this](qint64 received, qint64 total) {
+        m_updateProgress->setRange(0, total > 0 ? 1000 : 0);
+        if (total > 0)
+            m_updateProgress->setValue(int(received * 1000 / total));
+    });
+    connect(&updater, &Updater::installerReady, this, &MainWindow::installerReady);
+    connect(&updater, &Updater::downloadFailed, this, [this](const QString &message) {
+        m_updateProgress->hide();
+        m_context.messenger.message(message);
+    });
+    if (updater.isUpdateAnnounced())
+        showUpdateNotice();
+}
+
+void MainWindow::showUpdateNotice()
+{
+    m_updateNotice->show();
+    m_updateNotice->raise();
+    // Over the watching-mode caption too.
+    setWindowTitle(UpdateCheck::updateCaption());
+}
+
+void MainWindow::startSelfUpdate()
+{
+    // One click: the notice stays off for the rest of the run, whatever comes.
+    m_updateNotice->setEnabled(false);
+    m_updateNotice->setText(UpdateCheck::downloadingCaption());
+    m_updateProgress->setRange(0, 0);
+    m_updateProgress->show();
+    m_updateProgress->raise();
+    m_context.updater.download();
+}
+
+void MainWindow::installerReady()
+{
+    m_updateProgress->hide();
+    // The program ends only once the installer runs, so that a failed start leaves it usable.
+    if (!m_context.updater.startInstaller()) {
+        m_context.messenger.message(UpdateCheck::downloadFailedMessage());
+        return;
+    }
+    close();
 }
 
 MainWindow::~MainWindow() = default;
@@ -119,7 +181,7 @@ void MainWindow::buildWindow()
     m_historyTab = new HistoryTab(c.historyEditing, c.closedPackActions, agency.salesHistory, agency.receptionHistory,
                                   c.messenger);
     m_settingsTab = new SettingsTab(c.settingsEditing, c.receptions, c.mailReports, agency.settingsTable, agency.catalogue, c.store,
-                                    c.messenger, c.sounds, c.firewall);
+                                    c.catalogueDownload, c.messenger, c.sounds, c.firewall);
     m_closedPacksTab
         = new ClosedPacksTab(c.receptions, c.closedPackActions, agency.closedPacks, c.session, c.messenger, c.sounds);
     m_agencyTab = new AgencyTab(agency.agencySnapshot, c.counting, c.session, c.messenger);
@@ -140,7 +202,28 @@ void MainWindow::buildWindow()
 
     buildStatusBar();
 
-    // Timers of the main window; those of features not built yet come with their owners.
+    // Hidden until the vendor's server names another version; it then spans the window over
+    // the tabs.
+    m_updateNotice = new QPushButton(UpdateCheck::noticeLines().join(u'\n'), central);
+    m_updateNotice->setObjectName(u"button8"_s);
+    m_updateNotice->setGeometry(0, 265, 999, 130);
+    {
+        QFont font(u"Tahoma"_s);
+        font.setBold(true);
+        font.setPointSize(14);
+        m_updateNotice->setFont(font);
+    }
+    m_updateNotice->setStyleSheet(u"QPushButton { background: #d01818; color: white; border: none; }"_s);
+    m_updateNotice->hide();
+    m_updateProgress = new QProgressBar(central);
+    m_updateProgress->setObjectName(u"updateProgress"_s);
+    m_updateProgress->setGeometry(100, 405, 799, 24);
+    m_updateProgress->hide();
+    connect(m_updateNotice, &QPushButton::clicked, this, &MainWindow::startSelfUpdate);
+
+    // Timers of the main window.
+    m_codeCountTimer = makeTimer(this, u"Timer1"_s, 4000);
+    connect(m_codeCountTimer, &QTimer::timeout, this, &MainWindow::startCodeCount);
     m_scanFocusTimer = makeTimer(this, u"Timer2"_s, 300);
     m_agencyNumberTimer = makeTimer(this, u"Timer4"_s, 3000);
     m_returnReminderTimer = makeTimer(this, u"Timer5"_s, 3000);
@@ -320,4 +403,26 @@ void MainWindow::askForAgencyNumber()
     m_agencyNumberDialog->show();
     m_agencyNumberDialog->raise();
     m_agencyNumberDialog->activateWindow();
+}
+
+void MainWindow::startCodeCount()
+{
+    m_codeCountTimer->stop();
+    const AppConfig &config = m_context.config;
+    HttpJob *job = m_context.http.get(CatalogueDownload::countRequest(
+        HttpClient::url(config.serverHost, config.serverPort, QString::fromLatin1(CodeList::CountPath))));
+    connect(job, &HttpJob::finished, this, [this](const HttpReply &reply) {
+        // Whatever came, or nothing: the server's count beside the program's.
+        m_statusPanels[1]->setText(CodeList::countStatus(CatalogueDownload::serverCount(reply),
+                                                         m_context.data.catalogue.rowCount() - 1));
+        removeLeftoverInstaller();
+    });
+}
+
+void MainWindow::removeLeftoverInstaller()
+{
+    // Left by the self-update of an earlier run; never the one this run fetches or starts.
+    const QString installer = m_context.updater.installerPath();
+    if (QFile::exists(installer) && !m_context.updater.isBusyWith(installer) && !QFile::remove(installer))
+        qWarning("Cannot remove the left-over installer %ls", qUtf16Printable(QDir::toNativeSeparators(installer)));
 }

@@ -16,6 +16,8 @@ class HistoryTab;
 class StatisticsTab;
 class OpenPacksTab;
 class QLabel;
+class QProgressBar;
+class QPushButton;
 class QTabWidget;
 class QTimer;
 class SettingsTab;
@@ -53,6 +55,10 @@ protected:
 
 private:
     void startRegistryPrompt();
+    /// `Timer1`, 4 s after start: the server's count of games beside the program's in status
+    /// panel 1, then the removal of a left-over installer.
+    void startCodeCount();
+    void removeLeftoverInstaller();
     void buildWindow();
     void buildStatusBar();
     void mainTabChanged(int index);
@@ -61,6 +67,11 @@ private:
     /// shift or delete is switched off for the rest of the run.
     void enterWatchingMode();
     void watchedAgencyPicked(int index);
+    /// A newer version waits on the vendor's server: the red notice over the tabs.
+    void showUpdateNotice();
+    /// The notice was clicked: the installer is downloaded, checked and started.
+    void startSelfUpdate();
+    void installerReady();
     /// Opens the overview of every watched agency, or raises it when it is open.
     void showAgencyOverview();
 
@@ -79,6 +90,9 @@ private:
     SettingsTab *m_settingsTab;
     BottomBar *m_bottomBar;
     QLabel *m_statusPanels[3];
+    QPushButton *m_updateNotice;
+    QProgressBar *m_updateProgress;
+    QTimer *m_codeCountTimer;
     QTimer *m_scanFocusTimer;
     QTimer *m_agencyNumberTimer;
     /// Three seconds after start, and after a date change: the days since reception.

@@ -13,13 +13,13 @@
 using namespace Qt::Literals::StringLiterals;
 
 SettingsTab::SettingsTab(SettingsEditing &editing, Receptions &receptions, MailReports &mail, Table &settingsTable,
-                         Table &catalogue, const DataStore &store, Messenger &messenger, Sounds &sounds,
-                         Firewall &firewall, QWidget *parent)
+                         Table &catalogue, const DataStore &store, CatalogueDownload &catalogueDownload,
+                         Messenger &messenger, Sounds &sounds, Firewall &firewall, QWidget *parent)
     : QWidget(parent)
     , m_receptions(receptions)
     , m_messenger(messenger)
 {
-    m_cataloguePanel = new CataloguePanel(catalogue, store, messenger, sounds, this);
+    m_cataloguePanel = new CataloguePanel(catalogue, store, catalogueDownload, messenger, sounds, this);
     auto *settingsPanel = new SettingsPanel(editing, mail, settingsTable, messenger, sounds, firewall, this);
     m_registryBuildButton = new QPushButton(u"ΔΗΜΙΟΥΡΓΙΑ ΒΑΣΗΣ"_s, this);
     m_registryBuildButton->setObjectName(u"Button32"_s);
@@ -61,4 +61,9 @@ void SettingsTab::rearmRemovalGuard()
 void SettingsTab::showGameCount()
 {
     m_cataloguePanel->showGameCount();
+}
+
+void SettingsTab::downloadCatalogue()
+{
+    m_cataloguePanel->downloadCatalogue();
 }

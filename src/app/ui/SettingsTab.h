@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class CatalogueDownload;
 class CataloguePanel;
 class DataStore;
 class Firewall;
@@ -21,13 +22,15 @@ class SettingsTab : public QWidget
 
 public:
     SettingsTab(SettingsEditing &editing, Receptions &receptions, MailReports &mail, Table &settingsTable,
-                Table &catalogue, const DataStore &store, Messenger &messenger, Sounds &sounds,
-                Firewall &firewall, QWidget *parent = nullptr);
+                Table &catalogue, const DataStore &store, CatalogueDownload &catalogueDownload,
+                Messenger &messenger, Sounds &sounds, Firewall &firewall, QWidget *parent = nullptr);
 
     /// Every change of the main tab re-arms the guard of the catalogue removal.
     void rearmRemovalGuard();
     /// Shows the number of games in the catalogue as it stands.
     void showGameCount();
+    /// Downloads the vendor's code list into the catalogue ("ΕΝΗΜΕΡΩΣΗ ΚΩΔΙΚΩΝ ΑΠΟ ΙΝΤΕΡΝΕΤ").
+    void downloadCatalogue();
     /// Shows "ΔΗΜΙΟΥΡΓΙΑ ΒΑΣΗΣ", hidden until the registry prompt asks for the build.
     void showRegistryBuild();
 

@@ -1,6 +1,7 @@
 #include "catalogue/ui/CataloguePanel.h"
 
 #include "catalogue/tables/CatalogueTable.h"
+#include "seams/Messenger.h"
 #include "seams/Sounds.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
@@ -18,12 +19,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+/// The progress window appears only when the download takes longer than this.
+constexpr int ProgressDelayMs = 300;
 
 QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 {
@@ -48,11 +54,12 @@ QFont bold(QFont font)
 
 } // namespace
 
-CataloguePanel::CataloguePanel(Table &catalogue, const DataStore &store, Messenger &messenger, Sounds &sounds,
-                               QWidget *parent)
+CataloguePanel::CataloguePanel(Table &catalogue, const DataStore &store, CatalogueDownload &download,
+                               Messenger &messenger, Sounds &sounds, QWidget *parent)
     : QWidget(parent)
     , m_catalogue(catalogue)
     , m_store(store)
+    , m_download(download)
     , m_messenger(messenger)
     , m_sounds(sounds)
 {
@@ -87,7 +94,7 @@ CataloguePanel::CataloguePanel(Table &catalogue, const DataStore &store, Messeng
 
     // NEOY and the K that opens KΩΔΙΚΟΥ are Latin capitals, as the operators know the button.
     m_addButton = button(u"Button6"_s, u"ΚΑΤΑΧΩΡΗΣΗ NEOY KΩΔΙΚΟΥ (ΧΕΙΡΟΚΙΝΗΤΑ)"_s, this);
-    QPushButton *downloadButton = button(u"Button1"_s, u"ΕΝΗΜΕΡΩΣΗ ΚΩΔΙΚΩΝ ΑΠΟ ΙΝΤΕΡΝΕΤ (ΑΥΤΟΜΑΤΑ)"_s, this);
+    m_downloadButton = button(u"Button1"_s, u"ΕΝΗΜΕΡΩΣΗ ΚΩΔΙΚΩΝ ΑΠΟ ΙΝΤΕΡΝΕΤ (ΑΥΤΟΜΑΤΑ)"_s, this);
 
     auto *countCaption = new QLabel(u"ΣΥΝΟΛΟ ΚΩΔΙΚΩΝ ΣΚΡΑΤΣ"_s, this);
     countCaption->setFont(bold(countCaption->font()));
@@ -110,7 +117,7 @@ CataloguePanel::CataloguePanel(Table &catalogue, const DataStore &store, Messeng
     layout->addWidget(m_catalogueView, 1);
     layout->addLayout(entry);
     layout->addWidget(m_addButton);
-    layout->addWidget(downloadButton);
+    layout->addWidget(m_downloadButton);
     layout->addLayout(count);
 
     // The removal menu offers nothing yet: the guarded double-click is the way to remove.
@@ -126,6 +133,9 @@ CataloguePanel::CataloguePanel(Table &catalogue, const DataStore &store, Messeng
     m_catalogueView->horizontalHeader()->viewport()->installEventFilter(this);
 
     connect(m_addButton, &QPushButton::clicked, this, &CataloguePanel::addGame);
+    connect(m_downloadButton, &QPushButton::clicked, this, &CataloguePanel::downloadCatalogue);
+    connect(&m_download, &CatalogueDownload::progress, this, &CataloguePanel::downloadProgressed);
+    connect(&m_download, &CatalogueDownload::finished, this, &CataloguePanel::downloadFinished);
     connect(m_catalogueView, &GridView::cellSelected, this, [this](int, int row) { m_selectedRow = row; });
 }
 
@@ -184,4 +194,66 @@ void CataloguePanel::saveCatalogue()
 void CataloguePanel::showGameCount()
 {
     m_gameCount->setText(QString::number(m_catalogue.rowCount() - 1));
+}
+
+void CataloguePanel::downloadCatalogue()
+{
+    // Another agency's catalogue on screen (watching mode): nothing is fetched to replace it.
+    if (!m_store.refusalOf(CatalogueTable::descriptor().file).isEmpty()) {
+        m_messenger.error(CatalogueDownload::watchingMessage());
+        return;
+    }
+    if (!m_download.start())
+        return;
+    m_downloadButton->setEnabled(false);
+    auto *progress = new QProgressDialog(u"ΕΝΗΜΕΡΩΣΗ ΚΩΔΙΚΩΝ ΑΠΟ ΙΝΤΕΡΝΕΤ..."_s, u"ΑΚΥΡΩΣΗ"_s, 0, 0, this);
+    progress->setObjectName(u"CatalogueDownloadProgress"_s);
+    progress->setWindowTitle(u"Velkaro"_s);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    progress->setMinimumDuration(ProgressDelayMs);
+    connect(progress, &QProgressDialog::canceled, &m_download, &CatalogueDownload::cancel);
+    m_downloadProgress = progress;
+    // Shown only if the download is still running by then, so a quick one does not flash.
+    QTimer::singleShot(ProgressDelayMs, progress, [this, progress] {
+        if (m_downloadProgress == progress)
+            progress->show();
+    });
+}
+
+void CataloguePanel::downloadProgressed(qint64 received, qint64 total)
+{
+    if (!m_downloadProgress)
+        return;
+    // The bar counts kilobytes: an int holds the largest list allowed many times over.
+    if (total > 0) {
+        m_downloadProgress->setMaximum(int(total / 1024) + 1);
+        m_downloadProgress->setValue(int(received / 1024));
+    }
+}
+
+void CataloguePanel::downloadFinished(const CatalogueDownload::Result &result)
+{
+    if (QProgressDialog *progress = m_downloadProgress) {
+        m_downloadProgress.clear();
+        progress->hide();
+        progress->deleteLater();
+    }
+    m_downloadButton->setEnabled(true);
+    switch (result.outcome) {
+    case CatalogueDownload::Outcome::Ready:
+        // The count of games stays as it was until the next start.
+        if (runGuarded(m_messenger, [&] { m_download.apply(result.rows); }))
+            m_messenger.message(CatalogueDownload::updatedMessage());
+        break;
+    case CatalogueDownload::Outcome::ConnectionProblem:
+        m_messenger.message(CatalogueDownload::connectionProblemMessage());
+        break;
+    case CatalogueDownload::Outcome::BadList:
+        m_messenger.message(CatalogueDownload::badListMessage());
+        break;
+    case CatalogueDownload::Outcome::Cancelled:
+        break;
+    }
 }

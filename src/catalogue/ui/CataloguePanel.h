@@ -1,7 +1,9 @@
 #pragma once
 
+#include "catalogue/CatalogueDownload.h"
 #include "catalogue/CatalogueEditing.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class DataStore;
@@ -9,25 +11,32 @@ class GridView;
 class Messenger;
 class QComboBox;
 class QLineEdit;
+class QProgressDialog;
 class QPushButton;
 class Sounds;
 class Table;
 
 /// The left half of the tab "ΡΥΘΜΙΣΕΙΣ": the game catalogue with the fields of a game added by
-/// hand and the count of games. Never under the admin lock.
+/// hand, the download of the vendor's code list, and the count of games. Never under the admin
+/// lock.
 class CataloguePanel : public QWidget
 {
     Q_OBJECT
 
 public:
-    CataloguePanel(Table &catalogue, const DataStore &store, Messenger &messenger, Sounds &sounds,
-                   QWidget *parent = nullptr);
+    CataloguePanel(Table &catalogue, const DataStore &store, CatalogueDownload &download, Messenger &messenger,
+                   Sounds &sounds, QWidget *parent = nullptr);
 
     /// Every change of the main tab re-arms the guard of the removal by double-click.
     void rearmRemovalGuard() { m_removalGuard.rearm(); }
     /// Shows the number of games in the catalogue as it stands. The count is taken at start
     /// and after a game is added, not after a removal.
     void showGameCount();
+    /// `Button1Click`: downloads the vendor's code list in the background, with a progress
+    /// window whose cancel leaves the catalogue as it was, and puts it in place of the
+    /// catalogue once it has come whole and every game in it checked. Also run at start for a
+    /// catalogue of an older version. Nothing happens while a download is running.
+    void downloadCatalogue();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -37,9 +46,12 @@ private:
     void catalogueDoubleClicked();
     /// Saves the catalogue with its cloud copy. Throws FileError.
     void saveCatalogue();
+    void downloadProgressed(qint64 received, qint64 total);
+    void downloadFinished(const CatalogueDownload::Result &result);
 
     Table &m_catalogue;
     const DataStore &m_store;
+    CatalogueDownload &m_download;
     Messenger &m_messenger;
     Sounds &m_sounds;
     int m_selectedRow = 0;
@@ -52,5 +64,8 @@ private:
     /// Items "ΟΧΙ" (index 0, chosen) and "ΝΑΙ" (index 1).
     QComboBox *m_bagChoice;
     QPushButton *m_addButton;
+    QPushButton *m_downloadButton;
+    /// Shown while the download runs, if it takes more than a moment.
+    QPointer<QProgressDialog> m_downloadProgress;
     QLineEdit *m_gameCount;
 };

@@ -1,0 +1,152 @@
+// The update notice and the self-update through the program's window, against a real web
+// server on loopback: a newer version announced, the notice clicked, the installer downloaded,
+// checked and started with "/silent" before the window closes; a tampered one never runs; a
+// version server that never answers does not hold up the start.
+
+#include "HttpServer.h"
+#include "ProgramFixture.h"
+
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QByteArray openssl(const QStringList &arguments, const QString &folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(u"openssl"_s, arguments);
+    if (!process.waitForFinished(30'000) || process.exitCode() != 0)
+        qWarning("openssl %s: %s", qPrintable(arguments.join(u' ')), process.readAllStandardError().constData());
+    return process.readAllStandardOutput();
+}
+
+/// The vendor's release in @p folder: an installer that writes its arguments into @p marker,
+/// its signature, and the public key as velkaro.ini holds it.
+QString makeRelease(const QString &folder, const QString &marker)
+{
+    openssl({ u"genpkey"_s, u"-algorithm"_s, u"ed25519"_s, u"-out"_s, u"release.key"_s }, folder);
+    writeFile(folder + u"/VelkaroSetup.exe"_s, "#!/bin/sh\necho \"$@\" > '" + marker.toUtf8() + "'\n");
+    openssl({ u"pkeyutl"_s, u"-sign"_s, u"-rawin"_s, u"-inkey"_s, u"release.key"_s, u"-in"_s, u"VelkaroSetup.exe"_s,
+              u"-out"_s, u"VelkaroSetup.exe.sig"_s },
+            folder);
+    QStringList pem = QString::fromLatin1(openssl({ u"pkey"_s, u"-in"_s, u"release.key"_s, u"-pubout"_s }, folder))
+                          .split(u'\n', Qt::SkipEmptyParts);
+    pem.removeIf([](const QString &line) { return line.startsWith(u"-----"_s); });
+    return pem.join(QString());
+}
+
+AppConfig serverConfig(const TempFolders &folders, const HttpServer &server, const QString &publicKey)
+{
+    AppConfig config = folders.config();
+    config.serverHost = u"127.0.0.1"_s;
+    config.serverPort = server.port();
+    config.versionPort = server.port();
+    config.updatePublicKey = publicKey;
+    return config;
+}
+
+} // namespace
+
+class TestSelfUpdate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void noticeDownloadsAndStartsTheInstaller_data();
+    void noticeDownloadsAndStartsTheInstaller();
+    void stalledVersionServerDoesNotHoldUpTheStart();
+};
+
+void TestSelfUpdate::noticeDownloadsAndStartsTheInstaller_data()
+{
+    QTest::addColumn<bool>("tampered");
+    QTest::newRow("signed installer") << false;
+    QTest::newRow("installer changed on the way") << true;
+}
+
+void TestSelfUpdate::noticeDownloadsAndStartsTheInstaller()
+{
+    QFETCH(bool, tampered);
+    QTemporaryDir release;
+    const QString marker = release.path() + u"/installer-ran"_s;
+    const QString publicKey = makeRelease(release.path(), marker);
+    QVERIFY(!publicKey.isEmpty());
+    HttpServer server;
+    HttpServer::Route version;
+    version.body = "v.9.9.9\r\n";
+    server.setRoute(u"/lic/?version=true"_s, version);
+    HttpServer::Route installer;
+    installer.body = readFile(release.path() + u"/VelkaroSetup.exe"_s);
+    if (tampered)
+        installer.body.replace("echo", "true; echo");
+    installer.chunkBytes = 16; // slow enough to see the progress
+    installer.chunkDelayMs = 20;
+    server.setRoute(u"/softupdate/VelkaroSetup.exe"_s, installer);
+    HttpServer::Route signature;
+    signature.body = readFile(release.path() + u"/VelkaroSetup.exe.sig"_s);
+    server.setRoute(u"/softupdate/VelkaroSetup.exe.sig"_s, signature);
+
+    TempFolders folders;
+    prepareOneGameAgency(folders.dataDir(), {}, true);
+    Program p(serverConfig(folders, server, publicKey));
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    auto *notice = p.control<QPushButton>(u"button8"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10'000);
+    QCOMPARE(notice->text(),
+             u"ΝΕΑ ΕΚΔΟΣΗ !!!\nΚΑΝΤΕ ΚΛΙΚ ΠΑΝΩ ΣΤΟ ΜΗΝΥΜΑ ΓΙΑ ΕΝΗΜΕΡΩΣΗ.\nΗ ΔΙΑΔΙΚΑΣΙΑ ΓΙΝΕΤΕ ΑΥΤΟΜΑΤΑ ΑΠΟ ΤΟ "
+             u"ΠΡΟΓΡΑΜΜΑ.\nΤΑ ΔΕΔΟΜΕΝΑ ΔΕΝ ΧΑΝΟΝΤΑΙ ΜΕΤΑ ΤΗΝ ΕΝΗΜΕΡΩΣΗ"_s);
+    QCOMPARE(p.window->windowTitle(),
+             u"ΚΑΤΕΒΑΣΤΕ ΤΗΝ ΝΕΑ ΕΚΔΟΣΗ.TA ΔΕΔΟΜΕΝΑ ΣΑΣ ΔΕΝ ΧΑΝΟΝΤΑΙ.Η ΔΙΑΔΙΚΑΣΙΑ ΓΙΝΕΤΕ ΑΥΤΟΜΑΤΑ."_s);
+
+    QTest::mouseClick(notice, Qt::LeftButton);
+    // One click: the notice is off and says it downloads, a progress bar below it.
+    QVERIFY(!notice->isEnabled());
+    QCOMPARE(notice->text(), u"ΚΑΤΕΒΑΖΩ ΝΕΟ ΑΡΧΕΙΟ..."_s);
+    QVERIFY(p.control<QProgressBar>(u"updateProgress"_s)->isVisible());
+
+    if (tampered) {
+        QTRY_COMPARE_WITH_TIMEOUT(p.messenger.messages,
+                                  QStringList { u"Η ΝΕΑ ΕΚΔΟΣΗ ΔΕΝ ΕΓΚΑΤΑΣΤΑΘΗΚΕ: ΤΟ ΑΡΧΕΙΟ ΠΟΥ ΚΑΤΕΒΗΚΕ ΔΕΝ ΦΕΡΕΙ "
+                                                u"ΤΗΝ ΥΠΟΓΡΑΦΗ ΤΟΥ ΚΑΤΑΣΚΕΥΑΣΤΗ ΚΑΙ ΔΙΑΓΡΑΦΗΚΕ."_s },
+                                  20'000);
+        QVERIFY(p.window->isVisible());
+        QVERIFY(!QFileInfo::exists(folders.dataPath(u"VelkaroSetup.exe"_s)));
+        QTest::qWait(300);
+        QVERIFY(!QFileInfo::exists(marker));
+        QVERIFY(!notice->isEnabled());
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!p.window->isVisible(), 20'000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 10'000);
+    QCOMPARE(readFile(marker), QByteArray("/silent\n"));
+    QVERIFY(p.messenger.messages.isEmpty());
+}
+
+void TestSelfUpdate::stalledVersionServerDoesNotHoldUpTheStart()
+{
+    HttpServer server;
+    HttpServer::Route never;
+    never.hang = true;
+    server.setRoute(u"/lic/?version=true"_s, never);
+    TempFolders folders;
+    prepareOneGameAgency(folders.dataDir(), {}, true);
+    Program p(serverConfig(folders, server, QString()));
+    QSignalSpy checked(&p.context.updater, &Updater::versionChecked);
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    // The window is up and usable while the server holds the query it got.
+    QTRY_VERIFY(!server.requests().isEmpty());
+    QCOMPARE(server.requests().first().path, u"/lic/?version=true"_s);
+    QCOMPARE(checked.count(), 0);
+    QVERIFY(!p.control<QPushButton>(u"button8"_s)->isVisible());
+    QCOMPARE(p.window->windowTitle(), u"Velkaro"_s);
+}
+
+QTEST_MAIN(TestSelfUpdate)
+#include "tst_selfupdate.moc"
