@@ -159,7 +159,27 @@ AppConfig AppConfig::defaults()
     config.mailPassword.clear();
     config.mailRequireTls = true;
     config.staleHours = 24;
+    config.backupEnabled = true;
+    config.backupFolder.clear();
+    config.backupSecondFolder.clear();
+    config.backupKeepDaily = 30;
+    config.backupKeepShift = 60;
     return config;
+}
+
+QStringList AppConfig::backupFolders() const
+{
+    const auto absolute = [this](const QString &folder) {
+        return QDir::cleanPath(QFileInfo(QDir(dataDir), folder).absoluteFilePath());
+    };
+    QStringList folders { absolute(backupFolder.isEmpty() ? u"backups"_s : backupFolder) };
+    if (!backupSecondFolder.isEmpty()) {
+        const QString second = absolute(backupSecondFolder);
+        // The same folder twice would hold each archive once and rotate it twice.
+        if (second != folders.first())
+            folders << second;
+    }
+    return folders;
 }
 
 QString AppConfig::defaultDataDir()
@@ -235,6 +255,8 @@ bool AppConfig::readIni(const QString &file, AppConfig &config, QString *error, 
     read.mailPassword = readText(settings, u"mail/password"_s, read.mailPassword);
     read.mailCaFile = readText(settings, u"mail/ca_file"_s, read.mailCaFile);
     read.updatePublicKey = readText(settings, u"update/public_key"_s, read.updatePublicKey).trimmed();
+    read.backupFolder = readText(settings, u"backup/folder"_s, read.backupFolder).trimmed();
+    read.backupSecondFolder = readText(settings, u"backup/second_folder"_s, read.backupSecondFolder).trimmed();
     if (!read.mailCaFile.isEmpty())
         read.mailCaFile = QFileInfo(info.absoluteDir(), read.mailCaFile).absoluteFilePath();
     if (!readInt(settings, u"server/port"_s, 1, 65535, read.serverPort, file, error, detail)
@@ -244,7 +266,10 @@ bool AppConfig::readIni(const QString &file, AppConfig &config, QString *error, 
         || !readInt(settings, u"server/timeout_ms"_s, 1, 3600000, read.requestTimeoutMs, file, error, detail)
         || !readInt(settings, u"mail/port"_s, 1, 65535, read.mailPort, file, error, detail)
         || !readBool(settings, u"mail/require_tls"_s, read.mailRequireTls, file, error, detail)
-        || !readInt(settings, u"watching/stale_hours"_s, 1, 8760, read.staleHours, file, error, detail))
+        || !readInt(settings, u"watching/stale_hours"_s, 1, 8760, read.staleHours, file, error, detail)
+        || !readBool(settings, u"backup/enabled"_s, read.backupEnabled, file, error, detail)
+        || !readInt(settings, u"backup/keep_daily"_s, 1, 3650, read.backupKeepDaily, file, error, detail)
+        || !readInt(settings, u"backup/keep_shift"_s, 1, 3650, read.backupKeepShift, file, error, detail))
         return false;
 
     config = read;
@@ -288,6 +313,13 @@ bool AppConfig::writeIni(const QString &file, const AppConfig &config, QString *
     settings.endGroup();
     settings.beginGroup(u"update"_s);
     settings.setValue(u"public_key"_s, config.updatePublicKey);
+    settings.endGroup();
+    settings.beginGroup(u"backup"_s);
+    settings.setValue(u"enabled"_s, config.backupEnabled);
+    settings.setValue(u"folder"_s, config.backupFolder);
+    settings.setValue(u"second_folder"_s, config.backupSecondFolder);
+    settings.setValue(u"keep_daily"_s, config.backupKeepDaily);
+    settings.setValue(u"keep_shift"_s, config.backupKeepShift);
     settings.endGroup();
     settings.sync();
     if (settings.status() != QSettings::NoError) {

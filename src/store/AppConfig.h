@@ -38,6 +38,20 @@ struct AppConfig
     /// ever started.
     QString updatePublicKey;
 
+    /// Automatic backups of the data folder (see src/backup/).
+    bool backupEnabled = true;
+    /// Where the archives go, as written in the INI file: empty for "backups" in the data folder;
+    /// a relative path is taken from the data folder.
+    QString backupFolder;
+    /// A second folder that gets every archive too (a USB stick, a network share); empty: none.
+    QString backupSecondFolder;
+    int backupKeepDaily = 30; // archives of the first start of a day kept in each folder
+    int backupKeepShift = 60; // archives of shift closings kept in each folder
+
+    /// The backup folders in use, absolute and clean: the main one, then the second when set
+    /// (and not the same folder).
+    QStringList backupFolders() const;
+
     /// The defaults of every value that lives in the INI file.
     static AppConfig defaults();
 

@@ -32,6 +32,11 @@ void compareValues(const AppConfig &actual, const AppConfig &expected)
     QCOMPARE(actual.mailCaFile, expected.mailCaFile);
     QCOMPARE(actual.staleHours, expected.staleHours);
     QCOMPARE(actual.updatePublicKey, expected.updatePublicKey);
+    QCOMPARE(actual.backupEnabled, expected.backupEnabled);
+    QCOMPARE(actual.backupFolder, expected.backupFolder);
+    QCOMPARE(actual.backupSecondFolder, expected.backupSecondFolder);
+    QCOMPARE(actual.backupKeepDaily, expected.backupKeepDaily);
+    QCOMPARE(actual.backupKeepShift, expected.backupKeepShift);
 }
 
 } // namespace
@@ -51,6 +56,8 @@ private slots:
     void readsHandWrittenIni_data();
     void readsHandWrittenIni();
     void relayAuthorityBesideTheIni();
+    void backupFolders_data();
+    void backupFolders();
     void iniIsOwnerOnly();
     void valuesSurviveWriteAndRead_data();
     void valuesSurviveWriteAndRead();
@@ -125,6 +132,11 @@ void TestAppConfig::firstRunWritesDefaults()
         { u"mail/ca_file"_s, QString() },
         { u"watching/stale_hours"_s, u"24"_s },
         { u"update/public_key"_s, QString() },
+        { u"backup/enabled"_s, u"true"_s },
+        { u"backup/folder"_s, QString() },
+        { u"backup/second_folder"_s, QString() },
+        { u"backup/keep_daily"_s, u"30"_s },
+        { u"backup/keep_shift"_s, u"60"_s },
     };
     for (const auto &[key, value] : expected) {
         QVERIFY2(written.contains(key), qPrintable(key));
@@ -261,6 +273,16 @@ void TestAppConfig::readsHandWrittenIni_data()
                       "[watching]\nstale_hours=48\n")
         << keyed;
 
+    AppConfig backups = AppConfig::defaults();
+    backups.backupEnabled = false;
+    backups.backupFolder = u"D:/Αντίγραφα Velkaro"_s;
+    backups.backupSecondFolder = u"//nas/share/velkaro"_s;
+    backups.backupKeepDaily = 1;
+    backups.backupKeepShift = 3650;
+    QTest::newRow("backup keys") << u"[backup]\nenabled=no\nfolder=D:/Αντίγραφα Velkaro\n"
+                                    u"second_folder=//nas/share/velkaro\nkeep_daily=1\nkeep_shift=3650\n"_s.toUtf8()
+                                 << backups;
+
     AppConfig tls = AppConfig::defaults();
     tls.mailRequireTls = false;
     QTest::newRow("require_tls as 0") << QByteArray("[mail]\nrequire_tls=0\n") << tls;
@@ -291,6 +313,51 @@ void TestAppConfig::relayAuthorityBesideTheIni()
     QString error;
     QVERIFY2(options.resolve(config, true, &error), qPrintable(error));
     QCOMPARE(config.mailCaFile, m_root + u"/data/certs/relay.pem"_s);
+}
+
+void TestAppConfig::backupFolders_data()
+{
+    QTest::addColumn<QByteArray>("iniText"); // "<root>" stands for the test folder
+    QTest::addColumn<QStringList>("expected"); // relative to the test folder
+
+    QTest::newRow("defaults: backups in the data folder") << QByteArray() << QStringList { u"data/backups"_s };
+    QTest::newRow("relative to the data folder, not the working folder")
+        << QByteArray("[backup]\nfolder=archives/velkaro/\n") << QStringList { u"data/archives/velkaro"_s };
+    QTest::newRow("beside the data folder")
+        << QByteArray("[backup]\nfolder=../backups\n") << QStringList { u"backups"_s };
+    QTest::newRow("a second folder") << QByteArray("[backup]\nsecond_folder=<root>/usb//velkaro\n")
+                                     << QStringList { u"data/backups"_s, u"usb/velkaro"_s };
+    QTest::newRow("both absolute")
+        << QByteArray("[backup]\nfolder=<root>/disk\nsecond_folder=<root>/usb\n")
+        << QStringList { u"disk"_s, u"usb"_s };
+    QTest::newRow("the second is the main one")
+        << QByteArray("[backup]\nfolder=<root>/data/backups\nsecond_folder=backups/\n")
+        << QStringList { u"data/backups"_s };
+    QTest::newRow("blank values") << QByteArray("[backup]\nfolder=  \nsecond_folder=\n")
+                                  << QStringList { u"data/backups"_s };
+}
+
+void TestAppConfig::backupFolders()
+{
+    QFETCH(QByteArray, iniText);
+    QFETCH(QStringList, expected);
+
+    QVERIFY(writeFile(m_root + u"/data/velkaro.ini"_s, iniText.replace("<root>", QFile::encodeName(m_root))));
+    ConfigOptions options;
+    options.dataDir = m_root + u"/data"_s;
+    AppConfig config;
+    QString error;
+    // Started elsewhere: a relative folder still means one in the data folder.
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir().mkpath(m_root + u"/elsewhere"_s));
+    QVERIFY(QDir::setCurrent(m_root + u"/elsewhere"_s));
+    const bool resolved = options.resolve(config, false, &error);
+    QDir::setCurrent(previous);
+    QVERIFY2(resolved, qPrintable(error));
+    QStringList wanted;
+    for (const QString &folder : expected)
+        wanted << m_root + u'/' + folder;
+    QCOMPARE(config.backupFolders(), wanted);
 }
 
 void TestAppConfig::iniIsOwnerOnly()
@@ -379,6 +446,16 @@ void TestAppConfig::invalidIni_data()
     QTest::newRow("require_tls not a truth value")
         << QByteArray("[mail]\nrequire_tls=maybe\n") << u"[mail] require_tls"_s
         << QStringList { u"maybe"_s, u"true"_s, u"false"_s }
+        << u"σβήστε τη γραμμή της για να ισχύσει η αρχική τιμή (true)"_s;
+    QTest::newRow("daily backups kept: none")
+        << QByteArray("[backup]\nkeep_daily=0\n") << u"[backup] keep_daily"_s << QStringList()
+        << u"σβήστε τη γραμμή της για να ισχύσει η αρχική τιμή (30)"_s;
+    QTest::newRow("shift backups kept: too many")
+        << QByteArray("[backup]\nkeep_shift=3651\n") << u"[backup] keep_shift"_s << QStringList()
+        << u"σβήστε τη γραμμή της για να ισχύσει η αρχική τιμή (60)"_s;
+    QTest::newRow("backups enabled not a truth value")
+        << QByteArray("[backup]\nenabled=sometimes\n") << u"[backup] enabled"_s
+        << QStringList { u"sometimes"_s, u"true"_s, u"false"_s }
         << u"σβήστε τη γραμμή της για να ισχύσει η αρχική τιμή (true)"_s;
     QTest::newRow("folder instead of file") << QByteArray() << QString() << QStringList() << u"Μετονομάστε"_s;
 }
