@@ -34,6 +34,7 @@ fi
 needed_files=(
     OPENSSL_CRYPTO_LIBRARY OPENSSL_INCLUDE_DIR:openssl/evp.h
     CURL_LIBRARY_RELEASE CURL_INCLUDE_DIR:curl/curl.h
+    LibArchive_LIBRARY LibArchive_INCLUDE_DIR:archive.h
     OPENGL_opengl_LIBRARY OPENGL_glx_LIBRARY OPENGL_INCLUDE_DIR:GL/gl.h
 )
 

@@ -24,9 +24,9 @@ purpose=${1:-run}
 build_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-multimedia-dev libgl-dev
-    libssl-dev libcurl4-openssl-dev
+    libssl-dev libcurl4-openssl-dev libarchive-dev
 )
-run_packages=(qt6-qpa-plugins libqt6multimedia6)
+run_packages=(qt6-qpa-plugins libqt6multimedia6 libarchive13)
 test_packages=(openssl xvfb xauth xdotool poppler-utils python3 python3-aiosmtpd g++-mingw-w64-x86-64)
 bench_packages=(libbenchmark-dev)
 

@@ -2,9 +2,10 @@
 # Checks that includes between the source folders point one way: the seams at the bottom, the
 # store on them, then the table descriptors of every subsystem (its tables/ folder), then agency/
 # (the tables in memory, loading and the reset), then the subsystems, and the program's entry
-# and main window on top. Core code (outside ui/ folders) never includes widgets; a subsystem's
-# widgets use another subsystem through its core only, and the shared widgets of store/ui and
-# seams/ui.
+# and main window on top. backup/ reads the data folder through the store, agency/ and the
+# descriptors only, so that an archive never depends on what a subsystem does. Core code
+# (outside ui/ folders) never includes widgets; a subsystem's widgets use another subsystem
+# through its core only, and the shared widgets of store/ui and seams/ui.
 set -euo pipefail
 src=${1:?usage: check_layers.sh SRC_DIR}
 cd "$src"
@@ -38,6 +39,8 @@ while IFS= read -r file; do
             fail "$file" "$target" "table descriptors use the store and other descriptors only"
         elif [[ $sub == agency && $tsub != agency && $tsub != store && $tsub != seams && $tdir != */tables ]]; then
             fail "$file" "$target" "agency/ uses the store and the table descriptors only"
+        elif [[ $sub == backup && $in_ui == 0 && $tsub != backup && $tsub != store && $tsub != seams && $tsub != agency && $tdir != */tables ]]; then
+            fail "$file" "$target" "backup/ uses the store, agency/ and the table descriptors only"
         elif [[ $in_ui == 1 && $tdir == */ui && $tsub != "$sub" && $tdir != store/ui && $tdir != seams/ui && $sub != app ]]; then
             fail "$file" "$target" "another subsystem's widgets are reached through its core"
         fi
