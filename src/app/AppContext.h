@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agency/AgencyData.h"
+#include "backup/Backups.h"
 #include "catalogue/CatalogueDownload.h"
 #include "catalogue/CodeList.h"
 #include "closed/ClosedPackActions.h"
@@ -41,8 +42,9 @@ public:
         : config(appConfig)
         , ciphers(appConfig.cipherKey)
         , store(appConfig.dataDir, appConfig.exchangeDir)
+        , backups(config, store, ciphers.crypt1, time)
         , counting(data, store, ciphers.crypt2, session)
-        , settingsEditing(data, store, ciphers.crypt1)
+        , settingsEditing(data, store, ciphers.crypt1, backups)
         , exchange(store, ciphers.crypt1)
         , receptions(data, store, ciphers.crypt1, ciphers.crypt2, session, time, counting, exchange)
         , closing(data, store, ciphers.crypt1, session, time, counting, exchange, receptions, printer)
@@ -67,6 +69,9 @@ public:
             qWarning().noquote() << error.logText();
             messenger.error(error.message());
         });
+        // Every closed shift is kept, in the background once its files are saved.
+        QObject::connect(&closing, &ShiftClosing::shiftSaved, &backups,
+                         [this] { backups.takeInBackground(Backup::Kind::Closing); });
     }
 
     static MailRelay mailRelay(const AppConfig &config)
@@ -85,6 +90,7 @@ public:
     AgencyData data;
     DataStore store;
     SessionState session;
+    Backups backups;
     Counting counting;
     SettingsEditing settingsEditing;
     ExchangeFiles exchange;

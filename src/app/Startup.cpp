@@ -21,6 +21,48 @@ QString watchingRefusal()
            u"τίποτα από αυτά. Η αλλαγή έμεινε μόνο στην οθόνη."_s;
 }
 
+namespace {
+
+/// Every table and text from the data folder, the selling direction, the settings with their
+/// completion and the cloud settings, and the corrections of files of older versions.
+DataLoader loadAgency(AppContext &context)
+{
+    AgencyData &agency = context.data;
+    DataLoader loader(agency, context.store, context.ciphers.crypt1);
+    loader.loadTablesAndTexts();
+    context.counting.restoreSellingDirection();
+
+    loader.loadSettingsTable();
+    SettingsRows::complete(agency.settingsTable);
+    loader.loadRegistry();
+    context.store.refreshCloudFromSettings(agency.settings);
+    SettingsRows::resetLongHistoryDeletion(agency.settings);
+
+    Upgrades::rewriteHeaders(agency);
+    return loader;
+}
+
+bool firstRegistrationDue(const AgencyData &agency)
+{
+    // An empty history asks for the starting stock first.
+    const Table &history = agency.salesHistory;
+    return history.rowCount() == 2 && history.cell(SalesHistoryTable::Total, 1).isEmpty();
+}
+
+} // namespace
+
+LoadReport reload(AppContext &context)
+{
+    AgencyData &agency = context.data;
+    agency.resetToDesigned();
+    agency.undecipheredSettings.clear();
+    const DataLoader loader = loadAgency(context);
+    Upgrades::widenCatalogue(agency.catalogue);
+    context.session.setFirstRegistrationPending(firstRegistrationDue(agency));
+    context.counting.recompute();
+    return loader.report();
+}
+
 StartupResult run(AppContext &context)
 {
     AgencyData &agency = context.data;
@@ -53,17 +95,7 @@ StartupResult run(AppContext &context)
             context.messenger.error(DataStore::Recovery::setAsideMessage());
     });
 
-    DataLoader loader(agency, context.store, context.ciphers.crypt1);
-    loader.loadTablesAndTexts();
-    context.counting.restoreSellingDirection();
-
-    loader.loadSettingsTable();
-    SettingsRows::complete(agency.settingsTable);
-    loader.loadRegistry();
-    context.store.refreshCloudFromSettings(agency.settings);
-    SettingsRows::resetLongHistoryDeletion(agency.settings);
-
-    Upgrades::rewriteHeaders(agency);
+    DataLoader loader = loadAgency(context);
 
     // Watching mode is the run's: a change of row 28 takes effect at the next start. The
     // tables then hold the watched agency's data, which no save may put over this
@@ -77,16 +109,17 @@ StartupResult run(AppContext &context)
         context.watchedView.show(0);
     }
 
-    // An empty history asks for the starting stock first.
-    const Table &history = agency.salesHistory;
-    context.session.setFirstRegistrationPending(history.rowCount() == 2
-                                                && history.cell(SalesHistoryTable::Total, 1).isEmpty());
+    context.session.setFirstRegistrationPending(firstRegistrationDue(agency));
 
     runGuarded(context.messenger, [&] { result.totals = context.counting.recompute(); });
 
     QDir().mkpath(context.config.exchangeDir);
 
     result.catalogueDownloadDue = Upgrades::widenCatalogue(agency.catalogue);
+
+    // This installation's own agency, at the first start of a day; the watched one is another's.
+    if (!watching)
+        context.backups.atStart();
 
     result.report = loader.report();
     return result;

@@ -29,6 +29,11 @@ namespace Startup {
 /// cannot be written shows the error box and the start-up goes on.
 StartupResult run(AppContext &context);
 
+/// The agency read anew from the data folder in place of the one in memory, after a restore
+/// replaced its files: the tables, texts and settings as at start, the first stock
+/// computation (throws FileError when its save fails).
+LoadReport reload(AppContext &context);
+
 /// Why a save is refused in watching mode.
 QString watchingRefusal();
 

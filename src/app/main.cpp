@@ -1,4 +1,5 @@
 #include "app/AppContext.h"
+#include "app/BackupCommands.h"
 #include "app/Startup.h"
 #include "app/ui/AgencyNumberDialog.h"
 #include "app/ui/MainWindow.h"
@@ -14,8 +15,10 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTextStream>
 
 #include <cstdio>
 
@@ -39,6 +42,31 @@ void print(FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+/// --list-backups and --restore: no window, no display needed.
+int backupCommand(int argc, char *argv[], const QCommandLineParser &parser, const QString &archive)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    AppConfig config = AppConfig::defaults();
+    QString error;
+    QString detail;
+    if (!ConfigOptions::fromArguments(parser).resolve(config, true, &error, &detail)) {
+        err << error << u'\n' << detail << u'\n';
+        return 1;
+    }
+    if (archive.isEmpty())
+        return BackupCommands::list(config, out);
+    // While the program runs on this folder its tables would be saved over the restored files.
+    SingleInstance instance(config.dataDir);
+    if (!instance.claim({})) {
+        err << u"Η ΕΠΑΝΑΦΟΡΑ ΔΕΝ ΕΓΙΝΕ: ΤΟ ΠΡΟΓΡΑΜΜΑ ΤΡΕΧΕΙ ΜΕ ΑΥΤΟΝ ΤΟΝ ΦΑΚΕΛΟ ΔΕΔΟΜΕΝΩΝ. ΚΛΕΙΣΤΕ ΤΟ ΚΑΙ "
+               u"ΔΟΚΙΜΑΣΤΕ ΞΑΝΑ.\n"_s;
+        return 1;
+    }
+    return BackupCommands::restore(config, archive, out, err);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -52,8 +80,15 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(u"Velkaro: scratch-ticket stock of a lottery agency."_s);
     const QCommandLineOption helpOption({u"h"_s, u"help"_s}, u"Shows this help."_s);
     const QCommandLineOption versionOption({u"v"_s, u"version"_s}, u"Shows the version."_s);
+    const QCommandLineOption listBackupsOption(u"list-backups"_s, u"Lists the backups of the agency and exits."_s);
+    const QCommandLineOption restoreOption(u"restore"_s,
+                                           u"Puts the backup ARCHIVE back in the data folder and exits; refused while "
+                                           u"the program runs on that folder."_s,
+                                           u"ARCHIVE"_s);
     parser.addOption(helpOption);
     parser.addOption(versionOption);
+    parser.addOption(listBackupsOption);
+    parser.addOption(restoreOption);
     ConfigOptions::addTo(parser);
     if (!parser.parse(arguments)) {
         print(stderr, parser.errorText() + u"\n\n"_s + parser.helpText().replace(u"<executable_name>"_s, u"velkaro"_s));
@@ -67,6 +102,9 @@ int main(int argc, char *argv[])
         print(stdout, parser.helpText().replace(u"<executable_name>"_s, u"velkaro"_s));
         return 0;
     }
+
+    if (parser.isSet(listBackupsOption) || parser.isSet(restoreOption))
+        return backupCommand(argc, argv, parser, parser.isSet(restoreOption) ? parser.value(restoreOption) : QString());
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Velkaro"_s);

@@ -292,6 +292,7 @@ ClosingOutcome ShiftClosing::close()
     }
     m_data.setLastCount(lastCount);
     outcome.closed = true;
+    emit shiftSaved();
 
     outcome.laterErrors += exchangeErrors;
     if (m_data.settings.isOn(SettingsRow::AutoPrint))

@@ -69,6 +69,8 @@ signals:
     void noticeChanged(const NoticeUpdate &update);
     /// The shift report is due to be mailed (settings row 5).
     void reportJobDue();
+    /// The closing's files are saved: the data folder holds the closed shift.
+    void shiftSaved();
 
 private:
     /// Fills the next row of the sales history; returns its number.

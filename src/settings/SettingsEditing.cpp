@@ -2,18 +2,30 @@
 
 #include "agency/AgencyData.h"
 #include "agency/ResetAll.h"
+#include "backup/Backups.h"
 #include "seams/Messenger.h"
 #include "settings/SettingsFile.h"
 #include "store/DataStore.h"
+#include "store/FileError.h"
 #include "store/Guard.h"
 #include "store/SettingsRows.h"
 
-SettingsEditing::SettingsEditing(AgencyData &data, DataStore &store, const TextCipher &crypt1, QObject *parent)
+using namespace Qt::Literals::StringLiterals;
+
+SettingsEditing::SettingsEditing(AgencyData &data, DataStore &store, const TextCipher &crypt1, Backups &backups,
+                                 QObject *parent)
     : QObject(parent)
     , m_data(data)
     , m_store(store)
     , m_crypt1(crypt1)
+    , m_backups(backups)
 {
+}
+
+QString SettingsEditing::resetNotDoneMessage()
+{
+    return u"Η ΑΡΧΙΚΟΠΟΙΗΣΗ ΔΕΝ ΕΓΙΝΕ: ΔΕΝ ΓΡΑΦΤΗΚΕ ΑΝΤΙΓΡΑΦΟ ΑΣΦΑΛΕΙΑΣ ΤΩΝ ΔΕΔΟΜΕΝΩΝ, ΟΠΟΤΕ ΔΕΝ ΔΙΑΓΡΑΦΗΚΕ "
+           u"ΤΙΠΟΤΑ."_s;
 }
 
 bool SettingsEditing::isAdminCode(const QString &code) const
@@ -52,5 +64,11 @@ void SettingsEditing::disarmReset()
 
 QStringList SettingsEditing::resetAll()
 {
+    // Nothing is deleted that cannot be brought back.
+    try {
+        m_backups.takeNow(Backup::Kind::BeforeReset);
+    } catch (const FileError &error) {
+        throw FileError(error.path(), error.reason() + u'\n' + resetNotDoneMessage(), error.detail());
+    }
     return ResetAll::deleteFiles(m_store);
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class AgencyData;
+class Backups;
 class DataStore;
 class Messenger;
 class TextCipher;
@@ -15,7 +16,8 @@ class SettingsEditing : public QObject
     Q_OBJECT
 
 public:
-    SettingsEditing(AgencyData &data, DataStore &store, const TextCipher &crypt1, QObject *parent = nullptr);
+    SettingsEditing(AgencyData &data, DataStore &store, const TextCipher &crypt1, Backups &backups,
+                    QObject *parent = nullptr);
 
     /// True when @p code is the admin code of settings row 1.
     bool isAdminCode(const QString &code) const;
@@ -30,9 +32,12 @@ public:
     bool resetArmed() const { return m_resetArmed; }
     void armReset();
     void disarmReset();
-    /// Deletes the count and history files. Returns the names of those that could not be
-    /// deleted (empty on success).
+    /// Takes a backup of the agency, then deletes the count and history files. Returns the
+    /// names of those that could not be deleted (empty on success). Throws FileError, deleting
+    /// nothing, when the backup cannot be written.
     QStringList resetAll();
+    /// Said with the reason when the backup before the reset could not be written.
+    static QString resetNotDoneMessage();
 
 signals:
     void resetArmedChanged(bool armed);
@@ -41,5 +46,6 @@ private:
     AgencyData &m_data;
     DataStore &m_store;
     const TextCipher &m_crypt1;
+    Backups &m_backups;
     bool m_resetArmed = false;
 };

@@ -43,6 +43,9 @@ AppConfig TempFolders::config() const
     // there, on loopback.
     config.serverHost.clear();
     config.mailHost = u"127.0.0.1"_s;
+    // Backups run in the background after closings and at start; the tests of backups turn
+    // them on, the others compare data folders without them.
+    config.backupEnabled = false;
     return config;
 }
 

@@ -5,6 +5,9 @@
 #include "app/ui/BottomBar.h"
 #include "app/ui/NoticeWindow.h"
 #include "app/ui/SettingsTab.h"
+#include "backup/Backups.h"
+#include "backup/Restore.h"
+#include "backup/ui/RestoreDialog.h"
 #include "catalogue/CatalogueDownload.h"
 #include "catalogue/CodeList.h"
 #include "charts/ui/StatisticsTab.h"
@@ -17,6 +20,7 @@
 #include "seams/BackgroundJob.h"
 #include "seams/Messenger.h"
 #include "seams/Sounds.h"
+#include "store/Guard.h"
 #include "store/Settings.h"
 #include "sync/AgencyOverview.h"
 #include "sync/ui/OverviewDialog.h"
@@ -122,6 +126,44 @@ MainWindow::MainWindow(AppContext &context, const StartupResult &startup, QWidge
     });
     if (updater.isUpdateAnnounced())
         showUpdateNotice();
+
+    connect(&m_context.backups, &Backups::finished, this, &MainWindow::backupFinished);
+    connect(m_settingsTab, &SettingsTab::restoreRequested, this, &MainWindow::showRestoreDialog);
+}
+
+void MainWindow::backupFinished(bool ok)
+{
+    QLabel *panel = m_statusPanels[0];
+    if (!ok) {
+        panel->setText(u"<span style=\"color:#d01818; font-weight:bold\">%1</span>"_s.arg(Backups::failedStatus()));
+        return;
+    }
+    // A later good archive takes the warning away.
+    if (panel->text().contains(Backups::failedStatus()))
+        panel->clear();
+}
+
+void MainWindow::showRestoreDialog()
+{
+    auto *dialog = new RestoreDialog(m_context.backups.folders(), m_context.messenger,
+                                     [this](const QString &path) { return restoreBackup(path); }, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->show();
+}
+
+bool MainWindow::restoreBackup(const QString &path)
+{
+    if (!runGuarded(m_context.messenger, [&] { Restore::apply(path, m_context.store, m_context.backups); }))
+        return false;
+    // The files are in place: the agency is read anew, as at start.
+    LoadReport report;
+    runGuarded(m_context.messenger, [&] { report = Startup::reload(m_context); });
+    for (const LoadReport::Problem &problem : report.unreadable)
+        qWarning().noquote() << "After the restore a file could not be read:" << problem.fileName << problem.reason;
+    m_settingsTab->showGameCount();
+    m_context.messenger.message(Restore::doneMessage());
+    return true;
 }
 
 void MainWindow::showUpdateNotice()

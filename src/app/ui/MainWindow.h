@@ -72,6 +72,11 @@ private:
     /// The notice was clicked: the installer is downloaded, checked and started.
     void startSelfUpdate();
     void installerReady();
+    /// The status bar says when the newest backup failed, until a later one works.
+    void backupFinished(bool ok);
+    /// "ΕΠΑΝΑΦΟΡΑ ΑΝΤΙΓΡΑΦΟΥ": the list of archives, and the restore of the one chosen.
+    void showRestoreDialog();
+    bool restoreBackup(const QString &path);
     /// Opens the overview of every watched agency, or raises it when it is open.
     void showAgencyOverview();
 

@@ -36,6 +36,7 @@ SettingsTab::SettingsTab(SettingsEditing &editing, Receptions &receptions, MailR
 
     connect(m_registryBuildButton, &QPushButton::clicked, this, &SettingsTab::buildRegistry);
     connect(settingsPanel, &SettingsPanel::orderSuggestionRequested, this, &SettingsTab::orderSuggestionRequested);
+    connect(settingsPanel, &SettingsPanel::restoreRequested, this, &SettingsTab::restoreRequested);
     connect(&receptions, &Receptions::registryBuilt, m_registryBuildButton, &QWidget::hide);
 }
 

@@ -37,6 +37,7 @@ public:
 signals:
     /// "ΠΑΡΑΓΓΕΛΙΑ ΣΚΡΑΤΣ" was pressed.
     void orderSuggestionRequested();
+    void restoreRequested();
 
 private:
     void buildRegistry();

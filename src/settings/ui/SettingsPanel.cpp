@@ -6,6 +6,7 @@
 #include "seams/Messenger.h"
 #include "seams/Sounds.h"
 #include "settings/SettingsEditing.h"
+#include "store/Guard.h"
 #include "store/Settings.h"
 #include "store/ui/GridView.h"
 #include "store/ui/SecretCellDelegate.h"
@@ -72,6 +73,7 @@ SettingsPanel::SettingsPanel(SettingsEditing &editing, MailReports &mail, Table 
     m_saveButton = button(u"Button25"_s, u"ΣΩΣΙΜΟ ΔΕΔΟΜΕΝΑ"_s, m_lockedArea);
     m_resetButton = button(u"Button9"_s, resetIdle, m_lockedArea);
     QPushButton *firewallButton = button(u"Button29"_s, u"FireWall (Run App As Admin)"_s, m_lockedArea);
+    QPushButton *restoreButton = button(u"restoreBackupButton"_s, u"ΕΠΑΝΑΦΟΡΑ ΑΝΤΙΓΡΑΦΟΥ"_s, m_lockedArea);
     auto *locked = new QVBoxLayout(m_lockedArea);
     locked->setContentsMargins(0, 0, 0, 0);
     locked->setSpacing(4);
@@ -80,6 +82,7 @@ SettingsPanel::SettingsPanel(SettingsEditing &editing, MailReports &mail, Table 
     locked->addWidget(m_saveButton);
     locked->addWidget(m_resetButton);
     locked->addWidget(firewallButton);
+    locked->addWidget(restoreButton);
 
     m_mailCodeButton = button(u"Button26"_s, u"ΣΤΕΙΛΕ ΚΩΔΙΚΟ ΣΤΟ ΕΜΑΙΛ"_s, this);
     QPushButton *orderButton = button(u"Button27"_s, u"ΠΑΡΑΓΓΕΛΙΑ ΣΚΡΑΤΣ"_s, this);
@@ -109,6 +112,7 @@ SettingsPanel::SettingsPanel(SettingsEditing &editing, MailReports &mail, Table 
     connect(&m_mail, &MailReports::adminCodeMailFinished, this, &SettingsPanel::adminCodeMailed);
     connect(m_resetButton, &QPushButton::clicked, this, &SettingsPanel::resetClicked);
     connect(firewallButton, &QPushButton::clicked, this, &SettingsPanel::allowThroughFirewall);
+    connect(restoreButton, &QPushButton::clicked, this, &SettingsPanel::restoreRequested);
 }
 
 void SettingsPanel::buildLockPanel()
@@ -223,7 +227,9 @@ void SettingsPanel::showResetArmed(bool armed)
 
 void SettingsPanel::resetEverything()
 {
-    const QStringList failed = m_editing.resetAll();
+    QStringList failed;
+    if (!runGuarded(m_messenger, [&] { failed = m_editing.resetAll(); }))
+        return;
     if (!failed.isEmpty()) {
         // Saying "deleted" when a file is still there would leave the operator with old data.
         m_messenger.error(u"Τα παρακάτω αρχεία δεν μπόρεσαν να διαγραφούν: %1"_s.arg(failed.join(u", "_s)));

@@ -27,6 +27,8 @@ public:
 signals:
     /// "ΠΑΡΑΓΓΕΛΙΑ ΣΚΡΑΤΣ", outside the lock.
     void orderSuggestionRequested();
+    /// "ΕΠΑΝΑΦΟΡΑ ΑΝΤΙΓΡΑΦΟΥ", behind the lock.
+    void restoreRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

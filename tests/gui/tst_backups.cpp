@@ -1,0 +1,325 @@
+// Backups through the program's window: an archive after a closing and at the first start of a
+// day, one before the reset that nothing deletes without, the restore from the list bringing
+// the agency back byte for byte and on screen without a restart, a damaged archive that changes
+// nothing, a backups folder that cannot be written, and the command line.
+
+#include "ProgramFixture.h"
+
+#include "app/ui/SingleInstance.h"
+#include "backup/BackupArchive.h"
+#include "backup/Restore.h"
+#include "backup/ui/RestoreDialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+AppConfig backupConfig(const TempFolders &folders)
+{
+    AppConfig config = folders.config();
+    config.backupEnabled = true;
+    return config;
+}
+
+QString backupsOf(const TempFolders &folders)
+{
+    return folders.dataPath(u"backups"_s);
+}
+
+QStringList archives(const QString &folder, const QString &kind)
+{
+    return QDir(folder).entryList({u"velkaro-*-%1.tar.gz"_s.arg(kind)}, QDir::Files, QDir::Name);
+}
+
+/// The agency's files as the restore must bring them back: everything of the data folder but
+/// the log, the settings file (its admin code stays whatever it is) and the lock of the run.
+QMap<QString, QByteArray> agencyFiles(const TempFolders &folders)
+{
+    QMap<QString, QByteArray> files = filesIn(folders.dataDir());
+    for (auto it = files.begin(); it != files.end();) {
+        if (!it.key().endsWith(u".zel"_s))
+            it = files.erase(it);
+        else
+            ++it;
+    }
+    return files;
+}
+
+void scan(QLineEdit *field, const QString &barcode)
+{
+    QTest::keyClicks(field, barcode);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+/// A shift closed on @p p's window: one pack counted, "ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ" pressed.
+void closeAShift(Program &p)
+{
+    scan(p.control<QLineEdit>(u"Edit1"_s), u"0123000000109942"_s);
+    p.control<QPushButton>(u"LMDButton1"_s)->click();
+    QVERIFY(p.messenger.errors.isEmpty());
+    QCOMPARE(p.context.data.salesHistory.rowCount(), 3);
+}
+
+/// The admin code typed into the lock, as the owner does before the buttons under it.
+void unlock(Program &p)
+{
+    auto *lock = p.control<QLineEdit>(u"Edit6"_s);
+    QTest::keyClicks(lock, p.context.data.settings.value(SettingsRow::AdminCode));
+    QTest::keyClick(lock, Qt::Key_Return);
+}
+
+void waitForBackups(const Program &p)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!p.context.backups.isBusy(), 20'000);
+}
+
+RestoreDialog *openRestoreDialog(Program &p)
+{
+    unlock(p);
+    p.control<QPushButton>(u"restoreBackupButton"_s)->click();
+    auto *dialog = p.window->findChild<RestoreDialog *>(u"RestoreDialog"_s);
+    if (!dialog)
+        return nullptr;
+    const bool listed = QTest::qWaitFor(
+        [dialog] {
+            return dialog->findChild<QLabel *>(u"restoreState"_s)->text() != u"ΔΙΑΒΑΖΩ ΤΑ ΑΝΤΙΓΡΑΦΑ ΑΣΦΑΛΕΙΑΣ..."_s;
+        },
+        20'000);
+    return listed ? dialog : nullptr;
+}
+
+int rowOfKind(const QTableWidget *list, const QString &caption)
+{
+    for (int row = 0; row < list->rowCount(); ++row) {
+        if (list->item(row, 2) && list->item(row, 2)->text() == caption)
+            return row;
+    }
+    return -1;
+}
+
+QString programOutput(const QStringList &arguments, int *exitCode)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VELKARO_PROGRAM), arguments);
+    // With the event loop running, so that a program of this process can answer it.
+    QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 60'000);
+    *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+} // namespace
+
+class TestBackups : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void closingAndDayStartTakeArchives();
+    void resetThenRestoreBringsTheAgencyBack();
+    void damagedArchiveChangesNothing();
+    void unwritableFolderStopsTheResetAndIsShown();
+    void commandLine();
+};
+
+void TestBackups::closingAndDayStartTakeArchives()
+{
+    TempFolders folders;
+    prepareOneGameAgency(folders.dataDir(), {}, true);
+    {
+        Program p(backupConfig(folders));
+        waitForBackups(p);
+        QCOMPARE(archives(backupsOf(folders), u"daystart"_s).size(), 1);
+
+        closeAShift(p);
+        // The operator does not wait for it.
+        waitForBackups(p);
+        const QStringList closings = archives(backupsOf(folders), u"closing"_s);
+        QCOMPARE(closings.size(), 1);
+        // The archive holds the files of the closing, exactly as they are now.
+        const Backup::Checked checked = Backup::read(QDir(backupsOf(folders)).filePath(closings.first()));
+        QVERIFY2(checked.good, qPrintable(checked.problem));
+        QMap<QString, QByteArray> archived;
+        for (const auto &[name, bytes] : checked.snapshot.files)
+            archived.insert(name, bytes);
+        QCOMPARE(archived, agencyFiles(folders));
+        QVERIFY(!archived.contains(u"velkaro.ini"_s));
+        QCOMPARE(checked.snapshot.summary.openPacks, 1);
+        QVERIFY(!p.control<QLabel>(u"StatusPanel0"_s)->text().contains(u"ΑΝΤΙΓΡΑΦΟ"_s));
+    }
+    // The second start of the same day takes no second day-start archive.
+    Program again(backupConfig(folders));
+    waitForBackups(again);
+    QCOMPARE(archives(backupsOf(folders), u"daystart"_s).size(), 1);
+}
+
+void TestBackups::resetThenRestoreBringsTheAgencyBack()
+{
+    TempFolders folders;
+    prepareOneGameAgency(folders.dataDir(), {}, true);
+    QMap<QString, QByteArray> before;
+    {
+        Program p(backupConfig(folders));
+        waitForBackups(p);
+        closeAShift(p);
+        waitForBackups(p);
+        scan(p.control<QLineEdit>(u"Edit1"_s), u"0123000000209942"_s);
+        before = agencyFiles(folders);
+        QVERIFY(before.contains(u"trexon.zel"_s));
+
+        // "ΑΡΧΙΚΟΠΟΙΗΣΗ ΔΙΑΓΡΑΦΗ ΟΛΩΝ" twice, and ΝΑΙ.
+        unlock(p);
+        p.messenger.nextAnswer = true;
+        auto *reset = p.control<QPushButton>(u"Button9"_s);
+        reset->click();
+        reset->click();
+        QVERIFY2(p.messenger.errors.isEmpty(), qPrintable(p.messenger.errors.join(u'\n')));
+        QCOMPARE(archives(backupsOf(folders), u"beforereset"_s).size(), 1);
+        QVERIFY(!QFileInfo::exists(folders.dataPath(u"trexon.zel"_s)));
+    }
+
+    // The next start finds the agency empty; the restore brings it back from the list.
+    Program after(backupConfig(folders));
+    waitForBackups(after);
+    QCOMPARE(after.context.data.openPacks.cell(1, 1), QString());
+    RestoreDialog *dialog = openRestoreDialog(after);
+    QVERIFY(dialog);
+    auto *list = dialog->findChild<QTableWidget *>(u"backupList"_s);
+    const int row = rowOfKind(list, u"ΠΡΙΝ ΤΗΝ ΑΡΧΙΚΟΠΟΙΗΣΗ"_s);
+    QVERIFY(row >= 0);
+    QCOMPARE(list->item(row, 3)->text(), u"2"_s); // two packs counted then
+    QCOMPARE(list->item(row, 7)->text(), u"ΕΝΤΑΞΕΙ"_s);
+    list->setCurrentCell(row, 0);
+    after.messenger.nextAnswer = true;
+    after.messenger.messages.clear();
+    QTest::mouseClick(dialog->findChild<QPushButton *>(u"restoreButton"_s), Qt::LeftButton);
+    QVERIFY2(after.messenger.errors.isEmpty(), qPrintable(after.messenger.errors.join(u'\n')));
+    QCOMPARE(after.messenger.questions.constLast().section(u'\n', 1),
+             u"ΤΑ ΤΩΡΙΝΑ ΔΕΔΟΜΕΝΑ ΦΥΛΑΓΟΝΤΑΙ ΠΡΩΤΑ ΣΕ ΑΝΤΙΓΡΑΦΟ ΑΣΦΑΛΕΙΑΣ."_s);
+    QCOMPARE(after.messenger.messages,
+             QStringList {u"Η ΕΠΑΝΑΦΟΡΑ ΕΓΙΝΕ: ΤΑ ΔΕΔΟΜΕΝΑ ΕΙΝΑΙ ΟΠΩΣ ΗΤΑΝ ΣΤΟ ΑΝΤΙΓΡΑΦΟ."_s});
+
+    // Every table byte for byte, and on screen without a restart.
+    const QMap<QString, QByteArray> restored = agencyFiles(folders);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(restored.value(it.key()) == it.value(), qPrintable(it.key()));
+    QCOMPARE(after.context.data.openPacks.cell(1, 1), u"0123"_s);
+    QCOMPARE(after.context.data.openPacks.cell(1, 2), u"0123"_s);
+    QCOMPARE(after.context.data.salesHistory.rowCount(), 3);
+    // What was there before the restore is kept too.
+    QCOMPARE(archives(backupsOf(folders), u"beforerestore"_s).size(), 1);
+}
+
+void TestBackups::damagedArchiveChangesNothing()
+{
+    TempFolders folders;
+    prepareOneGameAgency(folders.dataDir(), {}, true);
+    Program p(backupConfig(folders));
+    waitForBackups(p);
+    closeAShift(p);
+    waitForBackups(p);
+    const QString archive = QDir(backupsOf(folders)).filePath(archives(backupsOf(folders), u"closing"_s).first());
+    QByteArray bytes = readFile(archive);
+    QVERIFY(writeFile(archive, bytes.left(bytes.size() / 2)));
+    scan(p.control<QLineEdit>(u"Edit1"_s), u"0123000000209942"_s);
+    const QMap<QString, QByteArray> before = agencyFiles(folders);
+
+    RestoreDialog *dialog = openRestoreDialog(p);
+    QVERIFY(dialog);
+    auto *list = dialog->findChild<QTableWidget *>(u"backupList"_s);
+    const int row = rowOfKind(list, u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s);
+    QVERIFY(row >= 0);
+    QCOMPARE(list->item(row, 7)->text(), u"ΧΑΛΑΣΜΕΝΟ"_s);
+    list->setCurrentCell(row, 0);
+    QVERIFY(!dialog->findChild<QPushButton *>(u"restoreButton"_s)->isEnabled());
+
+    // Even when asked directly: refused before anything is written.
+    QVERIFY_THROWS_EXCEPTION(FileError, Restore::apply(archive, p.context.store, p.context.backups));
+    QCOMPARE(agencyFiles(folders), before);
+    QVERIFY(archives(backupsOf(folders), u"beforerestore"_s).isEmpty());
+}
+
+void TestBackups::unwritableFolderStopsTheResetAndIsShown()
+{
+    TempFolders folders;
+    prepareOneGameAgency(folders.dataDir(), {}, true);
+    // A folder that cannot be made: its parent is a file.
+    QVERIFY(writeFile(folders.dataPath(u"not-a-folder"_s), "x"));
+    AppConfig config = backupConfig(folders);
+    config.backupFolder = folders.dataPath(u"not-a-folder/backups"_s);
+    Program p(config);
+    // The day-start archive failed: the status bar says so.
+    QTRY_VERIFY_WITH_TIMEOUT(p.control<QLabel>(u"StatusPanel0"_s)->text().contains(
+                                 u"ΠΡΟΣΟΧΗ: ΤΟ ΤΕΛΕΥΤΑΙΟ ΑΝΤΙΓΡΑΦΟ ΑΣΦΑΛΕΙΑΣ ΑΠΕΤΥΧΕ"_s),
+                             20'000);
+    // The closing itself is saved all the same.
+    closeAShift(p);
+    waitForBackups(p);
+    const QMap<QString, QByteArray> before = agencyFiles(folders);
+
+    unlock(p);
+    p.messenger.nextAnswer = true;
+    auto *reset = p.control<QPushButton>(u"Button9"_s);
+    reset->click();
+    reset->click();
+    QCOMPARE(p.messenger.errors.size(), 1);
+    QVERIFY2(p.messenger.errors.first().contains(
+                 u"Η ΑΡΧΙΚΟΠΟΙΗΣΗ ΔΕΝ ΕΓΙΝΕ: ΔΕΝ ΓΡΑΦΤΗΚΕ ΑΝΤΙΓΡΑΦΟ ΑΣΦΑΛΕΙΑΣ ΤΩΝ ΔΕΔΟΜΕΝΩΝ, ΟΠΟΤΕ ΔΕΝ ΔΙΑΓΡΑΦΗΚΕ "
+                 u"ΤΙΠΟΤΑ."_s),
+             qPrintable(p.messenger.errors.first()));
+    QCOMPARE(agencyFiles(folders), before);
+}
+
+void TestBackups::commandLine()
+{
+    TempFolders folders;
+    prepareOneGameAgency(folders.dataDir(), {}, true);
+    {
+        Program p(backupConfig(folders));
+        waitForBackups(p);
+        closeAShift(p);
+        waitForBackups(p);
+    }
+    const QString archive = QDir(backupsOf(folders)).filePath(archives(backupsOf(folders), u"closing"_s).first());
+    const QStringList dataDir {u"--data-dir"_s, folders.dataDir(), u"--exchange-dir"_s, folders.exchangeDir()};
+
+    int exitCode = 0;
+    QString output = programOutput(dataDir + QStringList {u"--list-backups"_s}, &exitCode);
+    QCOMPARE(exitCode, 0);
+    QVERIFY2(output.contains(u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ  ΑΝΟΙΧΤΑ 1  ΚΛΕΙΣΤΑ 0"_s), qPrintable(output));
+    QVERIFY(output.contains(archive));
+
+    // Refused while the program runs on that data folder.
+    {
+        SingleInstance running(folders.dataDir());
+        QVERIFY(running.claim({}));
+        output = programOutput(dataDir + QStringList {u"--restore"_s, archive}, &exitCode);
+        QCOMPARE(exitCode, 1);
+        QVERIFY2(output.contains(u"Η ΕΠΑΝΑΦΟΡΑ ΔΕΝ ΕΓΙΝΕ: ΤΟ ΠΡΟΓΡΑΜΜΑ ΤΡΕΧΕΙ ΜΕ ΑΥΤΟΝ ΤΟΝ ΦΑΚΕΛΟ ΔΕΔΟΜΕΝΩΝ."_s),
+                 qPrintable(output));
+    }
+
+    // A later count is undone by the restore of the closing's archive.
+    const QByteArray closedShift = readFile(folders.dataPath(u"trexon.zel"_s));
+    {
+        Program p(folders);
+        scan(p.control<QLineEdit>(u"Edit1"_s), u"0123000000209942"_s);
+    }
+    QVERIFY(readFile(folders.dataPath(u"trexon.zel"_s)) != closedShift);
+    output = programOutput(dataDir + QStringList {u"--restore"_s, archive}, &exitCode);
+    QVERIFY2(exitCode == 0, qPrintable(output));
+    QVERIFY(output.contains(u"Η ΕΠΑΝΑΦΟΡΑ ΕΓΙΝΕ"_s));
+    QCOMPARE(readFile(folders.dataPath(u"trexon.zel"_s)), closedShift);
+}
+
+QTEST_MAIN(TestBackups)
+#include "tst_backups.moc"
