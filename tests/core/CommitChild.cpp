@@ -9,6 +9,8 @@
 
 #include "agency/AgencyData.h"
 #include "agency/DataLoader.h"
+#include "backup/BackupArchive.h"
+#include "backup/Restore.h"
 #include "catalogue/tables/CatalogueTable.h"
 #include "closed/Receptions.h"
 #include "closed/tables/ClosedPacksTable.h"
@@ -31,6 +33,7 @@
 #include "till/ExchangeFiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <cstdio>
@@ -225,6 +228,43 @@ int receivePacks(DataStore &store)
     }
 }
 
+int restoreArchives(DataStore &store)
+{
+    using namespace CommitChildActions;
+    const QString archiveFolder = QDir::cleanPath(store.dataDir() + QStringLiteral("/../archives"));
+    QStringList archives;
+    for (const qint64 generation : {1, 2}) {
+        Backup::Snapshot snapshot;
+        snapshot.kind = Backup::Kind::Closing;
+        snapshot.taken = QDateTime(QDate(2026, 3, int(generation)), QTime(10, 0));
+        snapshot.programVersion = QStringLiteral("test");
+        const QString path = QDir(archiveFolder).filePath(Backup::archiveName(snapshot));
+        if (!QFile::exists(path)) {
+            for (const TableShape &shape : sixTableShapes) {
+                Table table(shape.fileName);
+                fillTable(table, shape);
+                stamp(table, generation);
+                snapshot.files.append({shape.fileName, TableFile::toBytes(table)});
+            }
+            Backup::write(snapshot, archiveFolder);
+        }
+        archives << path;
+    }
+    std::puts("ready");
+    std::fflush(stdout);
+    for (qint64 round = 0;; ++round) {
+        const qint64 generation = 1 + round % 2;
+        const Backup::Checked checked = Backup::read(archives[generation - 1]);
+        if (!checked.good) {
+            std::fprintf(stderr, "the archive does not check: %s\n", qPrintable(checked.problem));
+            return 1;
+        }
+        store.commit(Restore::changesetFor(checked.snapshot, store));
+        std::printf("committed %lld\n", static_cast<long long>(generation));
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -248,6 +288,8 @@ int main(int argc, char **argv)
             return closeShifts(store);
         if (mode == CommitChildActions::Reception)
             return receivePacks(store);
+        if (mode == CommitChildActions::RestoreArchives)
+            return restoreArchives(store);
     } catch (const FileError &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));
         return 1;

@@ -94,6 +94,11 @@ inline const QString ShiftClosing = QStringLiteral("shift-closing");
 /// another; every reception saves its files in one commit, with the till's counter and stock
 /// total. The packs are numbered 1, 2, 3 ... in the order received.
 inline const QString Reception = QStringLiteral("reception");
+
+/// "restore": two backup archives of the six tables, generation 1 and generation 2, in the
+/// folder "archives" beside the data folder; the child restores one after the other, each in
+/// one commit as the program restores.
+inline const QString RestoreArchives = QStringLiteral("restore");
 inline const QString ReceivedGame = QStringLiteral("0300");
 
 } // namespace CommitChildActions

@@ -134,6 +134,7 @@ private slots:
     void killedScanLosesNoPack();
     void killedClosingLeavesWholeShifts();
     void killedReceptionKeepsTheTillInStep();
+    void killedRestoreLeavesOneArchive();
 };
 
 void TestCommitKill::killedSavesLeaveWholeActions_data()
@@ -344,6 +345,49 @@ void TestCommitKill::killedReceptionKeepsTheTillInStep()
     }
     QVERIFY(received > 0);
     qInfo("30 kills, %lld packs received", received);
+}
+
+void TestCommitKill::killedRestoreLeavesOneArchive()
+{
+    using namespace CommitChildActions;
+    TempFolders folders;
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    std::set<qint64> seen;
+    for (int kill = 0; kill < 30; ++kill) {
+        const QString context = u"kill %1 (seed %2)"_s.arg(kill).arg(seed);
+        QString problem;
+        const QByteArray output = runAndKill(RestoreArchives, folders, 80, random, &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(context + u": "_s + problem));
+        QVERIFY2(recoverAfterKill(folders, context), qPrintable(context));
+
+        // Every table of one archive or of the other, never a mix; before the first restore, none.
+        std::set<qint64> generations;
+        int present = 0;
+        for (const TableShape &shape : sixTableShapes) {
+            const QString path = folders.dataDir() + shape.fileName;
+            if (!QFileInfo::exists(path))
+                continue;
+            ++present;
+            Table table(shape.fileName);
+            QString error;
+            QVERIFY2(TableFile::fromBytes(table, readFile(path), &error),
+                     qPrintable(context + u": "_s + shape.fileName + u": "_s + error));
+            const std::optional<qint64> stamped = generationOf(table, shape);
+            QVERIFY2(stamped, qPrintable(context + u": "_s + shape.fileName + u" is not of one archive"_s));
+            generations.insert(*stamped);
+        }
+        QVERIFY2(present == 0 || present == int(sixTableShapes.size()),
+                 qPrintable(context + u": %1 of the files exist"_s.arg(present)));
+        QVERIFY2(generations.size() <= 1, qPrintable(context + u": files of two archives"_s));
+        if (!generations.empty())
+            seen.insert(*generations.begin());
+        QVERIFY2(leftBehind(folders.dataDir()).isEmpty(),
+                 qPrintable(context + u": left behind: "_s + leftBehind(folders.dataDir()).join(u", "_s)));
+        Q_UNUSED(output);
+    }
+    // Both archives were restored between the kills, so the kills hit restores.
+    QCOMPARE(seen, (std::set<qint64> {1, 2}));
 }
 
 QTEST_GUILESS_MAIN(TestCommitKill)
