@@ -116,7 +116,7 @@ const QSet<QString> &dataFileNames()
 {
     static const QSet<QString> names = [] {
         QSet<QString> set;
-        for (const TableDescriptor *descriptor : AgencyData::tableDescriptors()) {
+        for (const TableDescriptor *descriptor : tables()) {
             if (!descriptor->file.isEmpty())
                 set.insert(descriptor->file);
         }
@@ -131,7 +131,7 @@ const QSet<QString> &tableFileNames()
 {
     static const QSet<QString> names = [] {
         QSet<QString> set;
-        for (const TableDescriptor *descriptor : AgencyData::tableDescriptors()) {
+        for (const TableDescriptor *descriptor : tables()) {
             if (!descriptor->file.isEmpty())
                 set.insert(descriptor->file);
         }
@@ -512,6 +512,18 @@ QString notWrittenReason(const QString &folder, bool diskFull)
 
 } // namespace
 
+const QList<const TableDescriptor *> &tables()
+{
+    static const QList<const TableDescriptor *> all = [] {
+        QList<const TableDescriptor *> list;
+        for (const TableDescriptor *descriptor : AgencyData::tableDescriptors())
+            list << descriptor;
+        list << &OpenPacksTable::backup();
+        return list;
+    }();
+    return all;
+}
+
 QString kindName(Kind kind)
 {
     switch (kind) {
@@ -547,7 +559,7 @@ QString kindCaption(Kind kind)
 Snapshot collect(const DataStore &store, Kind kind, const QDateTime &taken, const TextCipher &crypt1)
 {
     QStringList names;
-    for (const TableDescriptor *descriptor : AgencyData::tableDescriptors()) {
+    for (const TableDescriptor *descriptor : tables()) {
         if (!descriptor->file.isEmpty() && !names.contains(descriptor->file))
             names << descriptor->file;
     }

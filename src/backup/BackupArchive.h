@@ -9,6 +9,7 @@
 
 class DataStore;
 class TextCipher;
+struct TableDescriptor;
 
 /// Backups of the agency: one standard archive (.tar.gz) of every table and text file of the
 /// data folder, as they stood after one action, with a manifest inside that lists each file's
@@ -27,6 +28,10 @@ QString kindName(Kind kind);
 /// The operator's words: "ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ", "ΕΝΑΡΞΗ ΗΜΕΡΑΣ", "ΠΡΙΝ ΤΗΝ ΑΡΧΙΚΟΠΟΙΗΣΗ",
 /// "ΠΡΙΝ ΤΗΝ ΕΠΑΝΑΦΟΡΑ".
 QString kindCaption(Kind kind);
+
+/// The tables an archive holds: the agency's, and the open packs as they were before the last
+/// clearing, which the undo of a clearing puts back.
+const QList<const TableDescriptor *> &tables();
 
 /// What the restore list shows of an archive without opening the agency.
 struct Summary

@@ -9,6 +9,7 @@
 #include "store/TableDescriptor.h"
 #include "store/TableFile.h"
 #include "counting/tables/CountFiles.h"
+#include "counting/tables/OpenPacksTable.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -39,7 +40,7 @@ Changeset changesetFor(const Backup::Snapshot &snapshot, const DataStore &store)
     Changeset changes;
     QSet<QString> held;
     QHash<QString, DataStore::Cloud> cloudOf;
-    for (const TableDescriptor *descriptor : AgencyData::tableDescriptors())
+    for (const TableDescriptor *descriptor : Backup::tables())
         cloudOf.insert(descriptor->file, descriptor->cloud);
     for (const TextDescriptor *descriptor : AgencyData::textDescriptors())
         cloudOf.insert(descriptor->file, descriptor->cloud);
@@ -50,7 +51,18 @@ Changeset changesetFor(const Backup::Snapshot &snapshot, const DataStore &store)
     }
     // A file the archive does not hold did not exist then: what a start shows for a missing
     // file is written in its place, so no newer data stays beside the archive's.
-    for (const TableDescriptor *descriptor : AgencyData::tableDescriptors()) {
+    // An archive without the table a clearing's undo puts back: the undo then gives back the
+    // restored count, not a count newer than the archive.
+    const QString undoFile = OpenPacksTable::backup().file;
+    if (!held.contains(undoFile) && QFileInfo::exists(store.dataPath(undoFile))) {
+        for (const auto &[name, bytes] : snapshot.files) {
+            if (name == OpenPacksTable::descriptor().file) {
+                changes.addBytes(undoFile, bytes, OpenPacksTable::backup().cloud);
+                held.insert(undoFile);
+            }
+        }
+    }
+    for (const TableDescriptor *descriptor : Backup::tables()) {
         if (descriptor->file.isEmpty() || held.contains(descriptor->file)
             || !QFileInfo::exists(store.dataPath(descriptor->file)))
             continue;

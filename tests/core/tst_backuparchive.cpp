@@ -89,6 +89,8 @@ struct SmallAgency
     SmallAgency()
     {
         save(OpenPacksTable::descriptor().file, openPacks());
+        // What a clearing for a new count keeps for its undo.
+        save(OpenPacksTable::backup().file, openPacks());
         save(ClosedPacksTable::descriptor().file, closedPacks());
         save(SalesHistoryTable::descriptor().file, salesHistory());
         store.saveLines({ ciphers.crypt1.encrypt(u"1234,50"_s) }, CountFiles::lastCount().file);
@@ -122,8 +124,8 @@ QByteArray incompressible(qsizetype size)
     return bytes;
 }
 
-const QStringList agencyFiles { u"kleista.zel"_s, u"trexon.zel"_s, u"istoriko.zel"_s, u"settings.zel"_s,
-                                u"setbox.zel"_s };
+const QStringList agencyFiles { u"kleista.zel"_s, u"trexon.zel"_s, u"trexonbackup.zel"_s, u"istoriko.zel"_s,
+                                u"settings.zel"_s, u"setbox.zel"_s };
 
 struct Run
 {
