@@ -158,5 +158,8 @@ int main(int argc, char *argv[])
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    // A shift closed just before the window was closed: its backup is still being written.
+    context.backups.waitUntilDone(60'000);
+    return exitCode;
 }

@@ -6,6 +6,8 @@
 #include "store/DataStore.h"
 #include "store/FileError.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
 
@@ -83,6 +85,16 @@ void Backups::report(const Outcome &outcome)
     for (const QString &line : outcome.log)
         qWarning().noquote() << line;
     emit finished(outcome.ok);
+}
+
+bool Backups::waitUntilDone(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (m_running > 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (m_running > 0)
+        qWarning().noquote() << u"The program ended while a backup was still being written."_s;
+    return m_running == 0;
 }
 
 void Backups::takeInBackground(Backup::Kind kind)

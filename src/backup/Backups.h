@@ -40,6 +40,10 @@ public:
 
     /// Whether this run has a background archive under way (a test waits for it).
     bool isBusy() const { return m_running > 0; }
+    /// At the end of a run: lets the archives under way finish, for at most @p timeoutMs, so
+    /// that the closing just before the program is closed still gets its backup. False when
+    /// one was still running at the end.
+    bool waitUntilDone(int timeoutMs);
 
     /// The status-bar text after the newest archive failed to be written or checked.
     static QString failedStatus();

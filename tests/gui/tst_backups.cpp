@@ -4,6 +4,7 @@
 // nothing, a backups folder that cannot be written, and the command line.
 
 #include "ProgramFixture.h"
+#include "Tmpfs.h"
 
 #include "app/ui/SingleInstance.h"
 #include "backup/BackupArchive.h"
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -112,7 +115,12 @@ QString programOutput(const QStringList &arguments, int *exitCode)
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(VELKARO_PROGRAM), arguments);
     // With the event loop running, so that a program of this process can answer it.
-    QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 60'000);
+    if (!QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 60'000)) {
+        process.kill();
+        process.waitForFinished();
+        *exitCode = -1;
+        return u"the program did not end"_s;
+    }
     *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
 }
@@ -127,6 +135,7 @@ private slots:
     void closingAndDayStartTakeArchives();
     void resetThenRestoreBringsTheAgencyBack();
     void damagedArchiveChangesNothing();
+    void unwritableFolderStopsTheResetAndIsShown_data();
     void unwritableFolderStopsTheResetAndIsShown();
     void commandLine();
 };
@@ -140,6 +149,11 @@ void TestBackups::closingAndDayStartTakeArchives()
         waitForBackups(p);
         QCOMPARE(archives(backupsOf(folders), u"daystart"_s).size(), 1);
 
+        // A clearing keeps the count before it for its undo: that table goes into the archive too.
+        scan(p.control<QLineEdit>(u"Edit1"_s), u"0123000000109942"_s);
+        scan(p.control<QLineEdit>(u"Edit1"_s), u"0123000000209942"_s);
+        p.control<QPushButton>(u"Button3"_s)->click();
+        QVERIFY(QFileInfo::exists(folders.dataPath(u"trexonbackup.zel"_s)));
         closeAShift(p);
         // The operator does not wait for it.
         waitForBackups(p);
@@ -155,6 +169,17 @@ void TestBackups::closingAndDayStartTakeArchives()
         QVERIFY(!archived.contains(u"velkaro.ini"_s));
         QCOMPARE(checked.snapshot.summary.openPacks, 1);
         QVERIFY(!p.control<QLabel>(u"StatusPanel0"_s)->text().contains(u"ΑΝΤΙΓΡΑΦΟ"_s));
+    }
+    // The program closed at once after a closing still ends with its archive, whole.
+    {
+        Program p(backupConfig(folders));
+        waitForBackups(p);
+        p.clock.set(p.clock.now().addSecs(3600));
+        p.context.backups.takeInBackground(Backup::Kind::Closing);
+        QVERIFY(p.context.backups.isBusy());
+        QVERIFY(p.context.backups.waitUntilDone(60'000));
+        QCOMPARE(archives(backupsOf(folders), u"closing"_s).size(), 2);
+        QCOMPARE(QDir(backupsOf(folders)).entryList({u"*.new"_s}, QDir::Files | QDir::Hidden), QStringList());
     }
     // The second start of the same day takes no second day-start archive.
     Program again(backupConfig(folders));
@@ -248,22 +273,46 @@ void TestBackups::damagedArchiveChangesNothing()
     QVERIFY(archives(backupsOf(folders), u"beforerestore"_s).isEmpty());
 }
 
+void TestBackups::unwritableFolderStopsTheResetAndIsShown_data()
+{
+    QTest::addColumn<bool>("fullDisk");
+    QTest::newRow("folder that cannot be made") << false;
+    QTest::newRow("full disk") << true;
+}
+
 void TestBackups::unwritableFolderStopsTheResetAndIsShown()
 {
+    QFETCH(bool, fullDisk);
     TempFolders folders;
     prepareOneGameAgency(folders.dataDir(), {}, true);
-    // A folder that cannot be made: its parent is a file.
-    QVERIFY(writeFile(folders.dataPath(u"not-a-folder"_s), "x"));
     AppConfig config = backupConfig(folders);
-    config.backupFolder = folders.dataPath(u"not-a-folder/backups"_s);
+    std::optional<Tmpfs> disk;
+    if (fullDisk) {
+        disk.emplace(64 * 1024);
+        if (!disk->isMounted())
+            QSKIP(qPrintable(disk->problem()));
+        config.backupFolder = disk->path() + u"backups"_s;
+        QVERIFY(QDir().mkpath(config.backupFolder));
+        QVERIFY(disk->fillLeaving(0));
+    } else {
+        // A folder that cannot be made: its parent is a file.
+        QVERIFY(writeFile(folders.dataPath(u"not-a-folder"_s), "x"));
+        config.backupFolder = folders.dataPath(u"not-a-folder/backups"_s);
+    }
     Program p(config);
     // The day-start archive failed: the status bar says so.
     QTRY_VERIFY_WITH_TIMEOUT(p.control<QLabel>(u"StatusPanel0"_s)->text().contains(
                                  u"ΠΡΟΣΟΧΗ: ΤΟ ΤΕΛΕΥΤΑΙΟ ΑΝΤΙΓΡΑΦΟ ΑΣΦΑΛΕΙΑΣ ΑΠΕΤΥΧΕ"_s),
                              20'000);
-    // The closing itself is saved all the same.
+    // The closing itself is saved all the same, and its archive's failure shown as loudly.
     closeAShift(p);
     waitForBackups(p);
+    QCOMPARE(p.control<QLabel>(u"StatusPanel0"_s)->text().contains(
+                 u"ΠΡΟΣΟΧΗ: ΤΟ ΤΕΛΕΥΤΑΙΟ ΑΝΤΙΓΡΑΦΟ ΑΣΦΑΛΕΙΑΣ ΑΠΕΤΥΧΕ"_s),
+             true);
+    QVERIFY(p.messenger.errors.isEmpty());
+    if (fullDisk)
+        QCOMPARE(QDir(config.backupFolder).entryList(QDir::Files | QDir::Hidden), QStringList());
     const QMap<QString, QByteArray> before = agencyFiles(folders);
 
     unlock(p);
@@ -308,17 +357,23 @@ void TestBackups::commandLine()
                  qPrintable(output));
     }
 
-    // A later count is undone by the restore of the closing's archive.
+    // A later clearing and count are undone by the restore of the closing's archive, and the
+    // clearing's undo then gives back the closing's count, not the later one.
     const QByteArray closedShift = readFile(folders.dataPath(u"trexon.zel"_s));
     {
         Program p(folders);
         scan(p.control<QLineEdit>(u"Edit1"_s), u"0123000000209942"_s);
+        p.control<QPushButton>(u"Button3"_s)->click();
+        QVERIFY(QFileInfo::exists(folders.dataPath(u"trexonbackup.zel"_s)));
+        scan(p.control<QLineEdit>(u"Edit1"_s), u"0123000000309942"_s);
     }
     QVERIFY(readFile(folders.dataPath(u"trexon.zel"_s)) != closedShift);
+    QVERIFY(readFile(folders.dataPath(u"trexonbackup.zel"_s)) != closedShift);
     output = programOutput(dataDir + QStringList {u"--restore"_s, archive}, &exitCode);
     QVERIFY2(exitCode == 0, qPrintable(output));
     QVERIFY(output.contains(u"Η ΕΠΑΝΑΦΟΡΑ ΕΓΙΝΕ"_s));
     QCOMPARE(readFile(folders.dataPath(u"trexon.zel"_s)), closedShift);
+    QCOMPARE(readFile(folders.dataPath(u"trexonbackup.zel"_s)), closedShift);
 }
 
 QTEST_MAIN(TestBackups)
