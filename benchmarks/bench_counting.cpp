@@ -5,6 +5,7 @@
 // ("Handler"), beside the bare atomic write of the files it saves ("Write").
 
 #include "agency/AgencyData.h"
+#include "backup/BackupArchive.h"
 #include "catalogue/tables/CatalogueTable.h"
 #include "closed/ClosedPackActions.h"
 #include "closed/PackRegistry.h"
@@ -38,7 +39,9 @@
 #include "till/ExchangeFiles.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -493,6 +496,49 @@ void BM_ShiftClosingWrites(benchmark::State &state)
     a.restore();
 }
 BENCHMARK(BM_ShiftClosingWrites)->Unit(benchmark::kMillisecond);
+
+/// What a closing's backup costs the operator: every table and text file of the data folder
+/// read on the GUI thread right after the commit.
+void BM_BackupCollect(benchmark::State &state)
+{
+    Agency &a = agency();
+    a.restore();
+    a.closing.close();
+    const QDateTime taken = QDateTime::currentDateTime();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Backup::collectFiles(a.store, Backup::Kind::Closing, taken));
+    a.restore();
+}
+BENCHMARK(BM_BackupCollect)->Unit(benchmark::kMillisecond);
+
+/// The rest of it, on a worker thread while the operator goes on: the summary the restore
+/// list shows, and the compressed archive with its manifest written, synced and renamed into
+/// place (read back and rotated after, as well).
+void BM_BackupWrite(benchmark::State &state)
+{
+    Agency &a = agency();
+    a.restore();
+    a.closing.close();
+    const Backup::Snapshot snapshot
+        = Backup::collectFiles(a.store, Backup::Kind::Closing, QDateTime::currentDateTime());
+    qint64 bytes = 0;
+    for (const auto &file : snapshot.files)
+        bytes += file.second.size();
+    QTemporaryDir folder;
+    qint64 archiveSize = 0;
+    for (auto _ : state) {
+        Backup::Snapshot summarized = snapshot;
+        summarized.summary = Backup::summarize(summarized.files, a.ciphers.crypt1);
+        const QString path = Backup::write(summarized, folder.path());
+        state.PauseTiming();
+        archiveSize = QFileInfo(path).size();
+        QFile::remove(path);
+        state.ResumeTiming();
+    }
+    state.SetLabel(u"%1 files, %2 bytes into %3"_s.arg(snapshot.files.size()).arg(bytes).arg(archiveSize).toStdString());
+    a.restore();
+}
+BENCHMARK(BM_BackupWrite)->Unit(benchmark::kMillisecond);
 
 /// A closed pack sold whole (0), returned (1) or moved to the vending machine (2): a row out
 /// of the 2,000 closed packs, its state among the 20,000 receptions, a row in the history of

@@ -556,7 +556,7 @@ QString kindCaption(Kind kind)
     return {};
 }
 
-Snapshot collect(const DataStore &store, Kind kind, const QDateTime &taken, const TextCipher &crypt1)
+Snapshot collectFiles(const DataStore &store, Kind kind, const QDateTime &taken)
 {
     QStringList names;
     for (const TableDescriptor *descriptor : tables()) {
@@ -586,6 +586,12 @@ Snapshot collect(const DataStore &store, Kind kind, const QDateTime &taken, cons
                             file.errorString());
         snapshot.files.append({ name, bytes });
     }
+    return snapshot;
+}
+
+Snapshot collect(const DataStore &store, Kind kind, const QDateTime &taken, const TextCipher &crypt1)
+{
+    Snapshot snapshot = collectFiles(store, kind, taken);
     snapshot.summary = summarize(snapshot.files, crypt1);
     return snapshot;
 }

@@ -54,9 +54,12 @@ struct Snapshot
     Summary summary;
 };
 
-/// Every table and text file of the data folder that exists, read as it stands; the caller
-/// runs this where no save can run meanwhile (the GUI thread, right after an action's
-/// commit), so the files are those of one commit. Throws FileError when one cannot be read.
+/// Every table and text file of the data folder that exists, read as it stands, without the
+/// summary; the caller runs this where no save can run meanwhile (the GUI thread, right after
+/// an action's commit), so the files are those of one commit. Throws FileError when one cannot
+/// be read.
+Snapshot collectFiles(const DataStore &store, Kind kind, const QDateTime &taken);
+/// collectFiles() with the summary.
 Snapshot collect(const DataStore &store, Kind kind, const QDateTime &taken, const TextCipher &crypt1);
 
 /// The summary of @p files (names as in the data folder).

@@ -5,6 +5,7 @@
 #include "store/AppConfig.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
+#include "store/TextCipher.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -103,14 +104,16 @@ void Backups::takeInBackground(Backup::Kind kind)
         return;
     Backup::Snapshot snapshot;
     try {
-        snapshot = Backup::collect(m_store, kind, m_clock.now(), m_crypt1);
+        // Only the reading waits for the operator: it must see the files of this commit.
+        snapshot = Backup::collectFiles(m_store, kind, m_clock.now());
     } catch (const FileError &error) {
         report({false, {error.logText()}});
         return;
     }
     ++m_running;
     runInBackground(
-        this, [snapshot = std::move(snapshot), folders = folders(), keep = keepOf(kind)] {
+        this, [snapshot = std::move(snapshot), crypt1 = m_crypt1, folders = folders(), keep = keepOf(kind)]() mutable {
+            snapshot.summary = Backup::summarize(snapshot.files, crypt1);
             return writeEverywhere(snapshot, folders, keep);
         },
         [this](const Outcome &outcome) {
