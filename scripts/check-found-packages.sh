@@ -35,6 +35,7 @@ needed_files=(
     OPENSSL_CRYPTO_LIBRARY OPENSSL_INCLUDE_DIR:openssl/evp.h
     CURL_LIBRARY_RELEASE CURL_INCLUDE_DIR:curl/curl.h
     LibArchive_LIBRARY LibArchive_INCLUDE_DIR:archive.h
+    pkgcfg_lib_XLSXWRITER_xlsxwriter pkgcfg_lib_XLSXWRITER_z
     OPENGL_opengl_LIBRARY OPENGL_glx_LIBRARY OPENGL_INCLUDE_DIR:GL/gl.h
 )
 

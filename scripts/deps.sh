@@ -24,10 +24,10 @@ purpose=${1:-run}
 build_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-multimedia-dev libgl-dev
-    libssl-dev libcurl4-openssl-dev libarchive-dev
+    libssl-dev libcurl4-openssl-dev libarchive-dev libxlsxwriter-dev
 )
-run_packages=(qt6-qpa-plugins libqt6multimedia6 libarchive13)
-test_packages=(openssl xvfb xauth xdotool poppler-utils python3 python3-aiosmtpd g++-mingw-w64-x86-64)
+run_packages=(qt6-qpa-plugins libqt6multimedia6 libarchive13 libxlsxwriter4)
+test_packages=(openssl xvfb xauth xdotool poppler-utils python3 python3-aiosmtpd python3-openpyxl g++-mingw-w64-x86-64)
 bench_packages=(libbenchmark-dev)
 
 packages=("${build_packages[@]}")

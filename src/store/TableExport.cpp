@@ -1,0 +1,265 @@
+#include "store/TableExport.h"
+
+#include "store/DurableFile.h"
+#include "store/FileError.h"
+#include "store/Money.h"
+#include "store/Table.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+#include <QTime>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace TableExport {
+
+namespace {
+
+CellType typeOf(const Sheet &sheet, int column)
+{
+    return sheet.types.value(column, CellType::Text);
+}
+
+std::optional<Money> moneyOf(const QString &text)
+{
+    bool ok = false;
+    const Money value = Money::parseEitherSeparator(text, &ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+std::optional<qint64> countOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    const bool negative = t.startsWith(u'-');
+    const QStringView digits = QStringView(t).mid(negative ? 1 : 0);
+    if (digits.isEmpty() || digits.size() > 15 || (digits.size() > 1 && digits.front() == u'0'))
+        return std::nullopt;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    return t.toLongLong();
+}
+
+std::optional<QDate> dateOf(const QString &text)
+{
+    // "d/M/yyyy" also reads two-digit days and months.
+    const QDate date = QDate::fromString(text.trimmed(), u"d/M/yyyy"_s);
+    return date.isValid() ? std::optional(date) : std::nullopt;
+}
+
+std::optional<QTime> timeOf(const QString &text)
+{
+    for (const QString &format : {u"H:mm:ss"_s, u"H:mm"_s}) {
+        const QTime time = QTime::fromString(text.trimmed(), format);
+        if (time.isValid())
+            return time;
+    }
+    return std::nullopt;
+}
+
+QString csvField(const QString &text)
+{
+    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
+    QString quoted = text;
+    quoted.replace(u'"', u"\"\""_s);
+    return u'"' + quoted + u'"';
+}
+
+QString csvCell(const QString &text, CellType type)
+{
+    // Greek spreadsheets read a decimal comma; the table may hold either separator.
+    if (type == CellType::Money && moneyOf(text))
+        return text.trimmed().replace(u'.', u',');
+    return text;
+}
+
+void appendCsvLine(QString &out, const QStringList &fields)
+{
+    for (int i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out += u';';
+        out += csvField(fields.at(i));
+    }
+    out += u"\r\n"_s;
+}
+
+/// A worksheet name Excel takes: at most 31 characters, none of []:*?/\.
+QString worksheetName(const QString &title)
+{
+    QString name = title;
+    for (QChar bad : {u'[', u']', u':', u'*', u'?', u'/', u'\\'})
+        name.replace(bad, u' ');
+    name = name.trimmed().left(31);
+    return name.isEmpty() ? u"ΠΙΝΑΚΑΣ"_s : name;
+}
+
+} // namespace
+
+QList<CellType> types(int columns, std::initializer_list<std::pair<int, CellType>> typed)
+{
+    QList<CellType> result(columns, CellType::Text);
+    for (const auto &[column, type] : typed) {
+        if (column >= 0 && column < columns)
+            result[column] = type;
+    }
+    return result;
+}
+
+Sheet fromTable(const Table &table, const QString &title, const QList<CellType> &columnTypes)
+{
+    Sheet sheet {.title = title, .header = table.rowTexts(0), .types = columnTypes, .rows = {}};
+    for (int r = 1; r < table.rowCount(); ++r) {
+        const QStringList row = table.rowTexts(r);
+        const bool blank = std::all_of(row.begin(), row.end(), [](const QString &t) { return t.trimmed().isEmpty(); });
+        if (!blank)
+            sheet.rows.append(row);
+    }
+    return sheet;
+}
+
+QByteArray toCsv(const Sheet &sheet)
+{
+    QString text;
+    appendCsvLine(text, sheet.header);
+    for (const QStringList &row : sheet.rows) {
+        QStringList fields;
+        fields.reserve(row.size());
+        for (int c = 0; c < row.size(); ++c)
+            fields.append(csvCell(row.at(c), typeOf(sheet, c)));
+        appendCsvLine(text, fields);
+    }
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QByteArray toXlsx(const Sheet &sheet, QString *error)
+{
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return QByteArray();
+    };
+    // The library writes to a file by name; the workbook is made in a private temporary file
+    // and its bytes then go through the same atomic write as every export.
+    QTemporaryFile file(QDir::tempPath() + u"/velkaro-export-XXXXXX.xlsx"_s);
+    if (!file.open())
+        return fail(u"temporary workbook: "_s + file.errorString());
+    file.close();
+
+    const QByteArray path = QFile::encodeName(file.fileName());
+    lxw_workbook *workbook = workbook_new(path.constData());
+    if (!workbook)
+        return fail(u"workbook_new failed"_s);
+    lxw_worksheet *worksheet = workbook_add_worksheet(workbook, worksheetName(sheet.title).toUtf8().constData());
+    lxw_format *bold = workbook_add_format(workbook);
+    format_set_bold(bold);
+    lxw_format *money = workbook_add_format(workbook);
+    format_set_num_format(money, "#,##0.00");
+    lxw_format *count = workbook_add_format(workbook);
+    format_set_num_format(count, "0");
+    lxw_format *date = workbook_add_format(workbook);
+    format_set_num_format(date, "dd/mm/yyyy");
+    lxw_format *time = workbook_add_format(workbook);
+    format_set_num_format(time, "hh:mm:ss");
+
+    lxw_error result = LXW_NO_ERROR;
+    const auto keep = [&result](lxw_error e) {
+        if (result == LXW_NO_ERROR)
+            result = e;
+    };
+    if (worksheet) {
+        for (int c = 0; c < sheet.header.size(); ++c) {
+            keep(worksheet_write_string(worksheet, 0, lxw_col_t(c), sheet.header.at(c).toUtf8().constData(), bold));
+            // Wide enough for the caption and for a date.
+            worksheet_set_column(worksheet, lxw_col_t(c), lxw_col_t(c), std::max<double>(12, sheet.header.at(c).size() + 2),
+                                 nullptr);
+        }
+        worksheet_freeze_panes(worksheet, 1, 0);
+        for (int r = 0; r < sheet.rows.size(); ++r) {
+            const QStringList &row = sheet.rows.at(r);
+            const auto excelRow = lxw_row_t(r + 1);
+            for (int c = 0; c < row.size(); ++c) {
+                const QString &text = row.at(c);
+                const auto column = lxw_col_t(c);
+                if (text.trimmed().isEmpty())
+                    continue;
+                switch (typeOf(sheet, c)) {
+                case CellType::Money:
+                    if (const auto value = moneyOf(text)) {
+                        keep(worksheet_write_number(worksheet, excelRow, column,
+                                                    double(value->units()) / double(Money::UnitsPerEuro), money));
+                        continue;
+                    }
+                    break;
+                case CellType::Count:
+                    if (const auto value = countOf(text)) {
+                        keep(worksheet_write_number(worksheet, excelRow, column, double(*value), count));
+                        continue;
+                    }
+                    break;
+                case CellType::Date:
+                    if (const auto value = dateOf(text)) {
+                        lxw_datetime when {value->year(), value->month(), value->day(), 0, 0, 0.0};
+                        keep(worksheet_write_datetime(worksheet, excelRow, column, &when, date));
+                        continue;
+                    }
+                    break;
+                case CellType::Time:
+                    if (const auto value = timeOf(text)) {
+                        // A time alone is the fraction of a day.
+                        keep(worksheet_write_number(worksheet, excelRow, column,
+                                                    value->msecsSinceStartOfDay() / 86400000.0, time));
+                        continue;
+                    }
+                    break;
+                case CellType::Text:
+                    break;
+                }
+                keep(worksheet_write_string(worksheet, excelRow, column, text.toUtf8().constData(), nullptr));
+            }
+        }
+    }
+    // Closing writes the file and frees the workbook, also after a failed write.
+    const lxw_error closed = workbook_close(workbook);
+    if (!worksheet)
+        return fail(u"workbook_add_worksheet failed"_s);
+    if (result != LXW_NO_ERROR)
+        return fail(QString::fromUtf8(lxw_strerror(result)));
+    if (closed != LXW_NO_ERROR)
+        return fail(QString::fromUtf8(lxw_strerror(closed)));
+    QFile written(file.fileName());
+    if (!written.open(QIODevice::ReadOnly))
+        return fail(u"reading the workbook: "_s + written.errorString());
+    const QByteArray bytes = written.readAll();
+    if (bytes.isEmpty())
+        return fail(u"the workbook is empty"_s);
+    return bytes;
+}
+
+void write(const QString &path, const Sheet &sheet, Format format)
+{
+    if (format == Format::Csv) {
+        writeBytes(path, toCsv(sheet));
+        return;
+    }
+    QString error;
+    const QByteArray bytes = toXlsx(sheet, &error);
+    if (bytes.isEmpty())
+        throw FileError(path, u"Το αρχείο Excel δεν μπορεί να φτιαχτεί."_s, error);
+    writeBytes(path, bytes);
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    DurableFile::replaceAtomically(path, bytes);
+}
+
+} // namespace TableExport
