@@ -55,4 +55,12 @@ PrintedTable build(const Table &snapshot, const StockTotals &totals, const QDate
     return report;
 }
 
+QList<TableExport::CellType> exportTypes()
+{
+    using Type = TableExport::CellType;
+    using namespace OpenPacksTable;
+    return TableExport::types(int(descriptor().header.size()), {{Number, Type::Count}, {Value, Type::Money},
+                                                                 {Tickets, Type::Count}, {MoneyLeft, Type::Money}});
+}
+
 } // namespace AgencyReport

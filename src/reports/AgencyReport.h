@@ -1,6 +1,7 @@
 #pragma once
 
 #include "seams/PrintedTable.h"
+#include "store/TableExport.h"
 
 #include <QDate>
 
@@ -19,5 +20,9 @@ void orderForPrinting(Table &agencySnapshot);
 /// "ΑΠΟ", "ΕΩΣ" and "ΤΕΜΑΧΙΑ" are left blank and "ΧΡΗΜΑΤΑ" reads "ΚΛΕΙΣΤΟ". Only rows with an
 /// Α.Α are packs to count.
 PrintedTable build(const Table &agencySnapshot, const StockTotals &totals, const QDate &today);
+
+/// What each column of the agency snapshot holds in a spreadsheet: game code, pack and ticket
+/// numbers are codes, kept as texts; "ΕΩΣ" may also hold the loose-ticket mark.
+QList<TableExport::CellType> exportTypes();
 
 } // namespace AgencyReport

@@ -137,7 +137,7 @@ void TestTabLayout::initTestCase()
     m_history = new HistoryTab(c.historyEditing, c.closedPackActions, m_data->salesHistory, m_data->receptionHistory,
                                c.messenger);
     m_statistics = new StatisticsTab(m_data->shiftStatistics, m_data->salesHistory, m_data->historyWork,
-                                     m_data->agencySnapshot, m_data->availabilityWork);
+                                     m_data->agencySnapshot, m_data->availabilityWork, c.messenger);
     m_settings = new SettingsTab(c.settingsEditing, c.receptions, c.mailReports, m_data->settingsTable, m_data->catalogue, c.store,
                                  c.catalogueDownload, c.messenger, c.sounds, c.firewall);
     m_tabs = { { u"agency"_s, m_agency },         { u"open"_s, m_open },
@@ -299,14 +299,23 @@ void TestTabLayout::menus_data()
                                                    u"N15:ΠΑΚΕΤΟ ΣΤΟΝ ΑΥΤΟΜΑΤΟ ΠΩΛΗΤΗ"_s,
                                                    u"N1:-"_s,
                                                    u"N10:ΣΩΣΙΜΟ ΔΕΔΟΜΕΝΩΝ"_s,
+                                                   u"kleistagridExport:ΕΞΑΓΩΓΗ"_s,
                                                    u"N6:-"_s,
                                                    u"N9:ΕΞΟΔΟΣ"_s };
     // The save item opens with a Latin capital A.
     QTest::newRow("sales history") << u"history"_s << u"PopupMenu3"_s
                                    << QStringList { u"A1:"_s + QLatin1Char('A') + u"ΠΟΘΗΚΕΥΣΗ"_s, u"N18:-"_s,
-                                                    u"N19:ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s };
+                                                    u"N19:ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s, u"istorikogridExportSeparator:-"_s,
+                                                    u"istorikogridExport:ΕΞΑΓΩΓΗ"_s };
     QTest::newRow("reception history")
-        << u"history"_s << u"PopupMenu5"_s << QStringList { u"N20:ΔΙΑΓΡΑΦΗ ΠΟΥΛΗΜΕΝΑ ΠΑΚΕΤΑ"_s };
+        << u"history"_s << u"PopupMenu5"_s
+        << QStringList { u"N20:ΔΙΑΓΡΑΦΗ ΠΟΥΛΗΜΕΝΑ ΠΑΚΕΤΑ"_s, u"paralavigridExportSeparator:-"_s,
+                         u"paralavigridExport:ΕΞΑΓΩΓΗ"_s };
+    QTest::newRow("agency snapshot") << u"agency"_s << u"olagridMenu"_s << QStringList { u"olagridExport:ΕΞΑΓΩΓΗ"_s };
+    QTest::newRow("statistics export button")
+        << u"statistics"_s << u"exportMenu"_s
+        << QStringList { u"chartExport:ΓΡΑΦΗΜΑ ΣΕ PDF Ή PNG"_s,
+                         u"statistikagridExport:ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ ΣΕ CSV Ή EXCEL"_s };
     QTest::newRow("catalogue") << u"settings"_s << u"PopupMenu4"_s << QStringList { u"N17:ΔΙΑΓΡΑΦΗ"_s };
 }
 

@@ -232,7 +232,7 @@ void MainWindow::buildWindow()
     m_tabs->addTab(m_closedPacksTab, u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s);
     m_tabs->addTab(m_historyTab, u"ΙΣΤΟΡΙΚΟ"_s);
     m_statisticsTab = new StatisticsTab(agency.shiftStatistics, agency.salesHistory, agency.historyWork,
-                                        agency.agencySnapshot, agency.availabilityWork);
+                                        agency.agencySnapshot, agency.availabilityWork, c.messenger);
     m_tabs->addTab(m_statisticsTab, u"ΣΤΑΤΙΣΤΙΚΑ"_s);
     m_tabs->addTab(m_settingsTab, u"ΡΥΘΜΙΣΕΙΣ"_s);
     m_tabs->setCurrentIndex(1);

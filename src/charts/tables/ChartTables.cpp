@@ -17,6 +17,12 @@ const TableDescriptor &descriptor()
     return d;
 }
 
+QList<TableExport::CellType> exportTypes()
+{
+    using Type = TableExport::CellType;
+    return TableExport::types(int(descriptor().header.size()), {{Value, Type::Money}, {Tickets, Type::Count}});
+}
+
 } // namespace ShiftStatisticsTable
 
 namespace AvailabilityTable {

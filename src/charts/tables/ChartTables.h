@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/TableDescriptor.h"
+#include "store/TableExport.h"
 
 /// The tables behind the charts.
 namespace ShiftStatisticsTable {
@@ -15,6 +16,8 @@ enum Column : int {
 
 /// `statistikagrid`, "polisismeras.zel".
 const TableDescriptor &descriptor();
+/// What each column holds in a spreadsheet.
+QList<TableExport::CellType> exportTypes();
 
 } // namespace ShiftStatisticsTable
 

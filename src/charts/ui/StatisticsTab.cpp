@@ -2,6 +2,11 @@
 
 #include "charts/Availability.h"
 #include "charts/SalesCharts.h"
+#include "charts/tables/ChartTables.h"
+#include "store/FileError.h"
+#include "store/TableExport.h"
+#include "store/ui/ExportAction.h"
+#include "store/ui/Menus.h"
 
 #include <QBarCategoryAxis>
 #include <QCategoryAxis>
@@ -13,6 +18,12 @@
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QAction>
+#include <QBuffer>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPdfWriter>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -75,13 +86,15 @@ QChartView *availabilityView(const AvailabilityChart &chart)
 } // namespace
 
 StatisticsTab::StatisticsTab(const Table &shiftStatistics, const Table &salesHistory, Table &historyWork,
-                             const Table &agencySnapshot, Table &availabilityWork, QWidget *parent)
+                             const Table &agencySnapshot, Table &availabilityWork, Messenger &messenger,
+                             QWidget *parent)
     : QWidget(parent)
     , m_shiftStatistics(shiftStatistics)
     , m_salesHistory(salesHistory)
     , m_historyWork(historyWork)
     , m_agencySnapshot(agencySnapshot)
     , m_availabilityWork(availabilityWork)
+    , m_messenger(messenger)
 {
     auto *charts = new QTabWidget(this);
     m_charts = charts;
@@ -122,6 +135,22 @@ StatisticsTab::StatisticsTab(const Table &shiftStatistics, const Table &salesHis
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(charts);
+
+    // The chart in view as a document or a picture, and the table the shift pie is drawn from.
+    auto *exportButton = new QPushButton(u"ΕΞΑΓΩΓΗ"_s, this);
+    exportButton->setObjectName(u"exportButton"_s);
+    QMenu *exportMenu = Menus::create(this, u"exportMenu"_s);
+    QAction *chartItem = Menus::addItem(exportMenu, u"chartExport"_s, u"ΓΡΑΦΗΜΑ ΣΕ PDF Ή PNG"_s);
+    QAction *tableItem = ExportAction::addTableItem(exportMenu, u"statistikagridExport"_s, m_messenger, [this] {
+        return TableExport::fromTable(m_shiftStatistics, u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ"_s, ShiftStatisticsTable::exportTypes());
+    });
+    tableItem->setText(u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ ΣΕ CSV Ή EXCEL"_s);
+    exportButton->setMenu(exportMenu);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(exportButton);
+    layout->addLayout(buttons);
+    connect(chartItem, &QAction::triggered, this, &StatisticsTab::exportChart);
 
     connect(charts, &QTabWidget::currentChanged, this, &StatisticsTab::subTabChanged);
     connect(valueTabs, &QTabWidget::currentChanged, this, &StatisticsTab::valueTabChanged);
@@ -231,4 +260,57 @@ void StatisticsTab::drawDailySales()
     chart->addAxis(euro, Qt::AlignLeft);
     m_dailySales->attachAxis(dates);
     m_dailySales->attachAxis(euro);
+}
+
+QChartView *StatisticsTab::chartInView() const
+{
+    QWidget *page = m_charts->currentWidget();
+    if (page == m_valueTabs)
+        page = m_valueTabs->currentWidget();
+    return qobject_cast<QChartView *>(page);
+}
+
+QString StatisticsTab::chartTitle() const
+{
+    QString title = m_charts->tabText(m_charts->currentIndex());
+    if (m_charts->currentWidget() == m_valueTabs)
+        title += u' ' + m_valueTabs->tabText(m_valueTabs->currentIndex());
+    return title;
+}
+
+void StatisticsTab::exportChart()
+{
+    QChartView *view = chartInView();
+    if (!view)
+        return;
+    const ExportAction::Target target
+        = ExportAction::choose(this, m_messenger, {u"PDF (*.pdf)"_s, u"PNG (*.png)"_s}, chartTitle());
+    if (target.path.isEmpty())
+        return;
+    ExportAction::run(m_messenger, [&] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        bool made = false;
+        if (target.filter == 0) {
+            // As drawn, scaled onto a landscape page keeping its proportions.
+            QPdfWriter pdf(&buffer);
+            pdf.setTitle(chartTitle());
+            pdf.setPageSize(QPageSize(QPageSize::A4));
+            pdf.setPageOrientation(QPageLayout::Landscape);
+            QPainter painter;
+            if (painter.begin(&pdf)) {
+                const QSizeF shown = view->viewport()->size();
+                QSizeF fitted = shown.scaled(QSizeF(painter.viewport().size()), Qt::KeepAspectRatio);
+                view->render(&painter, QRectF(QPointF(0, 0), fitted));
+                made = painter.end();
+            }
+        } else {
+            made = view->grab().save(&buffer, "PNG");
+        }
+        if (!made || bytes.isEmpty())
+            throw FileError(target.path, u"Το γράφημα δεν μπορεί να γραφτεί σε αρχείο."_s,
+                            target.filter == 0 ? u"PDF rendering failed"_s : u"PNG encoding failed"_s);
+        TableExport::writeBytes(target.path, bytes);
+    });
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class Messenger;
 class QChartView;
 class QLineSeries;
 class QPieSeries;
@@ -16,7 +17,7 @@ class StatisticsTab : public QWidget
 
 public:
     StatisticsTab(const Table &shiftStatistics, const Table &salesHistory, Table &historyWork,
-                  const Table &agencySnapshot, Table &availabilityWork, QWidget *parent = nullptr);
+                  const Table &agencySnapshot, Table &availabilityWork, Messenger &messenger, QWidget *parent = nullptr);
 
     /// Ticket values of the availability tabs, in their order.
     static constexpr int AvailabilityValues = 6;
@@ -32,6 +33,10 @@ public:
 
 private:
     void subTabChanged(int index);
+    /// The chart in view to a PDF or PNG file.
+    void exportChart();
+    QChartView *chartInView() const;
+    QString chartTitle() const;
     void valueTabChanged(int index);
 
     const Table &m_shiftStatistics;
@@ -39,6 +44,7 @@ private:
     Table &m_historyWork;
     const Table &m_agencySnapshot;
     Table &m_availabilityWork;
+    Messenger &m_messenger;
     QTabWidget *m_charts;
     QTabWidget *m_valueTabs;
     QPieSeries *m_shiftSales;

@@ -19,6 +19,13 @@ const TableDescriptor &descriptor()
     return d;
 }
 
+QList<TableExport::CellType> exportTypes()
+{
+    using Type = TableExport::CellType;
+    return TableExport::types(int(descriptor().header.size()), {{Number, Type::Count}, {Value, Type::Money}, {PackMoney, Type::Money},
+                                                                 {Received, Type::Date}, {Days, Type::Count}});
+}
+
 void clearMarks(Table &closedPacks)
 {
     for (int r = 1; r < closedPacks.rowCount(); ++r)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/TableDescriptor.h"
+#include "store/TableExport.h"
 
 /// The closed-packs table `kleistagrid`: one row per received pack that is not open yet.
 namespace ClosedPacksTable {
@@ -18,6 +19,8 @@ enum Column : int {
 
 /// "kleista.zel".
 const TableDescriptor &descriptor();
+/// What each column holds in a spreadsheet; game code and pack number are codes, kept as texts.
+QList<TableExport::CellType> exportTypes();
 
 /// Every data row back to the window colour: the shelf-check marks go, and never reach the file.
 void clearMarks(Table &closedPacks);

@@ -17,4 +17,11 @@ const TableDescriptor &descriptor()
     return d;
 }
 
+QList<TableExport::CellType> exportTypes()
+{
+    using Type = TableExport::CellType;
+    return TableExport::types(int(descriptor().header.size()),
+                              {{Number, Type::Count}, {Date, Type::Date}, {Time, Type::Time}, {Value, Type::Money}});
+}
+
 } // namespace ReceptionHistoryTable

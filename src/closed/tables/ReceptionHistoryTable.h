@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/TableDescriptor.h"
+#include "store/TableExport.h"
 
 /// The reception history `paralavigrid`: one row per received pack.
 namespace ReceptionHistoryTable {
@@ -18,5 +19,7 @@ enum Column : int {
 
 /// "paralavi.zel".
 const TableDescriptor &descriptor();
+/// What each column holds in a spreadsheet; game code and pack number are codes, kept as texts.
+QList<TableExport::CellType> exportTypes();
 
 } // namespace ReceptionHistoryTable

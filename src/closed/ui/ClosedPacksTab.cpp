@@ -2,10 +2,12 @@
 
 #include "closed/ClosedPackActions.h"
 #include "closed/Receptions.h"
+#include "closed/tables/ClosedPacksTable.h"
 #include "seams/Messenger.h"
 #include "seams/Sounds.h"
 #include "store/Guard.h"
 #include "store/SessionState.h"
+#include "store/ui/ExportAction.h"
 #include "store/ui/GridView.h"
 #include "store/ui/TableModel.h"
 #include "store/ui/Menus.h"
@@ -111,6 +113,8 @@ void ClosedPacksTab::buildMenu()
     m_vendingMachine = Menus::addItem(m_menu, u"N15"_s, u"ΠΑΚΕΤΟ ΣΤΟΝ ΑΥΤΟΜΑΤΟ ΠΩΛΗΤΗ"_s);
     Menus::addSeparator(m_menu, u"N1"_s);
     m_save = Menus::addItem(m_menu, u"N10"_s, u"ΣΩΣΙΜΟ ΔΕΔΟΜΕΝΩΝ"_s);
+    ExportAction::addViewItem(m_menu, u"kleistagridExport"_s, m_messenger, m_closedPacksView, u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s,
+                              ClosedPacksTable::exportTypes());
     Menus::addSeparator(m_menu, u"N6"_s);
     Menus::addItem(m_menu, u"N9"_s, u"ΕΞΟΔΟΣ"_s);
 

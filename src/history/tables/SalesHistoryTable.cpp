@@ -26,6 +26,14 @@ const TableDescriptor &descriptor()
     return d;
 }
 
+QList<TableExport::CellType> exportTypes()
+{
+    using Type = TableExport::CellType;
+    return TableExport::types(int(descriptor().header.size()),
+                              {{Number, Type::Count}, {Date, Type::Date}, {Time, Type::Time}, {OpenPacks, Type::Count}, {OpenMoney, Type::Money},
+                               {ClosedPacks, Type::Count}, {ClosedMoney, Type::Money}, {Total, Type::Money}, {Sales, Type::Money}});
+}
+
 const TableDescriptor &chartWork()
 {
     static const TableDescriptor d {.name = u"STORIGRID"_s, .header = header()};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/TableDescriptor.h"
+#include "store/TableExport.h"
 
 /// The sales history `istorikogrid`: one row per closed shift.
 namespace SalesHistoryTable {
@@ -19,6 +20,9 @@ enum Column : int {
 
 /// "istoriko.zel".
 const TableDescriptor &descriptor();
+/// What each column holds in a spreadsheet. The rows of the closed-pack actions hold words and
+/// a pack number in columns 3 to 6; those cells stay texts.
+QList<TableExport::CellType> exportTypes();
 /// `STORIGRID`: the working copy the daily chart is drawn from; never saved.
 const TableDescriptor &chartWork();
 

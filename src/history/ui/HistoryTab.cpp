@@ -1,10 +1,13 @@
 #include "history/ui/HistoryTab.h"
 
 #include "closed/ClosedPackActions.h"
+#include "closed/tables/ReceptionHistoryTable.h"
 #include "history/HistoryEditing.h"
+#include "history/tables/SalesHistoryTable.h"
 #include "seams/Messenger.h"
 #include "store/Guard.h"
 #include "store/Table.h"
+#include "store/ui/ExportAction.h"
 #include "store/ui/GridView.h"
 #include "store/ui/TableModel.h"
 #include "store/ui/Menus.h"
@@ -58,10 +61,17 @@ HistoryTab::HistoryTab(HistoryEditing &editing, ClosedPackActions &receptions, T
     m_saveSalesHistory = Menus::addItem(salesMenu, u"A1"_s, u"AΠΟΘΗΚΕΥΣΗ"_s);
     Menus::addSeparator(salesMenu, u"N18"_s);
     m_trimSalesHistory = Menus::addItem(salesMenu, u"N19"_s, u"ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s);
+    Menus::addSeparator(salesMenu, u"istorikogridExportSeparator"_s);
+    // In the order the view shows, a header click's sort included.
+    ExportAction::addViewItem(salesMenu, u"istorikogridExport"_s, m_messenger, m_salesView, u"ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ"_s,
+                              SalesHistoryTable::exportTypes());
     Menus::attach(m_salesView, salesMenu);
 
     QMenu *receptionMenu = Menus::create(this, u"PopupMenu5"_s);
     m_deleteSoldPacks = Menus::addItem(receptionMenu, u"N20"_s, u"ΔΙΑΓΡΑΦΗ ΠΟΥΛΗΜΕΝΑ ΠΑΚΕΤΑ"_s);
+    Menus::addSeparator(receptionMenu, u"paralavigridExportSeparator"_s);
+    ExportAction::addViewItem(receptionMenu, u"paralavigridExport"_s, m_messenger, receptionView,
+                              u"ΙΣΤΟΡΙΚΟ ΠΑΡΑΛΑΒΗΣ"_s, ReceptionHistoryTable::exportTypes());
     Menus::attach(receptionView, receptionMenu);
 
     // Both deletions are offered as the settings say at the moment the menu opens.

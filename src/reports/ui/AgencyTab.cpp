@@ -5,7 +5,9 @@
 #include "seams/Messenger.h"
 #include "seams/ui/QtLinePrinter.h"
 #include "store/SessionState.h"
+#include "store/ui/ExportAction.h"
 #include "store/ui/GridView.h"
+#include "store/ui/Menus.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -17,6 +19,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -75,6 +78,11 @@ AgencyTab::AgencyTab(Table &agencySnapshot, const Counting &counting, const Sess
     layout->addWidget(printButton);
 
     connect(printButton, &QPushButton::clicked, this, &AgencyTab::printReport);
+
+    QMenu *snapshotMenu = Menus::create(this, u"olagridMenu"_s);
+    ExportAction::addViewItem(snapshotMenu, u"olagridExport"_s, m_messenger, snapshotView, u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s,
+                              AgencyReport::exportTypes());
+    Menus::attach(snapshotView, snapshotMenu);
 }
 
 void AgencyTab::setWatchedAgencies(const QStringList &captions, bool visible)
