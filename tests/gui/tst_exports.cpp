@@ -35,6 +35,8 @@ private slots:
     void salesHistoryExportsInTheOrderShown_data();
     void salesHistoryExportsInTheOrderShown();
     void unwritableFolderShowsTheError();
+    void existingFileIsReplacedOnlyWhenAsked_data();
+    void existingFileIsReplacedOnlyWhenAsked();
     void chartExports_data();
     void chartExports();
 };
@@ -345,6 +347,35 @@ void TestExports::unwritableFolderShowsTheError()
     // Nothing written there, no temporary left, and the data folder as it was.
     QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     QCOMPARE(filesIn(folders.dataDir()), before);
+}
+
+void TestExports::existingFileIsReplacedOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("ΝΑΙ") << true;
+    QTest::newRow("ΟΧΙ") << false;
+}
+
+void TestExports::existingFileIsReplacedOnlyWhenAsked()
+{
+    QFETCH(bool, answer);
+    TempFolders folders;
+    QTemporaryDir target;
+    Program p(folders);
+    fill(p.context.data.shiftStatistics, {{u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"14"_s}});
+    const QString path = target.filePath(u"ΒΑΡΔΙΑ.csv"_s);
+    QVERIFY(writeFile(path, "ΠΑΛΙΟ"_ba));
+    p.messenger.nextAnswer = answer;
+    answerExportDialog(u"CSV (*.csv)"_s, path);
+    p.control<QAction>(u"statistikagridExport"_s)->trigger();
+
+    QCOMPARE(p.messenger.questions,
+             QStringList {u"ΤΟ ΑΡΧΕΙΟ %1 ΥΠΑΡΧΕΙ ΗΔΗ. ΝΑ ΑΝΤΙΚΑΤΑΣΤΑΘΕΙ;"_s.arg(QDir::toNativeSeparators(path))});
+    if (answer)
+        QCOMPARE(readFile(path), "\xEF\xBB\xBFΚΩΔΙΚΟΣ;ΠΕΡΙΓΡΑΦΗ;ΑΞΙΑ;ΤΕΜΑΧΙΑ\r\n0123;ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ;2;14\r\n"_ba);
+    else
+        QCOMPARE(readFile(path), "ΠΑΛΙΟ"_ba);
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList {u"ΒΑΡΔΙΑ.csv"_s});
 }
 
 void TestExports::chartExports_data()
