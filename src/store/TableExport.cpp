@@ -10,11 +10,9 @@
 #include <QFile>
 #include <QTemporaryFile>
 #include <QTime>
-
-#include <xlsxwriter.h>
-
 #include <algorithm>
 #include <optional>
+#include <xlsxwriter.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -57,7 +55,7 @@ std::optional<QDate> dateOf(const QString &text)
 
 std::optional<QTime> timeOf(const QString &text)
 {
-    for (const QString &format : {u"H:mm:ss"_s, u"H:mm"_s}) {
+    for (const QString &format : { u"H:mm:ss"_s, u"H:mm"_s }) {
         const QTime time = QTime::fromString(text.trimmed(), format);
         if (time.isValid())
             return time;
@@ -96,7 +94,7 @@ void appendCsvLine(QString &out, const QStringList &fields)
 QString worksheetName(const QString &title)
 {
     QString name = title;
-    for (QChar bad : {u'[', u']', u':', u'*', u'?', u'/', u'\\'})
+    for (QChar bad : { u'[', u']', u':', u'*', u'?', u'/', u'\\' })
         name.replace(bad, u' ');
     name = name.trimmed().left(31);
     return name.isEmpty() ? u"ΠΙΝΑΚΑΣ"_s : name;
@@ -116,10 +114,11 @@ QList<CellType> types(int columns, std::initializer_list<std::pair<int, CellType
 
 Sheet fromTable(const Table &table, const QString &title, const QList<CellType> &columnTypes)
 {
-    Sheet sheet {.title = title, .header = table.rowTexts(0), .types = columnTypes, .rows = {}};
+    Sheet sheet { .title = title, .header = table.rowTexts(0), .types = columnTypes, .rows = {} };
     for (int r = 1; r < table.rowCount(); ++r) {
         const QStringList row = table.rowTexts(r);
-        const bool blank = std::all_of(row.begin(), row.end(), [](const QString &t) { return t.trimmed().isEmpty(); });
+        const bool blank
+            = std::all_of(row.begin(), row.end(), [](const QString &t) { return t.trimmed().isEmpty(); });
         if (!blank)
             sheet.rows.append(row);
     }
@@ -158,7 +157,8 @@ QByteArray toXlsx(const Sheet &sheet, QString *error)
     lxw_workbook *workbook = workbook_new(path.constData());
     if (!workbook)
         return fail(u"workbook_new failed"_s);
-    lxw_worksheet *worksheet = workbook_add_worksheet(workbook, worksheetName(sheet.title).toUtf8().constData());
+    lxw_worksheet *worksheet
+        = workbook_add_worksheet(workbook, worksheetName(sheet.title).toUtf8().constData());
     lxw_format *bold = workbook_add_format(workbook);
     format_set_bold(bold);
     lxw_format *money = workbook_add_format(workbook);
@@ -177,10 +177,11 @@ QByteArray toXlsx(const Sheet &sheet, QString *error)
     };
     if (worksheet) {
         for (int c = 0; c < sheet.header.size(); ++c) {
-            keep(worksheet_write_string(worksheet, 0, lxw_col_t(c), sheet.header.at(c).toUtf8().constData(), bold));
+            keep(worksheet_write_string(worksheet, 0, lxw_col_t(c), sheet.header.at(c).toUtf8().constData(),
+                                        bold));
             // Wide enough for the caption and for a date.
-            worksheet_set_column(worksheet, lxw_col_t(c), lxw_col_t(c), std::max<double>(12, sheet.header.at(c).size() + 2),
-                                 nullptr);
+            worksheet_set_column(worksheet, lxw_col_t(c), lxw_col_t(c),
+                                 std::max<double>(12, sheet.header.at(c).size() + 2), nullptr);
         }
         worksheet_freeze_panes(worksheet, 1, 0);
         for (int r = 0; r < sheet.rows.size(); ++r) {
@@ -195,7 +196,8 @@ QByteArray toXlsx(const Sheet &sheet, QString *error)
                 case CellType::Money:
                     if (const auto value = moneyOf(text)) {
                         keep(worksheet_write_number(worksheet, excelRow, column,
-                                                    double(value->units()) / double(Money::UnitsPerEuro), money));
+                                                    double(value->units()) / double(Money::UnitsPerEuro),
+                                                    money));
                         continue;
                     }
                     break;
@@ -207,7 +209,7 @@ QByteArray toXlsx(const Sheet &sheet, QString *error)
                     break;
                 case CellType::Date:
                     if (const auto value = dateOf(text)) {
-                        lxw_datetime when {value->year(), value->month(), value->day(), 0, 0, 0.0};
+                        lxw_datetime when { value->year(), value->month(), value->day(), 0, 0, 0.0 };
                         keep(worksheet_write_datetime(worksheet, excelRow, column, &when, date));
                         continue;
                     }

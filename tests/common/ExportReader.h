@@ -11,8 +11,9 @@
 inline QJsonObject readExport(const QString &kind, const QString &path)
 {
     QProcess reader;
-    reader.start(QStringLiteral(VELKARO_TEST_PYTHON), {QStringLiteral(VELKARO_READ_EXPORT), kind, path});
-    if (!reader.waitForFinished(60000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
+    reader.start(QStringLiteral(VELKARO_TEST_PYTHON), { QStringLiteral(VELKARO_READ_EXPORT), kind, path });
+    if (!reader.waitForFinished(60000) || reader.exitStatus() != QProcess::NormalExit
+        || reader.exitCode() != 0) {
         qWarning().noquote() << "read_export.py failed:" << QString::fromUtf8(reader.readAllStandardError());
         return {};
     }

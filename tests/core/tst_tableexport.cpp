@@ -1,7 +1,6 @@
 #include "ExportReader.h"
 #include "TestSupport.h"
 #include "Tmpfs.h"
-
 #include "store/FileError.h"
 #include "store/Table.h"
 #include "store/TableExport.h"
@@ -40,8 +39,10 @@ namespace {
 /// A sheet of one data row: the cell under test, then a plain last column.
 TableExport::Sheet oneCell(CellType type, const QString &text)
 {
-    return {.title = u"ΔΟΚΙΜΗ"_s, .header = {u"ΣΤΗΛΗ"_s, u"ΤΕΛΟΣ"_s}, .types = {type, CellType::Text},
-            .rows = {{text, u"Ω"_s}}};
+    return { .title = u"ΔΟΚΙΜΗ"_s,
+             .header = { u"ΣΤΗΛΗ"_s, u"ΤΕΛΟΣ"_s },
+             .types = { type, CellType::Text },
+             .rows = { { text, u"Ω"_s } } };
 }
 
 QStringList texts(const QJsonArray &row)
@@ -83,7 +84,10 @@ void TestTableExport::csvFields()
 
     const TableExport::Sheet sheet = oneCell(type, text);
     const QByteArray csv = TableExport::toCsv(sheet);
-    QCOMPARE(csv, "\xEF\xBB\xBF" "ΣΤΗΛΗ;ΤΕΛΟΣ\r\n"_ba + field + ";Ω\r\n"_ba);
+    QCOMPARE(csv,
+             "\xEF\xBB\xBF"
+             "ΣΤΗΛΗ;ΤΕΛΟΣ\r\n"_ba
+                 + field + ";Ω\r\n"_ba);
 
     // What a spreadsheet user's tools read back: the text as the table shows it, money with a
     // decimal comma.
@@ -93,11 +97,11 @@ void TestTableExport::csvFields()
     QVERIFY(read.value(u"bom"_s).toBool());
     const QJsonArray rows = read.value(u"rows"_s).toArray();
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(texts(rows.at(0).toArray()), (QStringList {u"ΣΤΗΛΗ"_s, u"ΤΕΛΟΣ"_s}));
+    QCOMPARE(texts(rows.at(0).toArray()), (QStringList { u"ΣΤΗΛΗ"_s, u"ΤΕΛΟΣ"_s }));
     QString expected = text;
     if (type == CellType::Money)
         expected.replace(u'.', u',');
-    QCOMPARE(texts(rows.at(1).toArray()), (QStringList {expected, u"Ω"_s}));
+    QCOMPARE(texts(rows.at(1).toArray()), (QStringList { expected, u"Ω"_s }));
 }
 
 void TestTableExport::xlsxCells_data()
@@ -113,7 +117,8 @@ void TestTableExport::xlsxCells_data()
     QTest::newRow("word in a money column") << CellType::Money << u"ΟΛΟΚΛΗΡΟ"_s << u"text"_s << u"ΟΛΟΚΛΗΡΟ"_s;
     QTest::newRow("count") << CellType::Count << u"12"_s << u"number"_s << u"12"_s;
     QTest::newRow("zero") << CellType::Count << u"0"_s << u"number"_s << u"0"_s;
-    QTest::newRow("pack number in a count column") << CellType::Count << u"0123456"_s << u"text"_s << u"0123456"_s;
+    QTest::newRow("pack number in a count column")
+        << CellType::Count << u"0123456"_s << u"text"_s << u"0123456"_s;
     QTest::newRow("word in a count column") << CellType::Count << u"ΠΩΛΗΣΗ"_s << u"text"_s << u"ΠΩΛΗΣΗ"_s;
     QTest::newRow("date d/m/yyyy") << CellType::Date << u"7/3/2026"_s << u"date"_s << u"2026-03-07"_s;
     QTest::newRow("date dd/mm/yyyy") << CellType::Date << u"08/11/2026"_s << u"date"_s << u"2026-11-08"_s;
@@ -152,9 +157,11 @@ void TestTableExport::workbookKeepsRowsHeaderAndTitle()
 {
     const TableExport::Sheet sheet {
         .title = u"ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ"_s,
-        .header = {u"Α.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΠΩΛΗΣΕΙΣ"_s},
-        .types = {CellType::Count, CellType::Date, CellType::Money},
-        .rows = {{u"3"_s, u"9/3/2026"_s, u"20"_s}, {u"1"_s, u""_s, u"300"_s}, {u"2"_s, u"8/3/2026"_s, u"0,5"_s}},
+        .header = { u"Α.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΠΩΛΗΣΕΙΣ"_s },
+        .types = { CellType::Count, CellType::Date, CellType::Money },
+        .rows = { { u"3"_s, u"9/3/2026"_s, u"20"_s },
+                  { u"1"_s, u""_s, u"300"_s },
+                  { u"2"_s, u"8/3/2026"_s, u"0,5"_s } },
     };
     const QString path = m_dir.filePath(u"ΙΣΤΟΡΙΚΟ.xlsx"_s);
     TableExport::write(path, sheet, TableExport::Format::Xlsx);
@@ -162,7 +169,7 @@ void TestTableExport::workbookKeepsRowsHeaderAndTitle()
     QCOMPARE(read.value(u"sheets"_s).toInt(), 1);
     QCOMPARE(read.value(u"sheet"_s).toString(), u"ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ"_s);
     QCOMPARE(read.value(u"freeze"_s).toString(), u"A2"_s);
-    QCOMPARE(read.value(u"bold"_s).toArray(), (QJsonArray {true, true, true}));
+    QCOMPARE(read.value(u"bold"_s).toArray(), (QJsonArray { true, true, true }));
     const QJsonArray rows = read.value(u"rows"_s).toArray();
     QCOMPARE(rows.size(), 4);
     QStringList header;
@@ -173,7 +180,7 @@ void TestTableExport::workbookKeepsRowsHeaderAndTitle()
     QList<double> numbers;
     for (int r = 1; r < rows.size(); ++r)
         numbers << rows.at(r).toArray().at(0).toObject().value(u"value"_s).toDouble();
-    QCOMPARE(numbers, (QList<double> {3, 1, 2}));
+    QCOMPARE(numbers, (QList<double> { 3, 1, 2 }));
     QCOMPARE(rows.at(2).toArray().at(1).toObject().value(u"kind"_s).toString(), u"empty"_s);
     QCOMPARE(rows.at(3).toArray().at(2).toObject().value(u"value"_s).toDouble(), 0.5);
 }
@@ -181,13 +188,14 @@ void TestTableExport::workbookKeepsRowsHeaderAndTitle()
 void TestTableExport::blankRowsAreLeftOut()
 {
     Table table(u"kleistagrid"_s);
-    table.reset({u"Α.Α"_s, u"ΚΩΔΙΚΟΣ"_s}, 4);
+    table.reset({ u"Α.Α"_s, u"ΚΩΔΙΚΟΣ"_s }, 4);
     table.setCell(0, 1, u"1"_s);
     table.setCell(1, 1, u"0123"_s);
     table.setCell(1, 3, u"0456"_s); // no Α.Α, yet not blank
-    const TableExport::Sheet sheet = TableExport::fromTable(table, u"ΚΛΕΙΣΤΑ"_s, {CellType::Count, CellType::Text});
-    QCOMPARE(sheet.header, (QStringList {u"Α.Α"_s, u"ΚΩΔΙΚΟΣ"_s}));
-    QCOMPARE(sheet.rows, (QList<QStringList> {{u"1"_s, u"0123"_s}, {QString(), u"0456"_s}}));
+    const TableExport::Sheet sheet
+        = TableExport::fromTable(table, u"ΚΛΕΙΣΤΑ"_s, { CellType::Count, CellType::Text });
+    QCOMPARE(sheet.header, (QStringList { u"Α.Α"_s, u"ΚΩΔΙΚΟΣ"_s }));
+    QCOMPARE(sheet.rows, (QList<QStringList> { { u"1"_s, u"0123"_s }, { QString(), u"0456"_s } }));
 }
 
 void TestTableExport::writeReplacesTheFileWhole_data()
@@ -205,7 +213,7 @@ void TestTableExport::writeReplacesTheFileWhole()
     QVERIFY(writeFile(path, QByteArray(100000, 'x')));
     TableExport::write(path, oneCell(CellType::Text, u"ΝΕΟ"_s), format);
     // Only the export itself, in place of the old file: no temporary left beside it.
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), (QStringList {u"export"_s}));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), (QStringList { u"export"_s }));
     const QByteArray bytes = readFile(path);
     QVERIFY(bytes.size() < 100000);
     QVERIFY(format == TableExport::Format::Csv ? bytes.startsWith("\xEF\xBB\xBF") : bytes.startsWith("PK"));
@@ -218,11 +226,12 @@ void TestTableExport::readOnlyFolderKeepsItsFiles()
         QSKIP(qPrintable(disk.problem()));
     QVERIFY(writeFile(disk.path() + u"old.csv"_s, "ΠΑΛΙΟ"_ba));
     QVERIFY(disk.remountReadOnly());
-    for (const auto format : {TableExport::Format::Csv, TableExport::Format::Xlsx}) {
-        QVERIFY_THROWS_EXCEPTION(FileError,
-                                 TableExport::write(disk.path() + u"old.csv"_s, oneCell(CellType::Text, u"ΝΕΟ"_s), format));
+    for (const auto format : { TableExport::Format::Csv, TableExport::Format::Xlsx }) {
+        QVERIFY_THROWS_EXCEPTION(
+            FileError,
+            TableExport::write(disk.path() + u"old.csv"_s, oneCell(CellType::Text, u"ΝΕΟ"_s), format));
     }
-    QCOMPARE(filesIn(disk.path()), (QMap<QString, QByteArray> {{u"old.csv"_s, "ΠΑΛΙΟ"_ba}}));
+    QCOMPARE(filesIn(disk.path()), (QMap<QString, QByteArray> { { u"old.csv"_s, "ΠΑΛΙΟ"_ba } }));
 }
 
 QTEST_GUILESS_MAIN(TestTableExport)

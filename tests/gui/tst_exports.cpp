@@ -1,7 +1,6 @@
 #include "ExportReader.h"
 #include "ProgramFixture.h"
 #include "Tmpfs.h"
-
 #include "agency/AgencyData.h"
 #include "charts/tables/ChartTables.h"
 #include "history/tables/SalesHistoryTable.h"
@@ -17,9 +16,9 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -149,56 +148,59 @@ void TestExports::tablesExportFromTheirMenus_data()
     QTest::addColumn<QList<QStringList>>("rows");
     QTest::addColumn<QList<QStringList>>("expected");
 
-    const QList<QStringList> receptions {
-        {u"1"_s, u"07/03/2026"_s, u"10:15:00"_s, u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"0045678"_s, u"2"_s, u"ΠΟΥΛΗΜΕΝΟ"_s}};
-    QTest::newRow("reception history, CSV") << int(HistoryTabIndex) << 1 << u"paralavigrid"_s << u"PopupMenu5"_s
-                                            << u"paralavigridExport"_s << u"CSV (*.csv)"_s << u"ΠΑΡΑΛΑΒΕΣ"_s
-                                            << u"ΠΑΡΑΛΑΒΕΣ.csv"_s << receptions
-                                            << QList<QStringList> {
-                                                   {u"A.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΩΡΑ"_s, u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s,
-                                                    u"ΠΑΚΕΤΟ"_s, u"ΑΞΙΑ"_s, u"ΚΑΤΑΣΤΑΣΗ"_s},
-                                                   receptions.first()};
+    const QList<QStringList> receptions { { u"1"_s, u"07/03/2026"_s, u"10:15:00"_s, u"0123"_s,
+                                            u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"0045678"_s, u"2"_s, u"ΠΟΥΛΗΜΕΝΟ"_s } };
+    QTest::newRow("reception history, CSV")
+        << int(HistoryTabIndex) << 1 << u"paralavigrid"_s << u"PopupMenu5"_s << u"paralavigridExport"_s
+        << u"CSV (*.csv)"_s << u"ΠΑΡΑΛΑΒΕΣ"_s << u"ΠΑΡΑΛΑΒΕΣ.csv"_s << receptions
+        << QList<QStringList> { { u"A.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΩΡΑ"_s, u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s,
+                                  u"ΠΑΚΕΤΟ"_s, u"ΑΞΙΑ"_s, u"ΚΑΤΑΣΤΑΣΗ"_s },
+                                receptions.first() };
     QTest::newRow("reception history, Excel")
         << int(HistoryTabIndex) << 1 << u"paralavigrid"_s << u"PopupMenu5"_s << u"paralavigridExport"_s
         << u"Excel (*.xlsx)"_s << u"ΠΑΡΑΛΑΒΕΣ"_s << u"ΠΑΡΑΛΑΒΕΣ.xlsx"_s << receptions
-        << QList<QStringList> {{u"text:A.Α"_s, u"text:ΗΜΕΡΟΜΗΝΙΑ"_s, u"text:ΩΡΑ"_s, u"text:ΚΩΔΙΚΟΣ"_s,
-                                u"text:ΠΕΡΙΓΡΑΦΗ"_s, u"text:ΠΑΚΕΤΟ"_s, u"text:ΑΞΙΑ"_s, u"text:ΚΑΤΑΣΤΑΣΗ"_s},
-                               {u"number:1"_s, u"date:2026-03-07"_s, u"time:10:15:00"_s, u"text:0123"_s,
-                                u"text:ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"text:0045678"_s, u"number:2"_s, u"text:ΠΟΥΛΗΜΕΝΟ"_s}};
+        << QList<QStringList> {
+               { u"text:A.Α"_s, u"text:ΗΜΕΡΟΜΗΝΙΑ"_s, u"text:ΩΡΑ"_s, u"text:ΚΩΔΙΚΟΣ"_s, u"text:ΠΕΡΙΓΡΑΦΗ"_s,
+                 u"text:ΠΑΚΕΤΟ"_s, u"text:ΑΞΙΑ"_s, u"text:ΚΑΤΑΣΤΑΣΗ"_s },
+               { u"number:1"_s, u"date:2026-03-07"_s, u"time:10:15:00"_s, u"text:0123"_s,
+                 u"text:ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"text:0045678"_s, u"number:2"_s, u"text:ΠΟΥΛΗΜΕΝΟ"_s }
+           };
 
-    const QList<QStringList> closed {
-        {u"1"_s, u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"0045678"_s, u"2"_s, u"300"_s, u"01/03/2026"_s, u"7"_s}};
+    const QList<QStringList> closed { { u"1"_s, u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"0045678"_s, u"2"_s,
+                                        u"300"_s, u"01/03/2026"_s, u"7"_s } };
     QTest::newRow("closed packs, Excel typed with its ending")
         << int(ClosedTabIndex) << -1 << u"kleistagrid"_s << u"PopupMenu2"_s << u"kleistagridExport"_s
         << u"CSV (*.csv)"_s << u"ΚΛΕΙΣΤΑ.xlsx"_s << u"ΚΛΕΙΣΤΑ.xlsx"_s << closed
-        << QList<QStringList> {{u"text:Α.Α"_s, u"text:ΚΩΔΙΚΟΣ"_s, u"text:ΠΕΡΙΓΡΑΦΗ"_s, u"text:ΠΑΚΕΤΟ"_s,
-                                u"text:ΑΞΙΑ"_s, u"text:ΧΡΗΜΑΤΑ"_s, u"text:ΠΑΡΑΛΑΒΗ"_s, u"text:ΜΕΡΕΣ"_s},
-                               {u"number:1"_s, u"text:0123"_s, u"text:ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"text:0045678"_s,
-                                u"number:2"_s, u"number:300"_s, u"date:2026-03-01"_s, u"number:7"_s}};
+        << QList<QStringList> { { u"text:Α.Α"_s, u"text:ΚΩΔΙΚΟΣ"_s, u"text:ΠΕΡΙΓΡΑΦΗ"_s, u"text:ΠΑΚΕΤΟ"_s,
+                                  u"text:ΑΞΙΑ"_s, u"text:ΧΡΗΜΑΤΑ"_s, u"text:ΠΑΡΑΛΑΒΗ"_s, u"text:ΜΕΡΕΣ"_s },
+                                { u"number:1"_s, u"text:0123"_s, u"text:ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"text:0045678"_s,
+                                  u"number:2"_s, u"number:300"_s, u"date:2026-03-01"_s, u"number:7"_s } };
 
-    const QList<QStringList> snapshot {{u"1"_s, u"0123"_s, u"ΧΡΥΣΗ; ΕΥΚΑΙΡΙΑ"_s, u"0045678"_s, u"0.5"_s, u"005"_s,
-                                        u"599"_s, u"595"_s, u"297.5"_s}};
+    const QList<QStringList> snapshot { { u"1"_s, u"0123"_s, u"ΧΡΥΣΗ; ΕΥΚΑΙΡΙΑ"_s, u"0045678"_s, u"0.5"_s,
+                                          u"005"_s, u"599"_s, u"595"_s, u"297.5"_s } };
     QTest::newRow("agency snapshot, CSV")
-        << int(AgencyTabIndex) << -1 << u"olagrid"_s << u"olagridMenu"_s << u"olagridExport"_s << u"CSV (*.csv)"_s
-        << u"ΠΡΑΚΤΟΡΕΙΟ"_s << u"ΠΡΑΚΤΟΡΕΙΟ.csv"_s << snapshot
-        << QList<QStringList> {{u"Α.Α"_s, u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΠΑΚΕΤΟ"_s, u"ΑΞΙΑ"_s, u"ΑΠΟ"_s, u"ΕΩΣ"_s,
-                                u"ΤΕΜΑΧΙΑ"_s, u"ΧΡΗΜΑΤΑ"_s},
-                               {u"1"_s, u"0123"_s, u"ΧΡΥΣΗ; ΕΥΚΑΙΡΙΑ"_s, u"0045678"_s, u"0,5"_s, u"005"_s, u"599"_s,
-                                u"595"_s, u"297,5"_s}};
+        << int(AgencyTabIndex) << -1 << u"olagrid"_s << u"olagridMenu"_s << u"olagridExport"_s
+        << u"CSV (*.csv)"_s << u"ΠΡΑΚΤΟΡΕΙΟ"_s << u"ΠΡΑΚΤΟΡΕΙΟ.csv"_s << snapshot
+        << QList<QStringList> { { u"Α.Α"_s, u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΠΑΚΕΤΟ"_s, u"ΑΞΙΑ"_s, u"ΑΠΟ"_s,
+                                  u"ΕΩΣ"_s, u"ΤΕΜΑΧΙΑ"_s, u"ΧΡΗΜΑΤΑ"_s },
+                                { u"1"_s, u"0123"_s, u"ΧΡΥΣΗ; ΕΥΚΑΙΡΙΑ"_s, u"0045678"_s, u"0,5"_s, u"005"_s,
+                                  u"599"_s, u"595"_s, u"297,5"_s } };
     QTest::newRow("agency snapshot, Excel")
         << int(AgencyTabIndex) << -1 << u"olagrid"_s << u"olagridMenu"_s << u"olagridExport"_s
         << u"Excel (*.xlsx)"_s << u"ΠΡΑΚΤΟΡΕΙΟ"_s << u"ΠΡΑΚΤΟΡΕΙΟ.xlsx"_s << snapshot
-        << QList<QStringList> {{u"text:Α.Α"_s, u"text:ΚΩΔΙΚΟΣ"_s, u"text:ΠΕΡΙΓΡΑΦΗ"_s, u"text:ΠΑΚΕΤΟ"_s,
-                                u"text:ΑΞΙΑ"_s, u"text:ΑΠΟ"_s, u"text:ΕΩΣ"_s, u"text:ΤΕΜΑΧΙΑ"_s, u"text:ΧΡΗΜΑΤΑ"_s},
-                               {u"number:1"_s, u"text:0123"_s, u"text:ΧΡΥΣΗ; ΕΥΚΑΙΡΙΑ"_s, u"text:0045678"_s,
-                                u"number:0.5"_s, u"text:005"_s, u"text:599"_s, u"number:595"_s, u"number:297.5"_s}};
+        << QList<QStringList> {
+               { u"text:Α.Α"_s, u"text:ΚΩΔΙΚΟΣ"_s, u"text:ΠΕΡΙΓΡΑΦΗ"_s, u"text:ΠΑΚΕΤΟ"_s, u"text:ΑΞΙΑ"_s,
+                 u"text:ΑΠΟ"_s, u"text:ΕΩΣ"_s, u"text:ΤΕΜΑΧΙΑ"_s, u"text:ΧΡΗΜΑΤΑ"_s },
+               { u"number:1"_s, u"text:0123"_s, u"text:ΧΡΥΣΗ; ΕΥΚΑΙΡΙΑ"_s, u"text:0045678"_s, u"number:0.5"_s,
+                 u"text:005"_s, u"text:599"_s, u"number:595"_s, u"number:297.5"_s }
+           };
 
-    const QList<QStringList> statistics {{u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"14"_s}};
+    const QList<QStringList> statistics { { u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"14"_s } };
     QTest::newRow("shift statistics, Excel")
         << int(StatisticsTabIndex) << -1 << QString() << u"exportMenu"_s << u"statistikagridExport"_s
         << u"Excel (*.xlsx)"_s << u"ΒΑΡΔΙΑ"_s << u"ΒΑΡΔΙΑ.xlsx"_s << statistics
-        << QList<QStringList> {{u"text:ΚΩΔΙΚΟΣ"_s, u"text:ΠΕΡΙΓΡΑΦΗ"_s, u"text:ΑΞΙΑ"_s, u"text:ΤΕΜΑΧΙΑ"_s},
-                               {u"text:0123"_s, u"text:ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"number:2"_s, u"number:14"_s}};
+        << QList<QStringList> { { u"text:ΚΩΔΙΚΟΣ"_s, u"text:ΠΕΡΙΓΡΑΦΗ"_s, u"text:ΑΞΙΑ"_s, u"text:ΤΕΜΑΧΙΑ"_s },
+                                { u"text:0123"_s, u"text:ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"number:2"_s, u"number:14"_s } };
 }
 
 void TestExports::tablesExportFromTheirMenus()
@@ -232,9 +234,9 @@ void TestExports::tablesExportFromTheirMenus()
     answerExportDialog(filter, target.filePath(typed), &filters);
     pickExport(p, view, menu, item);
     QTRY_VERIFY(QFileInfo::exists(target.filePath(written)));
-    QCOMPARE(filters, (QStringList {u"CSV (*.csv)"_s, u"Excel (*.xlsx)"_s}));
+    QCOMPARE(filters, (QStringList { u"CSV (*.csv)"_s, u"Excel (*.xlsx)"_s }));
     QCOMPARE(p.messenger.errors, QStringList());
-    QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList {written});
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList { written });
 
     const QString path = target.filePath(written);
     if (written.endsWith(u".csv"))
@@ -249,10 +251,14 @@ void TestExports::salesHistoryExportsInTheOrderShown_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("numbers");
     // One click sorts the sales up, a second one down; the blank cell stays last.
-    QTest::newRow("ascending, CSV") << 1 << u"CSV (*.csv)"_s << QStringList {u"3"_s, u"1"_s, u"4"_s, u"2"_s};
-    QTest::newRow("descending, CSV") << 2 << u"CSV (*.csv)"_s << QStringList {u"4"_s, u"1"_s, u"3"_s, u"2"_s};
-    QTest::newRow("ascending, Excel") << 1 << u"Excel (*.xlsx)"_s << QStringList {u"3"_s, u"1"_s, u"4"_s, u"2"_s};
-    QTest::newRow("entry order, Excel") << 0 << u"Excel (*.xlsx)"_s << QStringList {u"1"_s, u"2"_s, u"3"_s, u"4"_s};
+    QTest::newRow("ascending, CSV") << 1 << u"CSV (*.csv)"_s
+                                    << QStringList { u"3"_s, u"1"_s, u"4"_s, u"2"_s };
+    QTest::newRow("descending, CSV") << 2 << u"CSV (*.csv)"_s
+                                     << QStringList { u"4"_s, u"1"_s, u"3"_s, u"2"_s };
+    QTest::newRow("ascending, Excel")
+        << 1 << u"Excel (*.xlsx)"_s << QStringList { u"3"_s, u"1"_s, u"4"_s, u"2"_s };
+    QTest::newRow("entry order, Excel")
+        << 0 << u"Excel (*.xlsx)"_s << QStringList { u"1"_s, u"2"_s, u"3"_s, u"4"_s };
 }
 
 void TestExports::salesHistoryExportsInTheOrderShown()
@@ -265,12 +271,17 @@ void TestExports::salesHistoryExportsInTheOrderShown()
     QTemporaryDir target;
     Program p(folders);
     Table &history = p.context.data.salesHistory;
-    fill(history, {
-        {u"1"_s, u"5/3/2026"_s, u"21:00:05"_s, u"12"_s, u"1500,5"_s, u"3"_s, u"900"_s, u"2400,5"_s, u"20"_s},
-        {u"2"_s, u"6/3/2026"_s, u"10:02:00"_s, u"ΠΩΛΗΣΗ"_s, u"ΟΛΟΚΛΗΡΟ"_s, u"ΠΩΛΗΣΗ"_s, u"ΟΛΟΚΛΗΡΟ"_s, u"2100.5"_s, u""_s},
-        {u"3"_s, u"06/03/2026"_s, u"23:59:59"_s, u"12"_s, u"1480"_s, u"2"_s, u"600"_s, u"2080"_s, u"9.5"_s},
-        {u"4"_s, u"7/3/2026"_s, u"21:10:00"_s, u"ΕΠΙΣΤΡΟΦΗ"_s, u"ΕΠΙΣΤΡΟΦΗ"_s, u"0045678"_s, u"ΕΠΙΣΤΡΟΦΗ"_s, u"1780"_s, u"300"_s},
-    });
+    fill(history,
+         {
+             { u"1"_s, u"5/3/2026"_s, u"21:00:05"_s, u"12"_s, u"1500,5"_s, u"3"_s, u"900"_s, u"2400,5"_s,
+               u"20"_s },
+             { u"2"_s, u"6/3/2026"_s, u"10:02:00"_s, u"ΠΩΛΗΣΗ"_s, u"ΟΛΟΚΛΗΡΟ"_s, u"ΠΩΛΗΣΗ"_s, u"ΟΛΟΚΛΗΡΟ"_s,
+               u"2100.5"_s, u""_s },
+             { u"3"_s, u"06/03/2026"_s, u"23:59:59"_s, u"12"_s, u"1480"_s, u"2"_s, u"600"_s, u"2080"_s,
+               u"9.5"_s },
+             { u"4"_s, u"7/3/2026"_s, u"21:10:00"_s, u"ΕΠΙΣΤΡΟΦΗ"_s, u"ΕΠΙΣΤΡΟΦΗ"_s, u"0045678"_s,
+               u"ΕΠΙΣΤΡΟΦΗ"_s, u"1780"_s, u"300"_s },
+         });
     // The history and every other file on disk, to compare after the export.
     DataStore(folders.dataDir()).saveTable(history, SalesHistoryTable::descriptor().file);
     const QMap<QString, QByteArray> before = filesIn(folders.dataDir());
@@ -281,7 +292,8 @@ void TestExports::salesHistoryExportsInTheOrderShown()
     showTab(p, HistoryTabIndex, 0);
     auto *view = p.control<GridView>(u"istorikogrid"_s);
     QHeaderView *header = view->horizontalHeader();
-    const QPoint salesHeader(header->sectionViewportPosition(SalesHistoryTable::Sales) + 10, header->height() / 2);
+    const QPoint salesHeader(header->sectionViewportPosition(SalesHistoryTable::Sales) + 10,
+                             header->height() / 2);
     for (int i = 0; i < clicks; ++i)
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, salesHeader);
 
@@ -298,15 +310,16 @@ void TestExports::salesHistoryExportsInTheOrderShown()
             exported << row.first();
         // Money with a decimal comma, words as they are.
         const QStringList third = rows.at(1 + int(numbers.indexOf(u"3"_s)));
-        QCOMPARE(third.mid(7), (QStringList {u"2080"_s, u"9,5"_s}));
+        QCOMPARE(third.mid(7), (QStringList { u"2080"_s, u"9,5"_s }));
     } else {
         const QList<QStringList> rows = workbookCells(readExport(u"xlsx"_s, path));
         for (const QStringList &row : rows.mid(1))
             exported << row.first().section(u':', 1);
         const QStringList second = rows.at(1 + int(numbers.indexOf(u"2"_s)));
-        QCOMPARE(second, (QStringList {u"number:2"_s, u"date:2026-03-06"_s, u"time:10:02:00"_s, u"text:ΠΩΛΗΣΗ"_s,
-                                       u"text:ΟΛΟΚΛΗΡΟ"_s, u"text:ΠΩΛΗΣΗ"_s, u"text:ΟΛΟΚΛΗΡΟ"_s,
-                                       u"number:2100.5"_s, u"empty:"_s}));
+        QCOMPARE(second,
+                 (QStringList { u"number:2"_s, u"date:2026-03-06"_s, u"time:10:02:00"_s, u"text:ΠΩΛΗΣΗ"_s,
+                                u"text:ΟΛΟΚΛΗΡΟ"_s, u"text:ΠΩΛΗΣΗ"_s, u"text:ΟΛΟΚΛΗΡΟ"_s, u"number:2100.5"_s,
+                                u"empty:"_s }));
         const QStringList fourth = rows.at(1 + int(numbers.indexOf(u"4"_s)));
         QCOMPARE(fourth.at(SalesHistoryTable::ClosedPacks), u"text:0045678"_s);
     }
@@ -324,14 +337,15 @@ void TestExports::unwritableFolderShowsTheError()
     QVERIFY(disk.remountReadOnly());
     TempFolders folders;
     Program p(folders);
-    fill(p.context.data.closedPacks, {{u"1"_s, u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"0045678"_s, u"2"_s, u"300"_s,
-                                       u"01/03/2026"_s, u"7"_s}});
+    fill(p.context.data.closedPacks,
+         { { u"1"_s, u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"0045678"_s, u"2"_s, u"300"_s, u"01/03/2026"_s,
+             u"7"_s } });
     p.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
     showTab(p, ClosedTabIndex);
     const QMap<QString, QByteArray> before = filesIn(folders.dataDir());
 
-    for (const QString &filter : {u"CSV (*.csv)"_s, u"Excel (*.xlsx)"_s}) {
+    for (const QString &filter : { u"CSV (*.csv)"_s, u"Excel (*.xlsx)"_s }) {
         p.messenger.errors.clear();
         const QString path = disk.path() + u"ΚΛΕΙΣΤΑ"_s;
         answerExportDialog(filter, path);
@@ -341,11 +355,13 @@ void TestExports::unwritableFolderShowsTheError()
         QVERIFY2(error.startsWith(u"Η ΕΞΑΓΩΓΗ ΔΕΝ ΕΓΙΝΕ: "), qPrintable(error));
         QVERIFY2(error.contains(u"δεν ανοίγει για εγγραφή"), qPrintable(error));
         // Greek but for the file's name and the log's.
-        const QString file = QDir::toNativeSeparators(path + (filter.startsWith(u"CSV") ? u".csv"_s : u".xlsx"_s));
-        QCOMPARE(latinWords(error, {file, u"velkaro.log"_s}), QStringList());
+        const QString file
+            = QDir::toNativeSeparators(path + (filter.startsWith(u"CSV") ? u".csv"_s : u".xlsx"_s));
+        QCOMPARE(latinWords(error, { file, u"velkaro.log"_s }), QStringList());
     }
     // Nothing written there, no temporary left, and the data folder as it was.
-    QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
     QCOMPARE(filesIn(folders.dataDir()), before);
 }
 
@@ -362,7 +378,7 @@ void TestExports::existingFileIsReplacedOnlyWhenAsked()
     TempFolders folders;
     QTemporaryDir target;
     Program p(folders);
-    fill(p.context.data.shiftStatistics, {{u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"14"_s}});
+    fill(p.context.data.shiftStatistics, { { u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"14"_s } });
     const QString path = target.filePath(u"ΒΑΡΔΙΑ.csv"_s);
     QVERIFY(writeFile(path, "ΠΑΛΙΟ"_ba));
     p.messenger.nextAnswer = answer;
@@ -370,12 +386,14 @@ void TestExports::existingFileIsReplacedOnlyWhenAsked()
     p.control<QAction>(u"statistikagridExport"_s)->trigger();
 
     QCOMPARE(p.messenger.questions,
-             QStringList {u"ΤΟ ΑΡΧΕΙΟ %1 ΥΠΑΡΧΕΙ ΗΔΗ. ΝΑ ΑΝΤΙΚΑΤΑΣΤΑΘΕΙ;"_s.arg(QDir::toNativeSeparators(path))});
+             QStringList {
+                 u"ΤΟ ΑΡΧΕΙΟ %1 ΥΠΑΡΧΕΙ ΗΔΗ. ΝΑ ΑΝΤΙΚΑΤΑΣΤΑΘΕΙ;"_s.arg(QDir::toNativeSeparators(path)) });
     if (answer)
-        QCOMPARE(readFile(path), "\xEF\xBB\xBFΚΩΔΙΚΟΣ;ΠΕΡΙΓΡΑΦΗ;ΑΞΙΑ;ΤΕΜΑΧΙΑ\r\n0123;ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ;2;14\r\n"_ba);
+        QCOMPARE(readFile(path),
+                 "\xEF\xBB\xBFΚΩΔΙΚΟΣ;ΠΕΡΙΓΡΑΦΗ;ΑΞΙΑ;ΤΕΜΑΧΙΑ\r\n0123;ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ;2;14\r\n"_ba);
     else
         QCOMPARE(readFile(path), "ΠΑΛΙΟ"_ba);
-    QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList {u"ΒΑΡΔΙΑ.csv"_s});
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList { u"ΒΑΡΔΙΑ.csv"_s });
 }
 
 void TestExports::chartExports_data()
@@ -391,8 +409,9 @@ void TestExports::chartExports()
     TempFolders folders;
     QTemporaryDir target;
     Program p(folders);
-    fill(p.context.data.salesHistory, {{u"1"_s, u"5/3/2026"_s, u"21:00:00"_s, u"1"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"120"_s},
-                                       {u"2"_s, u"6/3/2026"_s, u"21:00:00"_s, u"1"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"80"_s}});
+    fill(p.context.data.salesHistory,
+         { { u"1"_s, u"5/3/2026"_s, u"21:00:00"_s, u"1"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"120"_s },
+           { u"2"_s, u"6/3/2026"_s, u"21:00:00"_s, u"1"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"80"_s } });
     p.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
     showTab(p, StatisticsTabIndex);
@@ -409,18 +428,18 @@ void TestExports::chartExports()
     const bool pdf = filter.startsWith(u"PDF");
     const QString path = target.filePath(pdf ? u"ΓΡΑΦΗΜΑ.pdf"_s : u"ΓΡΑΦΗΜΑ.png"_s);
     QTRY_VERIFY(QFileInfo::exists(path));
-    QCOMPARE(filters, (QStringList {u"PDF (*.pdf)"_s, u"PNG (*.png)"_s}));
+    QCOMPARE(filters, (QStringList { u"PDF (*.pdf)"_s, u"PNG (*.png)"_s }));
     QCOMPARE(p.messenger.errors, QStringList());
 
     if (pdf) {
         QProcess info;
-        info.start(u"pdfinfo"_s, {path});
+        info.start(u"pdfinfo"_s, { path });
         QVERIFY(info.waitForFinished(30000));
         const QString details = QString::fromUtf8(info.readAllStandardOutput());
         QVERIFY2(details.contains(QRegularExpression(u"Pages:\\s+1\\n"_s)), qPrintable(details));
         QVERIFY2(details.contains(u"ΠΩΛΗΣΕΙΣ ΓΕΝΙΚΟ"), qPrintable(details));
         QProcess text;
-        text.start(u"pdftotext"_s, {path, u"-"_s});
+        text.start(u"pdftotext"_s, { path, u"-"_s });
         QVERIFY(text.waitForFinished(30000));
         const QString words = QString::fromUtf8(text.readAllStandardOutput());
         // The chart's title and a date under its points, as text.

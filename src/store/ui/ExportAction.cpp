@@ -34,7 +34,7 @@ QString endingOf(const QString &filter)
     return pattern.match(filter).captured(1);
 }
 
-const QStringList tableFilters {u"CSV (*.csv)"_s, u"Excel (*.xlsx)"_s};
+const QStringList tableFilters { u"CSV (*.csv)"_s, u"Excel (*.xlsx)"_s };
 
 } // namespace
 
@@ -58,7 +58,7 @@ Target choose(QWidget *parent, Messenger &messenger, const QStringList &filters,
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
 
-    Target target {dialog.selectedFiles().constFirst(), int(filters.indexOf(dialog.selectedNameFilter()))};
+    Target target { dialog.selectedFiles().constFirst(), int(filters.indexOf(dialog.selectedNameFilter())) };
     bool hasEnding = false;
     for (int i = 0; i < filters.size(); ++i) {
         if (target.path.endsWith(u'.' + endingOf(filters.at(i)), Qt::CaseInsensitive)) {
@@ -72,8 +72,9 @@ Target choose(QWidget *parent, Messenger &messenger, const QStringList &filters,
     if (!hasEnding)
         target.path += u'.' + endingOf(filters.value(target.filter));
     if (QFileInfo::exists(target.path)
-        && !messenger.ask(u"ΤΟ ΑΡΧΕΙΟ %1 ΥΠΑΡΧΕΙ ΗΔΗ. ΝΑ ΑΝΤΙΚΑΤΑΣΤΑΘΕΙ;"_s.arg(QDir::toNativeSeparators(target.path)),
-                          u"ΝΑΙ"_s, u"ΟΧΙ"_s, true))
+        && !messenger.ask(
+            u"ΤΟ ΑΡΧΕΙΟ %1 ΥΠΑΡΧΕΙ ΗΔΗ. ΝΑ ΑΝΤΙΚΑΤΑΣΤΑΘΕΙ;"_s.arg(QDir::toNativeSeparators(target.path)),
+            u"ΝΑΙ"_s, u"ΟΧΙ"_s, true))
         return {};
     lastFolder() = QFileInfo(target.path).absolutePath();
     return target;
@@ -91,9 +92,10 @@ bool run(Messenger &messenger, const std::function<void()> &write)
     }
 }
 
-TableExport::Sheet sheetOf(const QTableView &view, const QString &title, const QList<TableExport::CellType> &types)
+TableExport::Sheet sheetOf(const QTableView &view, const QString &title,
+                           const QList<TableExport::CellType> &types)
 {
-    TableExport::Sheet sheet {.title = title, .header = {}, .types = {}, .rows = {}};
+    TableExport::Sheet sheet { .title = title, .header = {}, .types = {}, .rows = {} };
     const QAbstractItemModel *model = view.model();
     if (!model)
         return sheet;
@@ -122,7 +124,8 @@ TableExport::Sheet sheetOf(const QTableView &view, const QString &title, const Q
     return sheet;
 }
 
-QAction *addTableItem(QMenu *menu, const QString &name, Messenger &messenger, std::function<TableExport::Sheet()> sheet)
+QAction *addTableItem(QMenu *menu, const QString &name, Messenger &messenger,
+                      std::function<TableExport::Sheet()> sheet)
 {
     QAction *item = Menus::addItem(menu, name, u"ΕΞΑΓΩΓΗ"_s);
     QObject::connect(item, &QAction::triggered, menu, [menu, &messenger, sheet = std::move(sheet)] {

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 class Messenger;
@@ -29,7 +28,8 @@ struct Target
 /// any filter gets the ending of the filter picked; a name with one keeps it, and its filter
 /// counts as picked. An existing file is replaced only when the operator says so. An empty path
 /// when the operator cancelled.
-Target choose(QWidget *parent, Messenger &messenger, const QStringList &filters, const QString &suggestedName);
+Target choose(QWidget *parent, Messenger &messenger, const QStringList &filters,
+              const QString &suggestedName);
 
 /// Runs @p write. When a file cannot be written the box says "Η ΕΞΑΓΩΓΗ ΔΕΝ ΕΓΙΝΕ: " and why,
 /// the log gets the technical detail, and the result is false.
