@@ -348,6 +348,10 @@ void TestExports::unwritableFolderShowsTheError()
     for (const QString &filter : { u"CSV (*.csv)"_s, u"Excel (*.xlsx)"_s }) {
         p.messenger.errors.clear();
         const QString path = disk.path() + u"ΚΛΕΙΣΤΑ"_s;
+        // The system's reason goes to the log (through the program's message handler).
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(u"^export failed: .*ΚΛΕΙΣΤΑ\\.(csv|xlsx): .*\\(.+\\)$"_s));
         answerExportDialog(filter, path);
         pickExport(p, u"kleistagrid"_s, u"PopupMenu2"_s, u"kleistagridExport"_s);
         QTRY_COMPARE(p.messenger.errors.size(), 1);
