@@ -48,6 +48,11 @@ StockTotals Counting::recompute()
     return announce(StockComputation::run(m_data, m_store, firstRegistrationPending()));
 }
 
+QList<CountCheck::Finding> Counting::checkCount(const QString &salesLimit) const
+{
+    return CountCheck::run(m_data, m_totals.shiftSales, salesLimit);
+}
+
 CountEditing::NewCountOutcome Counting::newCount()
 {
     CountEditing::NewCountOutcome outcome = CountEditing::newCount(m_data, m_store, firstRegistrationPending());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "counting/CountCheck.h"
 #include "counting/CountEditing.h"
 #include "counting/OpenPackScan.h"
 #include "counting/StockComputation.h"
@@ -49,6 +50,10 @@ public:
     /// An action that changes the totals without a stock computation (a reception) shows its
     /// own; they are announced as a computation's are.
     void updateTotals(const StockTotals &totals);
+
+    /// This count against the last closing: packs not counted, ticket counts gone up, and the
+    /// sales above @p salesLimit (as written in velkaro.ini, empty for none).
+    QList<CountCheck::Finding> checkCount(const QString &salesLimit) const;
 
     /// The half-pack reception of the open packs' menu is offered only when the settings allow
     /// returns of closed packs.

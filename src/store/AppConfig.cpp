@@ -1,5 +1,7 @@
 #include "store/AppConfig.h"
 
+#include "store/Money.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
@@ -159,6 +161,7 @@ AppConfig AppConfig::defaults()
     config.mailPassword.clear();
     config.mailRequireTls = true;
     config.staleHours = 24;
+    config.salesLimit.clear();
     config.backupEnabled = true;
     config.backupFolder.clear();
     config.backupSecondFolder.clear();
@@ -259,6 +262,18 @@ bool AppConfig::readIni(const QString &file, AppConfig &config, QString *error, 
     read.backupSecondFolder = readText(settings, u"backup/second_folder"_s, read.backupSecondFolder).trimmed();
     if (!read.mailCaFile.isEmpty())
         read.mailCaFile = QFileInfo(info.absoluteDir(), read.mailCaFile).absoluteFilePath();
+    read.salesLimit = readText(settings, u"closing/sales_limit"_s, read.salesLimit).trimmed();
+    if (!read.salesLimit.isEmpty()) {
+        bool ok = false;
+        const Money limit = Money::parseEitherSeparator(read.salesLimit, &ok);
+        if (!ok || limit <= Money()) {
+            return fail(error, detail,
+                        u"Στο αρχείο ρυθμίσεων «%1» η τιμή [closing] sales_limit πρέπει να είναι ποσό σε ευρώ "
+                        u"μεγαλύτερο από το μηδέν (για παράδειγμα 1500 ή 1500,50), όχι «%2».\nΣβήστε την τιμή "
+                        u"για να μην υπάρχει όριο."_s.arg(shown, read.salesLimit),
+                        u"%1: [closing] sales_limit = \"%2\" is not a positive amount"_s.arg(shown, read.salesLimit));
+        }
+    }
     if (!readInt(settings, u"server/port"_s, 1, 65535, read.serverPort, file, error, detail)
         || !readInt(settings, u"server/version_port"_s, 1, 65535, read.versionPort, file, error, detail)
         || !readInt(settings, u"server/connect_timeout_ms"_s, 1, 600000, read.connectTimeoutMs, file, error,
@@ -313,6 +328,9 @@ bool AppConfig::writeIni(const QString &file, const AppConfig &config, QString *
     settings.endGroup();
     settings.beginGroup(u"update"_s);
     settings.setValue(u"public_key"_s, config.updatePublicKey);
+    settings.endGroup();
+    settings.beginGroup(u"closing"_s);
+    settings.setValue(u"sales_limit"_s, config.salesLimit);
     settings.endGroup();
     settings.beginGroup(u"backup"_s);
     settings.setValue(u"enabled"_s, config.backupEnabled);

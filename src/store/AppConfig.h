@@ -38,6 +38,10 @@ struct AppConfig
     /// ever started.
     QString updatePublicKey;
 
+    /// [closing] sales_limit: shift sales above it are shown before the closing is saved, as
+    /// written (either decimal separator); empty for no limit.
+    QString salesLimit;
+
     /// Automatic backups of the data folder (see src/backup/).
     bool backupEnabled = true;
     /// Where the archives go, as written in the INI file: empty for "backups" in the data folder;

@@ -37,6 +37,7 @@ void compareValues(const AppConfig &actual, const AppConfig &expected)
     QCOMPARE(actual.backupSecondFolder, expected.backupSecondFolder);
     QCOMPARE(actual.backupKeepDaily, expected.backupKeepDaily);
     QCOMPARE(actual.backupKeepShift, expected.backupKeepShift);
+    QCOMPARE(actual.salesLimit, expected.salesLimit);
 }
 
 } // namespace
@@ -137,6 +138,7 @@ void TestAppConfig::firstRunWritesDefaults()
         { u"backup/second_folder"_s, QString() },
         { u"backup/keep_daily"_s, u"30"_s },
         { u"backup/keep_shift"_s, u"60"_s },
+        { u"closing/sales_limit"_s, QString() },
     };
     for (const auto &[key, value] : expected) {
         QVERIFY2(written.contains(key), qPrintable(key));
@@ -282,6 +284,16 @@ void TestAppConfig::readsHandWrittenIni_data()
     QTest::newRow("backup keys") << u"[backup]\nenabled=no\nfolder=D:/Αντίγραφα Velkaro\n"
                                     u"second_folder=//nas/share/velkaro\nkeep_daily=1\nkeep_shift=3650\n"_s.toUtf8()
                                  << backups;
+
+    AppConfig limit = AppConfig::defaults();
+    limit.salesLimit = u"1500,50"_s;
+    // Unquoted, the decimal comma splits the value into a list, which is read joined back.
+    QTest::newRow("sales limit") << QByteArray("[closing]\nsales_limit= 1500,50 \n") << limit;
+    QTest::newRow("sales limit with a point") << QByteArray("[closing]\nsales_limit=1500.50\n") << [] {
+        AppConfig config = AppConfig::defaults();
+        config.salesLimit = u"1500.50"_s;
+        return config;
+    }();
 
     AppConfig tls = AppConfig::defaults();
     tls.mailRequireTls = false;
@@ -457,6 +469,12 @@ void TestAppConfig::invalidIni_data()
         << QByteArray("[backup]\nenabled=sometimes\n") << u"[backup] enabled"_s
         << QStringList { u"sometimes"_s, u"true"_s, u"false"_s }
         << u"σβήστε τη γραμμή της για να ισχύσει η αρχική τιμή (true)"_s;
+    QTest::newRow("sales limit not an amount")
+        << u"[closing]\nsales_limit=πολλά\n"_s.toUtf8() << u"[closing] sales_limit"_s << QStringList()
+        << u"Σβήστε την τιμή για να μην υπάρχει όριο."_s;
+    QTest::newRow("sales limit of nothing")
+        << QByteArray("[closing]\nsales_limit=0\n") << u"[closing] sales_limit"_s << QStringList()
+        << u"Σβήστε την τιμή για να μην υπάρχει όριο."_s;
     QTest::newRow("folder instead of file") << QByteArray() << QString() << QStringList() << u"Μετονομάστε"_s;
 }
 

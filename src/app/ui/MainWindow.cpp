@@ -219,7 +219,8 @@ void MainWindow::buildWindow()
     AgencyData &agency = c.data;
     m_tabs = new QTabWidget(central);
     m_tabs->setObjectName(u"LMDPageControl1"_s);
-    m_openPacksTab = new OpenPacksTab(c.counting, c.closing, agency.openPacks, c.session, c.messenger, c.sounds);
+    m_openPacksTab = new OpenPacksTab(c.counting, c.closing, agency.openPacks, c.session, c.messenger, c.sounds,
+                                      c.config.salesLimit);
     m_historyTab = new HistoryTab(c.historyEditing, c.closedPackActions, agency.salesHistory, agency.receptionHistory,
                                   c.messenger);
     m_settingsTab = new SettingsTab(c.settingsEditing, c.receptions, c.mailReports, agency.settingsTable, agency.catalogue, c.store,

@@ -3,6 +3,8 @@
 #include "closed/Receptions.h"
 #include "closing/ShiftClosing.h"
 #include "counting/Counting.h"
+#include "counting/tables/OpenPacksTable.h"
+#include "counting/ui/CountCheckDialog.h"
 #include "seams/Messenger.h"
 #include "seams/Sounds.h"
 #include "store/Guard.h"
@@ -16,6 +18,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,12 +79,13 @@ QPushButton *closingButton(const QString &name, const QString &text, const QStri
 } // namespace
 
 OpenPacksTab::OpenPacksTab(Counting &counting, ShiftClosing &closing, Table &openPacks, const SessionState &session,
-                           Messenger &messenger, Sounds &sounds, QWidget *parent)
+                           Messenger &messenger, Sounds &sounds, const QString &salesLimit, QWidget *parent)
     : QWidget(parent)
     , m_counting(counting)
     , m_closing(closing)
     , m_messenger(messenger)
     , m_sounds(sounds)
+    , m_salesLimit(salesLimit)
 {
     m_scanField = new QLineEdit(this);
     m_scanField->setObjectName(u"Edit1"_s);
@@ -125,6 +129,12 @@ OpenPacksTab::OpenPacksTab(Counting &counting, ShiftClosing &closing, Table &ope
     m_clearButton->setMinimumHeight(56);
     keepPlaceWhenHidden(m_clearButton);
 
+    // Beside the scan field: the bottom row is as wide as the tab already.
+    m_countCheckButton = new QPushButton(u"ΕΛΕΓΧΟΣ ΜΕΤΡΗΣΗΣ"_s, this);
+    m_countCheckButton->setObjectName(u"countCheckButton"_s);
+    m_countCheckButton->setFont(boldFont(m_countCheckButton, 10));
+    m_countCheckButton->setMinimumHeight(40);
+
     m_closingArrow = new QLabel(u"---->"_s, this);
     m_closingArrow->setObjectName(u"Label11"_s);
     m_closingArrow->setFont(boldFont(m_closingArrow, 18));
@@ -152,7 +162,10 @@ OpenPacksTab::OpenPacksTab(Counting &counting, ShiftClosing &closing, Table &ope
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(m_scanField);
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_scanField, 1);
+    top->addWidget(m_countCheckButton);
+    layout->addLayout(top);
     layout->addWidget(m_openPacksView, 1);
     layout->addLayout(bottom);
 
@@ -161,6 +174,7 @@ OpenPacksTab::OpenPacksTab(Counting &counting, ShiftClosing &closing, Table &ope
     connect(m_sellingDirections, &QButtonGroup::idClicked, this, &OpenPacksTab::sellingDirectionClicked);
     connect(m_clearButton, &QPushButton::clicked, this, &OpenPacksTab::clearForNewCount);
     connect(m_closeShiftButton, &QPushButton::clicked, this, &OpenPacksTab::closeShiftClicked);
+    connect(m_countCheckButton, &QPushButton::clicked, this, &OpenPacksTab::showCountCheck);
     connect(m_firstRegistrationButton, &QPushButton::clicked, this, &OpenPacksTab::firstRegistrationClicked);
     connect(m_openPacksView, &GridView::cellSelected, this, [this](int, int row) { m_selectedRow = row; });
     connect(&counting, &Counting::sellingDirectionChanged, this, &OpenPacksTab::showSellingDirection);
@@ -258,8 +272,38 @@ void OpenPacksTab::showFirstRegistration(bool pending)
     m_firstRegistrationButton->setVisible(pending);
 }
 
+bool OpenPacksTab::countCheckedBeforeClosing()
+{
+    // Nothing counted: the closing says so itself and records nothing.
+    if (m_openPacksView->table()->cell(OpenPacksTable::Code, 1).isEmpty())
+        return true;
+    const QList<CountCheck::Finding> findings = m_counting.checkCount(m_salesLimit);
+    if (findings.isEmpty())
+        return true;
+    m_sounds.warning();
+    CountCheckDialog dialog(findings, m_salesLimit, CountCheckDialog::Purpose::BeforeClosing, this);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void OpenPacksTab::showCountCheck()
+{
+    const QList<CountCheck::Finding> findings = m_counting.checkCount(m_salesLimit);
+    if (findings.isEmpty()) {
+        m_messenger.message(u"Ο ΕΛΕΓΧΟΣ ΔΕΝ ΒΡΗΚΕ ΤΙΠΟΤΑ: ΚΑΘΕ ΠΑΚΕΤΟ ΤΗΣ ΤΕΛΕΥΤΑΙΑΣ ΚΑΤΑΧΩΡΗΣΗΣ ΕΙΝΑΙ "
+                            u"ΜΕΤΡΗΜΕΝΟ Ή ΚΛΕΙΣΤΟ Ή ΕΦΥΓΕ ΜΕ ΚΑΤΑΓΡΑΦΗ."_s);
+    } else {
+        CountCheckDialog dialog(findings, m_salesLimit, CountCheckDialog::Purpose::WhileCounting, this);
+        dialog.exec();
+    }
+    focusScanField();
+}
+
 void OpenPacksTab::closeShiftClicked()
 {
+    if (!countCheckedBeforeClosing()) {
+        focusScanField();
+        return;
+    }
     ClosingOutcome outcome;
     // Disabled while it runs, so that a second click cannot close the same count twice; it
     // stays so once the shift is saved, until the next clearing.

@@ -25,8 +25,10 @@ class OpenPacksTab : public QWidget
     Q_OBJECT
 
 public:
+    /// @p salesLimit: shift sales above it are shown before a closing (velkaro.ini, empty for
+    /// none).
     OpenPacksTab(Counting &counting, ShiftClosing &closing, Table &openPacks, const SessionState &session,
-                 Messenger &messenger, Sounds &sounds, QWidget *parent = nullptr);
+                 Messenger &messenger, Sounds &sounds, const QString &salesLimit, QWidget *parent = nullptr);
 
     /// Puts the keyboard into the scan field, ready for the scanner.
     void focusScanField();
@@ -53,6 +55,9 @@ private:
     void updateRowMenu();
     void showFirstRegistration(bool pending);
     void closeShiftClicked();
+    /// The check of the count before a closing: true to go on with it.
+    bool countCheckedBeforeClosing();
+    void showCountCheck();
     void firstRegistrationClicked();
     void scanFieldFocused();
     void scanFieldLeft();
@@ -61,6 +66,7 @@ private:
     ShiftClosing &m_closing;
     Messenger &m_messenger;
     Sounds &m_sounds;
+    QString m_salesLimit;
     int m_selectedRow = 0;
 
     QLineEdit *m_scanField;
@@ -69,6 +75,7 @@ private:
     QLabel *m_closingArrow;
     QPushButton *m_clearButton;
     QPushButton *m_closeShiftButton;
+    QPushButton *m_countCheckButton;
     /// Lies exactly over the shift-closing button and hides it while shown.
     QPushButton *m_firstRegistrationButton;
     QMenu *m_rowMenu;
