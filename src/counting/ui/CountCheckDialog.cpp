@@ -40,7 +40,7 @@ CountCheckDialog::CountCheckDialog(const QList<CountCheck::Finding> &findings, c
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->verticalHeader()->hide();
     list->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    list->horizontalHeader()->setStretchLastSection(true);
+    list->horizontalHeader()->setSectionResizeMode(Description, QHeaderView::Stretch);
 
     Money notCounted;
     int notCountedPacks = 0;
