@@ -45,10 +45,21 @@ qint64 lastCommitted(const QByteArray &output)
     return generation;
 }
 
-/// Starts the child in @p mode, waits until it is about to save, lets it save for up to
-/// @p longestDelay ms and kills it. Returns what it printed after "ready", or an error text in
+/// How long a child may save before it is killed: up to @c longest ms. A run that saved
+/// nothing doubles it, since on a loaded machine the child may need longer for its first save
+/// and kills that never reach a save test nothing; a run that saved brings it back down.
+struct KillWindow
+{
+    explicit KillWindow(int start) : shortest(start), longest(start) {}
+    void after(bool saved) { longest = saved ? std::max(shortest, longest / 2) : std::min(longest * 2, 5000); }
+    int shortest;
+    int longest;
+};
+
+/// Starts the child in @p mode, waits until it is about to save, lets it save for a random time
+/// within @p window and kills it. Returns what it printed after "ready", or an error text in
 /// @p problem.
-QByteArray runAndKill(const QString &mode, const TempFolders &folders, int longestDelay, QRandomGenerator &random,
+QByteArray runAndKill(const QString &mode, const TempFolders &folders, KillWindow &window, QRandomGenerator &random,
                       QString *problem)
 {
     QProcess child;
@@ -68,13 +79,15 @@ QByteArray runAndKill(const QString &mode, const TempFolders &folders, int longe
         *problem = u"the child did not say it was ready"_s;
         return {};
     }
-    QThread::msleep(random.bounded(longestDelay + 1));
+    QThread::msleep(random.bounded(window.longest + 1));
     if (::kill(pid_t(child.processId()), SIGKILL) != 0 || !child.waitForFinished()
         || child.exitStatus() != QProcess::CrashExit) {
         *problem = u"the child could not be killed"_s;
         return {};
     }
-    return child.readAllStandardOutput();
+    const QByteArray output = child.readAllStandardOutput();
+    window.after(lastCommitted(output) > 0);
+    return output;
 }
 
 /// The start after a kill: recovery, as the program runs it, in both folders.
@@ -160,11 +173,12 @@ void TestCommitKill::killedSavesLeaveWholeActions()
     qint64 generation = 0;
     int journalsCompleted = 0;
     int actionsDiscarded = 0;
+    KillWindow window(longestDelay);
 
     for (int kill = 0; kill < kills; ++kill) {
         const QString context = u"kill %1 (seed %2)"_s.arg(kill).arg(seed);
         QString problem;
-        const QByteArray output = runAndKill(mode, folders, longestDelay, random, &problem);
+        const QByteArray output = runAndKill(mode, folders, window, random, &problem);
         QVERIFY2(problem.isEmpty(), qPrintable(context + u": "_s + problem));
         // The child goes on from the generation on disk.
         const qint64 committed = std::max(generation, lastCommitted(output));
@@ -222,11 +236,12 @@ void TestCommitKill::killedScanLosesNoPack()
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
     int scansSaved = 0;
+    KillWindow window(40);
 
     for (int kill = 0; kill < 30; ++kill) {
         const QString context = u"kill %1 (seed %2)"_s.arg(kill).arg(seed);
         QString problem;
-        const QByteArray output = runAndKill(ScanOpensClosedPack, folders, 40, random, &problem);
+        const QByteArray output = runAndKill(ScanOpensClosedPack, folders, window, random, &problem);
         QVERIFY2(problem.isEmpty(), qPrintable(context + u": "_s + problem));
         scansSaved += int(lastCommitted(output));
 
@@ -263,11 +278,12 @@ void TestCommitKill::killedClosingLeavesWholeShifts()
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
     qint64 closingsSaved = 0;
+    KillWindow window(60);
 
     for (int kill = 0; kill < 30; ++kill) {
         const QString context = u"kill %1 (seed %2)"_s.arg(kill).arg(seed);
         QString problem;
-        const QByteArray output = runAndKill(ShiftClosing, folders, 60, random, &problem);
+        const QByteArray output = runAndKill(ShiftClosing, folders, window, random, &problem);
         QVERIFY2(problem.isEmpty(), qPrintable(context + u": "_s + problem));
         closingsSaved += lastCommitted(output);
 
@@ -306,11 +322,12 @@ void TestCommitKill::killedReceptionKeepsTheTillInStep()
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
     qint64 received = 0;
+    KillWindow window(60);
 
     for (int kill = 0; kill < 30; ++kill) {
         const QString context = u"kill %1 (seed %2)"_s.arg(kill).arg(seed);
         QString problem;
-        const QByteArray output = runAndKill(Reception, folders, 60, random, &problem);
+        const QByteArray output = runAndKill(Reception, folders, window, random, &problem);
         QVERIFY2(problem.isEmpty(), qPrintable(context + u": "_s + problem));
         const qint64 reported = std::max(received, lastCommitted(output));
 
@@ -354,10 +371,12 @@ void TestCommitKill::killedRestoreLeavesOneArchive()
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
     std::set<qint64> seen;
-    for (int kill = 0; kill < 30; ++kill) {
+    KillWindow window(80);
+    // Until both archives were seen restored, within reason.
+    for (int kill = 0; kill < 30 || (seen.size() < 2 && kill < 90); ++kill) {
         const QString context = u"kill %1 (seed %2)"_s.arg(kill).arg(seed);
         QString problem;
-        const QByteArray output = runAndKill(RestoreArchives, folders, 80, random, &problem);
+        const QByteArray output = runAndKill(RestoreArchives, folders, window, random, &problem);
         QVERIFY2(problem.isEmpty(), qPrintable(context + u": "_s + problem));
         QVERIFY2(recoverAfterKill(folders, context), qPrintable(context));
 
