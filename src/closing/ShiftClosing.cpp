@@ -64,6 +64,10 @@ void refreshReceptionStates(Table &receptions, const Table &closed, const Table 
                            open.cell(OpenPacksTable::Tickets, r));
     using namespace ReceptionHistoryTable;
     for (int r = 1; r < receptions.rowCount(); ++r) {
+        // The blank row of an empty history is no pack: it would match the blank row of an
+        // empty closed-pack table and read "ΚΛΕΙΣΤΟ".
+        if (receptions.cell(Code, r).isEmpty())
+            continue;
         const PackKey key {receptions.cell(Code, r), receptions.cell(Pack, r)};
         QString state = u"0"_s;
         if (closedPacks.contains(key))

@@ -170,6 +170,7 @@ private slots:
     void statisticsAgainstTheBaseline();
     void secondClosingKeepsTheBaseline();
     void receptionStates();
+    void blankReceptionRowStaysBlank();
     void notices_data();
     void notices();
     void nothingScanned();
@@ -332,6 +333,17 @@ void TestShiftClosing::receptionStates()
         QCOMPARE(a.data.receptionHistory.cell(ReceptionHistoryTable::State, i + 1), states[i]);
         QCOMPARE(stored->cell(ReceptionHistoryTable::State, i + 1), states[i]);
     }
+}
+
+void TestShiftClosing::blankReceptionRowStaysBlank()
+{
+    // Nothing received yet and no closed pack: both tables hold only their blank row.
+    Agency a;
+    a.addOpen(u"0200"_s, u"0000001"_s, u"36"_s);
+    a.closing.close();
+    QCOMPARE(a.data.receptionHistory.rowCount(), 2);
+    QCOMPARE(a.data.receptionHistory.cell(ReceptionHistoryTable::State, 1), QString());
+    QCOMPARE(a.stored(ReceptionHistoryTable::descriptor())->cell(ReceptionHistoryTable::State, 1), QString());
 }
 
 void TestShiftClosing::notices_data()
