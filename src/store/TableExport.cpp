@@ -179,9 +179,9 @@ QByteArray toXlsx(const Sheet &sheet, QString *error)
         for (int c = 0; c < sheet.header.size(); ++c) {
             keep(worksheet_write_string(worksheet, 0, lxw_col_t(c), sheet.header.at(c).toUtf8().constData(),
                                         bold));
-            // Wide enough for the caption and for a date.
+            // Wide enough for the caption, in bold capitals, and for a date.
             worksheet_set_column(worksheet, lxw_col_t(c), lxw_col_t(c),
-                                 std::max<double>(12, sheet.header.at(c).size() + 2), nullptr);
+                                 std::max<double>(12, sheet.header.at(c).size() * 1.3 + 2), nullptr);
         }
         worksheet_freeze_panes(worksheet, 1, 0);
         for (int r = 0; r < sheet.rows.size(); ++r) {

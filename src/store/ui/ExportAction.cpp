@@ -23,7 +23,12 @@ namespace {
 /// The folder of the last export in this run, so that a second one lands beside the first.
 QString &lastFolder()
 {
-    static QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // The documents folder, or the home folder where there is none: never the folder the
+    // program happened to be started from.
+    static QString folder = [] {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    }();
     return folder;
 }
 
