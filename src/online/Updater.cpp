@@ -8,12 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString InstallerName = u"VelkaroSetup.exe"_s;
 /// No installer comes near this; a larger reply is not the vendor's.
 constexpr qint64 MaxInstallerBytes = 512LL * 1024 * 1024;
 
@@ -35,9 +35,40 @@ QString Updater::runningVersion()
     return QStringLiteral(VELKARO_VERSION_TEXT);
 }
 
+Updater::Installation Updater::Installation::native()
+{
+    Installation installation;
+#ifdef Q_OS_LINUX
+    installation.kind = Kind::DebianPackage;
+#endif
+    return installation;
+}
+
+QString Updater::installerName(Installation::Kind kind)
+{
+    if (kind == Installation::Kind::WindowsSetup)
+        return u"VelkaroSetup.exe"_s;
+    // Debian's name of the architecture the program was built for, as in the package's name.
+    QString architecture = QSysInfo::buildCpuArchitecture();
+    if (architecture == u"x86_64")
+        architecture = u"amd64"_s;
+    else if (architecture == u"arm")
+        architecture = u"armhf"_s;
+    return u"velkaro_%1.deb"_s.arg(architecture);
+}
+
 QString Updater::installerPath() const
 {
-    return QDir(m_dataDir).filePath(InstallerName);
+    return QDir(m_dataDir).filePath(installerName(m_installation.kind));
+}
+
+std::pair<QString, QStringList> Updater::installCommand(const Installation &installation, const QString &path)
+{
+    if (installation.kind == Installation::Kind::WindowsSetup)
+        return { path, { u"/silent"_s } };
+    // --reinstall: a package of the running version, sent again to repair it, is installed too.
+    return { installation.elevator,
+             { u"/usr/bin/apt-get"_s, u"install"_s, u"-y"_s, u"--reinstall"_s, QFileInfo(path).absoluteFilePath() } };
 }
 
 QString Updater::notVerifiedMessage()
@@ -85,8 +116,9 @@ void Updater::download()
     QFile::remove(installerPath());
     m_temporary = installerPath() + u".download"_s;
     HttpRequest request;
+    const QString remote = u"/softupdate/"_s + installerName(m_installation.kind);
     request.url = HttpClient::url(m_server.host, m_server.port,
-                                  u"/softupdate/VelkaroSetup.exe?rad="_s + UpdateCheck::downloadStamp(m_clock.now()));
+                                  remote + u"?rad="_s + UpdateCheck::downloadStamp(m_clock.now()));
     request.toFile = m_temporary;
     request.maxBytes = MaxInstallerBytes;
     request.timeoutMs = 30 * 60 * 1000; // a slow line, a large file
@@ -103,7 +135,8 @@ void Updater::installerArrived(const HttpReply &reply)
         return;
     }
     HttpRequest request;
-    request.url = HttpClient::url(m_server.host, m_server.port, u"/softupdate/VelkaroSetup.exe.sig"_s);
+    request.url = HttpClient::url(m_server.host, m_server.port,
+                                  u"/softupdate/"_s + installerName(m_installation.kind) + u".sig"_s);
     request.maxBytes = 1024;
     HttpJob *job = m_http.get(request);
     connect(job, &HttpJob::finished, this, &Updater::signatureArrived);
@@ -133,7 +166,8 @@ void Updater::signatureArrived(const HttpReply &reply)
         return;
     }
 #ifndef Q_OS_WIN
-    QFile::setPermissions(installerPath(), QFile::permissions(installerPath()) | QFileDevice::ExeOwner);
+    if (m_installation.kind == Installation::Kind::WindowsSetup)
+        QFile::setPermissions(installerPath(), QFile::permissions(installerPath()) | QFileDevice::ExeOwner);
 #endif
     m_downloading = false;
     m_ready = true;
@@ -154,9 +188,11 @@ bool Updater::startInstaller()
     if (!m_ready)
         return false;
     // An argument list, never a command line: the path is passed as it is.
+    const auto [program, arguments] = installCommand(m_installation, installerPath());
     qint64 pid = 0;
-    const bool started = QProcess::startDetached(installerPath(), { u"/silent"_s }, m_dataDir, &pid);
+    const bool started = QProcess::startDetached(program, arguments, m_dataDir, &pid);
     if (!started)
-        qWarning("The installer %ls could not be started", qUtf16Printable(QDir::toNativeSeparators(installerPath())));
+        qWarning("The installer could not be started: %ls %ls", qUtf16Printable(QDir::toNativeSeparators(program)),
+                 qUtf16Printable(arguments.join(u' ')));
     return started;
 }

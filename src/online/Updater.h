@@ -2,8 +2,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <utility>
 
 class Clock;
 class HttpClient;
@@ -16,11 +18,27 @@ struct HttpReply;
 /// installer is downloaded under a temporary name with its detached signature, checked against
 /// the vendor's public key, and only then given its name in the data folder; an installer that
 /// does not verify is deleted and never started.
+///
+/// On Windows the release is the vendor's setup program, started with "/silent". On Linux it is
+/// the program's Debian package, installed by apt-get after pkexec has asked for the
+/// administrator's password.
 class Updater : public QObject
 {
     Q_OBJECT
 
 public:
+    /// How a release is installed on this kind of system.
+    struct Installation
+    {
+        enum class Kind { WindowsSetup, DebianPackage };
+        Kind kind = Kind::WindowsSetup;
+        /// Asks for the administrator's password and runs the package manager (a package only).
+        QString elevator = QStringLiteral("pkexec");
+
+        /// The installation of the system the program was built for.
+        static Installation native();
+    };
+
     struct Server
     {
         QString host;
@@ -35,8 +53,16 @@ public:
 
     /// The version the program runs, as the server names versions.
     static QString runningVersion();
+    /// The installer's name, on the server's /softupdate/ and in the data folder:
+    /// VelkaroSetup.exe, or velkaro_<architecture>.deb (velkaro_amd64.deb on a PC).
+    static QString installerName(Installation::Kind kind);
     /// The installer's path in the data folder.
     QString installerPath() const;
+    /// The program and arguments that install the downloaded installer at @p path.
+    static std::pair<QString, QStringList> installCommand(const Installation &installation, const QString &path);
+
+    /// Replaces the native installation, before download().
+    void setInstallation(Installation installation) { m_installation = std::move(installation); }
 
     /// Asks the server for the current version; updateAnnounced() follows when it names
     /// another one. Nothing is reported when the server cannot be reached.
@@ -50,7 +76,7 @@ public:
     /// leaves it alone then.
     bool isBusyWith(const QString &path) const;
 
-    /// Starts the verified installer with "/silent"; false when it could not be started.
+    /// Starts the verified installer (installCommand()); false when it could not be started.
     bool startInstaller();
 
     /// Why an installer that came is not started: no key, or a signature that does not match.
@@ -74,6 +100,7 @@ private:
     QString m_dataDir;
     QString m_publicKey;
     const Clock &m_clock;
+    Installation m_installation = Installation::native();
     bool m_announced = false;
     bool m_downloading = false;
     bool m_ready = false;

@@ -1,6 +1,8 @@
 // The version query and the self-update against a real web server on loopback: which answers
 // announce an update, a server that never answers, and an installer that is started only when
-// its signature, made by the `openssl` command with a key made at test time, verifies.
+// its signature, made by the `openssl` command with a key made at test time, verifies. Both
+// installations run here: the Windows setup program (a script in its place) and the Debian
+// package, whose pkexec is a script that writes down the command it was asked to run.
 
 #include "HttpServer.h"
 #include "TestSupport.h"
@@ -27,16 +29,21 @@ QByteArray openssl(const QStringList &arguments, const QString &folder)
     return process.readAllStandardOutput();
 }
 
-/// The vendor's release: a key pair, an installer (a script that writes its arguments into
-/// @p marker) and its detached signature, in @p folder. Returns the public key as velkaro.ini
-/// holds it.
-QString makeRelease(const QString &folder, const QString &marker)
+/// A script that writes its arguments into @p marker.
+QByteArray markerScript(const QString &marker)
+{
+    return "#!/bin/sh\necho \"$@\" > '" + marker.toUtf8() + "'\n";
+}
+
+/// The vendor's release: a key pair, the installer @p name (for the setup program a script
+/// that writes its arguments into @p marker) and its detached signature, in @p folder. Returns
+/// the public key as velkaro.ini holds it.
+QString makeRelease(const QString &folder, const QString &name, const QString &marker)
 {
     openssl({ u"genpkey"_s, u"-algorithm"_s, u"ed25519"_s, u"-out"_s, u"release.key"_s }, folder);
-    const QByteArray installer = "#!/bin/sh\necho \"$@\" > '" + marker.toUtf8() + "'\n";
-    writeFile(folder + u"/VelkaroSetup.exe"_s, installer);
-    openssl({ u"pkeyutl"_s, u"-sign"_s, u"-rawin"_s, u"-inkey"_s, u"release.key"_s, u"-in"_s, u"VelkaroSetup.exe"_s,
-              u"-out"_s, u"VelkaroSetup.exe.sig"_s },
+    writeFile(folder + u'/' + name, markerScript(marker));
+    openssl({ u"pkeyutl"_s, u"-sign"_s, u"-rawin"_s, u"-inkey"_s, u"release.key"_s, u"-in"_s, name, u"-out"_s,
+              name + u".sig"_s },
             folder);
     QStringList pem = QString::fromLatin1(openssl({ u"pkey"_s, u"-in"_s, u"release.key"_s, u"-pubout"_s }, folder))
                           .split(u'\n', Qt::SkipEmptyParts);
@@ -45,6 +52,8 @@ QString makeRelease(const QString &folder, const QString &marker)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Updater::Installation::Kind)
 
 class TestUpdater : public QObject
 {
@@ -104,55 +113,79 @@ void TestUpdater::versionQuery()
 
 void TestUpdater::selfUpdate_data()
 {
+    QTest::addColumn<Updater::Installation::Kind>("kind");
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("failure"); // empty: installed
 
     const QString notDownloaded = u"ΤΟ ΑΡΧΕΙΟ ΔΕΝ ΚΑΤΕΒΗΚΕ ΔΟΚΙΜΑΣΤΕ ΞΑΝΑ."_s;
     const QString notVerified = u"Η ΝΕΑ ΕΚΔΟΣΗ ΔΕΝ ΕΓΚΑΤΑΣΤΑΘΗΚΕ: ΤΟ ΑΡΧΕΙΟ ΠΟΥ ΚΑΤΕΒΗΚΕ ΔΕΝ ΦΕΡΕΙ ΤΗΝ ΥΠΟΓΡΑΦΗ ΤΟΥ "
                                 u"ΚΑΤΑΣΚΕΥΑΣΤΗ ΚΑΙ ΔΙΑΓΡΑΦΗΚΕ."_s;
-    QTest::newRow("signed by the vendor") << QString() << QString();
-    QTest::newRow("installer changed on the way") << u"tampered"_s << notVerified;
-    QTest::newRow("no public key set") << u"no key"_s << notVerified;
-    QTest::newRow("no signature on the server") << u"no signature"_s << notDownloaded;
-    QTest::newRow("installer missing on the server") << u"no installer"_s << notDownloaded;
+    const QList<std::pair<Updater::Installation::Kind, QString>> kinds {
+        { Updater::Installation::Kind::WindowsSetup, u"setup program: "_s },
+        { Updater::Installation::Kind::DebianPackage, u"package: "_s },
+    };
+    for (const auto &[kind, name] : kinds) {
+        const QByteArray prefix = name.toUtf8();
+        QTest::newRow(QByteArray(prefix + "signed by the vendor").constData()) << kind << QString() << QString();
+        QTest::newRow(QByteArray(prefix + "installer changed on the way").constData()) << kind << u"tampered"_s << notVerified;
+        QTest::newRow(QByteArray(prefix + "no public key set").constData()) << kind << u"no key"_s << notVerified;
+        QTest::newRow(QByteArray(prefix + "no signature on the server").constData()) << kind << u"no signature"_s << notDownloaded;
+        QTest::newRow(QByteArray(prefix + "installer missing on the server").constData()) << kind << u"no installer"_s << notDownloaded;
+    }
+    // Verified, but nothing asks for the administrator's password: the program is told and stays.
+    QTest::newRow("package: pkexec missing")
+        << Updater::Installation::Kind::DebianPackage << u"no pkexec"_s << QString();
 }
 
 void TestUpdater::selfUpdate()
 {
+    QFETCH(Updater::Installation::Kind, kind);
     QFETCH(QString, change);
     QFETCH(QString, failure);
     QTemporaryDir release;
     QTemporaryDir data;
     const QString marker = release.path() + u"/installer-ran"_s;
-    QString publicKey = makeRelease(release.path(), marker);
+    const QString name = Updater::installerName(kind);
+    QString publicKey = makeRelease(release.path(), name, marker);
     QVERIFY(!publicKey.isEmpty());
     if (change == u"tampered") {
-        QByteArray script = readFile(release.path() + u"/VelkaroSetup.exe"_s);
+        QByteArray script = readFile(release.path() + u'/' + name);
         script.replace("echo", "touch /dev/null; echo");
-        QVERIFY(writeFile(release.path() + u"/VelkaroSetup.exe"_s, script));
+        QVERIFY(writeFile(release.path() + u'/' + name, script));
     }
     if (change == u"no key")
         publicKey.clear();
     // A left-over of an earlier run is never what is started.
-    QVERIFY(writeFile(data.path() + u"/VelkaroSetup.exe"_s, "old"));
+    QVERIFY(writeFile(data.path() + u'/' + name, "old"));
+
+    // pkexec asks for the password through the desktop, which no test has; a script in its
+    // place writes down the command it would run.
+    Updater::Installation installation;
+    installation.kind = kind;
+    installation.elevator = release.path() + u"/pkexec"_s;
+    if (change != u"no pkexec") {
+        QVERIFY(writeFile(installation.elevator, markerScript(marker)));
+        QVERIFY(QFile::setPermissions(installation.elevator, QFile::ReadOwner | QFile::ExeOwner));
+    }
 
     HttpServer server;
     HttpServer::Route installer;
-    installer.body = readFile(release.path() + u"/VelkaroSetup.exe"_s);
+    installer.body = readFile(release.path() + u'/' + name);
     installer.contentType = "application/octet-stream";
     if (change == u"no installer")
         installer.status = 404;
-    server.setRoute(u"/softupdate/VelkaroSetup.exe"_s, installer);
+    server.setRoute(u"/softupdate/"_s + name, installer);
     HttpServer::Route signature;
-    signature.body = readFile(release.path() + u"/VelkaroSetup.exe.sig"_s);
+    signature.body = readFile(release.path() + u'/' + name + u".sig"_s);
     signature.contentType = "application/octet-stream";
     if (change == u"no signature")
         signature.status = 404;
-    server.setRoute(u"/softupdate/VelkaroSetup.exe.sig"_s, signature);
+    server.setRoute(u"/softupdate/"_s + name + u".sig"_s, signature);
 
     HttpClient http;
     FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3, 45)));
     Updater updater(http, { u"127.0.0.1"_s, server.port(), server.port(), 2000 }, data.path(), publicKey, clock);
+    updater.setInstallation(installation);
     QSignalSpy ready(&updater, &Updater::installerReady);
     QSignalSpy failed(&updater, &Updater::downloadFailed);
 
@@ -160,8 +193,8 @@ void TestUpdater::selfUpdate()
     QVERIFY(updater.isBusyWith(updater.installerPath()));
     QTRY_VERIFY_WITH_TIMEOUT(ready.count() + failed.count() == 1, 20'000);
     // The stamp of the moment keeps caches from serving an older installer.
-    QVERIFY2(server.requests().first().path == u"/softupdate/VelkaroSetup.exe?rad=05032024090703045"_s,
-             qPrintable(server.requests().first().path));
+    const QString expectedPath = u"/softupdate/"_s + name + u"?rad=05032024090703045"_s;
+    QVERIFY2(server.requests().first().path == expectedPath, qPrintable(server.requests().first().path));
     const QStringList left = QDir(data.path()).entryList(QDir::Files);
 
     if (!failure.isEmpty()) {
@@ -174,10 +207,18 @@ void TestUpdater::selfUpdate()
         QVERIFY(!QFileInfo::exists(marker));
         return;
     }
-    QCOMPARE(left, QStringList { u"VelkaroSetup.exe"_s });
+    QCOMPARE(left, QStringList { name });
+    QCOMPARE(updater.installerPath(), data.filePath(name));
     QVERIFY(updater.isBusyWith(updater.installerPath()));
+    if (change == u"no pkexec") {
+        QVERIFY(!updater.startInstaller());
+        return;
+    }
     QVERIFY(updater.startInstaller());
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker) && readFile(marker) == "/silent\n", 10'000);
+    const QByteArray command = kind == Updater::Installation::Kind::WindowsSetup
+        ? QByteArray("/silent\n")
+        : "/usr/bin/apt-get install -y --reinstall " + data.filePath(name).toUtf8() + '\n';
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker) && readFile(marker) == command, 10'000);
 }
 
 QTEST_GUILESS_MAIN(TestUpdater)

@@ -1,7 +1,8 @@
 // The update notice and the self-update through the program's window, against a real web
 // server on loopback: a newer version announced, the notice clicked, the installer downloaded,
-// checked and started with "/silent" before the window closes; a tampered one never runs; a
-// version server that never answers does not hold up the start.
+// checked and started before the window closes (the setup program with "/silent", the Debian
+// package through pkexec and apt-get, pkexec being a script here); a tampered one never runs;
+// a version server that never answers does not hold up the start.
 
 #include "HttpServer.h"
 #include "ProgramFixture.h"
@@ -25,14 +26,18 @@ QByteArray openssl(const QStringList &arguments, const QString &folder)
     return process.readAllStandardOutput();
 }
 
-/// The vendor's release in @p folder: an installer that writes its arguments into @p marker,
-/// its signature, and the public key as velkaro.ini holds it.
-QString makeRelease(const QString &folder, const QString &marker)
+/// The vendor's release in @p folder: the installer @p name, a script that writes its arguments
+/// into @p marker, its signature, and the public key as velkaro.ini holds it. The stand-in for
+/// pkexec, the same script, beside it.
+QString makeRelease(const QString &folder, const QString &name, const QString &marker)
 {
     openssl({ u"genpkey"_s, u"-algorithm"_s, u"ed25519"_s, u"-out"_s, u"release.key"_s }, folder);
-    writeFile(folder + u"/VelkaroSetup.exe"_s, "#!/bin/sh\necho \"$@\" > '" + marker.toUtf8() + "'\n");
-    openssl({ u"pkeyutl"_s, u"-sign"_s, u"-rawin"_s, u"-inkey"_s, u"release.key"_s, u"-in"_s, u"VelkaroSetup.exe"_s,
-              u"-out"_s, u"VelkaroSetup.exe.sig"_s },
+    const QByteArray script = "#!/bin/sh\necho \"$@\" > '" + marker.toUtf8() + "'\n";
+    writeFile(folder + u'/' + name, script);
+    writeFile(folder + u"/pkexec"_s, script);
+    QFile::setPermissions(folder + u"/pkexec"_s, QFile::ReadOwner | QFile::ExeOwner);
+    openssl({ u"pkeyutl"_s, u"-sign"_s, u"-rawin"_s, u"-inkey"_s, u"release.key"_s, u"-in"_s, name, u"-out"_s,
+              name + u".sig"_s },
             folder);
     QStringList pem = QString::fromLatin1(openssl({ u"pkey"_s, u"-in"_s, u"release.key"_s, u"-pubout"_s }, folder))
                           .split(u'\n', Qt::SkipEmptyParts);
@@ -52,6 +57,8 @@ AppConfig serverConfig(const TempFolders &folders, const HttpServer &server, con
 
 } // namespace
 
+Q_DECLARE_METATYPE(Updater::Installation::Kind)
+
 class TestSelfUpdate : public QObject
 {
     Q_OBJECT
@@ -64,36 +71,47 @@ private slots:
 
 void TestSelfUpdate::noticeDownloadsAndStartsTheInstaller_data()
 {
+    QTest::addColumn<Updater::Installation::Kind>("kind");
     QTest::addColumn<bool>("tampered");
-    QTest::newRow("signed installer") << false;
-    QTest::newRow("installer changed on the way") << true;
+    const auto setup = Updater::Installation::Kind::WindowsSetup;
+    const auto package = Updater::Installation::Kind::DebianPackage;
+    QTest::newRow("signed setup program") << setup << false;
+    QTest::newRow("setup program changed on the way") << setup << true;
+    QTest::newRow("signed package") << package << false;
+    QTest::newRow("package changed on the way") << package << true;
 }
 
 void TestSelfUpdate::noticeDownloadsAndStartsTheInstaller()
 {
+    QFETCH(Updater::Installation::Kind, kind);
     QFETCH(bool, tampered);
     QTemporaryDir release;
     const QString marker = release.path() + u"/installer-ran"_s;
-    const QString publicKey = makeRelease(release.path(), marker);
+    const QString name = Updater::installerName(kind);
+    const QString publicKey = makeRelease(release.path(), name, marker);
     QVERIFY(!publicKey.isEmpty());
     HttpServer server;
     HttpServer::Route version;
     version.body = "v.9.9.9\r\n";
     server.setRoute(u"/lic/?version=true"_s, version);
     HttpServer::Route installer;
-    installer.body = readFile(release.path() + u"/VelkaroSetup.exe"_s);
+    installer.body = readFile(release.path() + u'/' + name);
     if (tampered)
         installer.body.replace("echo", "true; echo");
     installer.chunkBytes = 16; // slow enough to see the progress
     installer.chunkDelayMs = 20;
-    server.setRoute(u"/softupdate/VelkaroSetup.exe"_s, installer);
+    server.setRoute(u"/softupdate/"_s + name, installer);
     HttpServer::Route signature;
-    signature.body = readFile(release.path() + u"/VelkaroSetup.exe.sig"_s);
-    server.setRoute(u"/softupdate/VelkaroSetup.exe.sig"_s, signature);
+    signature.body = readFile(release.path() + u'/' + name + u".sig"_s);
+    server.setRoute(u"/softupdate/"_s + name + u".sig"_s, signature);
 
     TempFolders folders;
     prepareOneGameAgency(folders.dataDir(), {}, true);
     Program p(serverConfig(folders, server, publicKey));
+    Updater::Installation installation;
+    installation.kind = kind;
+    installation.elevator = release.path() + u"/pkexec"_s;
+    p.context.updater.setInstallation(installation);
     p.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
     auto *notice = p.control<QPushButton>(u"button8"_s);
@@ -116,7 +134,7 @@ void TestSelfUpdate::noticeDownloadsAndStartsTheInstaller()
                                                 u"ΤΗΝ ΥΠΟΓΡΑΦΗ ΤΟΥ ΚΑΤΑΣΚΕΥΑΣΤΗ ΚΑΙ ΔΙΑΓΡΑΦΗΚΕ."_s },
                                   20'000);
         QVERIFY(p.window->isVisible());
-        QVERIFY(!QFileInfo::exists(folders.dataPath(u"VelkaroSetup.exe"_s)));
+        QVERIFY(!QFileInfo::exists(folders.dataPath(name)));
         QTest::qWait(300);
         QVERIFY(!QFileInfo::exists(marker));
         QVERIFY(!notice->isEnabled());
@@ -124,7 +142,10 @@ void TestSelfUpdate::noticeDownloadsAndStartsTheInstaller()
     }
     QTRY_VERIFY_WITH_TIMEOUT(!p.window->isVisible(), 20'000);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 10'000);
-    QCOMPARE(readFile(marker), QByteArray("/silent\n"));
+    const QByteArray command = kind == Updater::Installation::Kind::WindowsSetup
+        ? QByteArray("/silent\n")
+        : "/usr/bin/apt-get install -y --reinstall " + folders.dataPath(name).toUtf8() + '\n';
+    QCOMPARE(readFile(marker), command);
     QVERIFY(p.messenger.messages.isEmpty());
 }
 
