@@ -109,6 +109,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Velkaro"_s);
     QApplication::setApplicationVersion(QStringLiteral(VELKARO_VERSION_TEXT));
+    // The installed desktop entry: the desktop shows its name and icon for the window.
+    QGuiApplication::setDesktopFileName(u"gr.velkaro.Velkaro"_s);
 
     AppConfig config = AppConfig::defaults();
     QString error;
