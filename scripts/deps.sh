@@ -20,14 +20,17 @@ purpose=${1:-run}
 
 # Packages are installed without their recommendations, so every package the configure step
 # finds has to be here or among the hard dependencies of one that is: libqt6opengl6-dev is only
-# recommended by qt6-base-dev, yet Qt6Charts cannot be found without it.
+# recommended by qt6-base-dev, yet Qt6Charts cannot be found without it. dpkg-dev gives cpack
+# dpkg-shlibdeps, which reads the Debian package's dependencies off the programs.
 build_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-multimedia-dev libgl-dev
     libssl-dev libcurl4-openssl-dev libarchive-dev libxlsxwriter-dev
+    dpkg-dev
 )
 run_packages=(qt6-qpa-plugins libqt6multimedia6 libarchive13 libxlsxwriter4)
-test_packages=(openssl xvfb xauth xdotool poppler-utils python3 python3-aiosmtpd python3-openpyxl g++-mingw-w64-x86-64)
+test_packages=(openssl xvfb xauth xdotool poppler-utils python3 python3-aiosmtpd python3-openpyxl g++-mingw-w64-x86-64
+    desktop-file-utils appstream man-db)
 bench_packages=(libbenchmark-dev)
 
 packages=("${build_packages[@]}")
