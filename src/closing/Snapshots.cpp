@@ -5,6 +5,7 @@
 #include "counting/tables/OpenPacksTable.h"
 #include "store/Table.h"
 
+#include <QHash>
 #include <QLocale>
 
 using namespace Qt::Literals::StringLiterals;
@@ -46,8 +47,15 @@ FullPack fullPack(const QString &value)
     int v = value.trimmed().toInt(&ok);
     if (!ok || v <= 0)
         v = 1;
+    // A handful of ticket values, thousands of packs: each value is formatted once. Per thread,
+    // since a watched agency's stock is computed on a worker.
+    thread_local QHash<int, FullPack> formatted;
+    if (const auto found = formatted.constFind(v); found != formatted.cend())
+        return *found;
     const double tickets = double(StockComputation::ClosedPackEuro) / v;
-    return {general(tickets), general(tickets - 1)};
+    const FullPack full {general(tickets), general(tickets - 1)};
+    formatted.insert(v, full);
+    return full;
 }
 
 void buildStock(const Table &openPacks, const Table &closedPacks, Table &out)

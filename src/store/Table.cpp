@@ -1,5 +1,7 @@
 #include "store/Table.h"
 
+#include <QHash>
+
 #include <QLocale>
 
 #include <algorithm>
@@ -147,6 +149,14 @@ void Table::clearData()
 void Table::replaceDataRows(const QList<QStringList> &rows)
 {
     emit aboutToReset();
+    // A rebuilt table (a snapshot after a closing) mostly holds rows it held before, often at
+    // other places: their encoding is kept, so the next save encodes only the new ones.
+    QHash<QStringList, QByteArray> encoded;
+    for (qsizetype r = 1; r < m_rows.size(); ++r) {
+        Row &old = m_rows[r];
+        if (!old.encodedTexts.isEmpty())
+            encoded.insert(old.texts, std::move(old.encodedTexts));
+    }
     m_rows.resize(std::min<qsizetype>(m_rows.size(), 1));
     if (m_rows.isEmpty())
         m_rows.append(emptyRow());
@@ -155,7 +165,11 @@ void Table::replaceDataRows(const QList<QStringList> &rows)
         Row row = emptyRow();
         for (int c = 0; c < m_columns && c < texts.size(); ++c)
             row.texts[c] = texts[c];
-        m_rows.append(row);
+        if (!encoded.isEmpty()) {
+            if (const auto found = encoded.constFind(row.texts); found != encoded.cend())
+                row.encodedTexts = *found;
+        }
+        m_rows.append(std::move(row));
     }
     if (rows.isEmpty())
         m_rows.append(emptyRow());

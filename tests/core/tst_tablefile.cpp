@@ -437,6 +437,23 @@ void TestTableFile::changesAfterASaveReachTheNextOne_data()
         t.setContent(other.content());
     });
     QTest::newRow("reset") << TableMaker([](Table &t) { t.reset({u"Α"_s}, 2); });
+    // A rebuilt table keeps the encoding of rows it held before, wherever they land.
+    QTest::newRow("rows rebuilt in another order") << TableMaker([](Table &t) {
+        QList<QStringList> rows;
+        for (int r = t.rowCount() - 1; r >= 1; --r)
+            rows << t.rowTexts(r);
+        t.replaceDataRows(rows);
+    });
+    QTest::newRow("rows rebuilt, one changed, one twice, one new") << TableMaker([](Table &t) {
+        QList<QStringList> rows {t.rowTexts(1), t.rowTexts(1), t.rowTexts(2)};
+        rows[2][1] = u"Άλλη"_s;
+        rows << QStringList {u"9999"_s, u"Καινούργιο"_s};
+        t.replaceDataRows(rows);
+    });
+    QTest::newRow("rebuilt, then a cell changed") << TableMaker([](Table &t) {
+        t.replaceDataRows({t.rowTexts(2), t.rowTexts(1)});
+        t.setCell(1, 1, u"Αλλαγή"_s);
+    });
 }
 
 void TestTableFile::changesAfterASaveReachTheNextOne()
