@@ -154,6 +154,10 @@ void GridView::setSortableByHeader(bool sortable)
         m_sorter = nullptr;
     }
     followCurrentCell();
+    // Without a column to sort by, turning sorting on sorts nothing: the view opens in the
+    // table's order instead of sorting thousands of rows only to put them back.
+    if (sortable)
+        horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     setSortingEnabled(sortable);
     showInTableOrder();
     applyColumnWidths();
