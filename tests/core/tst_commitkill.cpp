@@ -45,6 +45,29 @@ qint64 lastCommitted(const QByteArray &output)
     return generation;
 }
 
+/// The generation stamped in each of the six tables in @p folder, into @p generations; the test
+/// fails when a table does not read or is not of one save, or only some of them exist.
+void readGenerations(const QString &folder, const QString &context, std::set<qint64> &generations)
+{
+    using namespace CommitChildActions;
+    int present = 0;
+    for (const TableShape &shape : sixTableShapes) {
+        const QString path = folder + shape.fileName;
+        if (!QFileInfo::exists(path))
+            continue;
+        ++present;
+        Table table(shape.fileName);
+        QString error;
+        QVERIFY2(TableFile::fromBytes(table, readFile(path), &error),
+                 qPrintable(context + u": "_s + shape.fileName + u": "_s + error));
+        const std::optional<qint64> stamped = generationOf(table, shape);
+        QVERIFY2(stamped, qPrintable(context + u": "_s + shape.fileName + u" is not of one save"_s));
+        generations.insert(*stamped);
+    }
+    QVERIFY2(present == 0 || present == int(sixTableShapes.size()),
+             qPrintable(context + u": %1 of the files exist"_s.arg(present)));
+}
+
 /// How long a child may save before it is killed: up to @c longest ms. A run that saved
 /// nothing doubles it, since on a loaded machine the child may need longer for its first save
 /// and kills that never reach a save test nothing; a run that saved brings it back down.
@@ -195,22 +218,9 @@ void TestCommitKill::killedSavesLeaveWholeActions()
 
         // One generation in every file; before the first save, no file at all.
         std::set<qint64> generations;
-        int present = 0;
-        for (const TableShape &shape : sixTableShapes) {
-            const QString path = folder + shape.fileName;
-            if (!QFileInfo::exists(path))
-                continue;
-            ++present;
-            Table table(shape.fileName);
-            QString error;
-            QVERIFY2(TableFile::fromBytes(table, readFile(path), &error),
-                     qPrintable(context + u": "_s + shape.fileName + u": "_s + error));
-            const std::optional<qint64> stamped = generationOf(table, shape);
-            QVERIFY2(stamped, qPrintable(context + u": "_s + shape.fileName + u" is not of one save"_s));
-            generations.insert(*stamped);
-        }
-        QVERIFY2(present == 0 || present == int(sixTableShapes.size()),
-                 qPrintable(context + u": %1 of the files exist"_s.arg(present)));
+        readGenerations(folder, context, generations);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(generations.size() <= 1, qPrintable(context + u": files of different saves"_s));
         const qint64 onDisk = generations.empty() ? 0 : *generations.begin();
         // Whatever commit() returned is there; the save it was killed in may have counted too.
@@ -382,22 +392,9 @@ void TestCommitKill::killedRestoreLeavesOneArchive()
 
         // Every table of one archive or of the other, never a mix; before the first restore, none.
         std::set<qint64> generations;
-        int present = 0;
-        for (const TableShape &shape : sixTableShapes) {
-            const QString path = folders.dataDir() + shape.fileName;
-            if (!QFileInfo::exists(path))
-                continue;
-            ++present;
-            Table table(shape.fileName);
-            QString error;
-            QVERIFY2(TableFile::fromBytes(table, readFile(path), &error),
-                     qPrintable(context + u": "_s + shape.fileName + u": "_s + error));
-            const std::optional<qint64> stamped = generationOf(table, shape);
-            QVERIFY2(stamped, qPrintable(context + u": "_s + shape.fileName + u" is not of one archive"_s));
-            generations.insert(*stamped);
-        }
-        QVERIFY2(present == 0 || present == int(sixTableShapes.size()),
-                 qPrintable(context + u": %1 of the files exist"_s.arg(present)));
+        readGenerations(folders.dataDir(), context, generations);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(generations.size() <= 1, qPrintable(context + u": files of two archives"_s));
         if (!generations.empty())
             seen.insert(*generations.begin());
