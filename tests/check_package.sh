@@ -115,7 +115,7 @@ echo "Offscreen: the data folder holds $(ls "$work/data-offscreen" | tr '\n' ' '
 if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
     export work
     run_logged "$work/x11.log" xvfb-run -a bash -c '
-        HOME=$work/home /usr/bin/velkaro --data-dir "$work/data-x11" --exchange-dir "$work/exchange" &
+        HOME=$work/home QT_QPA_PLATFORM=xcb /usr/bin/velkaro --data-dir "$work/data-x11" --exchange-dir "$work/exchange" &
         pid=$!
         for _ in $(seq 300); do
             if window=$(xdotool search --onlyvisible --name "^Velkaro$" 2>/dev/null | head -n 1) && [[ -n $window ]]; then

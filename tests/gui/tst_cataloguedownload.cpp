@@ -279,7 +279,7 @@ void TestCatalogueDownload::codeCountAndLeftOverInstaller()
     server.setText(u"/velkaro/skratsposotita.txt"_s, "57\r\n");
     TempFolders folders;
     prepareOneGameAgency(folders.dataDir(), {}, true);
-    const QString installer = folders.dataPath(u"VelkaroSetup.exe"_s);
+    const QString installer = folders.dataPath(Updater::installerName(Updater::Installation::native().kind));
     QVERIFY(writeFile(installer, "left by an earlier update"));
     Program p(serverConfig(folders, server));
     if (!serverUp)
