@@ -275,3 +275,18 @@ BENCHMARK(BM_SerialiseTable)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+/// Reading the open packs (500 rows) and the closed packs (2,000 rows) back from their bytes,
+/// as every start does for every table.
+void BM_ReadTable(benchmark::State &state)
+{
+    const Table &source = state.range(0) != 0 ? files().closedPacks : files().openPacks;
+    const QByteArray bytes = TableFile::toBytes(source);
+    state.SetLabel(std::to_string(bytes.size()) + " bytes");
+    Table table(source.name());
+    for (auto _ : state) {
+        if (!TableFile::fromBytes(table, bytes, nullptr))
+            state.SkipWithError("the table did not read back");
+    }
+}
+BENCHMARK(BM_ReadTable)->ArgName("kleista")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
