@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What `cmake --install` puts where, into a staging folder: the two programs, the desktop entry,
-# the icons, the AppStream file and the manual pages, in the places the FHS and the freedesktop
-# specifications give them, and nothing else. Each file is read by the tool that reads it on a
-# desktop: desktop-file-validate, appstreamcli, man and the programs themselves.
+# the icons, the AppStream file and the manual pages, in the folders a Linux desktop looks in for
+# them (bin, share/applications, share/icons/hicolor, share/metainfo, share/man), and nothing
+# else. Each file is read by the tool that reads it on a desktop: desktop-file-validate,
+# appstreamcli, man and the programs themselves.
 #
 # usage: check_install_layout.sh BUILD_FOLDER STAGING_FOLDER VERSION
 set -euo pipefail
