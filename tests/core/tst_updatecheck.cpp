@@ -2,6 +2,7 @@
 // the download stamp, the notice's texts, and the signature check of a downloaded installer,
 // against keys and signatures that the `openssl` command makes at test time.
 
+#include "ReleaseSigning.h"
 #include "TestSupport.h"
 
 #include "online/UpdateCheck.h"
@@ -13,39 +14,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-/// Runs the `openssl` command; its standard output, or a failed test.
-QByteArray openssl(const QStringList &arguments, const QString &folder)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(u"openssl"_s, arguments);
-    if (!process.waitForFinished(30'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning("openssl %s: %s", qPrintable(arguments.join(u' ')), process.readAllStandardError().constData());
-        return {};
-    }
-    return process.readAllStandardOutput();
-}
-
-/// An Ed25519 key pair made by the `openssl` command in @p folder: the private key file, and
-/// the public key as `[update] public_key` holds it (the base64 between the PEM lines).
-QString makeKeyPair(const QString &folder, const QString &name)
-{
-    openssl({ u"genpkey"_s, u"-algorithm"_s, u"ed25519"_s, u"-out"_s, name + u".key"_s }, folder);
-    const QString pem = QString::fromLatin1(openssl({ u"pkey"_s, u"-in"_s, name + u".key"_s, u"-pubout"_s }, folder));
-    QStringList body = pem.split(u'\n', Qt::SkipEmptyParts);
-    body.removeIf([](const QString &line) { return line.startsWith(u"-----"_s); });
-    return body.join(QString());
-}
-
-/// The detached signature of @p file made with @p key, as the vendor's release step makes it.
-QByteArray sign(const QString &folder, const QString &key, const QString &file)
-{
-    openssl({ u"pkeyutl"_s, u"-sign"_s, u"-rawin"_s, u"-inkey"_s, key + u".key"_s, u"-in"_s, file, u"-out"_s,
-              file + u".sig"_s },
-            folder);
-    return readFile(folder + u'/' + file + u".sig"_s);
-}
 
 } // namespace
 

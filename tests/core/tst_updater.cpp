@@ -5,6 +5,7 @@
 // package, whose pkexec is a script that writes down the command it was asked to run.
 
 #include "HttpServer.h"
+#include "ReleaseSigning.h"
 #include "TestSupport.h"
 
 #include "online/HttpClient.h"
@@ -19,16 +20,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QByteArray openssl(const QStringList &arguments, const QString &folder)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(u"openssl"_s, arguments);
-    if (!process.waitForFinished(30'000) || process.exitCode() != 0)
-        qWarning("openssl %s: %s", qPrintable(arguments.join(u' ')), process.readAllStandardError().constData());
-    return process.readAllStandardOutput();
-}
-
 /// A script that writes its arguments into @p marker.
 QByteArray markerScript(const QString &marker)
 {
@@ -40,15 +31,10 @@ QByteArray markerScript(const QString &marker)
 /// the public key as velkaro.ini holds it.
 QString makeRelease(const QString &folder, const QString &name, const QString &marker)
 {
-    openssl({ u"genpkey"_s, u"-algorithm"_s, u"ed25519"_s, u"-out"_s, u"release.key"_s }, folder);
+    const QString publicKey = makeKeyPair(folder, u"release"_s);
     writeFile(folder + u'/' + name, markerScript(marker));
-    openssl({ u"pkeyutl"_s, u"-sign"_s, u"-rawin"_s, u"-inkey"_s, u"release.key"_s, u"-in"_s, name, u"-out"_s,
-              name + u".sig"_s },
-            folder);
-    QStringList pem = QString::fromLatin1(openssl({ u"pkey"_s, u"-in"_s, u"release.key"_s, u"-pubout"_s }, folder))
-                          .split(u'\n', Qt::SkipEmptyParts);
-    pem.removeIf([](const QString &line) { return line.startsWith(u"-----"_s); });
-    return pem.join(QString());
+    sign(folder, u"release"_s, name);
+    return publicKey;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "HttpServer.h"
 #include "ProgramFixture.h"
+#include "ReleaseSigning.h"
 
 #include <QProcess>
 #include <QProgressBar>
@@ -16,33 +17,18 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QByteArray openssl(const QStringList &arguments, const QString &folder)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(u"openssl"_s, arguments);
-    if (!process.waitForFinished(30'000) || process.exitCode() != 0)
-        qWarning("openssl %s: %s", qPrintable(arguments.join(u' ')), process.readAllStandardError().constData());
-    return process.readAllStandardOutput();
-}
-
 /// The vendor's release in @p folder: the installer @p name, a script that writes its arguments
 /// into @p marker, its signature, and the public key as velkaro.ini holds it. The stand-in for
 /// pkexec, the same script, beside it.
 QString makeRelease(const QString &folder, const QString &name, const QString &marker)
 {
-    openssl({ u"genpkey"_s, u"-algorithm"_s, u"ed25519"_s, u"-out"_s, u"release.key"_s }, folder);
+    const QString publicKey = makeKeyPair(folder, u"release"_s);
     const QByteArray script = "#!/bin/sh\necho \"$@\" > '" + marker.toUtf8() + "'\n";
     writeFile(folder + u'/' + name, script);
     writeFile(folder + u"/pkexec"_s, script);
     QFile::setPermissions(folder + u"/pkexec"_s, QFile::ReadOwner | QFile::ExeOwner);
-    openssl({ u"pkeyutl"_s, u"-sign"_s, u"-rawin"_s, u"-inkey"_s, u"release.key"_s, u"-in"_s, name, u"-out"_s,
-              name + u".sig"_s },
-            folder);
-    QStringList pem = QString::fromLatin1(openssl({ u"pkey"_s, u"-in"_s, u"release.key"_s, u"-pubout"_s }, folder))
-                          .split(u'\n', Qt::SkipEmptyParts);
-    pem.removeIf([](const QString &line) { return line.startsWith(u"-----"_s); });
-    return pem.join(QString());
+    sign(folder, u"release"_s, name);
+    return publicKey;
 }
 
 AppConfig serverConfig(const TempFolders &folders, const HttpServer &server, const QString &publicKey)
