@@ -65,7 +65,7 @@ void scan(QLineEdit *field, const QString &barcode)
 void closeAShift(Program &p)
 {
     scan(p.control<QLineEdit>(u"Edit1"_s), u"0123000000109942"_s);
-    p.control<QPushButton>(u"LMDButton1"_s)->click();
+    QTest::mouseClick(p.control<QPushButton>(u"LMDButton1"_s), Qt::LeftButton);
     QVERIFY(p.messenger.errors.isEmpty());
     QCOMPARE(p.context.data.salesHistory.rowCount(), 3);
 }
@@ -86,7 +86,7 @@ void waitForBackups(const Program &p)
 RestoreDialog *openRestoreDialog(Program &p)
 {
     unlock(p);
-    p.control<QPushButton>(u"restoreBackupButton"_s)->click();
+    QTest::mouseClick(p.control<QPushButton>(u"restoreBackupButton"_s), Qt::LeftButton);
     auto *dialog = p.window->findChild<RestoreDialog *>(u"RestoreDialog"_s);
     if (!dialog)
         return nullptr;
@@ -96,6 +96,13 @@ RestoreDialog *openRestoreDialog(Program &p)
         },
         20'000);
     return listed ? dialog : nullptr;
+}
+
+/// A click on @p row of the list, as the owner picks an archive.
+void chooseRow(QTableWidget *list, int row)
+{
+    list->scrollToItem(list->item(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row, 0)).center());
 }
 
 int rowOfKind(const QTableWidget *list, const QString &caption)
@@ -152,7 +159,7 @@ void TestBackups::closingAndDayStartTakeArchives()
         // A clearing keeps the count before it for its undo: that table goes into the archive too.
         scan(p.control<QLineEdit>(u"Edit1"_s), u"0123000000109942"_s);
         scan(p.control<QLineEdit>(u"Edit1"_s), u"0123000000209942"_s);
-        p.control<QPushButton>(u"Button3"_s)->click();
+        QTest::mouseClick(p.control<QPushButton>(u"Button3"_s), Qt::LeftButton);
         QVERIFY(QFileInfo::exists(folders.dataPath(u"trexonbackup.zel"_s)));
         closeAShift(p);
         // The operator does not wait for it.
@@ -205,8 +212,8 @@ void TestBackups::resetThenRestoreBringsTheAgencyBack()
         unlock(p);
         p.messenger.nextAnswer = true;
         auto *reset = p.control<QPushButton>(u"Button9"_s);
-        reset->click();
-        reset->click();
+        QTest::mouseClick(reset, Qt::LeftButton);
+        QTest::mouseClick(reset, Qt::LeftButton);
         QVERIFY2(p.messenger.errors.isEmpty(), qPrintable(p.messenger.errors.join(u'\n')));
         QCOMPARE(archives(backupsOf(folders), u"beforereset"_s).size(), 1);
         QVERIFY(!QFileInfo::exists(folders.dataPath(u"trexon.zel"_s)));
@@ -223,7 +230,7 @@ void TestBackups::resetThenRestoreBringsTheAgencyBack()
     QVERIFY(row >= 0);
     QCOMPARE(list->item(row, 3)->text(), u"2"_s); // two packs counted then
     QCOMPARE(list->item(row, 7)->text(), u"ΕΝΤΑΞΕΙ"_s);
-    list->setCurrentCell(row, 0);
+    chooseRow(list, row);
     after.messenger.nextAnswer = true;
     after.messenger.messages.clear();
     QTest::mouseClick(dialog->findChild<QPushButton *>(u"restoreButton"_s), Qt::LeftButton);
@@ -264,7 +271,7 @@ void TestBackups::damagedArchiveChangesNothing()
     const int row = rowOfKind(list, u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s);
     QVERIFY(row >= 0);
     QCOMPARE(list->item(row, 7)->text(), u"ΧΑΛΑΣΜΕΝΟ"_s);
-    list->setCurrentCell(row, 0);
+    chooseRow(list, row);
     QVERIFY(!dialog->findChild<QPushButton *>(u"restoreButton"_s)->isEnabled());
 
     // Even when asked directly: refused before anything is written.
@@ -318,8 +325,8 @@ void TestBackups::unwritableFolderStopsTheResetAndIsShown()
     unlock(p);
     p.messenger.nextAnswer = true;
     auto *reset = p.control<QPushButton>(u"Button9"_s);
-    reset->click();
-    reset->click();
+    QTest::mouseClick(reset, Qt::LeftButton);
+    QTest::mouseClick(reset, Qt::LeftButton);
     QCOMPARE(p.messenger.errors.size(), 1);
     QVERIFY2(p.messenger.errors.first().contains(
                  u"Η ΑΡΧΙΚΟΠΟΙΗΣΗ ΔΕΝ ΕΓΙΝΕ: ΔΕΝ ΓΡΑΦΤΗΚΕ ΑΝΤΙΓΡΑΦΟ ΑΣΦΑΛΕΙΑΣ ΤΩΝ ΔΕΔΟΜΕΝΩΝ, ΟΠΟΤΕ ΔΕΝ ΔΙΑΓΡΑΦΗΚΕ "
@@ -363,7 +370,7 @@ void TestBackups::commandLine()
     {
         Program p(folders);
         scan(p.control<QLineEdit>(u"Edit1"_s), u"0123000000209942"_s);
-        p.control<QPushButton>(u"Button3"_s)->click();
+        QTest::mouseClick(p.control<QPushButton>(u"Button3"_s), Qt::LeftButton);
         QVERIFY(QFileInfo::exists(folders.dataPath(u"trexonbackup.zel"_s)));
         scan(p.control<QLineEdit>(u"Edit1"_s), u"0123000000309942"_s);
     }

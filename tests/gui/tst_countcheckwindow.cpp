@@ -53,10 +53,10 @@ void closeFirstShiftAndClear(Program &p)
 {
     scan(p, u"0123000000109942"_s);
     scan(p, u"0123000000209942"_s);
-    p.control<QPushButton>(u"LMDButton1"_s)->click();
+    QTest::mouseClick(p.control<QPushButton>(u"LMDButton1"_s), Qt::LeftButton);
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(p.context.data.salesHistory.rowCount(), 3);
-    p.control<QPushButton>(u"Button3"_s)->click();
+    QTest::mouseClick(p.control<QPushButton>(u"Button3"_s), Qt::LeftButton);
 }
 
 } // namespace
@@ -107,7 +107,7 @@ void TestCountCheckWindow::missedPackBeforeClosing()
         QCOMPARE(go->text(), u"ΣΥΝΕΧΕΙΑ"_s);
         QTest::mouseClick(proceed ? go : cancel, Qt::LeftButton);
     });
-    p.control<QPushButton>(u"LMDButton1"_s)->click();
+    QTest::mouseClick(p.control<QPushButton>(u"LMDButton1"_s), Qt::LeftButton);
 
     QVERIFY(shown->opened);
     QCOMPARE(shown->title, u"ΕΛΕΓΧΟΣ ΜΕΤΡΗΣΗΣ"_s);
@@ -144,7 +144,7 @@ void TestCountCheckWindow::nothingFoundClosesWithoutAWindow()
             dialog->close();
         }
     });
-    p.control<QPushButton>(u"LMDButton1"_s)->click();
+    QTest::mouseClick(p.control<QPushButton>(u"LMDButton1"_s), Qt::LeftButton);
     // No window ran an event loop: the timer fires only now.
     QCoreApplication::processEvents();
     QVERIFY(!*opened);
@@ -170,7 +170,7 @@ void TestCountCheckWindow::salesOverTheLimit()
         *rows = rowsOf(dialog);
         QTest::mouseClick(dialog->findChild<QPushButton *>(u"countCheckContinue"_s), Qt::LeftButton);
     });
-    p.control<QPushButton>(u"LMDButton1"_s)->click();
+    QTest::mouseClick(p.control<QPushButton>(u"LMDButton1"_s), Qt::LeftButton);
     QCOMPARE(*rows, QStringList {u"ΠΩΛΗΣΕΙΣ ΠΑΝΩ ΑΠΟ ΤΟ ΟΡΙΟ |  | ΟΡΙΟ ΠΩΛΗΣΕΩΝ ΒΑΡΔΙΑΣ: 150,50 |  |  |  | 200"_s});
     // Shown, not refused.
     QCOMPARE(p.context.data.salesHistory.rowCount(), 4);
@@ -197,7 +197,7 @@ void TestCountCheckWindow::buttonWhileCounting()
         QVERIFY(!dialog->findChild<QPushButton *>(u"countCheckContinue"_s));
         QTest::mouseClick(dialog->findChild<QPushButton *>(u"countCheckClose"_s), Qt::LeftButton);
     });
-    button->click();
+    QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(*rows, (QStringList {u"0000001"_s, u"0000002"_s}));
     QVERIFY(summary->startsWith(u"Η ΜΕΤΡΗΣΗ ΩΣ ΤΩΡΑ ΣΕ ΣΧΕΣΗ ΜΕ ΤΗΝ ΤΕΛΕΥΤΑΙΑ ΚΑΤΑΧΩΡΗΣΗ ΠΩΛΗΣΕΩΝ."_s));
     QVERIFY(summary->contains(u"ΠΑΚΕΤΑ ΠΟΥ ΔΕΝ ΜΕΤΡΗΘΗΚΑΝ: 2. ΘΑ ΜΕΤΡΗΘΟΥΝ ΩΣ ΠΩΛΗΣΕΙΣ 400 ΕΥΡΩ"_s));
@@ -205,7 +205,7 @@ void TestCountCheckWindow::buttonWhileCounting()
     // Both counted: a message instead of the window.
     scan(p, u"0123000000109942"_s);
     scan(p, u"0123000000209942"_s);
-    button->click();
+    QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(p.messenger.messages,
              QStringList {u"Ο ΕΛΕΓΧΟΣ ΔΕΝ ΒΡΗΚΕ ΤΙΠΟΤΑ: ΚΑΘΕ ΠΑΚΕΤΟ ΤΗΣ ΤΕΛΕΥΤΑΙΑΣ ΚΑΤΑΧΩΡΗΣΗΣ ΕΙΝΑΙ ΜΕΤΡΗΜΕΝΟ Ή "
                           u"ΚΛΕΙΣΤΟ Ή ΕΦΥΓΕ ΜΕ ΚΑΤΑΓΡΑΦΗ."_s});
