@@ -1,0 +1,438 @@
+// Start-up: the time from starting a process to the first painted frame of its window, and the
+// peak memory of the process, for the real program's start on data folders of an empty, one,
+// ten and a hundred times a busy shop's agency, beside a bare Qt window with the same tabs built
+// in the same tree; and the opening of the statistics tab. Every figure comes from a fresh child
+// process (this program run with --child), started under QT_QPA_PLATFORM=offscreen; the parent
+// measures the wall time until the child reports its first paint on standard output.
+//
+//   velkaro-startup-bench [--runs N] [--sizes 0,1,10,100] [--statistics-size 10]
+//   velkaro-startup-bench --prepare FOLDER FACTOR   (a data folder to profile one start on)
+
+#include "GeneratedAgency.h"
+
+#include "app/AppContext.h"
+#include "app/Startup.h"
+#include "app/ui/AgencyNumberDialog.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/NoticeWindow.h"
+#include "app/ui/SingleInstance.h"
+#include "seams/Firewall.h"
+#include "seams/Messenger.h"
+#include "seams/ui/QtLinePrinter.h"
+#include "seams/ui/WaveSounds.h"
+#include "store/AppConfig.h"
+#include "store/Settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QProcess>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The child: one start, reported on standard output
+
+/// The peak resident size of this process so far, in KiB.
+long peakKiB()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+void report(const char *what, double value)
+{
+    std::printf("%s %.3f\n", what, value);
+    std::fflush(stdout);
+}
+
+/// Messages go to standard error: a box would wait for a click that never comes.
+class QuietMessenger : public Messenger
+{
+public:
+    void message(const QString &text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
+    void error(const QString &text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
+    bool ask(const QString &, const QString &, const QString &, bool) override { return false; }
+};
+
+class NoFirewall : public Firewall
+{
+public:
+    FirewallResult allowProgram(const QString &, const QString &) override { return {}; }
+};
+
+/// Calls @p then once, after the event that brought the first paint of a widget for which
+/// @p counts is true has been handled whole (the window's other widgets paint in the same pass).
+class FirstPaint : public QObject
+{
+public:
+    FirstPaint(std::function<bool(QWidget *)> counts, std::function<void()> then)
+        : m_counts(std::move(counts))
+        , m_then(std::move(then))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_done && event->type() == QEvent::Paint && watched->isWidgetType()
+            && m_counts(static_cast<QWidget *>(watched))) {
+            m_done = true;
+            qApp->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, m_then, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<bool(QWidget *)> m_counts;
+    std::function<void()> m_then;
+    bool m_done = false;
+};
+
+/// Calls @p then after every event that brought a paint of a widget for which @p counts is true,
+/// once that event has been handled whole.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(std::function<bool(QWidget *)> counts, std::function<void()> then)
+        : m_counts(std::move(counts))
+        , m_then(std::move(then))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && m_counts(static_cast<QWidget *>(watched)))
+            QMetaObject::invokeMethod(this, m_then, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<bool(QWidget *)> m_counts;
+    std::function<void()> m_then;
+};
+
+/// After the first paint: the peak memory then, and again once deferred work has had
+/// @p settleMs; then @p next (or the end of the run).
+void afterFirstPaint(QWidget *window, int settleMs, std::function<void()> next = {})
+{
+    auto *painted = new FirstPaint([window](QWidget *w) { return w->window() == window; },
+                                   [settleMs, next] {
+                                       report("painted", 0);
+                                       report("peak-at-paint", peakKiB() / 1024.0);
+                                       QTimer::singleShot(settleMs, qApp, [next] {
+                                           report("peak-settled", peakKiB() / 1024.0);
+                                           if (next)
+                                               next();
+                                           else
+                                               QCoreApplication::exit(0);
+                                       });
+                                   });
+    painted->setParent(qApp);
+}
+
+/// The bare window: the main window's frame and tab captions, each tab an empty table view.
+int runBare(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    auto *tabs = new QTabWidget(&window);
+    for (const QString &caption : { u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s, u"ΑΝΟΙΧΤΑ ΠΑΚΕΤΑ"_s, u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s,
+                                    u"ΙΣΤΟΡΙΚΟ"_s, u"ΣΤΑΤΙΣΤΙΚΑ"_s, u"ΡΥΘΜΙΣΕΙΣ"_s })
+        tabs->addTab(new QTableView, caption);
+    tabs->setCurrentIndex(1);
+    window.setCentralWidget(tabs);
+    window.setFixedSize(999, 725);
+    afterFirstPaint(&window, 2000);
+    window.show();
+    return QApplication::exec();
+}
+
+/// The program's start as its main() does it, on @p dataDir. No vendor server and no mail relay
+/// are set, so nothing leaves the machine.
+int runProgram(int argc, char *argv[], const QString &dataDir, const QString &exchangeDir, bool openStatistics)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"Velkaro"_s);
+    AppConfig config = AppConfig::defaults();
+    config.dataDir = dataDir;
+    config.exchangeDir = exchangeDir;
+    config.configFile = dataDir + u"velkaro.ini"_s;
+    config.serverHost.clear();
+    config.mailHost.clear();
+
+    SingleInstance instance(config.dataDir);
+    if (!instance.claim({}))
+        return 1;
+    QuietMessenger messenger;
+    WaveSounds sounds;
+    Clock clock;
+    QtLinePrinter printer;
+    NoFirewall firewall;
+    AppContext context(config, messenger, sounds, clock, printer, firewall);
+
+    const StartupResult startup = Startup::run(context);
+    MainWindow window(context, startup);
+    NoticeWindow notice;
+    AgencyNumberDialog agencyNumber(messenger, [&context](const QString &number) {
+        context.data.settings.setValue(SettingsRow::AgencyNumber, number);
+        return context.settingsEditing.save(context.messenger);
+    });
+    notice.setAttribute(Qt::WA_QuitOnClose, false);
+    agencyNumber.setAttribute(Qt::WA_QuitOnClose, false);
+    window.setAgencyNumberDialog(&agencyNumber);
+    window.setNoticeWindow(&notice);
+
+    std::function<void()> next;
+    if (openStatistics) {
+        next = [&window] {
+            auto *tabs = window.findChild<QTabWidget *>(u"LMDPageControl1"_s);
+            int index = -1;
+            for (int i = 0; tabs && i < tabs->count(); ++i) {
+                if (tabs->tabText(i) == u"ΣΤΑΤΙΣΤΙΚΑ"_s)
+                    index = i;
+            }
+            if (index < 0) {
+                std::fprintf(stderr, "no statistics tab\n");
+                QCoreApplication::exit(1);
+                return;
+            }
+            QWidget *page = tabs->widget(index);
+            // The charts paint through their graphics scenes, which may paint again once their
+            // layout settles: the time is taken when the last paint of the tab has been done.
+            auto *sinceChange = new QElapsedTimer;
+            auto *lastPaintDone = new double(-1);
+            auto *painted = new PaintWatch([page](QWidget *w) { return w == page || page->isAncestorOf(w); },
+                                           [sinceChange, lastPaintDone] {
+                                               *lastPaintDone = double(sinceChange->nsecsElapsed()) / 1e6;
+                                           });
+            painted->setParent(qApp);
+            QTimer::singleShot(1000, qApp, [lastPaintDone, sinceChange] {
+                report("statistics", *lastPaintDone);
+                delete lastPaintDone;
+                delete sinceChange;
+                QCoreApplication::exit(0);
+            });
+            sinceChange->start();
+            tabs->setCurrentIndex(index);
+        };
+    }
+    afterFirstPaint(&window, 2000, next);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
+    window.show();
+    const int code = QApplication::exec();
+    context.backups.waitUntilDone(60'000);
+    return code;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The parent
+
+struct Run
+{
+    double paintMs = -1;
+    double peakAtPaintMiB = -1;
+    double peakSettledMiB = -1;
+    double statisticsMs = -1;
+};
+
+/// Starts this program as a child with @p arguments and reads its reports.
+Run runChild(const QStringList &arguments)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    Run run;
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    QByteArray pending;
+    while (child.state() != QProcess::NotRunning || child.bytesAvailable() > 0) {
+        if (!child.bytesAvailable() && !child.waitForReadyRead(60'000))
+            break;
+        const qint64 arrived = clock.nsecsElapsed();
+        pending += child.readAll();
+        qsizetype end = 0;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QList<QByteArray> words = pending.left(end).split(' ');
+            pending.remove(0, end + 1);
+            const QByteArray what = words.value(0);
+            const double value = words.value(1).toDouble();
+            if (what == "painted")
+                run.paintMs = double(arrived) / 1e6;
+            else if (what == "peak-at-paint")
+                run.peakAtPaintMiB = value;
+            else if (what == "peak-settled")
+                run.peakSettledMiB = value;
+            else if (what == "statistics")
+                run.statisticsMs = value;
+        }
+    }
+    child.waitForFinished(60'000);
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        std::fprintf(stderr, "child %s ended with %d\n", qPrintable(arguments.join(u' ')), child.exitCode());
+    return run;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Medians
+{
+    double paintMs;
+    double peakAtPaintMiB;
+    double peakSettledMiB;
+    double statisticsMs;
+};
+
+Medians medians(const std::vector<Run> &runs)
+{
+    std::vector<double> paint, atPaint, settled, statistics;
+    for (const Run &run : runs) {
+        paint.push_back(run.paintMs);
+        atPaint.push_back(run.peakAtPaintMiB);
+        settled.push_back(run.peakSettledMiB);
+        statistics.push_back(run.statisticsMs);
+    }
+    return { median(paint), median(atPaint), median(settled), median(statistics) };
+}
+
+/// A data folder with the generated agency of @p factor times a busy shop (none for 0), after
+/// one shift closing, so that the statistics have a shift and an agency snapshot to show.
+QString prepareFolder(const QString &root, int factor)
+{
+    const QString dataDir = root + u"/x%1/Velkaro/"_s.arg(factor);
+    QDir().mkpath(dataDir);
+    QDir().mkpath(root + u"/x%1/tamiodata/"_s.arg(factor));
+    if (factor > 0) {
+        Agency agency(AgencySize::times(factor));
+        agency.store.setCloud(false, QString());
+        if (!agency.closing.close().closed)
+            std::fprintf(stderr, "the shift of the generated agency did not close\n");
+        const QDir generated(agency.store.dataDir());
+        for (const QString &name : generated.entryList(QDir::Files))
+            QFile::copy(generated.filePath(name), dataDir + name);
+    }
+    return dataDir;
+}
+
+QStringList programArguments(const QString &mode, const QString &root, int factor)
+{
+    return { u"--child"_s, mode, root + u"/x%1/Velkaro/"_s.arg(factor), root + u"/x%1/tamiodata/"_s.arg(factor) };
+}
+
+int runParent(const QStringList &arguments)
+{
+    int runs = 5;
+    QList<int> sizes { 0, 1, 10, 100 };
+    int statisticsSize = 10;
+    for (int i = 1; i + 1 < arguments.size(); i += 2) {
+        if (arguments[i] == u"--runs"_s) {
+            runs = std::max(1, arguments[i + 1].toInt());
+        } else if (arguments[i] == u"--sizes"_s) {
+            sizes.clear();
+            for (const QString &size : arguments[i + 1].split(u','))
+                sizes << size.toInt();
+        } else if (arguments[i] == u"--statistics-size"_s) {
+            statisticsSize = arguments[i + 1].toInt();
+        }
+    }
+
+    QTemporaryDir root;
+    if (!root.isValid())
+        return 1;
+    std::printf("Start to first paint under QT_QPA_PLATFORM=offscreen, medians of %d fresh processes each.\n",
+                runs);
+    std::printf("%-8s | %9s | %11s | %6s | %17s | %17s\n", "Data", "Bare (ms)", "Program (ms)", "Ratio",
+                "Bare peak (MiB)", "Program peak (MiB)");
+    std::printf("%-8s | %9s | %11s | %6s | %17s | %17s\n", "", "", "", "", "at paint/settled", "at paint/settled");
+    for (const int factor : sizes) {
+        prepareFolder(root.path(), factor);
+        // The first start of a folder writes what a first start writes and takes the day's
+        // backup; it warms the disk cache too. Not counted.
+        runChild(programArguments(u"program"_s, root.path(), factor));
+        std::vector<Run> bare;
+        std::vector<Run> program;
+        for (int i = 0; i < runs; ++i) {
+            bare.push_back(runChild({ u"--child"_s, u"bare"_s }));
+            program.push_back(runChild(programArguments(u"program"_s, root.path(), factor)));
+        }
+        const Medians b = medians(bare);
+        const Medians p = medians(program);
+        const QString label = factor == 0 ? u"empty"_s : u"%1x"_s.arg(factor);
+        std::printf("%-8s | %9.0f | %11.0f | %6.2f | %7.0f / %7.0f | %7.0f / %7.0f\n", qPrintable(label), b.paintMs,
+                    p.paintMs, p.paintMs / b.paintMs, b.peakAtPaintMiB, b.peakSettledMiB, p.peakAtPaintMiB,
+                    p.peakSettledMiB);
+        std::fflush(stdout);
+    }
+
+    if (statisticsSize > 0) {
+        if (!sizes.contains(statisticsSize)) {
+            prepareFolder(root.path(), statisticsSize);
+            runChild(programArguments(u"program"_s, root.path(), statisticsSize));
+        }
+        std::vector<Run> statistics;
+        for (int i = 0; i < runs; ++i)
+            statistics.push_back(runChild(programArguments(u"statistics"_s, root.path(), statisticsSize)));
+        std::printf("Opening ΣΤΑΤΙΣΤΙΚΑ at %dx, from the tab change until its last paint is done: %.1f ms\n", statisticsSize,
+                    medians(statistics).statisticsMs);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc >= 3 && qstrcmp(argv[1], "--child") == 0) {
+        if (qstrcmp(argv[2], "bare") == 0)
+            return runBare(argc, argv);
+        if (argc >= 5) {
+            return runProgram(argc, argv, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
+                              qstrcmp(argv[2], "statistics") == 0);
+        }
+        return 2;
+    }
+    QCoreApplication app(argc, argv);
+    // For profiling one start by hand: --prepare FOLDER FACTOR writes FOLDER/x<FACTOR>/Velkaro/,
+    // which "--child program FOLDER/x<FACTOR>/Velkaro/ FOLDER/x<FACTOR>/tamiodata/" then starts on.
+    if (argc == 4 && qstrcmp(argv[1], "--prepare") == 0) {
+        prepareFolder(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+        return 0;
+    }
+    return runParent(QCoreApplication::arguments());
+}
