@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -242,9 +243,26 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Reading (CBOR)
 
+/// The members of a table file as decoded, before they are checked against each other.
+struct DecodedMembers
+{
+    /// Checks the members against each other and moves them into @p content; false with
+    /// @p problem otherwise.
+    bool checkInto(Table::Content &content, QString *problem);
+
+    std::array<bool, memberNames.size()> m_seen {};
+    std::optional<int> m_rows;
+    std::optional<int> m_columns;
+    std::optional<QVector<int>> m_columnWidths;
+    std::optional<QVector<int>> m_rowHeights;
+    std::optional<QVector<QStringList>> m_texts;
+    QVector<ColourEntry> m_cellColours;
+    QVector<ColourEntry> m_rowColours;
+};
+
 /// Reads a CBOR table file in one pass. Members may come in any order, so everything that
 /// depends on the row and column counts is checked once the whole map has been read.
-class CborParser
+class CborParser : private DecodedMembers
 {
 public:
     explicit CborParser(const QByteArray &bytes)
@@ -270,14 +288,6 @@ private:
     QCborStreamReader m_reader;
     QString m_error;
     bool m_mapRead = false;
-    std::array<bool, memberNames.size()> m_seen {};
-    std::optional<int> m_rows;
-    std::optional<int> m_columns;
-    std::optional<QVector<int>> m_columnWidths;
-    std::optional<QVector<int>> m_rowHeights;
-    std::optional<QVector<QStringList>> m_texts;
-    QVector<ColourEntry> m_cellColours;
-    QVector<ColourEntry> m_rowColours;
 };
 
 /// Always false. A problem found where the data ran out or broke is reported as such: the
@@ -466,9 +476,12 @@ bool CborParser::readMember(Member member)
     return false;
 }
 
-/// Checks the members against each other and moves them into @p content.
-bool CborParser::check(Table::Content &content)
+bool DecodedMembers::checkInto(Table::Content &content, QString *problem)
 {
+    const auto fail = [problem](const QString &text) {
+        setError(problem, text);
+        return false;
+    };
     if (!m_seen[Format])
         return fail(QStringLiteral("not a table file (wrong format name)"));
     if (!m_seen[Version])
@@ -511,10 +524,16 @@ bool CborParser::check(Table::Content &content)
     }
     content.texts = std::move(*m_texts);
 
-    if (!placeColours(ColourList::Cells, m_cellColours, content, &m_error)
-        || !placeColours(ColourList::Rows, m_rowColours, content, &m_error))
+    if (!placeColours(ColourList::Cells, m_cellColours, content, problem)
+        || !placeColours(ColourList::Rows, m_rowColours, content, problem))
         return false;
     return true;
+}
+
+/// Checks the members against each other and moves them into @p content.
+bool CborParser::check(Table::Content &content)
+{
+    return checkInto(content, &m_error);
 }
 
 std::optional<Table::Content> CborParser::parse(QString *error)
@@ -561,6 +580,324 @@ bool CborParser::readMap()
     return true;
 }
 
+/// Reads the forms the program's own writer emits straight from the bytes: heads of definite
+/// length, the known members only, texts that are plain ASCII or UTF-8 that no decoder could read
+/// another way. The stream reader costs more per cell than building the cell's text does, and a
+/// table file is mostly cells. Anything else (another encoding, a damaged file) makes it give up
+/// without a reason; the stream reader then reads the file and words the error. A file it reads
+/// gives exactly the table the stream reader gives.
+class DirectDecoder : private DecodedMembers
+{
+public:
+    explicit DirectDecoder(QByteArrayView bytes)
+        : m_at(reinterpret_cast<const uchar *>(bytes.data()))
+        , m_end(m_at + bytes.size())
+    { }
+
+    std::optional<Table::Content> decode();
+
+private:
+    enum MajorType : uchar { Unsigned = 0, Text = 3, Array = 4, Map = 5, Tag = 6 };
+
+    bool head(MajorType type, quint64 *value);
+    bool whole(quint64 max, int *value);
+    bool array(quint64 maxLength, qsizetype *length);
+    bool text(QString *out);
+    bool name(Member *member);
+    bool member(Member member);
+    bool extents(std::optional<QVector<int>> &extents, int maxLength);
+    bool cells();
+    bool colours(ColourList list);
+
+    /// The text of a short cell met before in this file, shared by the cells that repeat it
+    /// (dates, games, values, states): one text in memory instead of one per cell.
+    struct SharedText
+    {
+        static constexpr qsizetype MaxSize = 48;
+        const uchar *bytes = nullptr;
+        qsizetype size = 0;
+        QString text;
+    };
+    static constexpr size_t SharedSlots = 4096;
+    static size_t sharedSlot(const uchar *bytes, qsizetype size)
+    {
+        quint32 hash = 2166136261u; // FNV-1a
+        for (qsizetype i = 0; i < size; ++i)
+            hash = (hash ^ bytes[i]) * 16777619u;
+        return hash & (SharedSlots - 1);
+    }
+    bool decodeText(const uchar *bytes, qsizetype size, QString *out);
+
+    const uchar *m_at;
+    const uchar *m_end;
+    std::vector<SharedText> m_shared = std::vector<SharedText>(SharedSlots);
+};
+
+/// A head of @p type with a definite value or length.
+bool DirectDecoder::head(MajorType type, quint64 *value)
+{
+    if (m_at == m_end || (*m_at >> 5) != type)
+        return false;
+    const uchar info = *m_at & 0x1f;
+    if (info < 24) {
+        *value = info;
+        ++m_at;
+        return true;
+    }
+    if (info > 27)
+        return false; // reserved, or an indefinite length
+    const qsizetype size = qsizetype(1) << (info - 24);
+    if (m_end - m_at - 1 < size)
+        return false;
+    const uchar *bytes = m_at + 1;
+    quint64 read = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        read = (read << 8) | bytes[i];
+    *value = read;
+    m_at += 1 + size;
+    return true;
+}
+
+bool DirectDecoder::whole(quint64 max, int *value)
+{
+    quint64 read = 0;
+    if (!head(Unsigned, &read) || read > max)
+        return false;
+    *value = int(read);
+    return true;
+}
+
+bool DirectDecoder::array(quint64 maxLength, qsizetype *length)
+{
+    quint64 read = 0;
+    // Each entry takes at least a byte: a longer length cannot be true.
+    if (!head(Array, &read) || read > maxLength || read > quint64(m_end - m_at))
+        return false;
+    *length = qsizetype(read);
+    return true;
+}
+
+/// Length in bytes of the UTF-8 sequence at @p at (1 to 4), or 0 where a decoder might read
+/// it otherwise: broken, overlong, a surrogate, beyond U+10FFFF, or a noncharacter.
+qsizetype utf8SequenceLength(const uchar *at, const uchar *end)
+{
+    const uchar lead = at[0];
+    qsizetype length = 0;
+    char32_t point = 0;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+        point = lead & 0x1f;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        point = lead & 0x0f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        point = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (end - at < length)
+        return 0;
+    for (qsizetype i = 1; i < length; ++i) {
+        if ((at[i] & 0xc0) != 0x80)
+            return 0;
+        point = (point << 6) | (at[i] & 0x3f);
+    }
+    const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (point < smallest || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)
+        || (point >= 0xfdd0 && point <= 0xfdef) || (point & 0xfffe) == 0xfffe)
+        return 0;
+    return length;
+}
+
+bool DirectDecoder::text(QString *out)
+{
+    quint64 length = 0;
+    if (!head(Text, &length) || length > quint64(m_end - m_at))
+        return false;
+    const auto *bytes = m_at;
+    const qsizetype size = qsizetype(length);
+    m_at += size;
+    if (size == 0) {
+        *out = QString();
+        return true;
+    }
+    SharedText *shared = nullptr;
+    if (size <= SharedText::MaxSize) {
+        shared = &m_shared[sharedSlot(bytes, size)];
+        if (shared->size == size && std::memcmp(shared->bytes, bytes, size_t(size)) == 0) {
+            *out = shared->text;
+            return true;
+        }
+    }
+    if (!decodeText(bytes, size, out))
+        return false;
+    if (shared)
+        *shared = { bytes, size, *out };
+    return true;
+}
+
+bool DirectDecoder::decodeText(const uchar *bytes, qsizetype size, QString *out)
+{
+    qsizetype i = 0;
+    while (i < size && bytes[i] < 0x80)
+        ++i;
+    const char *chars = reinterpret_cast<const char *>(bytes);
+    if (i == size) {
+        *out = QString::fromLatin1(chars, size);
+        return true;
+    }
+    // A byte-order mark in front: some versions of the stream reader drop it, so it is left to it.
+    if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+        return false;
+    while (i < size) {
+        if (bytes[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const qsizetype sequence = utf8SequenceLength(bytes + i, bytes + size);
+        if (sequence == 0)
+            return false;
+        i += sequence;
+    }
+    *out = QString::fromUtf8(chars, size);
+    return true;
+}
+
+/// A member name this version knows.
+bool DirectDecoder::name(Member *member)
+{
+    quint64 length = 0;
+    if (!head(Text, &length) || length > quint64(m_end - m_at))
+        return false;
+    const QLatin1StringView read(reinterpret_cast<const char *>(m_at), qsizetype(length));
+    const auto found = std::find(memberNames.begin(), memberNames.end(), read);
+    if (found == memberNames.end())
+        return false;
+    m_at += length;
+    *member = Member(found - memberNames.begin());
+    return true;
+}
+
+bool DirectDecoder::extents(std::optional<QVector<int>> &extents, int maxLength)
+{
+    qsizetype length = 0;
+    if (!array(quint64(maxLength), &length))
+        return false;
+    QVector<int> read(length);
+    for (qsizetype i = 0; i < length; ++i) {
+        if (!whole(MaxExtent, &read[i]))
+            return false;
+    }
+    extents = std::move(read);
+    return true;
+}
+
+bool DirectDecoder::cells()
+{
+    qsizetype rows = 0;
+    if (!array(MaxRows, &rows))
+        return false;
+    QVector<QStringList> texts;
+    texts.reserve(rows);
+    for (qsizetype r = 0; r < rows; ++r) {
+        qsizetype columns = 0;
+        if (!array(MaxColumns, &columns))
+            return false;
+        QStringList row(columns);
+        for (QString &cell : row) {
+            if (!text(&cell))
+                return false;
+        }
+        texts.append(std::move(row));
+    }
+    m_texts = std::move(texts);
+    return true;
+}
+
+bool DirectDecoder::colours(ColourList list)
+{
+    qsizetype length = 0;
+    if (!array(quint64(maxEntries(list)), &length))
+        return false;
+    QVector<ColourEntry> &entries = list == ColourList::Cells ? m_cellColours : m_rowColours;
+    entries.reserve(length);
+    for (qsizetype i = 0; i < length; ++i) {
+        qsizetype size = 0;
+        ColourEntry entry { i, 0, 0, QString() };
+        if (!array(quint64(entrySize(list)), &size) || size != entrySize(list) || !whole(MaxRows, &entry.row)
+            || (list == ColourList::Cells && !whole(MaxColumns, &entry.column)) || !text(&entry.colour))
+            return false;
+        entries.append(std::move(entry));
+    }
+    return true;
+}
+
+bool DirectDecoder::member(Member member)
+{
+    quint64 version = 0;
+    QString format;
+    switch (member) {
+    case Format:
+        return text(&format) && format == FormatName;
+    case Version:
+        return head(Unsigned, &version) && version >= quint64(FirstCborVersion) && version <= quint64(FormatVersion);
+    case Rows:
+        m_rows.emplace();
+        return whole(MaxRows, &*m_rows);
+    case Columns:
+        m_columns.emplace();
+        return whole(MaxColumns, &*m_columns);
+    case ColumnWidths:
+        return extents(m_columnWidths, MaxColumns);
+    case RowHeights:
+        return extents(m_rowHeights, MaxRows);
+    case Cells:
+        return cells();
+    case CellColours:
+        return colours(ColourList::Cells);
+    case RowColours:
+        return colours(ColourList::Rows);
+    }
+    return false;
+}
+
+std::optional<Table::Content> DirectDecoder::decode()
+{
+    quint64 value = 0;
+    if (m_at != m_end && (*m_at >> 5) == Tag
+        && (!head(Tag, &value) || value != quint64(QCborKnownTags::Signature)))
+        return std::nullopt;
+    if (!head(Map, &value) || value > memberNames.size())
+        return std::nullopt;
+    for (quint64 i = 0; i < value; ++i) {
+        Member found {};
+        if (!name(&found) || m_seen[found])
+            return std::nullopt;
+        m_seen[found] = true;
+        if (!member(found))
+            return std::nullopt;
+    }
+    Table::Content content;
+    if (m_at != m_end || !checkInto(content, nullptr))
+        return std::nullopt;
+    return content;
+}
+
+} // namespace
+
+std::optional<Table::Content> Internal::decodeDirect(QByteArrayView bytes)
+{
+    return DirectDecoder(bytes).decode();
+}
+
+std::optional<Table::Content> Internal::parseWithStreamReader(const QByteArray &bytes, QString *error)
+{
+    return CborParser(bytes).parse(error);
+}
+
+namespace {
+
 /// Parses and checks a whole file; the table is not touched here.
 std::optional<Table::Content> parse(const QByteArray &bytes, QString *error)
 {
@@ -572,7 +909,9 @@ std::optional<Table::Content> parse(const QByteArray &bytes, QString *error)
     // A CBOR table file starts with a tag or a map, never with '{' (a text string in CBOR).
     if (trimmed.front() == '{')
         return parseJson(bytes, error);
-    return CborParser(bytes).parse(error);
+    if (std::optional<Table::Content> content = decodeDirect(bytes))
+        return content;
+    return parseWithStreamReader(bytes, error);
 }
 
 } // namespace

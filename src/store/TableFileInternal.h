@@ -7,6 +7,7 @@
 #include "store/TableFile.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QLatin1StringView>
 #include <QString>
 #include <QVector>
@@ -57,5 +58,11 @@ bool placeColours(ColourList list, QVector<ColourEntry> &entries, Table::Content
 
 /// Reads a file of the JSON version.
 std::optional<Table::Content> parseJson(const QByteArray &bytes, QString *error);
+
+/// The two readers of the CBOR versions, which TableFile::fromBytes uses in turn. The direct
+/// decoder reads the forms the program's writer emits, and declines anything else (nothing,
+/// without a reason); the stream reader reads every valid file and words every error.
+std::optional<Table::Content> decodeDirect(QByteArrayView bytes);
+std::optional<Table::Content> parseWithStreamReader(const QByteArray &bytes, QString *error);
 
 } // namespace TableFile::Internal
