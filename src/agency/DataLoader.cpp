@@ -121,7 +121,10 @@ bool DataLoader::loadTable(Table &table, const QString &filePath, LoadReport &re
     return true;
 }
 
-std::optional<QStringList> DataLoader::loadLines(const QString &filePath, LoadReport &report)
+namespace {
+
+/// The bytes of a text file; std::nullopt when missing or unreadable (reported).
+std::optional<QByteArray> readTextFile(const QString &filePath, LoadReport &report)
 {
     QFile file(filePath);
     if (!file.exists())
@@ -130,14 +133,40 @@ std::optional<QStringList> DataLoader::loadLines(const QString &filePath, LoadRe
         reportUnreadable(report, filePath, file.errorString(), Unreadable::ReadError);
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         const QString reason = file.errorString();
         file.close();
         reportUnreadable(report, filePath, reason, Unreadable::ReadError);
         return std::nullopt;
     }
-    return DataStore::bytesToLines(bytes);
+    return bytes;
+}
+
+} // namespace
+
+std::optional<QStringList> DataLoader::loadLines(const QString &filePath, LoadReport &report)
+{
+    if (const std::optional<QByteArray> bytes = readTextFile(filePath, report))
+        return DataStore::bytesToLines(*bytes);
+    return std::nullopt;
+}
+
+std::optional<QString> DataLoader::loadText(const QString &filePath, LoadReport &report)
+{
+    const std::optional<QByteArray> bytes = readTextFile(filePath, report);
+    if (!bytes)
+        return std::nullopt;
+    // The lines as loadLines() reads them, joined with CR LF, made in place in one text: the
+    // registry is one line of many thousand entries, which a list of lines would copy twice.
+    QString text = QString::fromUtf8(*bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(u"\r\n"_s, u"\n"_s);
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    text.replace(u"\n"_s, u"\r\n"_s);
+    return text;
 }
 
 void DataLoader::loadTablesAndTexts()
@@ -183,8 +212,8 @@ void DataLoader::loadSettingsTable()
 
 void DataLoader::loadRegistry()
 {
-    if (auto lines = loadLines(path(RegistryFile::descriptor().file), m_report))
-        m_data.registry = lines->join(u"\r\n"_s);
+    if (auto text = loadText(path(RegistryFile::descriptor().file), m_report))
+        m_data.registry = std::move(*text);
 }
 
 QStringList DataLoader::decipherSettings(Table &settingsTable, const TextCipher &crypt1)

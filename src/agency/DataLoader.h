@@ -55,6 +55,8 @@ public:
     static bool loadTable(Table &table, const QString &path, LoadReport &report);
     /// Reads one text file; std::nullopt when missing or unreadable (reported).
     static std::optional<QStringList> loadLines(const QString &path, LoadReport &report);
+    /// The lines of one text file joined with CR LF, as loadLines() would read them.
+    static std::optional<QString> loadText(const QString &path, LoadReport &report);
 
     /// Deciphers every cell of the settings table in place. A cell that cannot be deciphered
     /// keeps the stored text, so that a later save writes it back unchanged.

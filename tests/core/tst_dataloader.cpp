@@ -78,6 +78,8 @@ private slots:
     void settingsTableDecipheredAndUndecipherableKept();
     void sellingDirectionAndRegistry_data();
     void sellingDirectionAndRegistry();
+    void registryReadAsItsLines_data();
+    void registryReadAsItsLines();
     void closedPacksUpgrade_data();
     void closedPacksUpgrade();
     void catalogueWidenedOnlyFromThreeColumns();
@@ -362,6 +364,35 @@ void TestDataLoader::sellingDirectionAndRegistry()
     QCOMPARE(l.data.sellingDirection(), direction);
     QCOMPARE(l.data.registry, u"#A1B2C3"_s);
     QCOMPARE(l.data.mailLog.lines(), (QStringList {u"ΠΑΡΑΛΑΒΗ"_s, u"0123"_s}));
+}
+
+void TestDataLoader::registryReadAsItsLines_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("registry");
+    QTest::newRow("one line") << QByteArray("#A1B2C3D4") << u"#A1B2C3D4"_s;
+    QTest::newRow("one line ended") << QByteArray("#A1B2\r\n") << u"#A1B2"_s;
+    QTest::newRow("lines of either ending") << QByteArray("#A1\r\nB2\nC3\r\n") << u"#A1\r\nB2\r\nC3"_s;
+    QTest::newRow("empty lines kept, the last ending dropped") << QByteArray("#A1\r\n\r\n\n") << u"#A1\r\n\r\n"_s;
+    QTest::newRow("a carriage return alone stays") << QByteArray("#A1\rB2") << u"#A1\rB2"_s;
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf#A1\r\n") << u"#A1"_s;
+    QTest::newRow("Greek") << QByteArray("#ΑΒΓ\r\nΔ") << u"#ΑΒΓ\r\nΔ"_s;
+    QTest::newRow("empty file") << QByteArray() << QString();
+}
+
+void TestDataLoader::registryReadAsItsLines()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, registry);
+    TempFolders folders;
+    const QString path = folders.dataPath(RegistryFile::descriptor().file);
+    QVERIFY(writeFile(path, file));
+    Loaded l(folders);
+    QCOMPARE(l.data.registry, registry);
+    // The same text as the file's lines joined again.
+    LoadReport report;
+    QCOMPARE(l.data.registry, DataLoader::loadLines(path, report).value().join(u"\r\n"_s));
+    QVERIFY(report.isEmpty());
 }
 
 void TestDataLoader::closedPacksUpgrade_data()
