@@ -18,6 +18,7 @@ Table::Table(const QString &name, QObject *parent)
 void Table::reset(const QStringList &header, int dataRows)
 {
     emit aboutToReset();
+    ++m_textRevision;
     m_columns = int(header.size());
     m_columnWidths = QVector<int>(m_columns, DefaultColumnWidth);
     m_rows.clear();
@@ -50,12 +51,14 @@ void Table::setRowCount(int rows)
         return;
     if (rows > old) {
         emit rowsAboutToBeInserted(old, rows - 1);
+        ++m_textRevision;
         m_rows.reserve(rows);
         while (m_rows.size() < rows)
             m_rows.append(emptyRow());
         emit rowsInserted();
     } else {
         emit rowsAboutToBeRemoved(rows, old - 1);
+        ++m_textRevision;
         m_rows.resize(rows);
         emit rowsRemoved();
     }
@@ -67,6 +70,7 @@ void Table::setColumnCount(int columns)
     if (columns == m_columns)
         return;
     emit aboutToReset();
+    ++m_textRevision;
     for (Row &row : m_rows) {
         row.texts.resize(columns);
         row.encodedTexts.clear();
@@ -95,7 +99,14 @@ void Table::setCell(int column, int row, const QString &text)
     if (current == text)
         return;
     current = text;
-    m_rows[row].encodedTexts.clear();
+    Row &changed = m_rows[row];
+    // The running number in column 0 changes in every row below one that came or went: the
+    // rest of the row keeps its encoding, and only the number is encoded again.
+    if (column == 0 && !changed.encodedTexts.isEmpty())
+        changed.firstCellChanged = true;
+    else
+        changed.encodedTexts.clear();
+    ++m_textRevision;
     emit cellChanged(column, row);
 }
 
@@ -104,6 +115,26 @@ QStringList Table::rowTexts(int row) const
     if (row < 0 || row >= m_rows.size())
         return {};
     return m_rows[row].texts;
+}
+
+void Table::setNumber(int column, int row, qint64 number)
+{
+    if (!contains(column, row))
+        return;
+    // Compared digit by digit from the end, so that a cell already right costs no new text.
+    const QString &current = m_rows[row].texts[column];
+    qint64 rest = number;
+    qsizetype at = current.size();
+    bool same = number >= 0 && at > 0;
+    while (same && at > 0) {
+        same = current.at(--at) == QChar(u'0' + int(rest % 10));
+        rest /= 10;
+        if (rest == 0)
+            break;
+    }
+    if (same && at == 0 && rest == 0)
+        return;
+    setCell(column, row, QString::number(number));
 }
 
 bool Table::isPresent(int row) const
@@ -115,6 +146,7 @@ void Table::appendRow()
 {
     const int row = rowCount();
     emit rowsAboutToBeInserted(row, row);
+    ++m_textRevision;
     m_rows.append(emptyRow());
     emit rowsInserted();
 }
@@ -129,6 +161,7 @@ void Table::removeRow(int row)
     if (row < 0 || row >= m_rows.size())
         return;
     emit rowsAboutToBeRemoved(row, row);
+    ++m_textRevision;
     m_rows.removeAt(row);
     emit rowsRemoved();
 }
@@ -136,6 +169,7 @@ void Table::removeRow(int row)
 void Table::clearData()
 {
     emit aboutToReset();
+    ++m_textRevision;
     m_rows.resize(std::min<qsizetype>(m_rows.size(), 1));
     if (m_rows.isEmpty()) {
         Row head = emptyRow();
@@ -149,25 +183,46 @@ void Table::clearData()
 void Table::replaceDataRows(const QList<QStringList> &rows)
 {
     emit aboutToReset();
-    // A rebuilt table (a snapshot after a closing) mostly holds rows it held before, often at
-    // other places: their encoding is kept, so the next save encodes only the new ones.
-    QHash<QStringList, QByteArray> encoded;
-    for (qsizetype r = 1; r < m_rows.size(); ++r) {
-        Row &old = m_rows[r];
-        if (!old.encodedTexts.isEmpty())
-            encoded.insert(old.texts, std::move(old.encodedTexts));
-    }
-    m_rows.resize(std::min<qsizetype>(m_rows.size(), 1));
-    if (m_rows.isEmpty())
-        m_rows.append(emptyRow());
+    ++m_textRevision;
+    // A rebuilt table (a snapshot after a closing) mostly holds the rows it held before, in the
+    // same order, with a few changed, gone or new: the rows found where they were keep their
+    // encoding, so the next save encodes only the others. Matching by position (with a short
+    // look-ahead for a row gone or new) costs one comparison a row, where hashing every row
+    // cost more than encoding it again.
+    QVector<Row> old = std::move(m_rows);
+    m_rows.clear();
     m_rows.reserve(1 + std::max<qsizetype>(rows.size(), 1));
-    for (const QStringList &texts : rows) {
-        Row row = emptyRow();
-        for (int c = 0; c < m_columns && c < texts.size(); ++c)
-            row.texts[c] = texts[c];
-        if (!encoded.isEmpty()) {
-            if (const auto found = encoded.constFind(row.texts); found != encoded.cend())
-                row.encodedTexts = *found;
+    m_rows.append(old.isEmpty() ? emptyRow() : std::move(old[0]));
+    const qsizetype oldCount = old.size();
+    const auto fitted = [this](const QStringList &texts) {
+        if (texts.size() == m_columns)
+            return texts;
+        QStringList out = texts.mid(0, m_columns);
+        while (out.size() < m_columns)
+            out.append(QString());
+        return out;
+    };
+    qsizetype next = 1; // the old row expected at the next place
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        Row row;
+        row.texts = fitted(rows[i]);
+        const auto sameAt = [&](qsizetype o) { return o < oldCount && old[o].texts == row.texts; };
+        qsizetype found = -1;
+        for (qsizetype o = next; o < next + 3; ++o) {
+            if (sameAt(o)) {
+                found = o;
+                break;
+            }
+        }
+        if (found >= 0) {
+            row.encodedTexts = std::move(old[found].encodedTexts);
+            row.firstCellChanged = old[found].firstCellChanged;
+            row.encodedTail = old[found].encodedTail;
+            next = found + 1;
+        } else if (!(i + 1 < rows.size() && next < oldCount && old[next].texts == fitted(rows[i + 1]))) {
+            // A changed row takes the place of the old one; a new row (the next one is the old
+            // row expected here) takes none.
+            ++next;
         }
         m_rows.append(std::move(row));
     }
@@ -233,6 +288,19 @@ void Table::sortByColumn(int column)
         }
     }
 
+    // Rows already in order (the closed packs after one of them was taken out) stay as they
+    // are: a stable sort would not move them, and the views need no reset.
+    if (allNumeric) {
+        bool ordered = true;
+        for (qsizetype i = 1; i < count && ordered; ++i) {
+            if (!keys[i])
+                continue;
+            ordered = keys[i - 1] && *keys[i - 1] <= *keys[i];
+        }
+        if (ordered)
+            return;
+    }
+
     // Like the grid it replaces: numeric order when every filled cell is a number.
     QVector<qsizetype> order(count);
     for (qsizetype i = 0; i < count; ++i)
@@ -255,6 +323,7 @@ void Table::sortByColumn(int column)
     }
 
     emit aboutToReset();
+    ++m_textRevision;
     QVector<Row> sorted;
     sorted.reserve(m_rows.size());
     sorted.append(std::move(m_rows[0]));
@@ -365,6 +434,7 @@ Table::Content Table::content() const
 void Table::setContent(const Content &c)
 {
     emit aboutToReset();
+    ++m_textRevision;
     m_columns = std::max(c.columns, 0);
     m_columnWidths = c.columnWidths;
     m_columnWidths.resize(m_columns);

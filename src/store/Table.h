@@ -37,10 +37,17 @@ public:
     void setRowCount(int rows);
     void setColumnCount(int columns);
 
+    /// Changes whenever a text changes or rows or columns come or go (colours and sizes
+    /// aside): equal numbers mean the same texts, so a result computed from them still holds.
+    quint64 textRevision() const { return m_textRevision; }
+
     /// Empty text for a cell outside the table.
     QString cell(int column, int row) const;
     /// Writing outside the table is ignored.
     void setCell(int column, int row, const QString &text);
+    /// setCell() with the decimal text of @p number; a cell that already holds it is left
+    /// without making the text (renumbering thousands of rows changes only those that moved).
+    void setNumber(int column, int row, qint64 number);
     QStringList rowTexts(int row) const;
     /// True when the row exists and its column 0 is not empty.
     bool isPresent(int row) const;
@@ -101,12 +108,16 @@ public:
         /// The texts as the file writer last encoded them, empty once they change: a save
         /// then encodes only the rows that changed since the one before.
         QByteArray &encodedTexts;
+        /// Only the text of column 0 changed since encodedTexts was made: the cells from
+        /// column 1 on start at byte encodedTail of it and are still right.
+        bool &firstCellChanged;
+        qsizetype &encodedTail;
     };
     /// @p row must lie in [0, rowCount()).
     RowView rowView(int row) const
     {
         const Row &r = m_rows.at(row);
-        return { r.texts, r.colours, r.rowColour, r.height, r.encodedTexts };
+        return { r.texts, r.colours, r.rowColour, r.height, r.encodedTexts, r.firstCellChanged, r.encodedTail };
     }
 
 signals:
@@ -129,6 +140,8 @@ private:
         QString rowColour;
         int height = DefaultRowHeight;
         mutable QByteArray encodedTexts; // see RowView
+        mutable bool firstCellChanged = false;
+        mutable qsizetype encodedTail = 0;
     };
     Row emptyRow() const;
     bool contains(int column, int row) const;
@@ -138,4 +151,5 @@ private:
     QVector<Row> m_rows;
     QVector<int> m_columnWidths;
     int m_topRow = 1;
+    quint64 m_textRevision = 0;
 };

@@ -177,9 +177,9 @@ public:
     }
 
     /// Bytes encoded before, as they are.
-    void raw(const QByteArray &bytes)
+    void raw(QByteArrayView bytes)
     {
-        std::memcpy(room(bytes.size()), bytes.constData(), size_t(bytes.size()));
+        std::memcpy(room(bytes.size()), bytes.data(), size_t(bytes.size()));
         m_used += bytes.size();
     }
     qsizetype size() const { return m_used; }
@@ -976,15 +976,25 @@ QByteArray toBytes(const Table &table)
     writer.head(CborWriter::Array, quint64(rows));
     for (int r = 0; r < rows; ++r) {
         const Table::RowView row = table.rowView(r);
-        if (!row.encodedTexts.isEmpty()) {
+        if (!row.encodedTexts.isEmpty() && !row.firstCellChanged) {
             writer.raw(row.encodedTexts);
             continue;
         }
         const qsizetype start = writer.size();
         writer.head(CborWriter::Array, quint64(columns));
-        for (int c = 0; c < columns; ++c)
-            writer.text(c < row.texts.size() ? QStringView(row.texts.at(c)) : QStringView());
+        if (columns > 0)
+            writer.text(row.texts.isEmpty() ? QStringView() : QStringView(row.texts.at(0)));
+        const qsizetype tail = writer.size() - start;
+        if (!row.encodedTexts.isEmpty()) {
+            // Renumbered: the other cells as they were encoded.
+            writer.raw(QByteArrayView(row.encodedTexts).sliced(row.encodedTail));
+        } else {
+            for (int c = 1; c < columns; ++c)
+                writer.text(c < row.texts.size() ? QStringView(row.texts.at(c)) : QStringView());
+        }
         row.encodedTexts = writer.bytesFrom(start);
+        row.encodedTail = tail;
+        row.firstCellChanged = false;
     }
 
     writer.text(keyCellColours);

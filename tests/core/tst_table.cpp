@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -26,7 +27,11 @@ QStringList column(const Table &table, int c)
     return texts;
 }
 
+using TableChange = std::function<void(Table &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(TableChange)
 
 class TestTable : public QObject
 {
@@ -52,6 +57,10 @@ private slots:
     void resetSignalsBracketTheChange();
     void cellAndColourSignals();
     void contentRoundTrip();
+    void setNumber_data();
+    void setNumber();
+    void textRevisionFollowsTextChanges_data();
+    void textRevisionFollowsTextChanges();
 };
 
 void TestTable::resetGivesHeaderAndEmptyRows()
@@ -582,6 +591,90 @@ void TestTable::contentRoundTrip()
     // The copy is independent of the original.
     copy.setCell(0, 1, u"changed"_s);
     QCOMPARE(table.cell(0, 1), u"r1"_s);
+}
+
+void TestTable::setNumber_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<qint64>("number");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("same number") << u"7"_s << qint64(7) << u"7"_s;
+    QTest::newRow("empty") << QString() << qint64(7) << u"7"_s;
+    QTest::newRow("leading zero") << u"07"_s << qint64(7) << u"7"_s;
+    QTest::newRow("one digit more") << u"17"_s << qint64(7) << u"7"_s;
+    QTest::newRow("one digit fewer") << u"7"_s << qint64(17) << u"17"_s;
+    QTest::newRow("zero") << u"0"_s << qint64(0) << u"0"_s;
+    QTest::newRow("zero into empty") << QString() << qint64(0) << u"0"_s;
+    QTest::newRow("negative, same") << u"-3"_s << qint64(-3) << u"-3"_s;
+    QTest::newRow("negative over positive") << u"3"_s << qint64(-3) << u"-3"_s;
+    QTest::newRow("large") << u"123456789012"_s << qint64(123456789012) << u"123456789012"_s;
+    QTest::newRow("text") << u"α7"_s << qint64(7) << u"7"_s;
+}
+
+void TestTable::setNumber()
+{
+    // The cell reads the number afterwards, and only a real change is announced.
+    QFETCH(QString, before);
+    QFETCH(qint64, number);
+    QFETCH(QString, after);
+    Table table(u"t"_s);
+    fill(table, 2);
+    table.setCell(0, 2, before);
+    QSignalSpy changed(&table, &Table::cellChanged);
+    table.setNumber(0, 2, number);
+    QCOMPARE(table.cell(0, 2), after);
+    QCOMPARE(changed.count(), before == after ? 0 : 1);
+    table.setNumber(0, 9, number); // outside the table: nothing
+    QCOMPARE(table.rowCount(), 3);
+}
+
+void TestTable::textRevisionFollowsTextChanges_data()
+{
+    QTest::addColumn<TableChange>("change");
+    QTest::addColumn<bool>("textsChanged");
+    using Change = TableChange;
+
+    QTest::newRow("a cell") << Change([](Table &t) { t.setCell(1, 2, u"άλλο"_s); }) << true;
+    QTest::newRow("a cell, same text") << Change([](Table &t) { t.setCell(1, 2, u"c1-2"_s); }) << false;
+    QTest::newRow("a number") << Change([](Table &t) { t.setNumber(2, 2, 5); }) << true;
+    QTest::newRow("a cell colour") << Change([](Table &t) { t.setCellColour(1, 2, u"#ffff00"_s); }) << false;
+    QTest::newRow("a row colour") << Change([](Table &t) { t.setRowColour(2, Table::WindowColour); }) << false;
+    QTest::newRow("a width") << Change([](Table &t) { t.setColumnWidth(1, 99); }) << false;
+    QTest::newRow("a row added") << Change([](Table &t) { t.appendRow(); }) << true;
+    QTest::newRow("a row removed") << Change([](Table &t) { t.removeRow(1); }) << true;
+    QTest::newRow("a column added") << Change([](Table &t) { t.appendColumn(); }) << true;
+    QTest::newRow("rows fewer") << Change([](Table &t) { t.setRowCount(2); }) << true;
+    QTest::newRow("cleared") << Change([](Table &t) { t.clearData(); }) << true;
+    QTest::newRow("sorted into another order") << Change([](Table &t) { t.sortByColumn(1); }) << true;
+    QTest::newRow("sorted, already in order") << Change([](Table &t) {
+        t.setCell(2, 1, u"1"_s);
+        t.setCell(2, 2, u"2"_s);
+        t.setCell(2, 3, u"2"_s);
+        const quint64 before = t.textRevision();
+        QSignalSpy resets(&t, &Table::aboutToReset);
+        t.sortByColumn(2);
+        QCOMPARE(t.textRevision(), before);
+        QCOMPARE(resets.count(), 0);
+    }) << true; // by the cells set first
+    QTest::newRow("rows replaced, same texts") << Change([](Table &t) {
+        t.replaceDataRows({ t.rowTexts(1), t.rowTexts(2), t.rowTexts(3) });
+    }) << true;
+    QTest::newRow("new content") << Change([](Table &t) { t.setContent(t.content()); }) << true;
+    QTest::newRow("reset") << Change([](Table &t) { t.reset({ u"Α"_s }, 1); }) << true;
+}
+
+void TestTable::textRevisionFollowsTextChanges()
+{
+    // Whatever a computation read from the texts still holds while the revision stays.
+    QFETCH(TableChange, change);
+    QFETCH(bool, textsChanged);
+    Table table(u"t"_s);
+    fill(table, 3);
+    table.sortByColumn(1); // any reordering before the change is done now
+    const quint64 before = table.textRevision();
+    change(table);
+    QCOMPARE(table.textRevision() != before, textsChanged);
 }
 
 QTEST_GUILESS_MAIN(TestTable)

@@ -437,7 +437,8 @@ void TestTableFile::changesAfterASaveReachTheNextOne_data()
         t.setContent(other.content());
     });
     QTest::newRow("reset") << TableMaker([](Table &t) { t.reset({u"Α"_s}, 2); });
-    // A rebuilt table keeps the encoding of rows it held before, wherever they land.
+    // A rebuilt table keeps the encoding of the rows found where they were; every row must
+    // come out right wherever it lands.
     QTest::newRow("rows rebuilt in another order") << TableMaker([](Table &t) {
         QList<QStringList> rows;
         for (int r = t.rowCount() - 1; r >= 1; --r)
@@ -449,6 +450,63 @@ void TestTableFile::changesAfterASaveReachTheNextOne_data()
         rows[2][1] = u"Άλλη"_s;
         rows << QStringList {u"9999"_s, u"Καινούργιο"_s};
         t.replaceDataRows(rows);
+    });
+    QTest::newRow("rows rebuilt, one gone in the middle") << TableMaker([](Table &t) {
+        QList<QStringList> rows;
+        for (int r = 1; r < t.rowCount(); ++r) {
+            if (r != 2)
+                rows << t.rowTexts(r);
+        }
+        t.replaceDataRows(rows);
+    });
+    QTest::newRow("rows rebuilt, one new in the middle, the next changed") << TableMaker([](Table &t) {
+        QList<QStringList> rows;
+        for (int r = 1; r < t.rowCount(); ++r) {
+            rows << t.rowTexts(r);
+            if (r == 1)
+                rows << QStringList {u"5555"_s, u"Νέο"_s};
+            if (r == 2)
+                rows.last()[0] = u"7777"_s;
+        }
+        t.replaceDataRows(rows);
+    });
+    QTest::newRow("rows rebuilt with more and fewer columns") << TableMaker([](Table &t) {
+        QStringList longer = t.rowTexts(1);
+        longer << u"πέρα από τις στήλες"_s;
+        t.replaceDataRows({longer, t.rowTexts(2).mid(0, 1), t.rowTexts(3)});
+    });
+    // Renumbering keeps the encoding of the rest of each row; only the numbers are new.
+    QTest::newRow("a row removed, the rows below renumbered") << TableMaker([](Table &t) {
+        t.removeRow(1);
+        for (int r = 1; r < t.rowCount(); ++r)
+            t.setNumber(0, r, r);
+    });
+    QTest::newRow("a number changed, then another cell of its row") << TableMaker([](Table &t) {
+        t.setCell(0, 2, u"42"_s);
+        t.setCell(1, 2, u"Άλλη περιγραφή"_s);
+    });
+    QTest::newRow("a number changed twice") << TableMaker([](Table &t) {
+        t.setCell(0, 1, u"8"_s);
+        t.setCell(0, 1, u"ένα πολύ μεγαλύτερο κείμενο από πριν στη στήλη του αριθμού"_s);
+    });
+    QTest::newRow("renumbered, saved, renumbered again, a cell changed") << TableMaker([](Table &t) {
+        t.setNumber(0, 1, 100);
+        TableFile::toBytes(t);
+        t.setNumber(0, 1, 5);
+        t.setNumber(0, 2, 6);
+        TableFile::toBytes(t);
+        t.setCell(1, 1, u"νέα"_s);
+    });
+    QTest::newRow("a number changed, then rows rebuilt") << TableMaker([](Table &t) {
+        t.setCell(0, 1, u"77"_s);
+        QList<QStringList> rows;
+        for (int r = 1; r < t.rowCount(); ++r)
+            rows << t.rowTexts(r);
+        t.replaceDataRows(rows);
+    });
+    QTest::newRow("a number changed, then sorted") << TableMaker([](Table &t) {
+        t.setCell(0, 3, u"0"_s);
+        t.sortByColumn(0);
     });
     QTest::newRow("rebuilt, then a cell changed") << TableMaker([](Table &t) {
         t.replaceDataRows({t.rowTexts(2), t.rowTexts(1)});
