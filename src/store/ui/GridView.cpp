@@ -50,14 +50,16 @@ GridView::GridView(Table *table, bool hasHeaderRow, QWidget *parent)
     , m_model(new TableModel(table, hasHeaderRow, this))
 {
     setObjectName(table->name());
+    // Row sizes are set before the rows come: set afterwards, they would resize every row of a
+    // long history one by one.
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setDefaultSectionSize(Table::DefaultRowHeight);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setModel(m_model);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
-    verticalHeader()->setVisible(false);
-    verticalHeader()->setDefaultSectionSize(Table::DefaultRowHeight);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setVisible(hasHeaderRow);
     horizontalHeader()->setHighlightSections(false);
     applyColumnWidths();
