@@ -34,7 +34,7 @@ void Counting::updateTotals(const StockTotals &totals)
 ScanOutcome Counting::scan(const QString &barcode)
 {
     ScanOutcome outcome = OpenPackScan::scanAndSave(m_data, m_store, m_crypt2, barcode, m_sellingDirection,
-                                                    firstRegistrationPending());
+                                                    firstRegistrationPending(), &m_stockMemo);
     if (outcome.stock)
         announce(*outcome.stock);
     return outcome;

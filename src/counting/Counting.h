@@ -73,4 +73,6 @@ private:
     const SessionState &m_session;
     int m_sellingDirection = 0;
     StockTotals m_totals;
+    // What the last scan's computation found, so that the next scan recounts only its row.
+    StockMemo m_stockMemo;
 };

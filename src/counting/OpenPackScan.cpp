@@ -150,7 +150,7 @@ void colourRange(Table &open, int row)
 }
 
 ScanOutcome scanImpl(AgencyData &data, const DataStore *store, const TextCipher &crypt2, const QString &text,
-                     int direction, bool firstRegistrationPending)
+                     int direction, bool firstRegistrationPending, StockMemo *memo)
 {
     ScanOutcome outcome;
     const std::optional<TicketBarcode> barcode = TicketBarcode::split(text);
@@ -168,6 +168,8 @@ ScanOutcome scanImpl(AgencyData &data, const DataStore *store, const TextCipher 
     }
 
     Table &open = data.openPacks;
+    // Asked before the row is written: then only that row changed since the last computation.
+    const bool memoHolds = memo && StockComputation::memoHolds(*memo, data);
     const SellingDirection sellingDirection = OpenPackScan::directionFromIndex(direction);
     bool refused = false;
     if (sellingDirection == SellingDirection::LooseTickets)
@@ -177,11 +179,18 @@ ScanOutcome scanImpl(AgencyData &data, const DataStore *store, const TextCipher 
     outcome.status = refused ? ScanOutcome::Status::LooseTicketRefused : ScanOutcome::Status::Placed;
 
     colourRange(open, outcome.row);
-    outcome.stock = StockComputation::compute(data, firstRegistrationPending);
+    if (memoHolds)
+        outcome.stock = StockComputation::computeAfterScan(data, firstRegistrationPending, outcome.row, *memo);
+    else if (memo)
+        outcome.stock = StockComputation::compute(data, firstRegistrationPending, *memo);
+    else
+        outcome.stock = StockComputation::compute(data, firstRegistrationPending);
     if (open.rowCount() > 2) {
         for (int r = 1; r < open.rowCount(); ++r)
-            open.setCell(Number, r, QString::number(r));
+            open.setNumber(Number, r, r);
     }
+    if (memo)
+        StockComputation::settleMemo(*memo, data);
     if (store) {
         // A pack opened from the closed packs leaves one table and enters the other: both files
         // change together or not at all. The count's cloud copy follows at the next clearing
@@ -231,15 +240,15 @@ SellingDirection directionFromIndex(int index)
 }
 
 ScanOutcome scan(AgencyData &data, const TextCipher &crypt2, const QString &text, int direction,
-                 bool firstRegistrationPending)
+                 bool firstRegistrationPending, StockMemo *memo)
 {
-    return scanImpl(data, nullptr, crypt2, text, direction, firstRegistrationPending);
+    return scanImpl(data, nullptr, crypt2, text, direction, firstRegistrationPending, memo);
 }
 
 ScanOutcome scanAndSave(AgencyData &data, const DataStore &store, const TextCipher &crypt2,
-                        const QString &text, int direction, bool firstRegistrationPending)
+                        const QString &text, int direction, bool firstRegistrationPending, StockMemo *memo)
 {
-    return scanImpl(data, &store, crypt2, text, direction, firstRegistrationPending);
+    return scanImpl(data, &store, crypt2, text, direction, firstRegistrationPending, memo);
 }
 
 void saveSellingDirection(AgencyData &data, const DataStore &store, int index)

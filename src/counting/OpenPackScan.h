@@ -56,14 +56,17 @@ SellingDirection directionFromIndex(int index);
 /// computation and renumbers the rows. Saves nothing: the caller saves "kleista.zel" when
 /// outcome.stock->closedPacksChanged and "trexon.zel" when the status is Placed or
 /// LooseTicketRefused. @p firstRegistrationPending: the first registration is still due.
+/// With @p memo the computation recounts only the scanned row when the memo still holds, and
+/// keeps the memo for the next scan.
 ScanOutcome scan(AgencyData &data, const TextCipher &crypt2, const QString &text, int direction,
-                 bool firstRegistrationPending);
+                 bool firstRegistrationPending, StockMemo *memo = nullptr);
 
 /// The whole handler: scan(), then one commit of "trexon.zel" (without a cloud copy) and,
 /// when the closed packs changed, "kleista.zel" (with its cloud copy), so that an opened pack
 /// is on disk in one table or the other. A FileError propagates; what changed in memory stays.
 ScanOutcome scanAndSave(AgencyData &data, const DataStore &store, const TextCipher &crypt2,
-                        const QString &text, int direction, bool firstRegistrationPending);
+                        const QString &text, int direction, bool firstRegistrationPending,
+                        StockMemo *memo = nullptr);
 
 /// The chosen direction: `setbox` becomes the single line @p index and is saved to "setbox.zel"
 /// with its cloud copy. Throws FileError.

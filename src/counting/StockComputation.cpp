@@ -2,6 +2,7 @@
 
 #include "agency/AgencyData.h"
 #include "catalogue/Catalogue.h"
+#include "closed/PackKey.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "counting/TicketBarcode.h"
@@ -27,22 +28,6 @@ using OpenPacksTable::To;
 using OpenPacksTable::Value;
 // "ΠΑΡΑΛΑΒΗ" and "ΜΕΡΕΣ" survive on the only row.
 constexpr int FirstKeptClosedColumn = ClosedPacksTable::Received;
-
-/// Game code and pack number, viewed in the cells of a table that does not change meanwhile.
-struct PackKey
-{
-    QStringView code;
-    QStringView pack;
-    friend bool operator==(const PackKey &a, const PackKey &b)
-    {
-        return a.code == b.code && a.pack == b.pack;
-    }
-};
-
-size_t qHash(const PackKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.code, key.pack);
-}
 
 /// Codes of the catalogue rows flagged as bag games.
 QSet<QString> bagGames(const Table &catalogue)
@@ -111,21 +96,32 @@ PackCount countPack(const QStringList &texts, const QSet<QString> &bags, ValueCa
     return { pieces, value.times(pieces) };
 }
 
-/// Tickets and money of every present open pack (columns 7 and 8); returns the open total.
-Money countOpenPacks(Table &open, const Table &catalogue)
+/// Tickets and money of one present open pack written to columns 7 and 8.
+PackCount countRow(Table &open, int r, const QSet<QString> &bags, ValueCache &values)
 {
-    const QSet<QString> bags = bagGames(catalogue);
+    // The row is read through one copy of it, dropped before the row is written so that
+    // writing does not have to detach it.
+    const PackCount count = countPack(open.rowTexts(r), bags, values);
+    open.setCell(Tickets, r, QString::number(count.pieces));
+    open.setCell(OpenPacksTable::MoneyLeft, r, count.money.toString());
+    return count;
+}
+
+/// Tickets and money of every present open pack (columns 7 and 8); returns the open total.
+/// @p rowMoney, when given, receives each row's money (0 for a row not present).
+Money countOpenPacks(Table &open, const QSet<QString> &bags, QList<qint64> *rowMoney)
+{
     ValueCache values;
     Money total;
+    if (rowMoney)
+        rowMoney->fill(0, open.rowCount());
     for (int r = 1; r < open.rowCount(); ++r) {
         if (!open.isPresent(r))
             continue;
-        // The row is read through one copy of it, dropped before the row is written so that
-        // writing does not have to detach it.
-        const PackCount count = countPack(open.rowTexts(r), bags, values);
-        open.setCell(Tickets, r, QString::number(count.pieces));
-        open.setCell(OpenPacksTable::MoneyLeft, r, count.money.toString());
+        const PackCount count = countRow(open, r, bags, values);
         total += count.money;
+        if (rowMoney)
+            (*rowMoney)[r] = count.money.units();
     }
     return total;
 }
@@ -203,7 +199,7 @@ void renumberClosedPacks(Table &closed)
     closed.sortByColumn(ClosedPacksTable::Number);
     for (int r = 1; r < closed.rowCount(); ++r) {
         if (closed.isPresent(r))
-            closed.setCell(ClosedPacksTable::Number, r, QString::number(r));
+            closed.setNumber(ClosedPacksTable::Number, r, r);
         closed.setRowColour(r, Table::WindowColour);
     }
 }
@@ -218,7 +214,111 @@ int presentRows(const Table &table)
     return count;
 }
 
+/// The bottom bar from the open total and the number of closed packs.
+StockTotals totalsOf(const AgencyData &data, Money open, int closedPacks, bool firstRegistrationPending)
+{
+    StockTotals totals;
+    totals.openTotal = open.toString();
+    const Money closed = Money::fromEuro(StockComputation::ClosedPackEuro).times(closedPacks);
+    totals.closedTotal = closed.toString();
+    const Money stock = closed + open;
+    totals.stockTotal = stock.toString();
+    totals.shiftSales = (Money::parse(data.lastCount) - stock).toString();
+
+    // No sales before the first registration, nor while nothing has been scanned.
+    const Table &openPacks = data.openPacks;
+    if (firstRegistrationPending || (openPacks.rowCount() == 2 && openPacks.cell(Code, 1).isEmpty()))
+        totals.shiftSales = u"0"_s;
+    return totals;
+}
+
+/// Beyond this a sum of rows could reach the limits of Money, where it saturates: a total
+/// then cannot be brought up to date by taking one row out and putting it back in.
+constexpr qint64 LargestTrackedUnits = Money::UnitsPerEuro * 100'000'000LL;
+
+bool tracked(qint64 units)
+{
+    return units <= LargestTrackedUnits && units >= -LargestTrackedUnits;
+}
+
 } // namespace
+
+struct StockMemoAccess
+{
+    static StockTotals fullComputation(AgencyData &data, bool firstRegistrationPending, StockMemo *memo)
+    {
+        QList<qint64> rowMoney;
+        QSet<QString> bags = bagGames(data.catalogue);
+        const Money open = countOpenPacks(data.openPacks, bags, memo ? &rowMoney : nullptr);
+        const bool closedPacksChanged = removeOpenedPacks(data.openPacks, data.closedPacks);
+        if (closedPacksChanged)
+            renumberClosedPacks(data.closedPacks);
+        const int closedPacks = presentRows(data.closedPacks);
+        StockTotals totals = totalsOf(data, open, closedPacks, firstRegistrationPending);
+        totals.closedPacksChanged = closedPacksChanged;
+        if (memo) {
+            memo->m_valid = tracked(open.units())
+                && std::all_of(rowMoney.cbegin(), rowMoney.cend(), [](qint64 units) { return tracked(units); });
+            memo->m_data = &data;
+            memo->m_rowMoney = std::move(rowMoney);
+            memo->m_openTotal = open.units();
+            memo->m_closedPacks = closedPacks;
+            memo->m_closedKeys.clear();
+            memo->m_closedKeysBuilt = false;
+            memo->m_bagGames = std::move(bags);
+            settle(*memo, data);
+        }
+        return totals;
+    }
+
+    static bool holds(const StockMemo &memo, const AgencyData &data)
+    {
+        return memo.m_valid && memo.m_data == &data && memo.m_openRevision == data.openPacks.textRevision()
+            && memo.m_closedRevision == data.closedPacks.textRevision()
+            && memo.m_catalogueRevision == data.catalogue.textRevision();
+    }
+
+    static void settle(StockMemo &memo, const AgencyData &data)
+    {
+        memo.m_openRevision = data.openPacks.textRevision();
+        memo.m_closedRevision = data.closedPacks.textRevision();
+        memo.m_catalogueRevision = data.catalogue.textRevision();
+    }
+
+    static StockTotals afterScan(AgencyData &data, bool firstRegistrationPending, int row, StockMemo &memo)
+    {
+        Table &open = data.openPacks;
+        const Table &closed = data.closedPacks;
+        if (row < 1 || row >= open.rowCount() || !open.isPresent(row) || memo.m_rowMoney.size() > open.rowCount())
+            return fullComputation(data, firstRegistrationPending, &memo);
+        // A pack the closed packs hold is opened: the full computation takes it out of them.
+        if (!memo.m_closedKeysBuilt) {
+            memo.m_closedKeys.reserve(closed.rowCount());
+            for (int r = 1; r < closed.rowCount(); ++r) {
+                const QStringList &texts = closed.rowView(r).texts;
+                if (texts.size() > ClosedPacksTable::Pack)
+                    memo.m_closedKeys.insert({ texts.at(ClosedPacksTable::Code), texts.at(ClosedPacksTable::Pack) });
+            }
+            memo.m_closedKeysBuilt = true;
+        }
+        {
+            const QStringList &texts = open.rowView(row).texts;
+            if (texts.size() > Pack && !texts.at(Code).isEmpty()
+                && memo.m_closedKeys.contains({ texts.at(Code), texts.at(Pack) }))
+                return fullComputation(data, firstRegistrationPending, &memo);
+        }
+
+        ValueCache values;
+        const PackCount count = countRow(open, row, memo.m_bagGames, values);
+        if (!tracked(count.money.units()))
+            return fullComputation(data, firstRegistrationPending, &memo);
+        memo.m_rowMoney.resize(open.rowCount(), 0);
+        memo.m_openTotal += count.money.units() - memo.m_rowMoney.at(row);
+        memo.m_rowMoney[row] = count.money.units();
+        return totalsOf(data, Money::fromUnits(memo.m_openTotal), memo.m_closedPacks, firstRegistrationPending);
+    }
+};
+
 
 namespace StockComputation {
 
@@ -256,32 +356,36 @@ long long bagCount(long long tickets)
 
 StockTotals compute(AgencyData &data, bool firstRegistrationPending)
 {
-    StockTotals totals;
-    const Money open = countOpenPacks(data.openPacks, data.catalogue);
-    totals.openTotal = open.toString();
+    return StockMemoAccess::fullComputation(data, firstRegistrationPending, nullptr);
+}
 
-    totals.closedPacksChanged = removeOpenedPacks(data.openPacks, data.closedPacks);
-    if (totals.closedPacksChanged)
-        renumberClosedPacks(data.closedPacks);
+StockTotals compute(AgencyData &data, bool firstRegistrationPending, StockMemo &memo)
+{
+    return StockMemoAccess::fullComputation(data, firstRegistrationPending, &memo);
+}
 
-    const Money closed = Money::fromEuro(ClosedPackEuro).times(presentRows(data.closedPacks));
-    totals.closedTotal = closed.toString();
-    const Money stock = closed + open;
-    totals.stockTotal = stock.toString();
-    totals.shiftSales = (Money::parse(data.lastCount) - stock).toString();
+bool memoHolds(const StockMemo &memo, const AgencyData &data)
+{
+    return StockMemoAccess::holds(memo, data);
+}
 
-    // No sales before the first registration, nor while nothing has been scanned.
-    const Table &openPacks = data.openPacks;
-    if (firstRegistrationPending || (openPacks.rowCount() == 2 && openPacks.cell(Code, 1).isEmpty()))
-        totals.shiftSales = u"0"_s;
-    return totals;
+StockTotals computeAfterScan(AgencyData &data, bool firstRegistrationPending, int row, StockMemo &memo)
+{
+    return StockMemoAccess::afterScan(data, firstRegistrationPending, row, memo);
+}
+
+void settleMemo(StockMemo &memo, const AgencyData &data)
+{
+    StockMemoAccess::settle(memo, data);
 }
 
 StockTotals withClosedPacks(StockTotals shown, const Table &closedPacks)
 {
     int packs = 0;
-    for (int r = 1; r < closedPacks.rowCount(); ++r)
-        packs += closedPacks.cell(ClosedPacksTable::Code, r).isEmpty() ? 0 : 1;
+    for (int r = 1; r < closedPacks.rowCount(); ++r) {
+        const QStringList &texts = closedPacks.rowView(r).texts;
+        packs += texts.size() > ClosedPacksTable::Code && !texts.at(ClosedPacksTable::Code).isEmpty() ? 1 : 0;
+    }
     const Money closed = Money::fromEuro(ClosedPackEuro).times(packs);
     shown.closedTotal = closed.toString();
     shown.stockTotal = (Money::parse(shown.openTotal) + closed).toString();

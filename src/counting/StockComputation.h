@@ -1,5 +1,9 @@
 #pragma once
 
+#include "closed/PackKey.h"
+
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -19,6 +23,33 @@ struct StockTotals
     bool closedPacksChanged = false;
 };
 
+/// What the last stock computation found, kept by the counting between scans: the
+/// computation after a scan then recounts only the row the scan wrote, as long as no other
+/// text of the open packs, the closed packs or the catalogue changed since. The full
+/// computation stays the reference; the two give the same tables and totals.
+class StockMemo
+{
+public:
+    /// Nothing is known: the next computation is a full one.
+    void forget() { m_valid = false; }
+
+private:
+    friend struct StockMemoAccess;
+    bool m_valid = false;
+    const AgencyData *m_data = nullptr;
+    quint64 m_openRevision = 0;
+    quint64 m_closedRevision = 0;
+    quint64 m_catalogueRevision = 0;
+    QList<qint64> m_rowMoney; // units of Money per open row, 0 for a row not present
+    qint64 m_openTotal = 0;
+    int m_closedPacks = 0;
+    QSet<QString> m_bagGames; // as of m_catalogueRevision
+    // Every closed row's pack, viewing the cells of the closed packs as of m_closedRevision;
+    // built when first needed.
+    QSet<PackKey> m_closedKeys;
+    bool m_closedKeysBuilt = false;
+};
+
 /// The stock computation: tickets and money of every open pack, the opened
 /// packs taken out of the closed packs, the closed total at 300 a pack, the stock total and
 /// the shift sales against the last-count total.
@@ -31,6 +62,18 @@ inline constexpr int ClosedPackEuro = 300;
 /// in memory only. @p firstRegistrationPending is true while the first registration
 /// "ΠΡΩΤΗ ΚΑΤΑΧΩΡΗΣΗ" is due; the shift sales then read "0".
 StockTotals compute(AgencyData &data, bool firstRegistrationPending);
+/// compute(), keeping in @p memo what the computation after the next scan needs.
+StockTotals compute(AgencyData &data, bool firstRegistrationPending, StockMemo &memo);
+
+/// True when @p memo still describes @p data: asked before a scan writes its row.
+bool memoHolds(const StockMemo &memo, const AgencyData &data);
+/// The computation after a scan that wrote only @p row of the open packs (its texts, or a new
+/// row at the end) when memoHolds() was true before it: the same tables and totals as
+/// compute(), from that row alone, unless the scan opened a closed pack (then compute()).
+StockTotals computeAfterScan(AgencyData &data, bool firstRegistrationPending, int row, StockMemo &memo);
+/// Records that @p data as it stands now is what @p memo describes (after the scan's own
+/// renumbering, which changes no count).
+void settleMemo(StockMemo &memo, const AgencyData &data);
 
 /// compute(), and "kleista.zel" with its cloud copy added to @p changes when the closed packs
 /// changed, for an action that saves more files with it.
