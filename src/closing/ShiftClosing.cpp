@@ -1,5 +1,7 @@
 #include "closing/ShiftClosing.h"
 
+#include "closed/PackKey.h"
+
 #include "agency/AgencyData.h"
 #include "closed/Receptions.h"
 #include "closed/tables/ClosedPacksTable.h"
@@ -31,8 +33,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using PackKey = std::pair<QString, QString>; // game code, pack number
-
 int countRows(const Table &table, int column)
 {
     int count = 0;
@@ -53,28 +53,46 @@ long long whole(const QString &text)
 /// The reception states after a closing: "ΚΛΕΙΣΤΟ" for a pack still closed, the tickets left
 /// for an open one, "0" for one that is gone. Where a pack is listed twice in the open packs,
 /// the last row counts, as with a row-by-row pass.
+/// A cell of a row as the table keeps it; empty beyond the row (a file of fewer columns).
+const QString &textAt(const QStringList &texts, int column)
+{
+    static const QString none;
+    return column < texts.size() ? texts.at(column) : none;
+}
+
 void refreshReceptionStates(Table &receptions, const Table &closed, const Table &open)
 {
+    // Keyed by views of the cells: thousands of receptions are looked up at every closing.
     QSet<PackKey> closedPacks;
-    for (int r = 1; r < closed.rowCount(); ++r)
-        closedPacks.insert({closed.cell(ClosedPacksTable::Code, r), closed.cell(ClosedPacksTable::Pack, r)});
-    QHash<PackKey, QString> openTickets;
-    for (int r = 1; r < open.rowCount(); ++r)
-        openTickets.insert({open.cell(OpenPacksTable::Code, r), open.cell(OpenPacksTable::Pack, r)},
-                           open.cell(OpenPacksTable::Tickets, r));
+    closedPacks.reserve(closed.rowCount());
+    for (int r = 1; r < closed.rowCount(); ++r) {
+        const QStringList &texts = closed.rowView(r).texts;
+        closedPacks.insert({textAt(texts, ClosedPacksTable::Code), textAt(texts, ClosedPacksTable::Pack)});
+    }
+    QHash<PackKey, const QString *> openTickets;
+    openTickets.reserve(open.rowCount());
+    for (int r = 1; r < open.rowCount(); ++r) {
+        const QStringList &texts = open.rowView(r).texts;
+        openTickets.insert({textAt(texts, OpenPacksTable::Code), textAt(texts, OpenPacksTable::Pack)},
+                           &textAt(texts, OpenPacksTable::Tickets));
+    }
     using namespace ReceptionHistoryTable;
+    static const QString gone = u"0"_s;
+    static const QString stillClosed = u"ΚΛΕΙΣΤΟ"_s;
     for (int r = 1; r < receptions.rowCount(); ++r) {
+        const QStringList &texts = receptions.rowView(r).texts;
         // The blank row of an empty history is no pack: it would match the blank row of an
         // empty closed-pack table and read "ΚΛΕΙΣΤΟ".
-        if (receptions.cell(Code, r).isEmpty())
+        if (textAt(texts, Code).isEmpty())
             continue;
-        const PackKey key {receptions.cell(Code, r), receptions.cell(Pack, r)};
-        QString state = u"0"_s;
-        if (closedPacks.contains(key))
-            state = u"ΚΛΕΙΣΤΟ"_s;
+        const PackKey key {textAt(texts, Code), textAt(texts, Pack)};
+        const QString *state = &gone;
         if (const auto found = openTickets.constFind(key); found != openTickets.cend())
             state = *found;
-        receptions.setCell(State, r, state);
+        else if (closedPacks.contains(key))
+            state = &stillClosed;
+        if (textAt(texts, State) != *state)
+            receptions.setCell(State, r, *state);
     }
 }
 
@@ -85,22 +103,27 @@ QList<QStringList> statistics(const Table &baseline, const Table &now)
 {
     using namespace OpenPacksTable;
     QHash<PackKey, QList<int>> nowRows;
-    for (int r = 1; r < now.rowCount(); ++r)
-        nowRows[{now.cell(Code, r), now.cell(Pack, r)}].append(r);
+    nowRows.reserve(now.rowCount());
+    for (int r = 1; r < now.rowCount(); ++r) {
+        const QStringList &texts = now.rowView(r).texts;
+        nowRows[{textAt(texts, Code), textAt(texts, Pack)}].append(r);
+    }
     QList<QStringList> rows;
+    rows.reserve(baseline.rowCount());
     QList<int> gone;
     for (int r = 1; r < baseline.rowCount(); ++r) {
-        const QString code = baseline.cell(Code, r);
+        const QStringList &texts = baseline.rowView(r).texts;
+        const QString &code = textAt(texts, Code);
         if (code.isEmpty())
             continue;
-        const auto found = nowRows.constFind({code, baseline.cell(Pack, r)});
+        const auto found = nowRows.constFind({code, textAt(texts, Pack)});
         if (found == nowRows.cend()) {
             gone.append(r);
             continue;
         }
         for (const int n : *found) {
-            rows.append({code, baseline.cell(Description, r), baseline.cell(Value, r),
-                         QString::number(whole(baseline.cell(Tickets, r)) - whole(now.cell(Tickets, n)))});
+            rows.append({code, textAt(texts, Description), textAt(texts, Value),
+                         QString::number(whole(textAt(texts, Tickets)) - whole(now.cell(Tickets, n)))});
         }
     }
     for (const int r : std::as_const(gone))

@@ -23,20 +23,28 @@ QString general(double value)
     return locale.toString(value, 'g', 15);
 }
 
+const QString &textAt(const QStringList &texts, int column)
+{
+    static const QString none;
+    return column < texts.size() ? texts.at(column) : none;
+}
+
 /// A closed pack as a full pack, in the open-packs layout.
 QStringList fullPackRow(const Table &closed, int closedRow, const QString &number, const QString &from)
 {
-    const QString value = closed.cell(ClosedPacksTable::Value, closedRow);
+    static const QString money = QString::number(StockComputation::ClosedPackEuro);
+    const QStringList &texts = closed.rowView(closedRow).texts;
+    const QString &value = textAt(texts, ClosedPacksTable::Value);
     const FullPack full = fullPack(value);
     return {number,
-            closed.cell(ClosedPacksTable::Code, closedRow),
-            closed.cell(ClosedPacksTable::Description, closedRow),
-            closed.cell(ClosedPacksTable::Pack, closedRow),
+            textAt(texts, ClosedPacksTable::Code),
+            textAt(texts, ClosedPacksTable::Description),
+            textAt(texts, ClosedPacksTable::Pack),
             value,
             from,
             full.lastTicket,
             full.tickets,
-            QString::number(StockComputation::ClosedPackEuro)};
+            money};
 }
 
 } // namespace
@@ -60,13 +68,14 @@ FullPack fullPack(const QString &value)
 
 void buildStock(const Table &openPacks, const Table &closedPacks, Table &out)
 {
+    static const QString zero = u"0"_s;
     QList<QStringList> rows;
     rows.reserve(openPacks.rowCount() + closedPacks.rowCount());
     for (int r = 1; r < openPacks.rowCount(); ++r)
         rows.append(openPacks.rowTexts(r));
     for (int r = 1; r < closedPacks.rowCount(); ++r) {
-        if (!closedPacks.cell(ClosedPacksTable::Code, r).isEmpty())
-            rows.append(fullPackRow(closedPacks, r, QString(), u"0"_s));
+        if (!textAt(closedPacks.rowView(r).texts, ClosedPacksTable::Code).isEmpty())
+            rows.append(fullPackRow(closedPacks, r, QString(), zero));
     }
     out.replaceDataRows(rows);
 }
