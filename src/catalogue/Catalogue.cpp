@@ -4,10 +4,22 @@
 
 namespace Catalogue {
 
+namespace {
+
+/// A cell as the table keeps it, without a copy: thousands of rows are looked through at a
+/// scan or a reception.
+QStringView cellView(const Table &catalogue, int column, int row)
+{
+    const QStringList &texts = catalogue.rowView(row).texts;
+    return column < texts.size() ? QStringView(texts.at(column)) : QStringView();
+}
+
+} // namespace
+
 int lastRowOf(const Table &catalogue, const QString &code)
 {
     for (int r = catalogue.rowCount() - 1; r >= 1; --r) {
-        if (catalogue.cell(Code, r) == code)
+        if (cellView(catalogue, Code, r) == code)
             return r;
     }
     return -1;
@@ -29,7 +41,7 @@ std::optional<Game> lookup(const Table &catalogue, const QString &code)
 bool isBagGame(const Table &catalogue, const QString &code)
 {
     for (int r = 1; r < catalogue.rowCount(); ++r) {
-        if (catalogue.cell(Code, r) == code && catalogue.cell(Bag, r) == u"1")
+        if (cellView(catalogue, Code, r) == code && cellView(catalogue, Bag, r) == u"1")
             return true;
     }
     return false;
@@ -43,7 +55,7 @@ bool containsTrimmed(const Table &catalogue, const QString &code)
 std::optional<Game> lookupTrimmed(const Table &catalogue, const QString &code)
 {
     for (int r = catalogue.rowCount() - 1; r >= 1; --r) {
-        if (catalogue.cell(Code, r).trimmed() == code)
+        if (cellView(catalogue, Code, r).trimmed() == code)
             return Game {catalogue.cell(Description, r), catalogue.cell(Value, r)};
     }
     return std::nullopt;

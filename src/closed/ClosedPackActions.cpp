@@ -162,8 +162,10 @@ bool ClosedPackActions::leave(int row, Leaving how)
 
     const QString state = how == Leaving::SellWhole ? u"ΠΟΥΛΗΜΕΝΟ"_s : u"ΕΠΙΣΤΡΟΦΗ"_s;
     for (int r = 1; r < receptions.rowCount(); ++r) {
-        if (receptions.cell(ReceptionHistoryTable::Pack, r) == pack
-            && receptions.cell(ReceptionHistoryTable::Code, r) == code) {
+        // Read in place: tens of thousands of receptions are looked through.
+        const QStringList &texts = receptions.rowView(r).texts;
+        if (texts.size() > ReceptionHistoryTable::Pack && texts.at(ReceptionHistoryTable::Pack) == pack
+            && texts.at(ReceptionHistoryTable::Code) == code) {
             oldStates.append({r, receptions.cell(ReceptionHistoryTable::State, r)});
             receptions.setCell(ReceptionHistoryTable::State, r, state);
         }

@@ -24,8 +24,13 @@ bool containsEntry(const QString &registry, const QString &wanted)
         return false;
     const QStringView text(registry);
     const qsizetype start = text.startsWith(u'#') ? 1 : 0;
-    for (qsizetype at = start; at + wanted.size() <= text.size(); at += BlockLength) {
-        if (text.sliced(at, wanted.size()) == wanted)
+    const qsizetype length = wanted.size();
+    const char16_t *chars = text.utf16();
+    const char16_t first = wanted.front().unicode();
+    // Tens of thousands of entries at every scan and reception: the first character rules out
+    // all but a few before a whole comparison.
+    for (qsizetype at = start; at + length <= text.size(); at += BlockLength) {
+        if (chars[at] == first && text.sliced(at, length) == wanted)
             return true;
     }
     return false;

@@ -21,6 +21,7 @@
 #include "store/TextCipher.h"
 #include "till/ExchangeFiles.h"
 
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,8 +31,11 @@ constexpr int ClosedPackEuro = StockComputation::ClosedPackEuro;
 
 bool holds(const Table &table, int codeColumn, int packColumn, const TicketBarcode &pack)
 {
+    // Read in place: thousands of packs are looked through at every reception.
+    const int needed = std::max(codeColumn, packColumn);
     for (int r = 1; r < table.rowCount(); ++r) {
-        if (table.cell(codeColumn, r) == pack.gameCode && table.cell(packColumn, r) == pack.packNumber)
+        const QStringList &texts = table.rowView(r).texts;
+        if (texts.size() > needed && texts.at(packColumn) == pack.packNumber && texts.at(codeColumn) == pack.gameCode)
             return true;
     }
     return false;
