@@ -15,6 +15,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -209,6 +210,21 @@ QList<FileError> DataStore::commitLocally(const Changeset &changes) const
     const QString journal = journalPath();
     const QString token = DurableFile::newToken();
 
+    // The journal's hashes are taken on another thread while the temporaries are written and
+    // synced, which on a disk takes far longer: the hashing then adds nothing to the action.
+    // Joined before the journal is written, or by the future's end when a write throws.
+    const QList<Changeset::File> &files = changes.files();
+    std::future<QList<QByteArray>> hashes;
+    if (files.size() > 1) {
+        hashes = std::async(std::launch::async, [&files] {
+            QList<QByteArray> out;
+            out.reserve(files.size());
+            for (const Changeset::File &file : files)
+                out.append(CommitJournal::sha256(file.bytes));
+            return out;
+        });
+    }
+
     struct Pending
     {
         const Changeset::File *file;
@@ -276,8 +292,11 @@ QList<FileError> DataStore::commitLocally(const Changeset &changes) const
     }
 
     CommitJournal::Entry entry { token, {} };
-    for (const Pending &item : pending)
-        entry.files.append(CommitJournal::fileOf(item.file->folder, item.file->name, item.file->bytes));
+    const QList<QByteArray> hashed = hashes.get();
+    for (const Pending &item : pending) {
+        const QByteArray &sha256 = hashed.at(item.file - files.constData());
+        entry.files.append({ item.file->folder, item.file->name, item.file->bytes.size(), sha256 });
+    }
     DurableFile::Temporary journalTemporary(journal, token);
     journalTemporary.write(CommitJournal::toBytes(entry));
     journalTemporary.sync();
