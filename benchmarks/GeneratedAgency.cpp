@@ -172,6 +172,10 @@ Agency::Agency(const AgencySize &agencySize)
     store.saveTable(data.openPacks, OpenPacksTable::backup().file, DataStore::Cloud::Skip);
     store.setCloud(true, folder.path() + u"/Cloud/"_s);
     counting.updateTotals(StockComputation::compute(data, false));
+    // As every day after the first: the reception states, snapshots and statistics as a
+    // closing left them, so that the next closing changes only what changed since.
+    closing.close();
+    data.mailLog.setLines({});
     openContent = data.openPacks.content();
     closedContent = data.closedPacks.content();
     receivedContent = data.receptionHistory.content();
