@@ -168,10 +168,10 @@ const QList<Action> &actions()
               return a.actions.leave(closedRowOf(a, i), ClosedPackActions::Leaving::VendingMachine);
           },
           refillClosedPacks },
-        // A few tickets sold since the last closing; the mail log sent meanwhile.
+        // A pack counted since the last closing; the mail log sent meanwhile.
         { "ShiftClosing",
           [](Agency &a, int i) {
-              a.data.openPacks.setCell(OpenPacksTable::To, 1 + i % a.size.openPacks, QString());
+              a.counting.scan(nextScanOfOpenPack(a.size, i));
               a.data.mailLog.setLines({});
           },
           [](Agency &a, int) { return a.closing.close().closed; }, nullptr },

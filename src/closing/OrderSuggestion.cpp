@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <iterator>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace OrderSuggestion {
@@ -48,27 +50,38 @@ NoticeUpdate suggest(const Table &snapshot, const Settings &settings)
     notice.caption = u"ΕΝΗΜΕΡΩΣΗ ΓΙΑ ΠΑΡΑΓΓΕΛΙΑ ΣΚΡΑΤΣ."_s;
     notice.background = NoticeUpdate::Background::White;
     const QString separator(83, u'-');
-    QStringList lines;
-    for (const ValueGroup &group : Groups) {
-        const QString value = QString::fromUtf16(group.value);
-        // Games in the order first met, tickets summed.
-        QList<QString> order;
-        QHash<QString, Game> games;
-        for (int r = 1; r < snapshot.rowCount(); ++r) {
-            if (snapshot.cell(Value, r) != value)
-                continue;
-            const QString code = snapshot.cell(Code, r);
-            auto found = games.find(code);
-            if (found == games.end()) {
-                order.append(code);
-                found = games.insert(code, {});
-            }
-            found->description = snapshot.cell(Description, r);
-            found->tickets += whole(snapshot.cell(Tickets, r));
+    // One pass over the snapshot, its cells read in place: each row belongs to the group of
+    // its ticket value, if any.
+    constexpr int GroupCount = int(std::size(Groups));
+    QList<QString> order[GroupCount]; // games of each group in the order first met
+    QHash<QString, Game> games[GroupCount];
+    for (int r = 1; r < snapshot.rowCount(); ++r) {
+        const QStringList &texts = snapshot.rowView(r).texts;
+        static const QString none;
+        const auto at = [&texts](int column) -> const QString & {
+            return column < texts.size() ? texts.at(column) : none;
+        };
+        const QString &value = at(Value);
+        int g = 0;
+        while (g < GroupCount && value != QStringView(Groups[g].value))
+            ++g;
+        if (g == GroupCount)
+            continue;
+        const QString &code = at(Code);
+        auto found = games[g].find(code);
+        if (found == games[g].end()) {
+            order[g].append(code);
+            found = games[g].insert(code, {});
         }
+        found->description = at(Description);
+        found->tickets += whole(at(Tickets));
+    }
+    QStringList lines;
+    for (int g = 0; g < GroupCount; ++g) {
+        const ValueGroup &group = Groups[g];
         const long long target = whole(settings.value(group.targetRow));
-        for (const QString &code : std::as_const(order)) {
-            const Game &game = games[code];
+        for (const QString &code : std::as_const(order[g])) {
+            const Game &game = games[g][code];
             if (game.tickets < target) {
                 lines << QString::fromUtf16(group.label) + game.description + u" ["_s + QString::number(game.tickets)
                         + u"]"_s;

@@ -37,7 +37,8 @@ int countRows(const Table &table, int column)
 {
     int count = 0;
     for (int r = 1; r < table.rowCount(); ++r) {
-        if (!table.cell(column, r).isEmpty())
+        const QStringList &texts = table.rowView(r).texts;
+        if (column < texts.size() && !texts.at(column).isEmpty())
             ++count;
     }
     return count;
@@ -60,7 +61,9 @@ const QString &textAt(const QStringList &texts, int column)
     return column < texts.size() ? texts.at(column) : none;
 }
 
-void refreshReceptionStates(Table &receptions, const Table &closed, const Table &open)
+/// Each reception whose state changes is added to @p changed with its old state.
+void refreshReceptionStates(Table &receptions, const Table &closed, const Table &open,
+                            QList<std::pair<int, QString>> &changed)
 {
     // Keyed by views of the cells: thousands of receptions are looked up at every closing.
     QSet<PackKey> closedPacks;
@@ -91,8 +94,10 @@ void refreshReceptionStates(Table &receptions, const Table &closed, const Table 
             state = *found;
         else if (closedPacks.contains(key))
             state = &stillClosed;
-        if (textAt(texts, State) != *state)
+        if (textAt(texts, State) != *state) {
+            changed.append({r, textAt(texts, State)});
             receptions.setCell(State, r, *state);
+        }
     }
 }
 
@@ -154,11 +159,10 @@ public:
         , m_statistics(dataRows(data.shiftStatistics))
         , m_agency(dataRows(data.agencySnapshot))
     {
-        const Table &receptions = data.receptionHistory;
-        m_receptionStates.reserve(receptions.rowCount());
-        for (int r = 0; r < receptions.rowCount(); ++r)
-            m_receptionStates.append(receptions.cell(ReceptionHistoryTable::State, r));
     }
+
+    /// The reception states a closing changed, with what they were.
+    QList<std::pair<int, QString>> &receptionStates() { return m_receptionStates; }
 
     void run()
     {
@@ -168,8 +172,8 @@ public:
         for (int c = 0; c < m_historyLastRow.size(); ++c)
             history.setCell(c, m_historyRows - 1, m_historyLastRow[c]);
         Table &receptions = m_data.receptionHistory;
-        for (int r = 0; r < m_receptionStates.size() && r < receptions.rowCount(); ++r)
-            receptions.setCell(ReceptionHistoryTable::State, r, m_receptionStates[r]);
+        for (const auto &[r, state] : std::as_const(m_receptionStates))
+            receptions.setCell(ReceptionHistoryTable::State, r, state);
         m_data.shiftStatistics.replaceDataRows(m_statistics);
         m_data.agencySnapshot.replaceDataRows(m_agency);
     }
@@ -178,7 +182,7 @@ private:
     AgencyData &m_data;
     int m_historyRows;
     QStringList m_historyLastRow;
-    QStringList m_receptionStates;
+    QList<std::pair<int, QString>> m_receptionStates;
     QList<QStringList> m_statistics;
     QList<QStringList> m_agency;
 };
@@ -248,7 +252,7 @@ ClosingOutcome ShiftClosing::close()
     }
 
     Changeset changes;
-    const StockTotals totals = StockComputation::computeInto(changes, m_data, m_session.firstRegistrationPending());
+    const StockTotals totals = m_counting.computeInto(changes, m_session.firstRegistrationPending());
     m_counting.updateTotals(totals);
 
     Undo undo(m_data);
@@ -281,7 +285,7 @@ ClosingOutcome ShiftClosing::close()
 
     QList<FileError> exchangeErrors;
     try {
-        refreshReceptionStates(m_data.receptionHistory, m_data.closedPacks, open);
+        refreshReceptionStates(m_data.receptionHistory, m_data.closedPacks, open, undo.receptionStates());
         Snapshots::buildStock(open, m_data.closedPacks, m_data.newStockSnapshot);
         // Measured against the baseline taken at start or at the first registration, never
         // against the snapshot of a closing earlier in this run.

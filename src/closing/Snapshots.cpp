@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QLocale>
 
+#include <iterator>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace Snapshots {
@@ -29,22 +31,32 @@ const QString &textAt(const QStringList &texts, int column)
     return column < texts.size() ? texts.at(column) : none;
 }
 
-/// A closed pack as a full pack, in the open-packs layout.
-QStringList fullPackRow(const Table &closed, int closedRow, const QString &number, const QString &from)
+/// A closed pack as a full pack, in the open-packs layout, into @p out.
+void fullPackRow(const QStringList &closed, const QString &number, const QString &from, QStringList &out)
 {
     static const QString money = QString::number(StockComputation::ClosedPackEuro);
-    const QStringList &texts = closed.rowView(closedRow).texts;
-    const QString &value = textAt(texts, ClosedPacksTable::Value);
+    const QString &value = textAt(closed, ClosedPacksTable::Value);
     const FullPack full = fullPack(value);
-    return {number,
-            textAt(texts, ClosedPacksTable::Code),
-            textAt(texts, ClosedPacksTable::Description),
-            textAt(texts, ClosedPacksTable::Pack),
-            value,
-            from,
-            full.lastTicket,
-            full.tickets,
-            money};
+    const QString *texts[] = {&number,
+                              &textAt(closed, ClosedPacksTable::Code),
+                              &textAt(closed, ClosedPacksTable::Description),
+                              &textAt(closed, ClosedPacksTable::Pack),
+                              &value,
+                              &from,
+                              &full.lastTicket,
+                              &full.tickets,
+                              &money};
+    for (qsizetype c = 0; c < out.size() && c < qsizetype(std::size(texts)); ++c)
+        out[c] = *texts[c];
+}
+
+/// The running number @p n as text, made once per thread for every number a snapshot needs.
+const QString &numberText(qsizetype n)
+{
+    thread_local QStringList numbers;
+    while (numbers.size() <= n)
+        numbers.append(QString::number(numbers.size()));
+    return numbers.at(n);
 }
 
 } // namespace
@@ -69,33 +81,50 @@ FullPack fullPack(const QString &value)
 void buildStock(const Table &openPacks, const Table &closedPacks, Table &out)
 {
     static const QString zero = u"0"_s;
-    QList<QStringList> rows;
-    rows.reserve(openPacks.rowCount() + closedPacks.rowCount());
-    for (int r = 1; r < openPacks.rowCount(); ++r)
-        rows.append(openPacks.rowTexts(r));
+    QList<int> closedRows;
+    closedRows.reserve(closedPacks.rowCount());
     for (int r = 1; r < closedPacks.rowCount(); ++r) {
         if (!textAt(closedPacks.rowView(r).texts, ClosedPacksTable::Code).isEmpty())
-            rows.append(fullPackRow(closedPacks, r, QString(), zero));
+            closedRows.append(r);
     }
-    out.replaceDataRows(rows);
+    const qsizetype openRows = openPacks.rowCount() - 1;
+    out.rebuildDataRows(openRows + closedRows.size(), [&](qsizetype i, QStringList &texts) {
+        if (i < openRows) {
+            const QStringList &row = openPacks.rowView(int(i) + 1).texts;
+            for (qsizetype c = 0; c < texts.size() && c < row.size(); ++c)
+                texts[c] = row.at(c);
+        } else {
+            fullPackRow(closedPacks.rowView(closedRows.at(i - openRows)).texts, QString(), zero, texts);
+        }
+    });
 }
 
 void buildAgency(const Table &openPacks, const Table &closedPacks, Table &out)
 {
-    QList<QStringList> rows;
-    rows.reserve(openPacks.rowCount() + closedPacks.rowCount());
+    QList<int> closedRows;
+    closedRows.reserve(closedPacks.rowCount());
     for (int r = 1; r < closedPacks.rowCount(); ++r) {
         if (closedPacks.isPresent(r))
-            rows.append(fullPackRow(closedPacks, r, QString::number(rows.size() + 1), QString()));
+            closedRows.append(r);
     }
+    QList<int> openRows;
+    openRows.reserve(openPacks.rowCount());
     for (int r = 1; r < openPacks.rowCount(); ++r) {
-        if (!openPacks.isPresent(r))
-            continue;
-        QStringList row = openPacks.rowTexts(r);
-        row[OpenPacksTable::Number] = QString::number(rows.size() + 1);
-        rows.append(row);
+        if (openPacks.isPresent(r))
+            openRows.append(r);
     }
-    out.replaceDataRows(rows);
+    out.rebuildDataRows(closedRows.size() + openRows.size(), [&](qsizetype i, QStringList &texts) {
+        const QString &number = numberText(i + 1);
+        if (i < closedRows.size()) {
+            fullPackRow(closedPacks.rowView(closedRows.at(i)).texts, number, QString(), texts);
+            return;
+        }
+        const QStringList &row = openPacks.rowView(openRows.at(i - closedRows.size())).texts;
+        for (qsizetype c = 0; c < texts.size() && c < row.size(); ++c)
+            texts[c] = row.at(c);
+        if (!texts.isEmpty())
+            texts[OpenPacksTable::Number] = number;
+    });
 }
 
 } // namespace Snapshots

@@ -48,6 +48,11 @@ StockTotals Counting::recompute()
     return announce(StockComputation::run(m_data, m_store, firstRegistrationPending()));
 }
 
+StockTotals Counting::computeInto(Changeset &changes, bool firstRegistrationPending)
+{
+    return StockComputation::computeInto(changes, m_data, firstRegistrationPending, m_stockMemo);
+}
+
 QList<CountCheck::Finding> Counting::checkCount(const QString &salesLimit) const
 {
     return CountCheck::run(m_data, m_totals.shiftSales, salesLimit);

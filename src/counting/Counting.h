@@ -45,6 +45,11 @@ public:
     /// The operator chose another direction: kept and saved to its file.
     void chooseSellingDirection(int index);
 
+    /// The stock computation for an action that saves more files with it (a closing): the
+    /// closed packs are added to @p changes when they changed. Nothing is recounted when no
+    /// text changed since the last computation. The totals are not announced.
+    StockTotals computeInto(Changeset &changes, bool firstRegistrationPending);
+
     /// The totals of the bottom bar as they stand after the last computation or action.
     const StockTotals &totals() const { return m_totals; }
     /// An action that changes the totals without a stock computation (a reception) shows its

@@ -278,6 +278,11 @@ struct StockMemoAccess
             && memo.m_catalogueRevision == data.catalogue.textRevision();
     }
 
+    static StockTotals totalsOnly(const AgencyData &data, bool firstRegistrationPending, const StockMemo &memo)
+    {
+        return totalsOf(data, Money::fromUnits(memo.m_openTotal), memo.m_closedPacks, firstRegistrationPending);
+    }
+
     static void settle(StockMemo &memo, const AgencyData &data)
     {
         memo.m_openRevision = data.openPacks.textRevision();
@@ -396,6 +401,16 @@ StockTotals withClosedPacks(StockTotals shown, const Table &closedPacks)
 StockTotals computeInto(Changeset &changes, AgencyData &data, bool firstRegistrationPending)
 {
     const StockTotals totals = compute(data, firstRegistrationPending);
+    if (totals.closedPacksChanged)
+        changes.addTable(ClosedPacksTable::descriptor(), data.closedPacks);
+    return totals;
+}
+
+StockTotals computeInto(Changeset &changes, AgencyData &data, bool firstRegistrationPending, StockMemo &memo)
+{
+    if (memoHolds(memo, data))
+        return StockMemoAccess::totalsOnly(data, firstRegistrationPending, memo);
+    const StockTotals totals = compute(data, firstRegistrationPending, memo);
     if (totals.closedPacksChanged)
         changes.addTable(ClosedPacksTable::descriptor(), data.closedPacks);
     return totals;

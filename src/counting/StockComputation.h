@@ -71,6 +71,10 @@ bool memoHolds(const StockMemo &memo, const AgencyData &data);
 /// row at the end) when memoHolds() was true before it: the same tables and totals as
 /// compute(), from that row alone, unless the scan opened a closed pack (then compute()).
 StockTotals computeAfterScan(AgencyData &data, bool firstRegistrationPending, int row, StockMemo &memo);
+/// computeInto() for an action that saves more files with it (a closing): when @p memo
+/// holds, the tables are as the last computation left them and only the totals are made
+/// again (the last count may have changed); otherwise the full computation, keeping the memo.
+StockTotals computeInto(Changeset &changes, AgencyData &data, bool firstRegistrationPending, StockMemo &memo);
 /// Records that @p data as it stands now is what @p memo describes (after the scan's own
 /// renumbering, which changes no count).
 void settleMemo(StockMemo &memo, const AgencyData &data);

@@ -182,51 +182,59 @@ void Table::clearData()
 
 void Table::replaceDataRows(const QList<QStringList> &rows)
 {
+    rebuildDataRows(rows.size(), [&rows](qsizetype i, QStringList &texts) {
+        const QStringList &given = rows.at(i);
+        for (qsizetype c = 0; c < texts.size() && c < given.size(); ++c)
+            texts[c] = given.at(c);
+    });
+}
+
+void Table::rebuildDataRows(qsizetype count, const std::function<void(qsizetype, QStringList &)> &make)
+{
     emit aboutToReset();
     ++m_textRevision;
     // A rebuilt table (a snapshot after a closing) mostly holds the rows it held before, in the
-    // same order, with a few changed, gone or new: the rows found where they were keep their
-    // encoding, so the next save encodes only the others. Matching by position (with a short
-    // look-ahead for a row gone or new) costs one comparison a row, where hashing every row
-    // cost more than encoding it again.
+    // same order, with a few changed, gone or new: a row found where it was is kept as it is,
+    // with its encoding, so that neither the rebuilding nor the next save pays for it. Matching
+    // by place, a row or two around, costs one comparison a row, where hashing every row cost
+    // more than encoding it again.
     QVector<Row> old = std::move(m_rows);
     m_rows.clear();
-    m_rows.reserve(1 + std::max<qsizetype>(rows.size(), 1));
+    m_rows.reserve(1 + std::max<qsizetype>(count, 1));
     m_rows.append(old.isEmpty() ? emptyRow() : std::move(old[0]));
     const qsizetype oldCount = old.size();
-    const auto fitted = [this](const QStringList &texts) {
-        if (texts.size() == m_columns)
-            return texts;
-        QStringList out = texts.mid(0, m_columns);
-        while (out.size() < m_columns)
-            out.append(QString());
-        return out;
-    };
+    QList<bool> taken(oldCount, false);
+    QStringList texts(m_columns);
     qsizetype next = 1; // the old row expected at the next place
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        Row row;
-        row.texts = fitted(rows[i]);
-        const auto sameAt = [&](qsizetype o) { return o < oldCount && old[o].texts == row.texts; };
+    for (qsizetype i = 0; i < count; ++i) {
+        texts.fill(QString());
+        make(i, texts);
         qsizetype found = -1;
-        for (qsizetype o = next; o < next + 3; ++o) {
-            if (sameAt(o)) {
+        // The row before the expected one is looked at too: it was passed over as changed when
+        // a new row came in front of it.
+        for (qsizetype o = std::max<qsizetype>(next - 1, 1); o < next + 3 && o < oldCount; ++o) {
+            if (!taken[o] && old[o].texts == texts) {
                 found = o;
                 break;
             }
         }
         if (found >= 0) {
-            row.encodedTexts = std::move(old[found].encodedTexts);
-            row.firstCellChanged = old[found].firstCellChanged;
-            row.encodedTail = old[found].encodedTail;
+            Row &row = old[found];
+            taken[found] = true;
+            // As a new row would be: texts only.
+            row.colours.clear();
+            row.rowColour.clear();
+            row.height = DefaultRowHeight;
+            m_rows.append(std::move(row));
             next = found + 1;
-        } else if (!(i + 1 < rows.size() && next < oldCount && old[next].texts == fitted(rows[i + 1]))) {
-            // A changed row takes the place of the old one; a new row (the next one is the old
-            // row expected here) takes none.
-            ++next;
+        } else {
+            Row row;
+            row.texts = texts;
+            m_rows.append(std::move(row));
+            ++next; // taken as the changed one in place of the old row there
         }
-        m_rows.append(std::move(row));
     }
-    if (rows.isEmpty())
+    if (count == 0)
         m_rows.append(emptyRow());
     m_topRow = 1;
     emit resetDone();

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 /// A grid of text cells addressed by (column, row), both from 0.
 ///
 /// Row 0 is the header row of most tables; data rows start at 1 and the row count includes
@@ -62,6 +64,10 @@ public:
     /// Keeps the header row and puts @p rows in place of the data rows (one empty row when
     /// there are none), with one reset for the views instead of a change per cell.
     void replaceDataRows(const QList<QStringList> &rows);
+    /// replaceDataRows() for @p count rows made one at a time by @p make(i, texts) into a list
+    /// of columnCount() empty texts; a row equal to one the table held at about the same place
+    /// is kept as it was, without a copy and with its encoding.
+    void rebuildDataRows(qsizetype count, const std::function<void(qsizetype, QStringList &)> &make);
     /// Sorts the data rows by one column, ascending. When every non-empty cell of the column
     /// reads as a number the order is numeric, otherwise by text; empty cells go last. Stable.
     void sortByColumn(int column);

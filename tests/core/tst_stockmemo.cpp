@@ -12,6 +12,7 @@
 #include "counting/StockComputation.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "store/AppConfig.h"
+#include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/SessionState.h"
 #include "store/TextCipher.h"
@@ -186,14 +187,22 @@ void TestStockMemo::randomStepsAgreeWithTheFullComputation()
         } else if (kind < 98) {
             firstRegistrationPending = !firstRegistrationPending;
             continue;
+        } else if (random.bounded(2) == 0) {
+            // A closing's computation: from the memo when nothing changed since the last one.
+            Changeset changes;
+            Changeset expectedChanges;
+            const StockTotals got = StockComputation::computeInto(changes, data, firstRegistrationPending, memo);
+            const StockTotals expected
+                = StockComputation::computeInto(expectedChanges, reference, firstRegistrationPending);
+            compare(got, expected, step);
+            QCOMPARE(changes.files().size(), expectedChanges.files().size());
+            if (QTest::currentTestFailed())
+                return;
+            continue;
         } else {
-            // Any other computation, with or without the memo.
-            const bool withMemo = random.bounded(2) == 0;
-            change = [withMemo, firstRegistrationPending](AgencyData &d, StockMemo *m) {
-                if (m && withMemo)
-                    StockComputation::compute(d, firstRegistrationPending, *m);
-                else
-                    StockComputation::compute(d, firstRegistrationPending);
+            // Any other computation, without the memo.
+            change = [firstRegistrationPending](AgencyData &d, StockMemo *) {
+                StockComputation::compute(d, firstRegistrationPending);
             };
         }
         change(data, &memo);

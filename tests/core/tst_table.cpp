@@ -57,6 +57,7 @@ private slots:
     void resetSignalsBracketTheChange();
     void cellAndColourSignals();
     void contentRoundTrip();
+    void rebuiltRowsAreAsNew();
     void setNumber_data();
     void setNumber();
     void textRevisionFollowsTextChanges_data();
@@ -591,6 +592,26 @@ void TestTable::contentRoundTrip()
     // The copy is independent of the original.
     copy.setCell(0, 1, u"changed"_s);
     QCOMPARE(table.cell(0, 1), u"r1"_s);
+}
+
+void TestTable::rebuiltRowsAreAsNew()
+{
+    // A row kept from before (same texts, same place) is still a new row: texts only.
+    Table table(u"t"_s);
+    fill(table, 3);
+    table.setCellColour(1, 2, u"#ffff00"_s);
+    table.setRowColour(2, Table::WindowColour);
+    table.setRowHeight(2, 50);
+    table.replaceDataRows({ table.rowTexts(1), table.rowTexts(2), { u"νέα"_s }, table.rowTexts(3) });
+    QCOMPARE(table.rowCount(), 5);
+    QCOMPARE(column(table, 0), QStringList({ u"ΚΩΔΙΚΟΣ"_s, u"r1"_s, u"r2"_s, u"νέα"_s, u"r3"_s }));
+    QCOMPARE(column(table, 1), QStringList({ u"ΠΕΡΙΓΡΑΦΗ"_s, u"c1-1"_s, u"c1-2"_s, QString(), u"c1-3"_s }));
+    QCOMPARE(table.cellColour(1, 2), QString());
+    QCOMPARE(table.rowColour(2), QString());
+    QCOMPARE(table.rowHeight(2), Table::DefaultRowHeight);
+    table.rebuildDataRows(0, [](qsizetype, QStringList &) {});
+    QCOMPARE(table.rowCount(), 2);
+    QCOMPARE(table.cell(0, 1), QString());
 }
 
 void TestTable::setNumber_data()
