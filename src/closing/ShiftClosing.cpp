@@ -375,7 +375,7 @@ bool ShiftClosing::stockIsEmpty() const
 void ShiftClosing::registerFirstStock()
 {
     Changeset changes;
-    const StockTotals totals = StockComputation::computeInto(changes, m_data, true);
+    const StockTotals totals = m_counting.computeInto(changes, true);
     m_counting.updateTotals(totals);
 
     Undo undo(m_data);

@@ -1,6 +1,8 @@
 #include "counting/Counting.h"
 
 #include "agency/AgencyData.h"
+#include "store/Changeset.h"
+#include "store/DataStore.h"
 #include "store/SessionState.h"
 #include "store/Settings.h"
 
@@ -45,7 +47,12 @@ StockTotals Counting::recompute()
     // Another agency's tables: its opened packs leave its closed packs on screen only.
     if (m_session.watching())
         return announce(StockComputation::compute(m_data, firstRegistrationPending()));
-    return announce(StockComputation::run(m_data, m_store, firstRegistrationPending()));
+    // Nothing is recounted when no text changed since the last computation.
+    Changeset changes;
+    const StockTotals totals = computeInto(changes, firstRegistrationPending());
+    if (!changes.isEmpty())
+        m_store.commit(changes);
+    return announce(totals);
 }
 
 StockTotals Counting::computeInto(Changeset &changes, bool firstRegistrationPending)
