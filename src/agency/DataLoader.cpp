@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <thread>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -96,29 +98,97 @@ QString DataLoader::path(const QString &fileName) const
     return m_store.dataPath(fileName);
 }
 
-bool DataLoader::loadTable(Table &table, const QString &filePath, LoadReport &report)
+namespace {
+
+/// One table file read and decoded, not yet put into its table.
+struct ReadTable
 {
+    enum class State { Missing, ReadError, Damaged, Read };
+    State state = State::Missing;
+    QString reason;
+    std::optional<Table::Content> content;
+};
+
+/// Touches nothing but the file: safe on any thread.
+ReadTable readTable(const QString &filePath)
+{
+    ReadTable read;
     QFile file(filePath);
     if (!file.exists())
-        return false;
+        return read;
     if (!file.open(QIODevice::ReadOnly)) {
-        reportUnreadable(report, filePath, file.errorString(), Unreadable::ReadError);
-        return false;
+        read.state = ReadTable::State::ReadError;
+        read.reason = file.errorString();
+        return read;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
-        file.close();
-        reportUnreadable(report, filePath, reason, Unreadable::ReadError);
-        return false;
+        read.state = ReadTable::State::ReadError;
+        read.reason = file.errorString();
+        return read;
     }
     file.close();
-    QString error;
-    if (!TableFile::fromBytes(table, bytes, &error)) {
-        reportUnreadable(report, filePath, error, Unreadable::Damaged);
+    read.content = TableFile::contentFromBytes(bytes, &read.reason);
+    read.state = read.content ? ReadTable::State::Read : ReadTable::State::Damaged;
+    return read;
+}
+
+/// Puts a file read into its table, or reports it as loadTable() does.
+bool placeTable(Table &table, const QString &filePath, ReadTable &read, LoadReport &report)
+{
+    switch (read.state) {
+    case ReadTable::State::Missing:
         return false;
+    case ReadTable::State::ReadError:
+        reportUnreadable(report, filePath, read.reason, Unreadable::ReadError);
+        return false;
+    case ReadTable::State::Damaged:
+        reportUnreadable(report, filePath, read.reason, Unreadable::Damaged);
+        return false;
+    case ReadTable::State::Read:
+        break;
     }
+    table.setContent(*read.content);
+    read.content.reset();
     return true;
+}
+
+} // namespace
+
+bool DataLoader::loadTable(Table &table, const QString &filePath, LoadReport &report)
+{
+    ReadTable read = readTable(filePath);
+    return placeTable(table, filePath, read, report);
+}
+
+void DataLoader::loadTables(const QList<std::pair<Table *, QString>> &tables, LoadReport &report)
+{
+    // The largest file (the reception history) is decoded on a thread of its own while this
+    // one goes through the others in their order, each put into its table as soon as it is
+    // read, so that no more than two decoded files are held at once and every report comes
+    // as in a load one by one.
+    qsizetype largest = -1;
+    qint64 largestSize = 0;
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const qint64 size = QFileInfo(tables[i].second).size();
+        if (size > largestSize) {
+            largest = i;
+            largestSize = size;
+        }
+    }
+    ReadTable aside;
+    std::thread helper;
+    if (largest >= 0)
+        helper = std::thread([&aside, path = tables[largest].second] { aside = readTable(path); });
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        if (i == largest) {
+            helper.join();
+            placeTable(*tables[i].first, tables[i].second, aside, report);
+            continue;
+        }
+        ReadTable read = readTable(tables[i].second);
+        placeTable(*tables[i].first, tables[i].second, read, report);
+    }
 }
 
 namespace {
@@ -174,10 +244,12 @@ void DataLoader::loadTablesAndTexts()
     if (auto lines = loadLines(path(MailLogFile::descriptor().file), m_report))
         m_data.mailLog.setLines(*lines);
     // The settings table is deciphered as it loads, after the rest.
+    QList<std::pair<Table *, QString>> tables;
     for (const AgencyData::TableSlot &slot : m_data.tables()) {
         if (!slot.descriptor->file.isEmpty() && slot.table != &m_data.settingsTable)
-            loadTable(*slot.table, path(slot.descriptor->file), m_report);
+            tables.append({ slot.table, path(slot.descriptor->file) });
     }
+    loadTables(tables, m_report);
     const QString lastCountFile = CountFiles::lastCount().file;
     if (auto lines = loadLines(path(lastCountFile), m_report)) {
         const QString stored = lines->isEmpty() ? QString() : lines->first();

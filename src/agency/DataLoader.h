@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 class AgencyData;
 class DataStore;
@@ -53,6 +55,9 @@ public:
     /// Reads one table file into @p table; false (the table untouched) when the file is
     /// missing; a file that exists but cannot be read is moved aside and reported in @p report.
     static bool loadTable(Table &table, const QString &path, LoadReport &report);
+    /// loadTable() for each table and its file, in their order; the largest file is decoded on a
+    /// thread of its own meanwhile.
+    static void loadTables(const QList<std::pair<Table *, QString>> &tables, LoadReport &report);
     /// Reads one text file; std::nullopt when missing or unreadable (reported).
     static std::optional<QStringList> loadLines(const QString &path, LoadReport &report);
     /// The lines of one text file joined with CR LF, as loadLines() would read them.

@@ -1024,6 +1024,11 @@ QByteArray toBytes(const Table &table)
     return writer.take();
 }
 
+std::optional<Table::Content> contentFromBytes(const QByteArray &bytes, QString *error)
+{
+    return parse(bytes, error);
+}
+
 bool fromBytes(Table &table, const QByteArray &bytes, QString *error)
 {
     std::optional<Table::Content> content = parse(bytes, error);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "store/Table.h"
+
 #include <QString>
 
+#include <optional>
+
 class QIODevice;
-class Table;
 
 /// Reads and writes one table as one file in the program's table format (a versioned CBOR
 /// document, described in docs/table-format.md; files of format version 1 are JSON and are
@@ -33,5 +36,9 @@ inline constexpr int MaxExtent = 100'000;
 /// exceeds the limits above (no reader would accept it).
 QByteArray toBytes(const Table &table);
 [[nodiscard]] bool fromBytes(Table &table, const QByteArray &bytes, QString *error);
+/// What fromBytes() puts into a table, without a table: it touches nothing, so files can be
+/// decoded on worker threads and put into their tables on the tables' thread. Nothing, with
+/// @p error, when the data is not a complete, valid table file.
+std::optional<Table::Content> contentFromBytes(const QByteArray &bytes, QString *error);
 
 } // namespace TableFile
