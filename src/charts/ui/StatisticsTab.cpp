@@ -4,6 +4,7 @@
 #include "charts/SalesCharts.h"
 #include "charts/tables/ChartTables.h"
 #include "store/FileError.h"
+#include "store/Table.h"
 #include "store/TableExport.h"
 #include "store/ui/ExportAction.h"
 #include "store/ui/Menus.h"
@@ -25,6 +26,7 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -153,7 +155,28 @@ StatisticsTab::StatisticsTab(const Table &shiftStatistics, const Table &salesHis
     connect(chartItem, &QAction::triggered, this, &StatisticsTab::exportChart);
 
     connect(charts, &QTabWidget::currentChanged, this, &StatisticsTab::subTabChanged);
+    const auto shiftChanged = [this] {
+        m_shiftSalesDrawn = false;
+        // Drawn again once the change (a closing) is done, not when the tab is next opened.
+        if (m_drawingAhead && !m_redrawDue) {
+            m_redrawDue = true;
+            QTimer::singleShot(0, this, [this] {
+                m_redrawDue = false;
+                drawShiftSales();
+            });
+        }
+    };
+    connect(&m_shiftStatistics, &Table::cellChanged, this, shiftChanged);
+    connect(&m_shiftStatistics, &Table::rowsInserted, this, shiftChanged);
+    connect(&m_shiftStatistics, &Table::rowsRemoved, this, shiftChanged);
+    connect(&m_shiftStatistics, &Table::resetDone, this, shiftChanged);
     connect(valueTabs, &QTabWidget::currentChanged, this, &StatisticsTab::valueTabChanged);
+}
+
+void StatisticsTab::drawAhead()
+{
+    m_drawingAhead = true;
+    drawShiftSales();
 }
 
 void StatisticsTab::refreshOnOpening()
@@ -222,13 +245,21 @@ void StatisticsTab::subTabChanged(int index)
 
 void StatisticsTab::drawShiftSales()
 {
-    m_shiftSales->clear();
     m_shiftSalesView->chart()->setTitle(SalesCharts::ShiftSalesTitle);
+    // The pie stays as drawn until the shift's table changes (a closing).
+    if (m_shiftSalesDrawn)
+        return;
+    m_shiftSales->clear();
+    // All slices in one go: the legend makes its markers again for every slice appended.
+    QList<QPieSlice *> slices;
     for (const SalesCharts::Slice &slice : SalesCharts::shiftSales(m_shiftStatistics)) {
-        QPieSlice *added = m_shiftSales->append(slice.label, slice.value);
+        auto *added = new QPieSlice(slice.label, slice.value);
         added->setLabel(u"%1 %2"_s.arg(slice.label).arg(slice.value, 0, 'f', 0));
         added->setLabelVisible(true);
+        slices.append(added);
     }
+    m_shiftSales->append(slices);
+    m_shiftSalesDrawn = true;
 }
 
 void StatisticsTab::drawDailySales()

@@ -1,0 +1,117 @@
+// The window as the operator meets it at start: shown, painted, with the work its first frame
+// does not show still to come.
+
+#include "ProgramFixture.h"
+
+#include "charts/tables/ChartTables.h"
+#include "counting/tables/OpenPacksTable.h"
+
+#include <QChartView>
+#include <QLineEdit>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// Types @p text and Enter into @p field through the event queue, as a scanner's keys come
+/// from the window system, behind whatever the program has queued itself.
+void postScan(QWidget *field, const QString &text)
+{
+    for (const QChar c : text) {
+        const auto key = Qt::Key(c.unicode());
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+    }
+    QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+}
+
+QPieSeries *shiftPie(const Program &p)
+{
+    return qobject_cast<QPieSeries *>(p.control<QChartView>(u"Chart1"_s)->chart()->series().value(0));
+}
+
+QStringList sliceLabels(const QPieSeries *pie)
+{
+    QStringList labels;
+    for (const QPieSlice *slice : pie->slices())
+        labels << slice->label();
+    return labels;
+}
+
+void setShift(Table &statistics, const QList<std::pair<QString, int>> &packs)
+{
+    QList<QStringList> rows;
+    for (const auto &[description, tickets] : packs) {
+        QStringList row(statistics.columnCount());
+        row[ShiftStatisticsTable::Description] = description;
+        row[ShiftStatisticsTable::Tickets] = QString::number(tickets);
+        rows << row;
+    }
+    statistics.replaceDataRows(rows);
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scanRightAfterTheWindowAppears();
+    void shiftPieDrawnAheadFollowsTheShift();
+};
+
+void TestStartup::scanRightAfterTheWindowAppears()
+{
+    TempFolders folders;
+    prepareOneGameAgency(folders.dataDir(), {}, true);
+    Program p(folders);
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    auto *field = p.control<QLineEdit>(u"Edit1"_s);
+    field->setFocus();
+    postScan(field, u"0123000000109942"_s);
+    QTRY_COMPARE(p.context.data.openPacks.cell(OpenPacksTable::Code, 1), u"0123"_s);
+    QCOMPARE(p.context.data.openPacks.cell(OpenPacksTable::Description, 1), u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s);
+    QVERIFY(p.messenger.errors.isEmpty());
+}
+
+void TestStartup::shiftPieDrawnAheadFollowsTheShift()
+{
+    TempFolders folders;
+    prepareOneGameAgency(folders.dataDir(), {}, true);
+    Program p(folders);
+    Table &statistics = p.context.data.shiftStatistics;
+    setShift(statistics, { { u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, 12 }, { u"ΑΣΣΟΣ"_s, 0 }, { u"ΤΡΙΦΥΛΛΙ"_s, 3 } });
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    // Drawn once the window is up, before the tab is ever opened.
+    QTRY_COMPARE(shiftPie(p)->count(), 2);
+    QCOMPARE(sliceLabels(shiftPie(p)), (QStringList { u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ 12"_s, u"ΤΡΙΦΥΛΛΙ 3"_s }));
+
+    // A closing's new shift is drawn after it, and the tab opens on it.
+    setShift(statistics, { { u"ΑΣΣΟΣ"_s, 7 } });
+    QTRY_COMPARE(sliceLabels(shiftPie(p)), QStringList { u"ΑΣΣΟΣ 7"_s });
+    auto *tabs = p.control<QTabWidget>(u"LMDPageControl1"_s);
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) == u"ΣΤΑΤΙΣΤΙΚΑ"_s)
+            tabs->setCurrentIndex(i);
+    }
+    QCOMPARE(tabs->tabText(tabs->currentIndex()), u"ΣΤΑΤΙΣΤΙΚΑ"_s);
+    QCOMPARE(sliceLabels(shiftPie(p)), QStringList { u"ΑΣΣΟΣ 7"_s });
+    QCOMPARE(shiftPie(p)->sum(), 7.0);
+
+    // A change while the tab is open is on the pie when its page is chosen again.
+    setShift(statistics, { { u"ΤΡΙΦΥΛΛΙ"_s, 5 }, { u"ΑΣΣΟΣ"_s, 1 } });
+    auto *charts = p.control<QTabWidget>(u"LMDPageControl3"_s);
+    charts->setCurrentIndex(1);
+    QCOMPARE(sliceLabels(shiftPie(p)), (QStringList { u"ΤΡΙΦΥΛΛΙ 5"_s, u"ΑΣΣΟΣ 1"_s }));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
