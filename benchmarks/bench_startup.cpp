@@ -16,6 +16,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/NoticeWindow.h"
 #include "app/ui/SingleInstance.h"
+#include "counting/tables/OpenPacksTable.h"
 #include "seams/Firewall.h"
 #include "seams/Messenger.h"
 #include "seams/ui/QtLinePrinter.h"
@@ -138,14 +139,29 @@ private:
 };
 
 /// After the first paint: the peak memory then, and again once deferred work has had
-/// @p settleMs; then @p next (or the end of the run).
+/// @p settleMs, with the longest the event loop was held up meanwhile (what a key pressed then
+/// would wait at most); then @p next (or the end of the run).
 void afterFirstPaint(QWidget *window, int settleMs, std::function<void()> next = {})
 {
     auto *painted = new FirstPaint([window](QWidget *w) { return w->window() == window; },
                                    [settleMs, next] {
                                        report("painted", 0);
                                        report("peak-at-paint", peakKiB() / 1024.0);
-                                       QTimer::singleShot(settleMs, qApp, [next] {
+                                       auto *tick = new QTimer(qApp);
+                                       auto *sinceTick = new QElapsedTimer;
+                                       auto *longest = new double(0);
+                                       tick->setInterval(5);
+                                       QObject::connect(tick, &QTimer::timeout, qApp, [sinceTick, longest] {
+                                           *longest = std::max(*longest, double(sinceTick->nsecsElapsed()) / 1e6);
+                                           sinceTick->start();
+                                       });
+                                       sinceTick->start();
+                                       tick->start();
+                                       QTimer::singleShot(settleMs, qApp, [next, tick, sinceTick, longest] {
+                                           delete tick;
+                                           report("held-up", *longest);
+                                           delete sinceTick;
+                                           delete longest;
                                            report("peak-settled", peakKiB() / 1024.0);
                                            if (next)
                                                next();
@@ -224,15 +240,21 @@ int runProgram(int argc, char *argv[], const QString &dataDir, const QString &ex
             }
             QWidget *page = tabs->widget(index);
             // The charts paint through their graphics scenes, which may paint again once their
-            // layout settles: the time is taken when the last paint of the tab has been done.
+            // layout settles: the time is taken when the last paint of the tab has been done,
+            // once 200 ms have gone by without another (later repaints, such as for a window
+            // that comes up over it, are not the opening's).
             auto *sinceChange = new QElapsedTimer;
             auto *lastPaintDone = new double(-1);
+            auto *quiet = new QTimer(qApp);
+            quiet->setSingleShot(true);
+            quiet->setInterval(200);
             auto *painted = new PaintWatch([page](QWidget *w) { return w == page || page->isAncestorOf(w); },
-                                           [sinceChange, lastPaintDone] {
+                                           [sinceChange, lastPaintDone, quiet] {
                                                *lastPaintDone = double(sinceChange->nsecsElapsed()) / 1e6;
+                                               quiet->start();
                                            });
             painted->setParent(qApp);
-            QTimer::singleShot(1000, qApp, [lastPaintDone, sinceChange] {
+            QObject::connect(quiet, &QTimer::timeout, qApp, [lastPaintDone, sinceChange] {
                 report("statistics", *lastPaintDone);
                 delete lastPaintDone;
                 delete sinceChange;
@@ -260,6 +282,7 @@ struct Run
     double peakAtPaintMiB = -1;
     double peakSettledMiB = -1;
     double statisticsMs = -1;
+    double heldUpMs = -1;
 };
 
 /// Starts this program as a child with @p arguments and reads its reports.
@@ -294,6 +317,8 @@ Run runChild(const QStringList &arguments)
                 run.peakSettledMiB = value;
             else if (what == "statistics")
                 run.statisticsMs = value;
+            else if (what == "held-up")
+                run.heldUpMs = value;
         }
     }
     child.waitForFinished(60'000);
@@ -317,18 +342,20 @@ struct Medians
     double peakAtPaintMiB;
     double peakSettledMiB;
     double statisticsMs;
+    double heldUpMs;
 };
 
 Medians medians(const std::vector<Run> &runs)
 {
-    std::vector<double> paint, atPaint, settled, statistics;
+    std::vector<double> paint, atPaint, settled, statistics, heldUp;
     for (const Run &run : runs) {
         paint.push_back(run.paintMs);
         atPaint.push_back(run.peakAtPaintMiB);
         settled.push_back(run.peakSettledMiB);
         statistics.push_back(run.statisticsMs);
+        heldUp.push_back(run.heldUpMs);
     }
-    return { median(paint), median(atPaint), median(settled), median(statistics) };
+    return { median(paint), median(atPaint), median(settled), median(statistics), median(heldUp) };
 }
 
 /// A data folder with the generated agency of @p factor times a busy shop (none for 0), after
@@ -341,6 +368,14 @@ QString prepareFolder(const QString &root, int factor)
     if (factor > 0) {
         Agency agency(AgencySize::times(factor));
         agency.store.setCloud(false, QString());
+        // The shift sold ten tickets of every open pack: the last closing's stock had them.
+        Table &lastClosing = agency.data.stockSnapshot;
+        for (int r = 1; r < lastClosing.rowCount(); ++r) {
+            bool number = false;
+            const int tickets = lastClosing.cell(OpenPacksTable::Tickets, r).toInt(&number);
+            if (number)
+                lastClosing.setCell(OpenPacksTable::Tickets, r, QString::number(tickets + 10));
+        }
         if (!agency.closing.close().closed)
             std::fprintf(stderr, "the shift of the generated agency did not close\n");
         const QDir generated(agency.store.dataDir());
@@ -375,11 +410,13 @@ int runParent(const QStringList &arguments)
     QTemporaryDir root;
     if (!root.isValid())
         return 1;
-    std::printf("Start to first paint under QT_QPA_PLATFORM=offscreen, medians of %d fresh processes each.\n",
+    std::printf("Start to first paint under QT_QPA_PLATFORM=offscreen, medians of %d fresh processes each.\n"
+                "Held up: the longest the program's event loop was busy in the two seconds after that paint.\n",
                 runs);
-    std::printf("%-8s | %9s | %11s | %6s | %17s | %17s\n", "Data", "Bare (ms)", "Program (ms)", "Ratio",
-                "Bare peak (MiB)", "Program peak (MiB)");
-    std::printf("%-8s | %9s | %11s | %6s | %17s | %17s\n", "", "", "", "", "at paint/settled", "at paint/settled");
+    std::printf("%-8s | %9s | %11s | %6s | %17s | %17s | %9s\n", "Data", "Bare (ms)", "Program (ms)", "Ratio",
+                "Bare peak (MiB)", "Program peak (MiB)", "Held up");
+    std::printf("%-8s | %9s | %11s | %6s | %17s | %17s | %9s\n", "", "", "", "", "at paint/settled", "at paint/settled",
+                "(ms)");
     for (const int factor : sizes) {
         prepareFolder(root.path(), factor);
         // The first start of a folder writes what a first start writes and takes the day's
@@ -394,9 +431,9 @@ int runParent(const QStringList &arguments)
         const Medians b = medians(bare);
         const Medians p = medians(program);
         const QString label = factor == 0 ? u"empty"_s : u"%1x"_s.arg(factor);
-        std::printf("%-8s | %9.0f | %11.0f | %6.2f | %7.0f / %7.0f | %7.0f / %7.0f\n", qPrintable(label), b.paintMs,
-                    p.paintMs, p.paintMs / b.paintMs, b.peakAtPaintMiB, b.peakSettledMiB, p.peakAtPaintMiB,
-                    p.peakSettledMiB);
+        std::printf("%-8s | %9.0f | %11.0f | %6.2f | %7.0f / %7.0f | %7.0f / %7.0f | %9.0f\n", qPrintable(label),
+                    b.paintMs, p.paintMs, p.paintMs / b.paintMs, b.peakAtPaintMiB, b.peakSettledMiB, p.peakAtPaintMiB,
+                    p.peakSettledMiB, p.heldUpMs);
         std::fflush(stdout);
     }
 
