@@ -54,49 +54,46 @@ long long whole(const QString &text)
 /// The reception states after a closing: "ΚΛΕΙΣΤΟ" for a pack still closed, the tickets left
 /// for an open one, "0" for one that is gone. Where a pack is listed twice in the open packs,
 /// the last row counts, as with a row-by-row pass.
+const QString noText;
+
 /// A cell of a row as the table keeps it; empty beyond the row (a file of fewer columns).
-const QString &textAt(const QStringList &texts, int column)
+inline const QString &textAt(const QStringList &texts, int column)
 {
-    static const QString none;
-    return column < texts.size() ? texts.at(column) : none;
+    return column < texts.size() ? texts.at(column) : noText;
 }
 
 /// Each reception whose state changes is added to @p changed with its old state.
 void refreshReceptionStates(Table &receptions, const Table &closed, const Table &open,
                             QList<std::pair<int, QString>> &changed)
 {
-    // Keyed by views of the cells: thousands of receptions are looked up at every closing.
-    QSet<PackKey> closedPacks;
-    closedPacks.reserve(closed.rowCount());
-    for (int r = 1; r < closed.rowCount(); ++r) {
-        const QStringList &texts = closed.rowView(r).texts;
-        closedPacks.insert({textAt(texts, ClosedPacksTable::Code), textAt(texts, ClosedPacksTable::Pack)});
-    }
-    QHash<PackKey, const QString *> openTickets;
-    openTickets.reserve(open.rowCount());
-    for (int r = 1; r < open.rowCount(); ++r) {
-        const QStringList &texts = open.rowView(r).texts;
-        openTickets.insert({textAt(texts, OpenPacksTable::Code), textAt(texts, OpenPacksTable::Pack)},
-                           &textAt(texts, OpenPacksTable::Tickets));
-    }
+    // Keyed by views of the cells: thousands of receptions are looked up at every closing, each
+    // once. An open pack's tickets win over the same pack still closed, the last open row of a
+    // pack over the ones before.
     using namespace ReceptionHistoryTable;
     static const QString gone = u"0"_s;
     static const QString stillClosed = u"ΚΛΕΙΣΤΟ"_s;
+    QHash<PackKey, const QString *> states;
+    states.reserve(closed.rowCount() + open.rowCount());
+    for (int r = 1; r < closed.rowCount(); ++r) {
+        const QStringList &texts = closed.rowView(r).texts;
+        states.insert({textAt(texts, ClosedPacksTable::Code), textAt(texts, ClosedPacksTable::Pack)}, &stillClosed);
+    }
+    for (int r = 1; r < open.rowCount(); ++r) {
+        const QStringList &texts = open.rowView(r).texts;
+        states.insert({textAt(texts, OpenPacksTable::Code), textAt(texts, OpenPacksTable::Pack)},
+                      &textAt(texts, OpenPacksTable::Tickets));
+    }
     for (int r = 1; r < receptions.rowCount(); ++r) {
         const QStringList &texts = receptions.rowView(r).texts;
         // The blank row of an empty history is no pack: it would match the blank row of an
         // empty closed-pack table and read "ΚΛΕΙΣΤΟ".
         if (textAt(texts, Code).isEmpty())
             continue;
-        const PackKey key {textAt(texts, Code), textAt(texts, Pack)};
-        const QString *state = &gone;
-        if (const auto found = openTickets.constFind(key); found != openTickets.cend())
-            state = *found;
-        else if (closedPacks.contains(key))
-            state = &stillClosed;
-        if (textAt(texts, State) != *state) {
+        const auto found = states.constFind({textAt(texts, Code), textAt(texts, Pack)});
+        const QString &state = found != states.cend() ? **found : gone;
+        if (textAt(texts, State) != state) {
             changed.append({r, textAt(texts, State)});
-            receptions.setCell(State, r, *state);
+            receptions.setCell(State, r, state);
         }
     }
 }
@@ -107,11 +104,22 @@ void refreshReceptionStates(Table &receptions, const Table &closed, const Table 
 QList<QStringList> statistics(const Table &baseline, const Table &now)
 {
     using namespace OpenPacksTable;
-    QHash<PackKey, QList<int>> nowRows;
-    nowRows.reserve(now.rowCount());
+    // The first row of each pack, and from each row the next row of the same pack: a pack is
+    // listed once in all but damaged tables, so no list is made per pack.
+    QHash<PackKey, int> firstRow;
+    firstRow.reserve(now.rowCount());
+    QList<int> nextRow(now.rowCount(), 0);
+    QList<int> lastRow(now.rowCount(), 0);
     for (int r = 1; r < now.rowCount(); ++r) {
         const QStringList &texts = now.rowView(r).texts;
-        nowRows[{textAt(texts, Code), textAt(texts, Pack)}].append(r);
+        int &first = firstRow[PackKey {textAt(texts, Code), textAt(texts, Pack)}];
+        if (first != 0) {
+            nextRow[lastRow[first]] = r;
+            lastRow[first] = r;
+        } else {
+            first = r;
+            lastRow[r] = r;
+        }
     }
     QList<QStringList> rows;
     rows.reserve(baseline.rowCount());
@@ -121,14 +129,14 @@ QList<QStringList> statistics(const Table &baseline, const Table &now)
         const QString &code = textAt(texts, Code);
         if (code.isEmpty())
             continue;
-        const auto found = nowRows.constFind({code, textAt(texts, Pack)});
-        if (found == nowRows.cend()) {
+        const auto found = firstRow.constFind({code, textAt(texts, Pack)});
+        if (found == firstRow.cend()) {
             gone.append(r);
             continue;
         }
-        for (const int n : *found) {
+        for (int n = *found; n != 0; n = nextRow[n]) {
             rows.append({code, textAt(texts, Description), textAt(texts, Value),
-                         QString::number(whole(textAt(texts, Tickets)) - whole(now.cell(Tickets, n)))});
+                         QString::number(whole(textAt(texts, Tickets)) - whole(textAt(now.rowView(n).texts, Tickets)))});
         }
     }
     for (const int r : std::as_const(gone))

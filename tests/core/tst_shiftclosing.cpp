@@ -287,11 +287,14 @@ void TestShiftClosing::statisticsAgainstTheBaseline()
     a.addOpen(u"0200"_s, u"0000001"_s, u"99"_s);
     a.addOpen(u"0500"_s, u"0000002"_s, u"14"_s);
     a.addOpen(u"0500"_s, u"0000004"_s, u"9"_s); // received after the baseline
+    a.addOpen(u"0200"_s, u"0000001"_s, u"49"_s); // the first pack counted a second time
     a.addClosed(u"1000"_s, u"0000003"_s);
     a.closing.close();
 
+    // A pack counted twice gives a row for each count, in the order of the count.
     const QList<QStringList> expected {
         {u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s, u"0"_s},
+        {u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s, u"50"_s},
         {u"0500"_s, u"ΑΣΤΕΡΙ"_s, u"5"_s, u"5"_s},
         {u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"10"_s, u"0"_s},
         {u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"10"_s, u"12"_s},
