@@ -243,6 +243,7 @@ bool tracked(qint64 units)
 
 } // namespace
 
+/// The computations, full and after a scan, with what they keep in the memo between them.
 struct StockMemoAccess
 {
     static StockTotals fullComputation(AgencyData &data, bool firstRegistrationPending, StockMemo *memo)
@@ -323,7 +324,6 @@ struct StockMemoAccess
         return totalsOf(data, Money::fromUnits(memo.m_openTotal), memo.m_closedPacks, firstRegistrationPending);
     }
 };
-
 
 namespace StockComputation {
 
