@@ -7,6 +7,8 @@
 #include "GeneratedAgency.h"
 
 #include "backup/BackupArchive.h"
+#include "catalogue/Catalogue.h"
+#include "closed/PackRegistry.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "closed/tables/ReceptionHistoryTable.h"
 #include "counting/CountEditing.h"
@@ -282,6 +284,23 @@ void registerActions()
 }
 
 // ---- Parts alone ----
+
+/// The lookups a scan and a reception make without an index, for a pack nobody holds (every
+/// entry is looked at): the registry (0), the catalogue (1). Their cost beside the whole
+/// action shows whether an index would pay for the memory it takes.
+void BM_Lookup(benchmark::State &state)
+{
+    Agency &a = agency(int(state.range(1)));
+    a.restore();
+    const QString entry = PackRegistry::entry(a.ciphers.crypt2, u"9999"_s, u"9999999"_s);
+    for (auto _ : state) {
+        if (state.range(0) == 0)
+            benchmark::DoNotOptimize(PackRegistry::containsEntry(a.data.registry, entry));
+        else
+            benchmark::DoNotOptimize(Catalogue::lastRowOf(a.data.catalogue, u"9999"_s));
+    }
+}
+BENCHMARK(BM_Lookup)->ArgNames({ "what", "size" })->ArgsProduct({ { 0, 1 }, { 10, 100 } })->Unit(benchmark::kMicrosecond);
 
 /// What a closing's backup costs the operator: every table and text file of the data folder
 /// read on the GUI thread right after the commit.

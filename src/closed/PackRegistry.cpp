@@ -4,6 +4,8 @@
 #include "store/Table.h"
 #include "store/TextCipher.h"
 
+#include <cstring>
+
 namespace PackRegistry {
 
 namespace {
@@ -26,11 +28,22 @@ bool containsEntry(const QString &registry, const QString &wanted)
     const qsizetype start = text.startsWith(u'#') ? 1 : 0;
     const qsizetype length = wanted.size();
     const char16_t *chars = text.utf16();
-    const char16_t first = wanted.front().unicode();
-    // Tens of thousands of entries at every scan and reception: the first character rules out
-    // all but a few before a whole comparison.
+    // Tens of thousands of entries at every scan and reception: the first four characters,
+    // compared as one number, rule out all but a few before a whole comparison.
+    constexpr qsizetype Head = 4;
+    if (length < Head) {
+        for (qsizetype at = start; at + length <= text.size(); at += BlockLength) {
+            if (text.sliced(at, length) == wanted)
+                return true;
+        }
+        return false;
+    }
+    quint64 head;
+    std::memcpy(&head, wanted.utf16(), sizeof head);
     for (qsizetype at = start; at + length <= text.size(); at += BlockLength) {
-        if (chars[at] == first && text.sliced(at, length) == wanted)
+        quint64 here;
+        std::memcpy(&here, chars + at, sizeof here);
+        if (here == head && text.sliced(at, length) == wanted)
             return true;
     }
     return false;

@@ -368,6 +368,18 @@ void TestReceptions::registryMatchesWholeEntriesOnly()
     QVERIFY(!PackRegistry::containsEntry(registry, a.mid(1) + b.left(1)));
     QVERIFY(!PackRegistry::containsEntry(registry, QString()));
     QVERIFY(!PackRegistry::contains(registry, ciphers.crypt2, u"1001"_s, u"0000003"_s));
+
+    // Entries alike in their first characters are told apart by the rest; a registry without
+    // its "#" and one cut short are read the same way.
+    const QString first = u"ABCD"_s + QString(28, u'0');
+    const QString second = u"ABCD"_s + QString(28, u'1');
+    for (const QString &stored : QStringList { u"#"_s + first + second, first + second, u"#"_s + first + second.left(20) }) {
+        QVERIFY(PackRegistry::containsEntry(stored, first));
+        QCOMPARE(PackRegistry::containsEntry(stored, second), stored.endsWith(second));
+        QVERIFY(!PackRegistry::containsEntry(stored, u"ABCD"_s + QString(28, u'2')));
+        QVERIFY(PackRegistry::containsEntry(stored, u"AB"_s));
+        QVERIFY(!PackRegistry::containsEntry(stored, u"ABCE"_s));
+    }
 }
 
 void TestReceptions::receivedThenOpenedPack_data()
