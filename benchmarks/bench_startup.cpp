@@ -7,6 +7,8 @@
 //
 //   velkaro-startup-bench [--runs N] [--sizes 0,1,10,100] [--statistics-size 10]
 //   velkaro-startup-bench --prepare FOLDER FACTOR   (a data folder to profile one start on)
+//   velkaro-startup-bench --data FOLDER ...         (the agencies of FOLDER/x<FACTOR>, made by
+//                                                   --prepare, instead of new ones)
 
 #include "GeneratedAgency.h"
 
@@ -360,12 +362,17 @@ Medians medians(const std::vector<Run> &runs)
 
 /// A data folder with the generated agency of @p factor times a busy shop (none for 0), after
 /// one shift closing, so that the statistics have a shift and an agency snapshot to show.
-QString prepareFolder(const QString &root, int factor)
+QString prepareFolder(const QString &root, int factor, const QString &preparedRoot = {})
 {
     const QString dataDir = root + u"/x%1/Velkaro/"_s.arg(factor);
     QDir().mkpath(dataDir);
     QDir().mkpath(root + u"/x%1/tamiodata/"_s.arg(factor));
-    if (factor > 0) {
+    if (!preparedRoot.isEmpty()) {
+        // The same agency for two builds of the program: copied from folders made by --prepare.
+        const QDir prepared(preparedRoot + u"/x%1/Velkaro/"_s.arg(factor));
+        for (const QString &name : prepared.entryList(QDir::Files))
+            QFile::copy(prepared.filePath(name), dataDir + name);
+    } else if (factor > 0) {
         Agency agency(AgencySize::times(factor));
         agency.store.setCloud(false, QString());
         // The shift sold ten tickets of every open pack: the last closing's stock had them.
@@ -395,6 +402,7 @@ int runParent(const QStringList &arguments)
     int runs = 5;
     QList<int> sizes { 0, 1, 10, 100 };
     int statisticsSize = 10;
+    QString preparedRoot;
     for (int i = 1; i + 1 < arguments.size(); i += 2) {
         if (arguments[i] == u"--runs"_s) {
             runs = std::max(1, arguments[i + 1].toInt());
@@ -402,6 +410,8 @@ int runParent(const QStringList &arguments)
             sizes.clear();
             for (const QString &size : arguments[i + 1].split(u','))
                 sizes << size.toInt();
+        } else if (arguments[i] == u"--data"_s) {
+            preparedRoot = arguments[i + 1];
         } else if (arguments[i] == u"--statistics-size"_s) {
             statisticsSize = arguments[i + 1].toInt();
         }
@@ -418,7 +428,7 @@ int runParent(const QStringList &arguments)
     std::printf("%-8s | %9s | %11s | %6s | %17s | %17s | %9s\n", "", "", "", "", "at paint/settled", "at paint/settled",
                 "(ms)");
     for (const int factor : sizes) {
-        prepareFolder(root.path(), factor);
+        prepareFolder(root.path(), factor, preparedRoot);
         // The first start of a folder writes what a first start writes and takes the day's
         // backup; it warms the disk cache too. Not counted.
         runChild(programArguments(u"program"_s, root.path(), factor));
@@ -439,7 +449,7 @@ int runParent(const QStringList &arguments)
 
     if (statisticsSize > 0) {
         if (!sizes.contains(statisticsSize)) {
-            prepareFolder(root.path(), statisticsSize);
+            prepareFolder(root.path(), statisticsSize, preparedRoot);
             runChild(programArguments(u"program"_s, root.path(), statisticsSize));
         }
         std::vector<Run> statistics;
