@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QStringView>
 
 /// Game code and pack number of one pack, viewed in the cells of a table that does not
@@ -28,4 +30,56 @@ struct PackKey
         h ^= h >> 11;
         return h;
     }
+};
+
+/// Packs to values, for many lookups of packs it mostly does not hold (the receptions of
+/// packs long gone): each pack is found by its hash first, kept beside a table index in the
+/// map, so that a pack it does not hold is told apart without reading any pack's texts.
+template<typename T>
+class PackMap
+{
+public:
+    void reserve(qsizetype size)
+    {
+        m_first.reserve(size);
+        m_entries.reserve(size);
+    }
+
+    /// Sets the value of @p key, added when new.
+    void insertOrAssign(const PackKey &key, const T &value)
+    {
+        const size_t hash = qHash(key);
+        int &first = m_first[hash];
+        for (int at = first - 1; at >= 0; at = m_entries.at(at).next - 1) {
+            if (m_entries.at(at).key == key) {
+                m_entries[at].value = value;
+                return;
+            }
+        }
+        m_entries.append({ key, value, first });
+        first = int(m_entries.size());
+    }
+
+    /// The value of @p key, or null.
+    const T *find(const PackKey &key) const
+    {
+        const auto found = m_first.constFind(qHash(key));
+        if (found == m_first.cend())
+            return nullptr;
+        for (int at = *found - 1; at >= 0; at = m_entries.at(at).next - 1) {
+            if (m_entries.at(at).key == key)
+                return &m_entries.at(at).value;
+        }
+        return nullptr;
+    }
+
+private:
+    struct Entry
+    {
+        PackKey key;
+        T value;
+        int next; // one past the index of the next entry of the same hash; 0 for none
+    };
+    QHash<size_t, int> m_first; // hash to one past the index of its last added entry
+    QList<Entry> m_entries;
 };

@@ -72,16 +72,17 @@ void refreshReceptionStates(Table &receptions, const Table &closed, const Table 
     using namespace ReceptionHistoryTable;
     static const QString gone = u"0"_s;
     static const QString stillClosed = u"ΚΛΕΙΣΤΟ"_s;
-    QHash<PackKey, const QString *> states;
+    PackMap<const QString *> states;
     states.reserve(closed.rowCount() + open.rowCount());
     for (int r = 1; r < closed.rowCount(); ++r) {
         const QStringList &texts = closed.rowView(r).texts;
-        states.insert({textAt(texts, ClosedPacksTable::Code), textAt(texts, ClosedPacksTable::Pack)}, &stillClosed);
+        states.insertOrAssign({textAt(texts, ClosedPacksTable::Code), textAt(texts, ClosedPacksTable::Pack)},
+                              &stillClosed);
     }
     for (int r = 1; r < open.rowCount(); ++r) {
         const QStringList &texts = open.rowView(r).texts;
-        states.insert({textAt(texts, OpenPacksTable::Code), textAt(texts, OpenPacksTable::Pack)},
-                      &textAt(texts, OpenPacksTable::Tickets));
+        states.insertOrAssign({textAt(texts, OpenPacksTable::Code), textAt(texts, OpenPacksTable::Pack)},
+                              &textAt(texts, OpenPacksTable::Tickets));
     }
     for (int r = 1; r < receptions.rowCount(); ++r) {
         const QStringList &texts = receptions.rowView(r).texts;
@@ -89,8 +90,8 @@ void refreshReceptionStates(Table &receptions, const Table &closed, const Table 
         // empty closed-pack table and read "ΚΛΕΙΣΤΟ".
         if (textAt(texts, Code).isEmpty())
             continue;
-        const auto found = states.constFind({textAt(texts, Code), textAt(texts, Pack)});
-        const QString &state = found != states.cend() ? **found : gone;
+        const QString *const *found = states.find({textAt(texts, Code), textAt(texts, Pack)});
+        const QString &state = found ? **found : gone;
         if (textAt(texts, State) != state) {
             changed.append({r, textAt(texts, State)});
             receptions.setCell(State, r, state);

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QLocale>
 
+#include <algorithm>
 #include <iterator>
 
 using namespace Qt::Literals::StringLiterals;
@@ -32,7 +33,7 @@ const QString &textAt(const QStringList &texts, int column)
 }
 
 /// A closed pack as a full pack, in the open-packs layout, into @p out.
-void fullPackRow(const QStringList &closed, const QString &number, const QString &from, QStringList &out)
+qsizetype fullPackRow(const QStringList &closed, const QString &number, const QString &from, QStringList &out)
 {
     static const QString money = QString::number(StockComputation::ClosedPackEuro);
     const QString &value = textAt(closed, ClosedPacksTable::Value);
@@ -46,8 +47,10 @@ void fullPackRow(const QStringList &closed, const QString &number, const QString
                               &full.lastTicket,
                               &full.tickets,
                               &money};
-    for (qsizetype c = 0; c < out.size() && c < qsizetype(std::size(texts)); ++c)
+    const qsizetype count = std::min(out.size(), qsizetype(std::size(texts)));
+    for (qsizetype c = 0; c < count; ++c)
         out[c] = *texts[c];
+    return count;
 }
 
 /// The running number @p n as text, made once per thread for every number a snapshot needs.
@@ -89,13 +92,13 @@ void buildStock(const Table &openPacks, const Table &closedPacks, Table &out)
     }
     const qsizetype openRows = openPacks.rowCount() - 1;
     out.rebuildDataRows(openRows + closedRows.size(), [&](qsizetype i, QStringList &texts) {
-        if (i < openRows) {
-            const QStringList &row = openPacks.rowView(int(i) + 1).texts;
-            for (qsizetype c = 0; c < texts.size() && c < row.size(); ++c)
-                texts[c] = row.at(c);
-        } else {
-            fullPackRow(closedPacks.rowView(closedRows.at(i - openRows)).texts, QString(), zero, texts);
-        }
+        if (i >= openRows)
+            return fullPackRow(closedPacks.rowView(closedRows.at(i - openRows)).texts, QString(), zero, texts);
+        const QStringList &row = openPacks.rowView(int(i) + 1).texts;
+        const qsizetype count = std::min(texts.size(), row.size());
+        for (qsizetype c = 0; c < count; ++c)
+            texts[c] = row.at(c);
+        return count;
     });
 }
 
@@ -115,15 +118,15 @@ void buildAgency(const Table &openPacks, const Table &closedPacks, Table &out)
     }
     out.rebuildDataRows(closedRows.size() + openRows.size(), [&](qsizetype i, QStringList &texts) {
         const QString &number = numberText(i + 1);
-        if (i < closedRows.size()) {
-            fullPackRow(closedPacks.rowView(closedRows.at(i)).texts, number, QString(), texts);
-            return;
-        }
+        if (i < closedRows.size())
+            return fullPackRow(closedPacks.rowView(closedRows.at(i)).texts, number, QString(), texts);
         const QStringList &row = openPacks.rowView(openRows.at(i - closedRows.size())).texts;
-        for (qsizetype c = 0; c < texts.size() && c < row.size(); ++c)
+        const qsizetype count = std::min(texts.size(), row.size());
+        for (qsizetype c = 0; c < count; ++c)
             texts[c] = row.at(c);
-        if (!texts.isEmpty())
+        if (count > OpenPacksTable::Number)
             texts[OpenPacksTable::Number] = number;
+        return count;
     });
 }
 

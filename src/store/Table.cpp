@@ -184,12 +184,32 @@ void Table::replaceDataRows(const QList<QStringList> &rows)
 {
     rebuildDataRows(rows.size(), [&rows](qsizetype i, QStringList &texts) {
         const QStringList &given = rows.at(i);
-        for (qsizetype c = 0; c < texts.size() && c < given.size(); ++c)
+        const qsizetype count = std::min(texts.size(), given.size());
+        for (qsizetype c = 0; c < count; ++c)
             texts[c] = given.at(c);
+        return count;
     });
 }
 
-void Table::rebuildDataRows(qsizetype count, const std::function<void(qsizetype, QStringList &)> &make)
+namespace {
+
+/// Texts taken from the same cells share their characters: those compare without reading them.
+bool sameTexts(const QStringList &a, const QStringList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QString &x = a.at(i);
+        const QString &y = b.at(i);
+        if (x.size() != y.size() || (x.constData() != y.constData() && x != y))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void Table::rebuildDataRows(qsizetype count, const std::function<qsizetype(qsizetype, QStringList &)> &make)
 {
     emit aboutToReset();
     ++m_textRevision;
@@ -207,13 +227,16 @@ void Table::rebuildDataRows(qsizetype count, const std::function<void(qsizetype,
     QStringList texts(m_columns);
     qsizetype next = 1; // the old row expected at the next place
     for (qsizetype i = 0; i < count; ++i) {
-        texts.fill(QString());
-        make(i, texts);
+        // The texts after the ones made are emptied; the others are all set anew.
+        for (qsizetype c = std::max<qsizetype>(make(i, texts), 0); c < texts.size(); ++c) {
+            if (!texts.at(c).isEmpty())
+                texts[c] = QString();
+        }
         qsizetype found = -1;
         // The row before the expected one is looked at too: it was passed over as changed when
         // a new row came in front of it.
         for (qsizetype o = std::max<qsizetype>(next - 1, 1); o < next + 3 && o < oldCount; ++o) {
-            if (!taken[o] && old[o].texts == texts) {
+            if (!taken[o] && sameTexts(old[o].texts, texts)) {
                 found = o;
                 break;
             }

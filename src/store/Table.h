@@ -65,9 +65,10 @@ public:
     /// there are none), with one reset for the views instead of a change per cell.
     void replaceDataRows(const QList<QStringList> &rows);
     /// replaceDataRows() for @p count rows made one at a time by @p make(i, texts) into a list
-    /// of columnCount() empty texts; a row equal to one the table held at about the same place
-    /// is kept as it was, without a copy and with its encoding.
-    void rebuildDataRows(qsizetype count, const std::function<void(qsizetype, QStringList &)> &make);
+    /// of columnCount() texts: it sets the first n of them and returns n (the rest are made
+    /// empty). A row equal to one the table held at about the same place is kept as it was,
+    /// without a copy and with its encoding.
+    void rebuildDataRows(qsizetype count, const std::function<qsizetype(qsizetype, QStringList &)> &make);
     /// Sorts the data rows by one column, ascending. When every non-empty cell of the column
     /// reads as a number the order is numeric, otherwise by text; empty cells go last. Stable.
     void sortByColumn(int column);

@@ -609,7 +609,7 @@ void TestTable::rebuiltRowsAreAsNew()
     QCOMPARE(table.cellColour(1, 2), QString());
     QCOMPARE(table.rowColour(2), QString());
     QCOMPARE(table.rowHeight(2), Table::DefaultRowHeight);
-    table.rebuildDataRows(0, [](qsizetype, QStringList &) {});
+    table.rebuildDataRows(0, [](qsizetype, QStringList &) { return qsizetype(0); });
     QCOMPARE(table.rowCount(), 2);
     QCOMPARE(table.cell(0, 1), QString());
 }
