@@ -327,11 +327,15 @@ void TestShiftClosing::receptionStates()
     a.addReception(u"0200"_s, u"0000001"_s, u"ΕΠΙΣΤΡΟΦΗ"_s); // opened since
     a.addReception(u"1000"_s, u"0000003"_s, QString()); // still closed
     a.addReception(u"0500"_s, u"0000007"_s, u"ΚΛΕΙΣΤΟ"_s); // sold out and gone
+    a.addReception(u"0500"_s, u"0000008"_s, QString()); // counted twice: the last count holds
+    a.addReception(u"0200"_s, u"0000003"_s, u"ΚΛΕΙΣΤΟ"_s); // the closed pack's number, another game
     a.addOpen(u"0200"_s, u"0000001"_s, u"36"_s);
+    a.addOpen(u"0500"_s, u"0000008"_s, u"9"_s);
+    a.addOpen(u"0500"_s, u"0000008"_s, u"4"_s);
     a.addClosed(u"1000"_s, u"0000003"_s);
     a.closing.close();
     const std::unique_ptr<Table> stored = a.stored(ReceptionHistoryTable::descriptor());
-    const QStringList states {u"37"_s, u"ΚΛΕΙΣΤΟ"_s, u"0"_s};
+    const QStringList states {u"37"_s, u"ΚΛΕΙΣΤΟ"_s, u"0"_s, u"5"_s, u"0"_s};
     for (int i = 0; i < states.size(); ++i) {
         QCOMPARE(a.data.receptionHistory.cell(ReceptionHistoryTable::State, i + 1), states[i]);
         QCOMPARE(stored->cell(ReceptionHistoryTable::State, i + 1), states[i]);
