@@ -1,5 +1,5 @@
-// The window as the operator meets it at start: shown, painted, with the work its first frame
-// does not show still to come.
+// The window as the operator meets it: a scan typed as soon as it appears, and the shift pie,
+// which is drawn once per shift.
 
 #include "ProgramFixture.h"
 
@@ -63,7 +63,7 @@ class TestStartup : public QObject
 
 private slots:
     void scanRightAfterTheWindowAppears();
-    void shiftPieDrawnAheadFollowsTheShift();
+    void shiftPieFollowsTheShift();
 };
 
 void TestStartup::scanRightAfterTheWindowAppears()
@@ -81,7 +81,7 @@ void TestStartup::scanRightAfterTheWindowAppears()
     QVERIFY(p.messenger.errors.isEmpty());
 }
 
-void TestStartup::shiftPieDrawnAheadFollowsTheShift()
+void TestStartup::shiftPieFollowsTheShift()
 {
     TempFolders folders;
     prepareOneGameAgency(folders.dataDir(), {}, true);
@@ -90,27 +90,32 @@ void TestStartup::shiftPieDrawnAheadFollowsTheShift()
     setShift(statistics, { { u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, 12 }, { u"ΑΣΣΟΣ"_s, 0 }, { u"ΤΡΙΦΥΛΛΙ"_s, 3 } });
     p.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
-    // Drawn once the window is up, before the tab is ever opened.
-    QTRY_COMPARE(shiftPie(p)->count(), 2);
-    QCOMPARE(sliceLabels(shiftPie(p)), (QStringList { u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ 12"_s, u"ΤΡΙΦΥΛΛΙ 3"_s }));
-
-    // A closing's new shift is drawn after it, and the tab opens on it.
-    setShift(statistics, { { u"ΑΣΣΟΣ"_s, 7 } });
-    QTRY_COMPARE(sliceLabels(shiftPie(p)), QStringList { u"ΑΣΣΟΣ 7"_s });
     auto *tabs = p.control<QTabWidget>(u"LMDPageControl1"_s);
+    int statisticsTab = -1;
     for (int i = 0; i < tabs->count(); ++i) {
         if (tabs->tabText(i) == u"ΣΤΑΤΙΣΤΙΚΑ"_s)
-            tabs->setCurrentIndex(i);
+            statisticsTab = i;
     }
-    QCOMPARE(tabs->tabText(tabs->currentIndex()), u"ΣΤΑΤΙΣΤΙΚΑ"_s);
+    tabs->setCurrentIndex(statisticsTab);
+    QCOMPARE(sliceLabels(shiftPie(p)), (QStringList { u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ 12"_s, u"ΤΡΙΦΥΛΛΙ 3"_s }));
+
+    // Opened again with the shift unchanged: the same pie.
+    tabs->setCurrentIndex(1);
+    tabs->setCurrentIndex(statisticsTab);
+    QCOMPARE(sliceLabels(shiftPie(p)), (QStringList { u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ 12"_s, u"ΤΡΙΦΥΛΛΙ 3"_s }));
+
+    // A closing's new shift is on the pie at the next opening.
+    tabs->setCurrentIndex(1);
+    setShift(statistics, { { u"ΑΣΣΟΣ"_s, 7 } });
+    tabs->setCurrentIndex(statisticsTab);
     QCOMPARE(sliceLabels(shiftPie(p)), QStringList { u"ΑΣΣΟΣ 7"_s });
     QCOMPARE(shiftPie(p)->sum(), 7.0);
 
-    // A change while the tab is open is on the pie when its page is chosen again.
-    setShift(statistics, { { u"ΤΡΙΦΥΛΛΙ"_s, 5 }, { u"ΑΣΣΟΣ"_s, 1 } });
+    // A change while the tab is open is on the pie when its page is chosen.
+    statistics.setCell(ShiftStatisticsTable::Tickets, 1, u"9"_s);
     auto *charts = p.control<QTabWidget>(u"LMDPageControl3"_s);
     charts->setCurrentIndex(1);
-    QCOMPARE(sliceLabels(shiftPie(p)), (QStringList { u"ΤΡΙΦΥΛΛΙ 5"_s, u"ΑΣΣΟΣ 1"_s }));
+    QCOMPARE(sliceLabels(shiftPie(p)), QStringList { u"ΑΣΣΟΣ 9"_s });
 }
 
 QTEST_MAIN(TestStartup)

@@ -38,8 +38,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <utility>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -321,19 +319,6 @@ void MainWindow::showEvent(QShowEvent *event)
     if (!m_loadReport.isEmpty())
         QTimer::singleShot(0, this, [this] { m_context.messenger.error(m_loadReport.message()); });
     startRegistryPrompt();
-}
-
-void MainWindow::paintEvent(QPaintEvent *event)
-{
-    QMainWindow::paintEvent(event);
-    // Queued, so that it comes after the whole first frame is painted.
-    if (!std::exchange(m_paintedOnce, true))
-        QMetaObject::invokeMethod(this, &MainWindow::afterFirstPaint, Qt::QueuedConnection);
-}
-
-void MainWindow::afterFirstPaint()
-{
-    m_statisticsTab->drawAhead();
 }
 
 void MainWindow::startRegistryPrompt()

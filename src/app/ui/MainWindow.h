@@ -52,11 +52,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
-    /// Work the first frame does not show, done once it is on the screen.
-    void afterFirstPaint();
     void startRegistryPrompt();
     /// `Timer1`, 4 s after start: the server's count of games beside the program's in status
     /// panel 1, then the removal of a left-over installer.
@@ -86,7 +83,6 @@ private:
     AppContext &m_context;
     LoadReport m_loadReport;
     bool m_shownOnce = false;
-    bool m_paintedOnce = false;
     AgencyNumberDialog *m_agencyNumberDialog = nullptr;
     NoticeWindow *m_noticeWindow = nullptr;
 

@@ -26,7 +26,6 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -155,28 +154,13 @@ StatisticsTab::StatisticsTab(const Table &shiftStatistics, const Table &salesHis
     connect(chartItem, &QAction::triggered, this, &StatisticsTab::exportChart);
 
     connect(charts, &QTabWidget::currentChanged, this, &StatisticsTab::subTabChanged);
-    const auto shiftChanged = [this] {
-        m_shiftSalesDrawn = false;
-        // Drawn again once the change (a closing) is done, not when the tab is next opened.
-        if (m_drawingAhead && !m_redrawDue) {
-            m_redrawDue = true;
-            QTimer::singleShot(0, this, [this] {
-                m_redrawDue = false;
-                drawShiftSales();
-            });
-        }
-    };
+    // The pie is drawn again only once the shift's table changed (a closing).
+    const auto shiftChanged = [this] { m_shiftSalesDrawn = false; };
     connect(&m_shiftStatistics, &Table::cellChanged, this, shiftChanged);
     connect(&m_shiftStatistics, &Table::rowsInserted, this, shiftChanged);
     connect(&m_shiftStatistics, &Table::rowsRemoved, this, shiftChanged);
     connect(&m_shiftStatistics, &Table::resetDone, this, shiftChanged);
     connect(valueTabs, &QTabWidget::currentChanged, this, &StatisticsTab::valueTabChanged);
-}
-
-void StatisticsTab::drawAhead()
-{
-    m_drawingAhead = true;
-    drawShiftSales();
 }
 
 void StatisticsTab::refreshOnOpening()

@@ -30,10 +30,6 @@ public:
     void drawAvailability(int index);
     /// Opening "ΣΤΑΤΙΣΤΙΚΑ": the pie and the 1-euro bars.
     void refreshOnOpening();
-    /// Draws the pie now, and again after every change of the shift's table, so that opening
-    /// the tab finds it drawn: with hundreds of packs sold in a shift it takes longer than a
-    /// frame.
-    void drawAhead();
 
 private:
     void subTabChanged(int index);
@@ -54,8 +50,6 @@ private:
     QPieSeries *m_shiftSales;
     /// The pie shows the shift's table as it is now.
     bool m_shiftSalesDrawn = false;
-    bool m_drawingAhead = false;
-    bool m_redrawDue = false;
     QChartView *m_shiftSalesView;
     QLineSeries *m_dailySales;
     QChartView *m_dailySalesView;
