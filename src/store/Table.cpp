@@ -473,11 +473,15 @@ void Table::setContent(const Content &c)
     m_rows.reserve(c.rows);
     for (int r = 0; r < c.rows; ++r) {
         Row row;
+        // Shared with the content, not copied: resizing a shared list copies it even to the
+        // same size, which for a large file read at start doubled the memory of its texts.
         row.texts = r < c.texts.size() ? c.texts[r] : QStringList();
-        row.texts.resize(m_columns);
+        if (row.texts.size() != m_columns)
+            row.texts.resize(m_columns);
         if (r < c.colours.size() && !c.colours[r].isEmpty()) {
             row.colours = c.colours[r];
-            row.colours.resize(m_columns);
+            if (row.colours.size() != m_columns)
+                row.colours.resize(m_columns);
             if (std::all_of(row.colours.cbegin(), row.colours.cend(), [](const QString &s) { return s.isEmpty(); }))
                 row.colours.clear();
         }
@@ -485,7 +489,7 @@ void Table::setContent(const Content &c)
             row.rowColour = c.rowColours[r];
         if (r < c.rowHeights.size())
             row.height = c.rowHeights[r];
-        m_rows.append(row);
+        m_rows.append(std::move(row));
     }
     m_topRow = 1;
     emit resetDone();

@@ -58,6 +58,7 @@ private slots:
     void cellAndColourSignals();
     void contentRoundTrip();
     void rebuiltRowsAreAsNew();
+    void contentIsSharedNotCopied();
     void setNumber_data();
     void setNumber();
     void textRevisionFollowsTextChanges_data();
@@ -592,6 +593,25 @@ void TestTable::contentRoundTrip()
     // The copy is independent of the original.
     copy.setCell(0, 1, u"changed"_s);
     QCOMPARE(table.cell(0, 1), u"r1"_s);
+}
+
+void TestTable::contentIsSharedNotCopied()
+{
+    // A table read at start takes the decoded rows as they are: a copy of every row would
+    // double the memory of a large file while it loads.
+    Table source(u"s"_s);
+    fill(source, 3);
+    const Table::Content content = source.content();
+    Table table(u"t"_s);
+    table.setContent(content);
+    for (int r = 0; r < table.rowCount(); ++r)
+        QVERIFY(table.rowView(r).texts.isSharedWith(content.texts[r]));
+    // A row of another width is fitted, and so its own.
+    Table::Content narrower = content;
+    narrower.texts[2].removeLast();
+    table.setContent(narrower);
+    QCOMPARE(table.rowView(2).texts.size(), 3);
+    QVERIFY(!table.rowView(2).texts.isSharedWith(narrower.texts[2]));
 }
 
 void TestTable::rebuiltRowsAreAsNew()
