@@ -693,6 +693,16 @@ QList<Entry> list(const QString &folder)
     return entries;
 }
 
+QString newestArchive(const QString &folder)
+{
+    const QList<NamedArchive> archives = archivesIn(folder);
+    const auto newest = std::max_element(archives.cbegin(), archives.cend(),
+                                         [](const NamedArchive &a, const NamedArchive &b) {
+                                             return a.taken != b.taken ? a.taken < b.taken : a.path < b.path;
+                                         });
+    return newest == archives.cend() ? QString() : newest->path;
+}
+
 QStringList rotate(const QString &folder, Kind kind, int keep)
 {
     // Never every archive of a kind: rotation follows a new one, which stays.

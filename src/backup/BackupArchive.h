@@ -105,6 +105,9 @@ struct Entry
 /// A folder that does not exist has none.
 QList<Entry> list(const QString &folder);
 
+/// The newest archive of @p folder by the time in its name, none read; empty when there is none.
+QString newestArchive(const QString &folder);
+
 /// Deletes the archives of @p kind in @p folder beyond the newest @p keep, oldest first, by the
 /// time in their names, so that one that cannot be read goes in its turn too; archives of other
 /// kinds and other files stay. A @p keep below 1 counts as 1. Runs only after a new archive was

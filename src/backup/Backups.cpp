@@ -148,12 +148,16 @@ void Backups::atStart()
     runInBackground(
         this,
         [mainFolder] {
+            // Only that one is read: reading every archive of the folder at each start cost
+            // more than the start itself on a large agency.
             Outcome outcome;
-            const QList<Backup::Entry> entries = Backup::list(mainFolder);
-            if (!entries.isEmpty() && !entries.first().good) {
+            const QString newest = Backup::newestArchive(mainFolder);
+            if (newest.isEmpty())
+                return outcome;
+            const Backup::Checked checked = Backup::read(newest);
+            if (!checked.good) {
                 outcome.ok = false;
-                outcome.log << u"The newest backup %1 does not check: %2"_s.arg(entries.first().path,
-                                                                               entries.first().problem);
+                outcome.log << u"The newest backup %1 does not check: %2"_s.arg(newest, checked.problem);
             }
             return outcome;
         },

@@ -471,6 +471,7 @@ void TestBackupArchive::listShowsNewestFirst()
     SmallAgency agency;
     const QString folder = agency.folders.dataDir() + u"backups/"_s;
     QVERIFY(Backup::list(folder).isEmpty());
+    QCOMPARE(Backup::newestArchive(folder), QString());
 
     const QDateTime monday(QDate(2026, 12, 14), QTime(8, 0, 0));
     const QString morning = Backup::write(agency.snapshot(Backup::Kind::DayStart, monday), folder);
@@ -499,6 +500,10 @@ void TestBackupArchive::listShowsNewestFirst()
     QCOMPARE(entries.at(2).kind, Backup::Kind::DayStart);
     QCOMPARE(entries.at(2).taken, monday);
     QCOMPARE(entries.at(3).taken, monday.addDays(-1));
+    // The start's check takes the newest by its name alone, reading none.
+    QCOMPARE(Backup::newestArchive(folder), renamed);
+    QVERIFY(QFile::remove(renamed));
+    QCOMPARE(Backup::newestArchive(folder), beforeReset);
 }
 
 void TestBackupArchive::summaryOfTheAgency_data()
