@@ -14,9 +14,8 @@
 
 #include "app/AppContext.h"
 #include "app/Startup.h"
-#include "app/ui/AgencyNumberDialog.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/NoticeWindow.h"
+#include "app/ui/ProgramWindows.h"
 #include "app/ui/SingleInstance.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "seams/Firewall.h"
@@ -24,7 +23,6 @@
 #include "seams/ui/QtLinePrinter.h"
 #include "seams/ui/WaveSounds.h"
 #include "store/AppConfig.h"
-#include "store/Settings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,14 +83,16 @@ public:
     FirewallResult allowProgram(const QString &, const QString &) override { return {}; }
 };
 
-/// Calls @p then once, after the event that brought the first paint of a widget for which
-/// @p counts is true has been handled whole (the window's other widgets paint in the same pass).
-class FirstPaint : public QObject
+/// Calls @p then after every event that brought a paint of a widget for which @p counts is true
+/// (the window's other widgets paint in the same pass), once that event has been handled whole;
+/// with @p once only after the first.
+class PaintWatch : public QObject
 {
 public:
-    FirstPaint(std::function<bool(QWidget *)> counts, std::function<void()> then)
+    PaintWatch(std::function<bool(QWidget *)> counts, std::function<void()> then, bool once = false)
         : m_counts(std::move(counts))
         , m_then(std::move(then))
+        , m_once(once)
     {
         qApp->installEventFilter(this);
     }
@@ -100,10 +100,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!m_done && event->type() == QEvent::Paint && watched->isWidgetType()
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
             && m_counts(static_cast<QWidget *>(watched))) {
-            m_done = true;
-            qApp->removeEventFilter(this);
+            if (m_once)
+                qApp->removeEventFilter(this);
             QMetaObject::invokeMethod(this, m_then, Qt::QueuedConnection);
         }
         return false;
@@ -112,32 +112,7 @@ protected:
 private:
     std::function<bool(QWidget *)> m_counts;
     std::function<void()> m_then;
-    bool m_done = false;
-};
-
-/// Calls @p then after every event that brought a paint of a widget for which @p counts is true,
-/// once that event has been handled whole.
-class PaintWatch : public QObject
-{
-public:
-    PaintWatch(std::function<bool(QWidget *)> counts, std::function<void()> then)
-        : m_counts(std::move(counts))
-        , m_then(std::move(then))
-    {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() && m_counts(static_cast<QWidget *>(watched)))
-            QMetaObject::invokeMethod(this, m_then, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    std::function<bool(QWidget *)> m_counts;
-    std::function<void()> m_then;
+    bool m_once;
 };
 
 /// After the first paint: the peak memory then, and again once deferred work has had
@@ -145,7 +120,7 @@ private:
 /// would wait at most); then @p next (or the end of the run).
 void afterFirstPaint(QWidget *window, int settleMs, std::function<void()> next = {})
 {
-    auto *painted = new FirstPaint([window](QWidget *w) { return w->window() == window; },
+    auto *painted = new PaintWatch([window](QWidget *w) { return w->window() == window; },
                                    [settleMs, next] {
                                        report("painted", 0);
                                        report("peak-at-paint", peakKiB() / 1024.0);
@@ -170,7 +145,8 @@ void afterFirstPaint(QWidget *window, int settleMs, std::function<void()> next =
                                            else
                                                QCoreApplication::exit(0);
                                        });
-                                   });
+                                   },
+                                   true);
     painted->setParent(qApp);
 }
 
@@ -215,16 +191,8 @@ int runProgram(int argc, char *argv[], const QString &dataDir, const QString &ex
     AppContext context(config, messenger, sounds, clock, printer, firewall);
 
     const StartupResult startup = Startup::run(context);
-    MainWindow window(context, startup);
-    NoticeWindow notice;
-    AgencyNumberDialog agencyNumber(messenger, [&context](const QString &number) {
-        context.data.settings.setValue(SettingsRow::AgencyNumber, number);
-        return context.settingsEditing.save(context.messenger);
-    });
-    notice.setAttribute(Qt::WA_QuitOnClose, false);
-    agencyNumber.setAttribute(Qt::WA_QuitOnClose, false);
-    window.setAgencyNumberDialog(&agencyNumber);
-    window.setNoticeWindow(&notice);
+    ProgramWindows windows(context, startup, messenger);
+    MainWindow &window = windows.window;
 
     std::function<void()> next;
     if (openStatistics) {

@@ -1,9 +1,8 @@
 #include "app/AppContext.h"
 #include "app/BackupCommands.h"
 #include "app/Startup.h"
-#include "app/ui/AgencyNumberDialog.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/NoticeWindow.h"
+#include "app/ui/ProgramWindows.h"
 #include "app/ui/SingleInstance.h"
 #include "seams/ui/BoxMessenger.h"
 #include "seams/ui/QtLinePrinter.h"
@@ -11,7 +10,6 @@
 #include "seams/Log.h"
 #include "seams/SystemFirewall.h"
 #include "store/AppConfig.h"
-#include "store/Settings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -138,17 +136,8 @@ int main(int argc, char *argv[])
     AppContext context(config, messenger, sounds, clock, printer, firewall);
 
     const StartupResult startup = Startup::run(context);
-    MainWindow window(context, startup);
-    NoticeWindow notice;
-    AgencyNumberDialog agencyNumber(messenger, [&context](const QString &number) {
-        context.data.settings.setValue(SettingsRow::AgencyNumber, number);
-        return context.settingsEditing.save(context.messenger);
-    });
-    // Only the main window ends the program; the other two live with it.
-    notice.setAttribute(Qt::WA_QuitOnClose, false);
-    agencyNumber.setAttribute(Qt::WA_QuitOnClose, false);
-    window.setAgencyNumberDialog(&agencyNumber);
-    window.setNoticeWindow(&notice);
+    ProgramWindows windows(context, startup, messenger);
+    MainWindow &window = windows.window;
 
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
         window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
