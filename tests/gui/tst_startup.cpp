@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -28,6 +29,14 @@ void postScan(QWidget *field, const QString &text)
     }
     QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
     QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+}
+
+/// Chooses page @p index of @p tabs with a click on its tab, as the operator does.
+void clickTab(QTabWidget *tabs, int index)
+{
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    QCOMPARE(tabs->currentIndex(), index);
 }
 
 QPieSeries *shiftPie(const Program &p)
@@ -96,25 +105,25 @@ void TestStartup::shiftPieFollowsTheShift()
         if (tabs->tabText(i) == u"ΣΤΑΤΙΣΤΙΚΑ"_s)
             statisticsTab = i;
     }
-    tabs->setCurrentIndex(statisticsTab);
+    clickTab(tabs, statisticsTab);
     QCOMPARE(sliceLabels(shiftPie(p)), (QStringList { u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ 12"_s, u"ΤΡΙΦΥΛΛΙ 3"_s }));
 
     // Opened again with the shift unchanged: the same pie.
-    tabs->setCurrentIndex(1);
-    tabs->setCurrentIndex(statisticsTab);
+    clickTab(tabs, 1);
+    clickTab(tabs, statisticsTab);
     QCOMPARE(sliceLabels(shiftPie(p)), (QStringList { u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ 12"_s, u"ΤΡΙΦΥΛΛΙ 3"_s }));
 
     // A closing's new shift is on the pie at the next opening.
-    tabs->setCurrentIndex(1);
+    clickTab(tabs, 1);
     setShift(statistics, { { u"ΑΣΣΟΣ"_s, 7 } });
-    tabs->setCurrentIndex(statisticsTab);
+    clickTab(tabs, statisticsTab);
     QCOMPARE(sliceLabels(shiftPie(p)), QStringList { u"ΑΣΣΟΣ 7"_s });
     QCOMPARE(shiftPie(p)->sum(), 7.0);
 
     // A change while the tab is open is on the pie when its page is chosen.
     statistics.setCell(ShiftStatisticsTable::Tickets, 1, u"9"_s);
     auto *charts = p.control<QTabWidget>(u"LMDPageControl3"_s);
-    charts->setCurrentIndex(1);
+    clickTab(charts, 1);
     QCOMPARE(sliceLabels(shiftPie(p)), QStringList { u"ΑΣΣΟΣ 9"_s });
 }
 
