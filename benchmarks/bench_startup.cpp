@@ -169,6 +169,36 @@ int runBare(int argc, char *argv[])
 
 /// The program's start as its main() does it, on @p dataDir. No vendor server and no mail relay
 /// are set, so nothing leaves the machine.
+/// Runs @p change and then @p done with the time from the change until the last paint of
+/// @p page or a widget in it. Charts paint through their graphics scenes, which may paint again
+/// once their layout settles: the last paint is the one after which 200 ms went by without
+/// another (later repaints, such as for a window that comes up over it, are not the change's).
+void timeUntilQuiet(QWidget *page, const std::function<void()> &change, std::function<void(double)> done)
+{
+    auto *sinceChange = new QElapsedTimer;
+    auto *lastPaintDone = new double(-1);
+    auto *quiet = new QTimer(qApp);
+    quiet->setSingleShot(true);
+    quiet->setInterval(200);
+    auto *painted = new PaintWatch([page](QWidget *w) { return w == page || page->isAncestorOf(w); },
+                                   [sinceChange, lastPaintDone, quiet] {
+                                       *lastPaintDone = double(sinceChange->nsecsElapsed()) / 1e6;
+                                       quiet->start();
+                                   });
+    painted->setParent(qApp);
+    QObject::connect(quiet, &QTimer::timeout, qApp, [=] {
+        qApp->removeEventFilter(painted);
+        painted->deleteLater();
+        quiet->deleteLater();
+        const double ms = *lastPaintDone;
+        delete lastPaintDone;
+        delete sinceChange;
+        done(ms);
+    });
+    sinceChange->start();
+    change();
+}
+
 int runProgram(int argc, char *argv[], const QString &dataDir, const QString &exchangeDir, bool openStatistics)
 {
     QApplication app(argc, argv);
@@ -198,40 +228,33 @@ int runProgram(int argc, char *argv[], const QString &dataDir, const QString &ex
     if (openStatistics) {
         next = [&window] {
             auto *tabs = window.findChild<QTabWidget *>(u"LMDPageControl1"_s);
+            auto *charts = window.findChild<QTabWidget *>(u"LMDPageControl3"_s);
             int index = -1;
             for (int i = 0; tabs && i < tabs->count(); ++i) {
                 if (tabs->tabText(i) == u"ΣΤΑΤΙΣΤΙΚΑ"_s)
                     index = i;
             }
-            if (index < 0) {
+            if (index < 0 || !charts) {
                 std::fprintf(stderr, "no statistics tab\n");
                 QCoreApplication::exit(1);
                 return;
             }
             QWidget *page = tabs->widget(index);
-            // The charts paint through their graphics scenes, which may paint again once their
-            // layout settles: the time is taken when the last paint of the tab has been done,
-            // once 200 ms have gone by without another (later repaints, such as for a window
-            // that comes up over it, are not the opening's).
-            auto *sinceChange = new QElapsedTimer;
-            auto *lastPaintDone = new double(-1);
-            auto *quiet = new QTimer(qApp);
-            quiet->setSingleShot(true);
-            quiet->setInterval(200);
-            auto *painted = new PaintWatch([page](QWidget *w) { return w == page || page->isAncestorOf(w); },
-                                           [sinceChange, lastPaintDone, quiet] {
-                                               *lastPaintDone = double(sinceChange->nsecsElapsed()) / 1e6;
-                                               quiet->start();
-                                           });
-            painted->setParent(qApp);
-            QObject::connect(quiet, &QTimer::timeout, qApp, [lastPaintDone, sinceChange] {
-                report("statistics", *lastPaintDone);
-                delete lastPaintDone;
-                delete sinceChange;
-                QCoreApplication::exit(0);
+            // The tab as it first opens; its shift pie page chosen (the pie drawn); and the tab
+            // opened again on that page with the shift unchanged.
+            timeUntilQuiet(page, [tabs, index] { tabs->setCurrentIndex(index); }, [=](double opened) {
+                report("statistics", opened);
+                timeUntilQuiet(page, [charts] { charts->setCurrentIndex(1); }, [=](double pie) {
+                    report("shift-pie", pie);
+                    tabs->setCurrentIndex(0);
+                    QTimer::singleShot(300, qApp, [=] {
+                        timeUntilQuiet(page, [tabs, index] { tabs->setCurrentIndex(index); }, [](double again) {
+                            report("statistics-on-pie", again);
+                            QCoreApplication::exit(0);
+                        });
+                    });
+                });
             });
-            sinceChange->start();
-            tabs->setCurrentIndex(index);
         };
     }
     afterFirstPaint(&window, 2000, next);
@@ -252,6 +275,8 @@ struct Run
     double peakAtPaintMiB = -1;
     double peakSettledMiB = -1;
     double statisticsMs = -1;
+    double shiftPieMs = -1;
+    double statisticsOnPieMs = -1;
     double heldUpMs = -1;
 };
 
@@ -287,6 +312,10 @@ Run runChild(const QStringList &arguments)
                 run.peakSettledMiB = value;
             else if (what == "statistics")
                 run.statisticsMs = value;
+            else if (what == "shift-pie")
+                run.shiftPieMs = value;
+            else if (what == "statistics-on-pie")
+                run.statisticsOnPieMs = value;
             else if (what == "held-up")
                 run.heldUpMs = value;
         }
@@ -312,20 +341,25 @@ struct Medians
     double peakAtPaintMiB;
     double peakSettledMiB;
     double statisticsMs;
+    double shiftPieMs;
+    double statisticsOnPieMs;
     double heldUpMs;
 };
 
 Medians medians(const std::vector<Run> &runs)
 {
-    std::vector<double> paint, atPaint, settled, statistics, heldUp;
+    std::vector<double> paint, atPaint, settled, statistics, shiftPie, statisticsOnPie, heldUp;
     for (const Run &run : runs) {
         paint.push_back(run.paintMs);
         atPaint.push_back(run.peakAtPaintMiB);
         settled.push_back(run.peakSettledMiB);
         statistics.push_back(run.statisticsMs);
+        shiftPie.push_back(run.shiftPieMs);
+        statisticsOnPie.push_back(run.statisticsOnPieMs);
         heldUp.push_back(run.heldUpMs);
     }
-    return { median(paint), median(atPaint), median(settled), median(statistics), median(heldUp) };
+    return { median(paint),    median(atPaint),         median(settled),
+             median(statistics), median(shiftPie), median(statisticsOnPie), median(heldUp) };
 }
 
 /// A data folder with the generated agency of @p factor times a busy shop (none for 0), after
@@ -423,8 +457,12 @@ int runParent(const QStringList &arguments)
         std::vector<Run> statistics;
         for (int i = 0; i < runs; ++i)
             statistics.push_back(runChild(programArguments(u"statistics"_s, root.path(), statisticsSize)));
-        std::printf("Opening ΣΤΑΤΙΣΤΙΚΑ at %dx, from the tab change until its last paint is done: %.1f ms\n", statisticsSize,
-                    medians(statistics).statisticsMs);
+        const Medians m = medians(statistics);
+        std::printf("At %dx, from the change until its last paint is done:\n"
+                    "  opening ΣΤΑΤΙΣΤΙΚΑ (on ΠΩΛΗΣΕΙΣ ΓΕΝΙΚΟ): %.1f ms\n"
+                    "  choosing ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ (the pie drawn): %.1f ms\n"
+                    "  opening ΣΤΑΤΙΣΤΙΚΑ again on that page: %.1f ms\n",
+                    statisticsSize, m.statisticsMs, m.shiftPieMs, m.statisticsOnPieMs);
     }
     return 0;
 }

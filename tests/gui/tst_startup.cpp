@@ -106,9 +106,14 @@ void TestStartup::shiftPieFollowsTheShift()
             statisticsTab = i;
     }
     clickTab(tabs, statisticsTab);
+    // The tab opens on the daily line; the pie is drawn when its page is chosen.
+    auto *charts = p.control<QTabWidget>(u"LMDPageControl3"_s);
+    QCOMPARE(charts->tabText(charts->currentIndex()), u"ΠΩΛΗΣΕΙΣ ΓΕΝΙΚΟ"_s);
+    QCOMPARE(shiftPie(p)->count(), 0);
+    clickTab(charts, 1);
     QCOMPARE(sliceLabels(shiftPie(p)), (QStringList { u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ 12"_s, u"ΤΡΙΦΥΛΛΙ 3"_s }));
 
-    // Opened again with the shift unchanged: the same pie.
+    // Opened again on the pie's page with the shift unchanged: the same pie.
     clickTab(tabs, 1);
     clickTab(tabs, statisticsTab);
     QCOMPARE(sliceLabels(shiftPie(p)), (QStringList { u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ 12"_s, u"ΤΡΙΦΥΛΛΙ 3"_s }));
@@ -120,9 +125,9 @@ void TestStartup::shiftPieFollowsTheShift()
     QCOMPARE(sliceLabels(shiftPie(p)), QStringList { u"ΑΣΣΟΣ 7"_s });
     QCOMPARE(shiftPie(p)->sum(), 7.0);
 
-    // A change while the tab is open is on the pie when its page is chosen.
+    // A change while another page of the tab is in view is on the pie when its page is chosen.
+    clickTab(charts, 2);
     statistics.setCell(ShiftStatisticsTable::Tickets, 1, u"9"_s);
-    auto *charts = p.control<QTabWidget>(u"LMDPageControl3"_s);
     clickTab(charts, 1);
     QCOMPARE(sliceLabels(shiftPie(p)), QStringList { u"ΑΣΣΟΣ 9"_s });
 }

@@ -58,8 +58,11 @@ void TestStatisticsTab::chartsFollowTheTabs()
 
     auto *tabs = p.window->findChild<QTabWidget *>(u"LMDPageControl1"_s);
     tabs->setCurrentIndex(4);
-    // Opening the tab draws the pie and the 1-euro bars.
+    // Opening the tab draws the 1-euro bars; the pie, not in view, waits for its page.
+    auto *subTabs = p.window->findChild<QTabWidget *>(u"LMDPageControl3"_s);
     auto *pie = seriesOf<QPieSeries>(p, u"Chart1"_s);
+    QCOMPARE(pie->count(), 0);
+    subTabs->setCurrentIndex(1);
     QCOMPARE(pie->count(), 2);
     QCOMPARE(pie->sum(), 30.0);
     QCOMPARE(p.control<QChartView>(u"Chart1"_s)->chart()->title(), u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ"_s);
@@ -74,7 +77,6 @@ void TestStatisticsTab::chartsFollowTheTabs()
     QCOMPARE(fiveEuro->at(0), 17.0);
 
     // The daily line: both forms of one day make one point.
-    auto *subTabs = p.window->findChild<QTabWidget *>(u"LMDPageControl3"_s);
     subTabs->setCurrentIndex(0);
     subTabs->setCurrentIndex(2);
     auto *line = seriesOf<QLineSeries>(p, u"Chart2"_s);

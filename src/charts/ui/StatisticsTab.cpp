@@ -165,7 +165,10 @@ StatisticsTab::StatisticsTab(const Table &shiftStatistics, const Table &salesHis
 
 void StatisticsTab::refreshOnOpening()
 {
-    drawShiftSales();
+    // A pie of a large shift takes a while to lay out; one on a page not in view is drawn when
+    // its page is chosen, so the tab opens at once on the page it was left at.
+    if (m_charts->currentWidget() == m_shiftSalesView)
+        drawShiftSales();
     drawAvailability(0);
 }
 

@@ -28,7 +28,8 @@ public:
     void drawDailySales();
     /// The bars of the games of value tab @p index (0 "1 ΕΥΡΩ" to 5 "20 ΕΥΡΩ").
     void drawAvailability(int index);
-    /// Opening "ΣΤΑΤΙΣΤΙΚΑ": the pie and the 1-euro bars.
+    /// Opening "ΣΤΑΤΙΣΤΙΚΑ": the 1-euro bars, and the pie when its page is in view (otherwise
+    /// when its page is chosen).
     void refreshOnOpening();
 
 private:
