@@ -483,9 +483,8 @@ ReadResult readArchive(const QString &path)
         if (CommitJournal::sha256(*bytes) != listed.sha256)
             return fail(u"%1 does not match the manifest's SHA-256"_s.arg(listed.name));
         if (tableFileNames().contains(listed.name)) {
-            Table table(listed.name);
             QString error;
-            if (!TableFile::fromBytes(table, *bytes, &error))
+            if (!TableFile::check(*bytes, &error))
                 return fail(u"%1 is not a valid table: %2"_s.arg(listed.name, error));
         }
         ordered.append({ listed.name, *bytes });

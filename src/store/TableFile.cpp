@@ -256,6 +256,8 @@ struct DecodedMembers
     std::optional<QVector<int>> m_columnWidths;
     std::optional<QVector<int>> m_rowHeights;
     std::optional<QVector<QStringList>> m_texts;
+    /// The number of cells of each row, in place of the texts when a file is only checked.
+    std::optional<QVector<int>> m_rowWidths;
     QVector<ColourEntry> m_cellColours;
     QVector<ColourEntry> m_rowColours;
 };
@@ -510,19 +512,20 @@ bool DecodedMembers::checkInto(Table::Content &content, QString *problem)
     content.columnWidths = std::move(*m_columnWidths);
     content.rowHeights = std::move(*m_rowHeights);
 
-    if (!m_texts)
+    if (!m_texts && !m_rowWidths)
         return fail(QStringLiteral("\"cells\" is missing"));
-    if (m_texts->size() != content.rows)
-        return fail(
-            QStringLiteral("\"cells\" has %1 rows instead of %2").arg(m_texts->size()).arg(content.rows));
-    for (qsizetype r = 0; r < m_texts->size(); ++r) {
-        const qsizetype cells = m_texts->at(r).size();
+    const qsizetype textRows = m_texts ? m_texts->size() : m_rowWidths->size();
+    if (textRows != content.rows)
+        return fail(QStringLiteral("\"cells\" has %1 rows instead of %2").arg(textRows).arg(content.rows));
+    for (qsizetype r = 0; r < textRows; ++r) {
+        const qsizetype cells = m_texts ? m_texts->at(r).size() : m_rowWidths->at(r);
         if (cells != content.columns)
             return fail(
                 numberedError(QStringLiteral("row"), r,
                               QStringLiteral("%1 cells instead of %2").arg(cells).arg(content.columns)));
     }
-    content.texts = std::move(*m_texts);
+    if (m_texts)
+        content.texts = std::move(*m_texts);
 
     if (!placeColours(ColourList::Cells, m_cellColours, content, problem)
         || !placeColours(ColourList::Rows, m_rowColours, content, problem))
@@ -589,9 +592,12 @@ bool CborParser::readMap()
 class DirectDecoder : private DecodedMembers
 {
 public:
-    explicit DirectDecoder(QByteArrayView bytes)
+    /// With @p keepTexts false every text is checked as it would be read but none is made: the
+    /// content then has no texts (a backup's tables are checked so, without the memory of them).
+    explicit DirectDecoder(QByteArrayView bytes, bool keepTexts = true)
         : m_at(reinterpret_cast<const uchar *>(bytes.data()))
         , m_end(m_at + bytes.size())
+        , m_keepTexts(keepTexts)
     { }
 
     std::optional<Table::Content> decode();
@@ -603,6 +609,8 @@ private:
     bool whole(quint64 max, int *value);
     bool array(quint64 maxLength, qsizetype *length);
     bool text(QString *out);
+    /// A text read and checked but not made.
+    bool skipText();
     bool name(Member *member);
     bool member(Member member);
     bool extents(std::optional<QVector<int>> &extents, int maxLength);
@@ -630,7 +638,8 @@ private:
 
     const uchar *m_at;
     const uchar *m_end;
-    std::vector<SharedText> m_shared = std::vector<SharedText>(SharedSlots);
+    bool m_keepTexts;
+    std::vector<SharedText> m_shared = std::vector<SharedText>(m_keepTexts ? SharedSlots : 0);
 };
 
 /// A head of @p type with a definite value or length.
@@ -723,7 +732,7 @@ bool DirectDecoder::text(QString *out)
         return true;
     }
     SharedText *shared = nullptr;
-    if (size <= SharedText::MaxSize) {
+    if (size <= SharedText::MaxSize && !m_shared.empty()) {
         shared = &m_shared[sharedSlot(bytes, size)];
         if (shared->size == size && std::memcmp(shared->bytes, bytes, size_t(size)) == 0) {
             *out = shared->text;
@@ -737,19 +746,19 @@ bool DirectDecoder::text(QString *out)
     return true;
 }
 
-bool DirectDecoder::decodeText(const uchar *bytes, qsizetype size, QString *out)
+enum class TextBytes { Ascii, Utf8, Unreadable };
+
+/// Whether the direct decoder can read @p size bytes as a text, and how.
+TextBytes classifyText(const uchar *bytes, qsizetype size)
 {
     qsizetype i = 0;
     while (i < size && bytes[i] < 0x80)
         ++i;
-    const char *chars = reinterpret_cast<const char *>(bytes);
-    if (i == size) {
-        *out = QString::fromLatin1(chars, size);
-        return true;
-    }
+    if (i == size)
+        return TextBytes::Ascii;
     // A byte-order mark in front: some versions of the stream reader drop it, so it is left to it.
     if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
-        return false;
+        return TextBytes::Unreadable;
     while (i < size) {
         if (bytes[i] < 0x80) {
             ++i;
@@ -757,11 +766,36 @@ bool DirectDecoder::decodeText(const uchar *bytes, qsizetype size, QString *out)
         }
         const qsizetype sequence = utf8SequenceLength(bytes + i, bytes + size);
         if (sequence == 0)
-            return false;
+            return TextBytes::Unreadable;
         i += sequence;
     }
-    *out = QString::fromUtf8(chars, size);
-    return true;
+    return TextBytes::Utf8;
+}
+
+bool DirectDecoder::decodeText(const uchar *bytes, qsizetype size, QString *out)
+{
+    const char *chars = reinterpret_cast<const char *>(bytes);
+    switch (classifyText(bytes, size)) {
+    case TextBytes::Ascii:
+        *out = QString::fromLatin1(chars, size);
+        return true;
+    case TextBytes::Utf8:
+        *out = QString::fromUtf8(chars, size);
+        return true;
+    case TextBytes::Unreadable:
+        break;
+    }
+    return false;
+}
+
+bool DirectDecoder::skipText()
+{
+    quint64 length = 0;
+    if (!head(Text, &length) || length > quint64(m_end - m_at))
+        return false;
+    const uchar *bytes = m_at;
+    m_at += qsizetype(length);
+    return classifyText(bytes, qsizetype(length)) != TextBytes::Unreadable;
 }
 
 /// A member name this version knows.
@@ -798,6 +832,21 @@ bool DirectDecoder::cells()
     qsizetype rows = 0;
     if (!array(MaxRows, &rows))
         return false;
+    if (!m_keepTexts) {
+        QVector<int> widths(rows);
+        for (int &width : widths) {
+            qsizetype columns = 0;
+            if (!array(MaxColumns, &columns))
+                return false;
+            for (qsizetype c = 0; c < columns; ++c) {
+                if (!skipText())
+                    return false;
+            }
+            width = int(columns);
+        }
+        m_rowWidths = std::move(widths);
+        return true;
+    }
     QVector<QStringList> texts;
     texts.reserve(rows);
     for (qsizetype r = 0; r < rows; ++r) {
@@ -889,6 +938,11 @@ std::optional<Table::Content> DirectDecoder::decode()
 std::optional<Table::Content> Internal::decodeDirect(QByteArrayView bytes)
 {
     return DirectDecoder(bytes).decode();
+}
+
+bool Internal::checkDirect(QByteArrayView bytes)
+{
+    return DirectDecoder(bytes, false).decode().has_value();
 }
 
 std::optional<Table::Content> Internal::parseWithStreamReader(const QByteArray &bytes, QString *error)
@@ -1027,6 +1081,15 @@ QByteArray toBytes(const Table &table)
 std::optional<Table::Content> contentFromBytes(const QByteArray &bytes, QString *error)
 {
     return parse(bytes, error);
+}
+
+bool check(const QByteArray &bytes, QString *error)
+{
+    const QByteArrayView trimmed = QByteArrayView(bytes).trimmed();
+    // What the direct decoder declines is read whole, so that the error is worded as by fromBytes().
+    if (!trimmed.isEmpty() && trimmed.front() != '{' && checkDirect(bytes))
+        return true;
+    return parse(bytes, error).has_value();
 }
 
 bool fromBytes(Table &table, const QByteArray &bytes, QString *error)

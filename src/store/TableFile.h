@@ -36,6 +36,9 @@ inline constexpr int MaxExtent = 100'000;
 /// exceeds the limits above (no reader would accept it).
 QByteArray toBytes(const Table &table);
 [[nodiscard]] bool fromBytes(Table &table, const QByteArray &bytes, QString *error);
+/// True when fromBytes() would read @p bytes; false with its @p error otherwise. A file written
+/// by this program is checked without making its texts, so checking costs no table's memory.
+[[nodiscard]] bool check(const QByteArray &bytes, QString *error);
 /// What fromBytes() puts into a table, without a table: it touches nothing, so files can be
 /// decoded on worker threads and put into their tables on the tables' thread. Nothing, with
 /// @p error, when the data is not a complete, valid table file.

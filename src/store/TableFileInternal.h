@@ -63,6 +63,8 @@ std::optional<Table::Content> parseJson(const QByteArray &bytes, QString *error)
 /// decoder reads the forms the program's writer emits, and declines anything else (nothing,
 /// without a reason); the stream reader reads every valid file and words every error.
 std::optional<Table::Content> decodeDirect(QByteArrayView bytes);
+/// decodeDirect() that makes no texts: true when it would have read the file.
+bool checkDirect(QByteArrayView bytes);
 std::optional<Table::Content> parseWithStreamReader(const QByteArray &bytes, QString *error);
 
 } // namespace TableFile::Internal

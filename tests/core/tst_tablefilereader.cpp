@@ -1,6 +1,6 @@
 // The table file reader reads the program's own files with a direct decoder and leaves every
 // other file to Qt's CBOR stream reader: whatever a file holds, both must give the same table,
-// or the same error.
+// or the same error; checking a file without reading its texts must say the same.
 
 #include "store/Table.h"
 #include "store/TableFile.h"
@@ -170,6 +170,11 @@ void TestTableFileReader::sameTableAsStreamReader()
     QString streamError;
     const std::optional<Table::Content> streamRead = TableFile::Internal::parseWithStreamReader(bytes, &streamError);
     QCOMPARE(TableFile::Internal::decodeDirect(bytes).has_value(), direct);
+    // Checked without making the texts (a backup's tables): the same verdict and words.
+    QCOMPARE(TableFile::Internal::checkDirect(bytes), direct);
+    QString checkError;
+    QCOMPARE(TableFile::check(bytes, &checkError), streamRead.has_value());
+    QCOMPARE(checkError, streamRead ? QString() : streamError);
 
     Table read(u"read"_s);
     read.reset({ u"ΠΡΙΝ"_s }, 2);
