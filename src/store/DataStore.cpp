@@ -15,6 +15,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -211,8 +212,7 @@ QList<FileError> DataStore::commitLocally(const Changeset &changes) const
     const QString token = DurableFile::newToken();
 
     // The journal's hashes are taken on another thread while the temporaries are written and
-    // synced, which on a disk takes far longer: the hashing then adds nothing to the action.
-    // Joined before the journal is written, or by the future's end when a write throws.
+    // synced. Joined before the journal is written, or by the future's end when a write throws.
     const QList<Changeset::File> &files = changes.files();
     std::future<QList<QByteArray>> hashes;
     if (files.size() > 1) {
@@ -245,9 +245,8 @@ QList<FileError> DataStore::commitLocally(const Changeset &changes) const
     }
 
     // Until the journal is in place nothing has replaced anything: on a failure the
-    // temporaries remove themselves and the old files stand. All are written before any is
-    // synced, so that the disk works on them together; the journal's temporary with them.
-    // A till's file that cannot be written is left out of the save and reported.
+    // temporaries remove themselves and the old files stand. A till's file that cannot be
+    // written is left out of the save and reported.
     for (Pending &item : pending) {
         if (item.file->folder == Folder::Data) {
             item.temporary = std::make_unique<DurableFile::Temporary>(item.target, token);
@@ -262,18 +261,47 @@ QList<FileError> DataStore::commitLocally(const Changeset &changes) const
             exchangeErrors.append(error);
         }
     }
-    for (Pending &item : pending) {
-        if (!item.temporary)
-            continue;
-        if (item.file->folder == Folder::Data) {
-            item.temporary->sync();
-            continue;
+    std::erase_if(pending, [](const Pending &item) { return !item.temporary; });
+    if (pending.empty())
+        return exchangeErrors;
+
+    // The journal's temporary is written with the others when its hashes are ready by then, and
+    // all are synced together: the file system then puts them on the disk in one go instead of
+    // one after another. Large files are still being hashed: the journal then comes after.
+    QList<QByteArray> hashed;
+    const auto writeJournal = [&] {
+        if (hashed.isEmpty())
+            hashed = hashes.get();
+        CommitJournal::Entry entry { token, {} };
+        for (const Pending &item : pending) {
+            const QByteArray &sha256 = hashed.at(item.file - files.constData());
+            entry.files.append({ item.file->folder, item.file->name, item.file->bytes.size(), sha256 });
         }
-        try {
-            item.temporary->sync();
-        } catch (const FileError &error) {
-            item.temporary.reset();
-            exchangeErrors.append(error);
+        auto temporary = std::make_unique<DurableFile::Temporary>(journal, token);
+        temporary->write(CommitJournal::toBytes(entry));
+        return temporary;
+    };
+    std::unique_ptr<DurableFile::Temporary> journalTemporary;
+    if (pending.size() > 1 && hashes.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        journalTemporary = writeJournal();
+
+    QList<DurableFile::Temporary *> toSync;
+    for (const Pending &item : pending)
+        toSync.append(item.temporary.get());
+    if (journalTemporary)
+        toSync.append(journalTemporary.get());
+    const QList<std::optional<FileError>> syncFailures = DurableFile::Temporary::syncTogether(toSync);
+    // A data file or the journal that is not on the disk fails the save; the old files stand.
+    for (qsizetype i = 0; i < syncFailures.size(); ++i) {
+        if (syncFailures.at(i) && (i >= qsizetype(pending.size()) || i < dataFiles))
+            throw *syncFailures.at(i);
+    }
+    bool tillFileDropped = false;
+    for (qsizetype i = dataFiles; i < qsizetype(pending.size()); ++i) {
+        if (syncFailures.at(i)) {
+            pending.at(i).temporary.reset();
+            exchangeErrors.append(*syncFailures.at(i));
+            tillFileDropped = true;
         }
     }
     std::erase_if(pending, [](const Pending &item) { return !item.temporary; });
@@ -286,28 +314,26 @@ QList<FileError> DataStore::commitLocally(const Changeset &changes) const
         // cut may then bring back the file as it was before this action, never a torn one, and
         // the next action of several files syncs the folder before it replaces anything. A
         // folder sync would double the cost of every scan.
+        journalTemporary.reset();
         DurableFile::replace(pending.front().temporary->path(), pending.front().target);
         pending.front().temporary->keep();
         return exchangeErrors;
     }
-
-    CommitJournal::Entry entry { token, {} };
-    const QList<QByteArray> hashed = hashes.get();
-    for (const Pending &item : pending) {
-        const QByteArray &sha256 = hashed.at(item.file - files.constData());
-        entry.files.append({ item.file->folder, item.file->name, item.file->bytes.size(), sha256 });
+    if (!journalTemporary || tillFileDropped) {
+        // The journal lists only the files that are there to complete it with.
+        journalTemporary.reset();
+        journalTemporary = writeJournal();
+        journalTemporary->sync();
     }
-    DurableFile::Temporary journalTemporary(journal, token);
-    journalTemporary.write(CommitJournal::toBytes(entry));
-    journalTemporary.sync();
+
     // The temporaries' names reach the disk before the journal's can: a file system that keeps
     // no order between names could otherwise keep the journal and lose a temporary, and a
     // start would find a save it cannot complete.
     DurableFile::syncFolder(folder);
     if (exchange)
         DurableFile::syncFolder(exchangeFolder());
-    DurableFile::replace(journalTemporary.path(), journal);
-    journalTemporary.keep();
+    DurableFile::replace(journalTemporary->path(), journal);
+    journalTemporary->keep();
     for (const Pending &item : pending)
         item.temporary->keep(); // the journal's now
 

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <future>
+
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <windows.h>
@@ -114,6 +116,42 @@ void Temporary::sync()
     // Closed before it is renamed, which some systems refuse for an open file.
     m_file.close();
     observe(Step::Kind::Sync, m_file.fileName());
+}
+
+QList<std::optional<FileError>> Temporary::syncTogether(const QList<Temporary *> &temporaries)
+{
+    // The first waits on this thread, the others each on their own.
+    const auto syncOne = [](Temporary *temporary) -> std::optional<QString> {
+        if (syncToDisk(temporary->m_file))
+            return std::nullopt;
+        return systemError();
+    };
+    std::vector<std::future<std::optional<QString>>> others;
+    for (qsizetype i = 1; i < temporaries.size(); ++i)
+        others.push_back(std::async(std::launch::async, syncOne, temporaries.at(i)));
+    QList<std::optional<QString>> problems;
+    if (!temporaries.isEmpty())
+        problems.append(syncOne(temporaries.first()));
+    for (auto &other : others)
+        problems.append(other.get());
+
+    QList<std::optional<FileError>> failures;
+    for (qsizetype i = 0; i < temporaries.size(); ++i) {
+        Temporary *temporary = temporaries.at(i);
+        if (problems.at(i)) {
+            try {
+                temporary->fail(u"Η εγγραφή στον δίσκο απέτυχε. Τα αποθηκευμένα δεδομένα έμειναν όπως ήταν."_s,
+                                *problems.at(i));
+            } catch (const FileError &error) {
+                failures.append(error);
+            }
+            continue;
+        }
+        temporary->m_file.close();
+        observe(Step::Kind::Sync, temporary->m_file.fileName());
+        failures.append(std::nullopt);
+    }
+    return failures;
 }
 
 void replace(const QString &from, const QString &to)

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "store/FileError.h"
+
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 /// The file operations a save is made of, each checked and each reaching the disk before it
 /// returns, so that a full disk, a failing device or a power cut can never leave an empty or
@@ -42,6 +46,11 @@ public:
     void write(const QByteArray &bytes);
     /// Waits until the file is on the disk, then closes it.
     void sync();
+    /// sync() of each, the waits at the same time: the system can then put the files on the
+    /// disk in one go instead of one after another. The failures in their places (a failed
+    /// temporary is removed, as by sync()), null where the file is on the disk; the steps are
+    /// told in the order given once all are done.
+    static QList<std::optional<FileError>> syncTogether(const QList<Temporary *> &temporaries);
     /// The file stays once this object goes (it has been renamed, or is waiting to be).
     void keep() { m_keep = true; }
 
