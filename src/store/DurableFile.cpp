@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <future>
+#include <system_error>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -27,6 +28,11 @@ namespace {
 QString systemError()
 {
     return qt_error_string(-1);
+}
+
+QString syncFailedReason()
+{
+    return u"Η εγγραφή στον δίσκο απέτυχε. Τα αποθηκευμένα δεδομένα έμειναν όπως ήταν."_s;
 }
 
 std::function<void(const Step &)> &stepObserver()
@@ -112,7 +118,7 @@ void Temporary::write(const QByteArray &bytes)
 void Temporary::sync()
 {
     if (!syncToDisk(m_file))
-        fail(u"Η εγγραφή στον δίσκο απέτυχε. Τα αποθηκευμένα δεδομένα έμειναν όπως ήταν."_s, systemError());
+        fail(syncFailedReason(), systemError());
     // Closed before it is renamed, which some systems refuse for an open file.
     m_file.close();
     observe(Step::Kind::Sync, m_file.fileName());
@@ -127,8 +133,14 @@ QList<std::optional<FileError>> Temporary::syncTogether(const QList<Temporary *>
         return systemError();
     };
     std::vector<std::future<std::optional<QString>>> others;
-    for (qsizetype i = 1; i < temporaries.size(); ++i)
-        others.push_back(std::async(std::launch::async, syncOne, temporaries.at(i)));
+    for (qsizetype i = 1; i < temporaries.size(); ++i) {
+        try {
+            others.push_back(std::async(std::launch::async, syncOne, temporaries.at(i)));
+        } catch (const std::system_error &) {
+            // No thread to be had: this one waits in its turn.
+            others.push_back(std::async(std::launch::deferred, syncOne, temporaries.at(i)));
+        }
+    }
     QList<std::optional<QString>> problems;
     if (!temporaries.isEmpty())
         problems.append(syncOne(temporaries.first()));
@@ -140,8 +152,7 @@ QList<std::optional<FileError>> Temporary::syncTogether(const QList<Temporary *>
         Temporary *temporary = temporaries.at(i);
         if (problems.at(i)) {
             try {
-                temporary->fail(u"Η εγγραφή στον δίσκο απέτυχε. Τα αποθηκευμένα δεδομένα έμειναν όπως ήταν."_s,
-                                *problems.at(i));
+                temporary->fail(syncFailedReason(), *problems.at(i));
             } catch (const FileError &error) {
                 failures.append(error);
             }
