@@ -375,7 +375,22 @@ struct ReadResult
     bool manifestRead = false;
 };
 
-ReadResult readArchive(const QString &path)
+/// One file of an archive as read: what the manifest is checked against, and the bytes only
+/// when they are kept.
+struct ReadFile
+{
+    QString name;
+    qint64 size = 0;
+    QByteArray sha256;
+    /// Why it is not a valid table; empty for a valid table or a text file.
+    QString tableProblem;
+    QByteArray bytes;
+};
+
+/// With @p keepFiles false the files are checked one by one as they come out of the archive and
+/// only what the manifest is compared with is kept: checking a large agency's archive then holds
+/// one file in memory at a time, not all of them.
+ReadResult readArchive(const QString &path, bool keepFiles = true)
 {
     ReadResult result;
     Checked &checked = result.checked;
@@ -403,7 +418,7 @@ ReadResult readArchive(const QString &path)
         return fail(u"the archive is damaged or not a .tar.gz: "_s + archiveError(a.get()));
 
     std::optional<QByteArray> manifestData;
-    QList<std::pair<QString, QByteArray>> files;
+    QList<ReadFile> files;
     QSet<QString> seen;
     qint64 total = 0;
     int entries = 0;
@@ -449,10 +464,17 @@ ReadResult readArchive(const QString &path)
             done += count;
         }
         total += size;
-        if (isManifest)
+        if (isManifest) {
             manifestData = bytes;
-        else
-            files.append({ name, bytes });
+            continue;
+        }
+        ReadFile file { name, size, CommitJournal::sha256(bytes), QString(), QByteArray() };
+        if (tableFileNames().contains(name) && !TableFile::check(bytes, &file.tableProblem)
+            && file.tableProblem.isEmpty())
+            file.tableProblem = u"unreadable"_s;
+        if (keepFiles)
+            file.bytes = std::move(bytes);
+        files.append(std::move(file));
     }
     if (entries == 0 && archive_filter_code(a.get(), 0) != ARCHIVE_FILTER_GZIP)
         return fail(u"the archive is not gzip-compressed"_s);
@@ -471,27 +493,32 @@ ReadResult readArchive(const QString &path)
     checked.snapshot.programVersion = manifest->programVersion;
     checked.snapshot.summary = manifest->summary;
 
+    const auto readFile = [&files](const QString &name) -> const ReadFile * {
+        const auto found
+            = std::find_if(files.cbegin(), files.cend(), [&name](const ReadFile &f) { return f.name == name; });
+        return found == files.cend() ? nullptr : &*found;
+    };
     QList<std::pair<QString, QByteArray>> ordered;
     for (const ManifestFile &listed : manifest->files) {
-        const QByteArray *bytes = bytesOf(files, listed.name);
-        if (!bytes)
+        const ReadFile *file = readFile(listed.name);
+        if (!file)
             return fail(u"%1, which the manifest lists, is missing"_s.arg(listed.name));
-        if (bytes->size() != listed.size)
+        if (file->size != listed.size)
             return fail(u"%1 has %2 bytes; the manifest says %3"_s.arg(listed.name)
-                            .arg(bytes->size())
+                            .arg(file->size)
                             .arg(listed.size));
-        if (CommitJournal::sha256(*bytes) != listed.sha256)
+        if (file->sha256 != listed.sha256)
             return fail(u"%1 does not match the manifest's SHA-256"_s.arg(listed.name));
-        if (tableFileNames().contains(listed.name)) {
-            QString error;
-            if (!TableFile::check(*bytes, &error))
-                return fail(u"%1 is not a valid table: %2"_s.arg(listed.name, error));
-        }
-        ordered.append({ listed.name, *bytes });
+        if (!file->tableProblem.isEmpty())
+            return fail(u"%1 is not a valid table: %2"_s.arg(listed.name, file->tableProblem));
+        if (keepFiles)
+            ordered.append({ listed.name, file->bytes });
     }
-    for (const auto &[name, bytes] : std::as_const(files)) {
-        if (!bytesOf(ordered, name))
-            return fail(u"%1 is in the archive but not in the manifest"_s.arg(name));
+    for (const ReadFile &file : std::as_const(files)) {
+        const bool listed = std::any_of(manifest->files.cbegin(), manifest->files.cend(),
+                                        [&file](const ManifestFile &m) { return m.name == file.name; });
+        if (!listed)
+            return fail(u"%1 is in the archive but not in the manifest"_s.arg(file.name));
     }
     checked.snapshot.files = ordered;
     checked.good = true;
@@ -670,11 +697,16 @@ Checked read(const QString &path)
     return readArchive(path).checked;
 }
 
+Checked check(const QString &path)
+{
+    return readArchive(path, false).checked;
+}
+
 QList<Entry> list(const QString &folder)
 {
     QList<Entry> entries;
     for (const NamedArchive &archive : archivesIn(folder)) {
-        const ReadResult result = readArchive(archive.path);
+        const ReadResult result = readArchive(archive.path, false);
         Entry entry;
         entry.path = archive.path;
         entry.kind = result.manifestRead ? result.checked.snapshot.kind : archive.kind;

@@ -88,6 +88,9 @@ struct Checked
 /// manifest lists present once with its size and SHA-256, nothing else in it, only names of
 /// the program's own files, and every table file a valid table. Never throws.
 Checked read(const QString &path);
+/// read() without the files: the same check, holding one file of the archive in memory at a
+/// time instead of all of them. For an archive that is only checked, not restored.
+Checked check(const QString &path);
 
 /// One archive of a backups folder as the restore list shows it.
 struct Entry

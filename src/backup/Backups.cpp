@@ -61,7 +61,7 @@ Backups::Outcome Backups::writeEverywhere(const Backup::Snapshot &snapshot, cons
         try {
             const QString path = Backup::write(snapshot, folder);
             // An archive that does not read back whole is no backup.
-            const Backup::Checked checked = Backup::read(path);
+            const Backup::Checked checked = Backup::check(path);
             if (!checked.good) {
                 outcome.ok = false;
                 outcome.log << u"The backup %1 does not read back: %2"_s.arg(path, checked.problem);
@@ -154,7 +154,7 @@ void Backups::atStart()
             const QString newest = Backup::newestArchive(mainFolder);
             if (newest.isEmpty())
                 return outcome;
-            const Backup::Checked checked = Backup::read(newest);
+            const Backup::Checked checked = Backup::check(newest);
             if (!checked.good) {
                 outcome.ok = false;
                 outcome.log << u"The newest backup %1 does not check: %2"_s.arg(newest, checked.problem);
@@ -175,7 +175,7 @@ QString Backups::takeNow(Backup::Kind kind)
     const Backup::Snapshot snapshot = Backup::collect(m_store, kind, m_clock.now(), m_crypt1);
     const auto writeChecked = [&snapshot](const QString &folder) {
         const QString path = Backup::write(snapshot, folder);
-        const Backup::Checked checked = Backup::read(path);
+        const Backup::Checked checked = Backup::check(path);
         if (!checked.good)
             throw FileError(path, u"Το αντίγραφο ασφαλείας γράφτηκε αλλά δεν διαβάζεται σωστά."_s, checked.problem);
         return path;

@@ -257,6 +257,13 @@ void TestBackupArchive::writesAndReadsBackEveryFile()
     QCOMPARE(checked.snapshot.summary.closedPacks, 2);
     QCOMPARE(checked.snapshot.summary.lastCount, u"1234,50"_s);
     QCOMPARE(checked.snapshot.summary.lastHistoryDate, u"13/12/2026"_s);
+
+    // Only checked (after a backup, at start): good, the same manifest, no files kept.
+    const Backup::Checked onlyChecked = Backup::check(path);
+    QVERIFY2(onlyChecked.good, qPrintable(onlyChecked.problem));
+    QVERIFY(onlyChecked.snapshot.files.isEmpty());
+    QCOMPARE(onlyChecked.snapshot.taken, closingTime());
+    QCOMPARE(onlyChecked.snapshot.summary.lastCount, u"1234,50"_s);
 }
 
 void TestBackupArchive::systemTarReadsTheArchive()
@@ -447,6 +454,10 @@ void TestBackupArchive::damagedArchivesAreRefused()
     QVERIFY(!checked.good);
     QVERIFY2(checked.problem.contains(problem), qPrintable(checked.problem));
     QVERIFY(checked.snapshot.files.isEmpty());
+    // Checked without keeping the files: the same verdict in the same words.
+    const Backup::Checked onlyChecked = Backup::check(folder + name);
+    QVERIFY(!onlyChecked.good);
+    QCOMPARE(onlyChecked.problem, checked.problem);
 
     const QList<Backup::Entry> entries = Backup::list(folder);
     QCOMPARE(entries.size(), 2);
