@@ -31,6 +31,18 @@ void Table::reset(const QStringList &header, int dataRows)
     emit resetDone();
 }
 
+const QStringList &Table::noTexts()
+{
+    static const QStringList none;
+    return none;
+}
+
+const QString &Table::noText()
+{
+    static const QString none;
+    return none;
+}
+
 Table::Row Table::emptyRow() const
 {
     Row row;
@@ -74,8 +86,8 @@ void Table::setColumnCount(int columns)
     for (Row &row : m_rows) {
         row.texts.resize(columns);
         row.encodedTexts.clear();
-        if (!row.colours.isEmpty())
-            row.colours.resize(columns);
+        if (row.colours && !row.colours->cells.isEmpty())
+            row.colours->cells.resize(columns);
     }
     m_columnWidths.resize(columns);
     for (int c = m_columns; c < columns; ++c)
@@ -245,8 +257,7 @@ void Table::rebuildDataRows(qsizetype count, const std::function<qsizetype(qsize
             Row &row = old[found];
             taken[found] = true;
             // As a new row would be: texts only.
-            row.colours.clear();
-            row.rowColour.clear();
+            row.colours.reset();
             row.height = DefaultRowHeight;
             m_rows.append(std::move(row));
             next = found + 1;
@@ -368,23 +379,22 @@ QString Table::cellColour(int column, int row) const
 {
     if (!contains(column, row))
         return {};
-    const QStringList &colours = m_rows[row].colours;
-    return colours.isEmpty() ? QString() : colours[column];
+    const RowColours *colours = m_rows[row].colours.constData();
+    return !colours || colours->cells.isEmpty() ? QString() : colours->cells[column];
 }
 
 void Table::setCellColour(int column, int row, const QString &colour)
 {
     if (!contains(column, row))
         return;
-    QStringList &colours = m_rows[row].colours;
-    if (colours.isEmpty()) {
-        if (colour.isEmpty())
-            return;
-        colours = QStringList(m_columns, QString());
-    }
-    if (colours[column] == colour)
+    if (cellColour(column, row) == colour)
         return;
-    colours[column] = colour;
+    QSharedDataPointer<RowColours> &colours = m_rows[row].colours;
+    if (!colours)
+        colours = new RowColours;
+    if (colours->cells.isEmpty())
+        colours->cells = QStringList(m_columns, QString());
+    colours->cells[column] = colour;
     emit cellChanged(column, row);
 }
 
@@ -392,14 +402,18 @@ QString Table::rowColour(int row) const
 {
     if (row < 0 || row >= m_rows.size())
         return {};
-    return m_rows[row].rowColour;
+    const RowColours *colours = m_rows[row].colours.constData();
+    return colours ? colours->row : QString();
 }
 
 void Table::setRowColour(int row, const QString &colour)
 {
-    if (row < 0 || row >= m_rows.size() || m_rows[row].rowColour == colour)
+    if (row < 0 || row >= m_rows.size() || rowColour(row) == colour)
         return;
-    m_rows[row].rowColour = colour;
+    QSharedDataPointer<RowColours> &colours = m_rows[row].colours;
+    if (!colours)
+        colours = new RowColours;
+    colours->row = colour;
     emit rowColourChanged(row);
 }
 
@@ -446,18 +460,25 @@ Table::Content Table::content() const
     for (const Row &row : m_rows) {
         c.rowHeights.append(row.height);
         c.texts.append(row.texts);
-        anyColour = anyColour || !row.colours.isEmpty();
-        anyRowColour = anyRowColour || !row.rowColour.isEmpty();
+        if (const RowColours *colours = row.colours.constData()) {
+            anyColour = anyColour || !colours->cells.isEmpty();
+            anyRowColour = anyRowColour || !colours->row.isEmpty();
+        }
     }
     if (anyColour) {
         c.colours.reserve(c.rows);
-        for (const Row &row : m_rows)
-            c.colours.append(row.colours.isEmpty() ? QStringList(m_columns, QString()) : row.colours);
+        for (const Row &row : m_rows) {
+            const RowColours *colours = row.colours.constData();
+            c.colours.append(!colours || colours->cells.isEmpty() ? QStringList(m_columns, QString())
+                                                                   : colours->cells);
+        }
     }
     if (anyRowColour) {
         c.rowColours.reserve(c.rows);
-        for (const Row &row : m_rows)
-            c.rowColours.append(row.rowColour);
+        for (const Row &row : m_rows) {
+            const RowColours *colours = row.colours.constData();
+            c.rowColours.append(colours ? colours->row : QString());
+        }
     }
     return c;
 }
@@ -478,15 +499,20 @@ void Table::setContent(const Content &c)
         row.texts = r < c.texts.size() ? c.texts[r] : QStringList();
         if (row.texts.size() != m_columns)
             row.texts.resize(m_columns);
+        QStringList cellColours;
         if (r < c.colours.size() && !c.colours[r].isEmpty()) {
-            row.colours = c.colours[r];
-            if (row.colours.size() != m_columns)
-                row.colours.resize(m_columns);
-            if (std::all_of(row.colours.cbegin(), row.colours.cend(), [](const QString &s) { return s.isEmpty(); }))
-                row.colours.clear();
+            cellColours = c.colours[r];
+            if (cellColours.size() != m_columns)
+                cellColours.resize(m_columns);
+            if (std::all_of(cellColours.cbegin(), cellColours.cend(), [](const QString &s) { return s.isEmpty(); }))
+                cellColours.clear();
         }
-        if (r < c.rowColours.size())
-            row.rowColour = c.rowColours[r];
+        const QString colour = r < c.rowColours.size() ? c.rowColours[r] : QString();
+        if (!cellColours.isEmpty() || !colour.isEmpty()) {
+            row.colours = new RowColours;
+            row.colours->cells = std::move(cellColours);
+            row.colours->row = colour;
+        }
         if (r < c.rowHeights.size())
             row.height = c.rowHeights[r];
         m_rows.append(std::move(row));

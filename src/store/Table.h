@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -124,7 +126,10 @@ public:
     RowView rowView(int row) const
     {
         const Row &r = m_rows.at(row);
-        return { r.texts, r.colours, r.rowColour, r.height, r.encodedTexts, r.firstCellChanged, r.encodedTail };
+        const RowColours *colours = r.colours.constData();
+        return { r.texts,       colours ? colours->cells : noTexts(), colours ? colours->row : noText(),
+                 r.height,      r.encodedTexts,                       r.firstCellChanged,
+                 r.encodedTail };
     }
 
 signals:
@@ -140,16 +145,23 @@ signals:
     void topRowRequested(int row);
 
 private:
+    /// The colours of a row that has any; few rows do, so a row without keeps none of this.
+    struct RowColours : QSharedData
+    {
+        QStringList cells; // empty or columnCount entries
+        QString row;
+    };
     struct Row
     {
         QStringList texts;
-        QStringList colours;   // empty or columnCount entries
-        QString rowColour;
-        int height = DefaultRowHeight;
-        mutable QByteArray encodedTexts; // see RowView
-        mutable bool firstCellChanged = false;
+        QSharedDataPointer<RowColours> colours; // null when the row has no colour
+        mutable QByteArray encodedTexts;        // see RowView
         mutable qsizetype encodedTail = 0;
+        int height = DefaultRowHeight;
+        mutable bool firstCellChanged = false;
     };
+    static const QStringList &noTexts();
+    static const QString &noText();
     Row emptyRow() const;
     bool contains(int column, int row) const;
 
