@@ -280,6 +280,14 @@ struct Run
     double heldUpMs = -1;
 };
 
+/// The figures a child reports by name, one a line ("painted" carries no value: the parent
+/// takes the time the line arrived).
+const std::pair<QByteArrayView, double Run::*> reportedFigures[] {
+    { "peak-at-paint", &Run::peakAtPaintMiB },  { "peak-settled", &Run::peakSettledMiB },
+    { "statistics", &Run::statisticsMs },       { "shift-pie", &Run::shiftPieMs },
+    { "statistics-on-pie", &Run::statisticsOnPieMs }, { "held-up", &Run::heldUpMs },
+};
+
 /// Starts this program as a child with @p arguments and reads its reports.
 Run runChild(const QStringList &arguments)
 {
@@ -303,21 +311,12 @@ Run runChild(const QStringList &arguments)
             const QList<QByteArray> words = pending.left(end).split(' ');
             pending.remove(0, end + 1);
             const QByteArray what = words.value(0);
-            const double value = words.value(1).toDouble();
             if (what == "painted")
                 run.paintMs = double(arrived) / 1e6;
-            else if (what == "peak-at-paint")
-                run.peakAtPaintMiB = value;
-            else if (what == "peak-settled")
-                run.peakSettledMiB = value;
-            else if (what == "statistics")
-                run.statisticsMs = value;
-            else if (what == "shift-pie")
-                run.shiftPieMs = value;
-            else if (what == "statistics-on-pie")
-                run.statisticsOnPieMs = value;
-            else if (what == "held-up")
-                run.heldUpMs = value;
+            for (const auto &[name, figure] : reportedFigures) {
+                if (what == name)
+                    run.*figure = words.value(1).toDouble();
+            }
         }
     }
     child.waitForFinished(60'000);
@@ -335,31 +334,20 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-struct Medians
+/// Each figure's median over @p runs.
+Run medians(const std::vector<Run> &runs)
 {
-    double paintMs;
-    double peakAtPaintMiB;
-    double peakSettledMiB;
-    double statisticsMs;
-    double shiftPieMs;
-    double statisticsOnPieMs;
-    double heldUpMs;
-};
-
-Medians medians(const std::vector<Run> &runs)
-{
-    std::vector<double> paint, atPaint, settled, statistics, shiftPie, statisticsOnPie, heldUp;
-    for (const Run &run : runs) {
-        paint.push_back(run.paintMs);
-        atPaint.push_back(run.peakAtPaintMiB);
-        settled.push_back(run.peakSettledMiB);
-        statistics.push_back(run.statisticsMs);
-        shiftPie.push_back(run.shiftPieMs);
-        statisticsOnPie.push_back(run.statisticsOnPieMs);
-        heldUp.push_back(run.heldUpMs);
-    }
-    return { median(paint),    median(atPaint),         median(settled),
-             median(statistics), median(shiftPie), median(statisticsOnPie), median(heldUp) };
+    Run result;
+    const auto medianOf = [&runs](double Run::*figure) {
+        std::vector<double> values;
+        for (const Run &run : runs)
+            values.push_back(run.*figure);
+        return median(values);
+    };
+    result.paintMs = medianOf(&Run::paintMs);
+    for (const auto &[name, figure] : reportedFigures)
+        result.*figure = medianOf(figure);
+    return result;
 }
 
 /// A data folder with the generated agency of @p factor times a busy shop (none for 0), after
@@ -440,8 +428,8 @@ int runParent(const QStringList &arguments)
             bare.push_back(runChild({ u"--child"_s, u"bare"_s }));
             program.push_back(runChild(programArguments(u"program"_s, root.path(), factor)));
         }
-        const Medians b = medians(bare);
-        const Medians p = medians(program);
+        const Run b = medians(bare);
+        const Run p = medians(program);
         const QString label = factor == 0 ? u"empty"_s : u"%1x"_s.arg(factor);
         std::printf("%-8s | %9.0f | %11.0f | %6.2f | %7.0f / %7.0f | %7.0f / %7.0f | %9.0f\n", qPrintable(label),
                     b.paintMs, p.paintMs, p.paintMs / b.paintMs, b.peakAtPaintMiB, b.peakSettledMiB, p.peakAtPaintMiB,
@@ -457,7 +445,7 @@ int runParent(const QStringList &arguments)
         std::vector<Run> statistics;
         for (int i = 0; i < runs; ++i)
             statistics.push_back(runChild(programArguments(u"statistics"_s, root.path(), statisticsSize)));
-        const Medians m = medians(statistics);
+        const Run m = medians(statistics);
         std::printf("At %dx, from the change until its last paint is done:\n"
                     "  opening ΣΤΑΤΙΣΤΙΚΑ (on ΠΩΛΗΣΕΙΣ ΓΕΝΙΚΟ): %.1f ms\n"
                     "  choosing ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ (the pie drawn): %.1f ms\n"
