@@ -23,6 +23,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QObject>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <memory>
 
@@ -53,6 +55,14 @@ inline void chooseFromMenu(QMenu *menu, const QString &name)
     QAction *item = child<QAction>(menu, name);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     QVERIFY(!menu->isVisible());
+}
+
+/// Chooses page @p index of @p tabs with a click on its tab, as the operator does.
+inline void clickTab(QTabWidget *tabs, int index)
+{
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    QCOMPARE(tabs->currentIndex(), index);
 }
 
 /// Stands in for the Windows firewall, which cannot run here: it keeps every request and

@@ -31,14 +31,6 @@ void postScan(QWidget *field, const QString &text)
     QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
 }
 
-/// Chooses page @p index of @p tabs with a click on its tab, as the operator does.
-void clickTab(QTabWidget *tabs, int index)
-{
-    QTabBar *bar = tabs->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    QCOMPARE(tabs->currentIndex(), index);
-}
-
 QPieSeries *shiftPie(const Program &p)
 {
     return qobject_cast<QPieSeries *>(p.control<QChartView>(u"Chart1"_s)->chart()->series().value(0));

@@ -56,13 +56,15 @@ void TestStatisticsTab::chartsFollowTheTabs()
         for (int c = 0; c < packs[r].size(); ++c)
             data.agencySnapshot.setCell(c, r + 1, packs[r][c]);
 
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
     auto *tabs = p.window->findChild<QTabWidget *>(u"LMDPageControl1"_s);
-    tabs->setCurrentIndex(4);
+    clickTab(tabs, 4);
     // Opening the tab draws the 1-euro bars; the pie, not in view, waits for its page.
     auto *subTabs = p.window->findChild<QTabWidget *>(u"LMDPageControl3"_s);
     auto *pie = seriesOf<QPieSeries>(p, u"Chart1"_s);
     QCOMPARE(pie->count(), 0);
-    subTabs->setCurrentIndex(1);
+    clickTab(subTabs, 1);
     QCOMPARE(pie->count(), 2);
     QCOMPARE(pie->sum(), 30.0);
     QCOMPARE(p.control<QChartView>(u"Chart1"_s)->chart()->title(), u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ"_s);
@@ -71,20 +73,20 @@ void TestStatisticsTab::chartsFollowTheTabs()
     QCOMPARE(oneEuro->at(0), 300.0);
 
     auto *valueTabs = p.window->findChild<QTabWidget *>(u"PageControl1"_s);
-    valueTabs->setCurrentIndex(3);
+    clickTab(subTabs, 0);
+    clickTab(valueTabs, 3);
     QBarSet *fiveEuro = seriesOf<QBarSeries>(p, u"Chart6"_s)->barSets().first();
     QCOMPARE(fiveEuro->count(), 1);
     QCOMPARE(fiveEuro->at(0), 17.0);
 
     // The daily line: both forms of one day make one point.
-    subTabs->setCurrentIndex(0);
-    subTabs->setCurrentIndex(2);
+    clickTab(subTabs, 2);
     auto *line = seriesOf<QLineSeries>(p, u"Chart2"_s);
     QCOMPARE(line->count(), 1);
     QCOMPARE(line->at(0), QPointF(1, 200));
     QCOMPARE(p.control<QChartView>(u"Chart2"_s)->chart()->title(), u"ΠΩΛΗΣΕΙΣ ΚΑΤΑΧΩΡΗΜΕΝΩΝ ΗΜΕΡΩΝ"_s);
     // Back to availability: "1 ΕΥΡΩ" is selected again.
-    subTabs->setCurrentIndex(0);
+    clickTab(subTabs, 0);
     QCOMPARE(valueTabs->currentIndex(), 0);
 }
 
