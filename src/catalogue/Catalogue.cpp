@@ -4,22 +4,10 @@
 
 namespace Catalogue {
 
-namespace {
-
-/// A cell as the table keeps it, without a copy: thousands of rows are looked through at a
-/// scan or a reception.
-QStringView cellView(const Table &catalogue, int column, int row)
-{
-    const QStringList &texts = catalogue.rowView(row).texts;
-    return column < texts.size() ? QStringView(texts.at(column)) : QStringView();
-}
-
-} // namespace
-
 int lastRowOf(const Table &catalogue, const QString &code)
 {
     for (int r = catalogue.rowCount() - 1; r >= 1; --r) {
-        if (cellView(catalogue, Code, r) == code)
+        if (catalogue.cellView(Code, r) == code)
             return r;
     }
     return -1;
@@ -41,7 +29,7 @@ std::optional<Game> lookup(const Table &catalogue, const QString &code)
 bool isBagGame(const Table &catalogue, const QString &code)
 {
     for (int r = 1; r < catalogue.rowCount(); ++r) {
-        if (cellView(catalogue, Code, r) == code && cellView(catalogue, Bag, r) == u"1")
+        if (catalogue.cellView(Code, r) == code && catalogue.cellView(Bag, r) == u"1")
             return true;
     }
     return false;
@@ -55,7 +43,7 @@ bool containsTrimmed(const Table &catalogue, const QString &code)
 std::optional<Game> lookupTrimmed(const Table &catalogue, const QString &code)
 {
     for (int r = catalogue.rowCount() - 1; r >= 1; --r) {
-        if (cellView(catalogue, Code, r).trimmed() == code)
+        if (catalogue.cellView(Code, r).trimmed() == code)
             return Game {catalogue.cell(Description, r), catalogue.cell(Value, r)};
     }
     return std::nullopt;

@@ -27,7 +27,7 @@ AddResult addGame(Table &catalogue, const QString &code, const QString &descript
         return AddResult::BadValue;
     // A code is never entered twice by hand, whatever its description or value.
     for (int r = 1; r < catalogue.rowCount(); ++r) {
-        if (catalogue.cell(Catalogue::Code, r) == code)
+        if (catalogue.cellView(Catalogue::Code, r) == code)
             return AddResult::Duplicate;
     }
 

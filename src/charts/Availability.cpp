@@ -34,7 +34,7 @@ QList<Bar> bars(const Table &snapshot, const QString &value, Table &work)
     QList<Game> games;
     QHash<QString, int> byCode;
     for (int r = 1; r < snapshot.rowCount(); ++r) {
-        if (snapshot.cell(Value, r) != value)
+        if (snapshot.cellView(Value, r) != value)
             continue;
         const QString code = snapshot.cell(Code, r);
         auto found = byCode.find(code);

@@ -163,7 +163,7 @@ bool ClosedPackActions::leave(int row, Leaving how)
     const QString state = how == Leaving::SellWhole ? u"ΠΟΥΛΗΜΕΝΟ"_s : u"ΕΠΙΣΤΡΟΦΗ"_s;
     for (int r = 1; r < receptions.rowCount(); ++r) {
         // Read in place: tens of thousands of receptions are looked through.
-        const QStringList &texts = receptions.rowView(r).texts;
+        const RowTexts &texts = receptions.rowView(r).texts;
         if (texts.size() > ReceptionHistoryTable::Pack && texts.at(ReceptionHistoryTable::Pack) == pack
             && texts.at(ReceptionHistoryTable::Code) == code) {
             oldStates.append({r, receptions.cell(ReceptionHistoryTable::State, r)});
@@ -273,7 +273,7 @@ void ClosedPackActions::clearFinishedReceptions()
     const Table::Content before = receptions.content();
     QList<QStringList> kept;
     for (int r = 1; r < receptions.rowCount(); ++r) {
-        const QString state = receptions.cell(State, r);
+        const QStringView state = receptions.cellView(State, r);
         if (state != u"0" && state != u"ΠΟΥΛΗΜΕΝΟ")
             kept.append(receptions.rowTexts(r));
     }

@@ -34,7 +34,7 @@ bool holds(const Table &table, int codeColumn, int packColumn, const TicketBarco
     // Read in place: thousands of packs are looked through at every reception.
     const int needed = std::max(codeColumn, packColumn);
     for (int r = 1; r < table.rowCount(); ++r) {
-        const QStringList &texts = table.rowView(r).texts;
+        const RowTexts &texts = table.rowView(r).texts;
         if (texts.size() > needed && texts.at(packColumn) == pack.packNumber && texts.at(codeColumn) == pack.gameCode)
             return true;
     }
@@ -261,8 +261,8 @@ std::optional<QList<int>> Receptions::check(const QString &text)
     QList<int> marked;
     Table &closed = m_data.closedPacks;
     for (int r = 1; r < closed.rowCount(); ++r) {
-        if (closed.cell(ClosedPacksTable::Code, r) == pack->gameCode
-            && closed.cell(ClosedPacksTable::Pack, r) == pack->packNumber) {
+        if (closed.cellView(ClosedPacksTable::Code, r) == pack->gameCode
+            && closed.cellView(ClosedPacksTable::Pack, r) == pack->packNumber) {
             closed.setRowColour(r, orange);
             marked.append(r);
         }

@@ -28,7 +28,7 @@ constexpr ValueGroup Groups[] = {
 };
 
 /// A cell read as a whole number, 0 when it is not one.
-long long whole(const QString &text)
+long long whole(QStringView text)
 {
     bool ok = false;
     const long long n = text.toLongLong(&ok);
@@ -56,24 +56,21 @@ NoticeUpdate suggest(const Table &snapshot, const Settings &settings)
     QList<QString> order[GroupCount]; // games of each group in the order first met
     QHash<QString, Game> games[GroupCount];
     for (int r = 1; r < snapshot.rowCount(); ++r) {
-        const QStringList &texts = snapshot.rowView(r).texts;
-        static const QString none;
-        const auto at = [&texts](int column) -> const QString & {
-            return column < texts.size() ? texts.at(column) : none;
-        };
-        const QString &value = at(Value);
+        const RowTexts &texts = snapshot.rowView(r).texts;
+        const auto at = [&texts](int column) { return texts.value(column); };
+        const QStringView value = at(Value);
         int g = 0;
         while (g < GroupCount && value != QStringView(Groups[g].value))
             ++g;
         if (g == GroupCount)
             continue;
-        const QString &code = at(Code);
+        const QString code = at(Code).toString();
         auto found = games[g].find(code);
         if (found == games[g].end()) {
             order[g].append(code);
             found = games[g].insert(code, {});
         }
-        found->description = at(Description);
+        found->description = at(Description).toString();
         found->tickets += whole(at(Tickets));
     }
     QStringList lines;

@@ -37,14 +37,14 @@ int countRows(const Table &table, int column)
 {
     int count = 0;
     for (int r = 1; r < table.rowCount(); ++r) {
-        const QStringList &texts = table.rowView(r).texts;
+        const RowTexts &texts = table.rowView(r).texts;
         if (column < texts.size() && !texts.at(column).isEmpty())
             ++count;
     }
     return count;
 }
 
-long long whole(const QString &text)
+long long whole(QStringView text)
 {
     bool ok = false;
     const long long n = text.toLongLong(&ok);
@@ -54,12 +54,10 @@ long long whole(const QString &text)
 /// The reception states after a closing: "ΚΛΕΙΣΤΟ" for a pack still closed, the tickets left
 /// for an open one, "0" for one that is gone. Where a pack is listed twice in the open packs,
 /// the last row counts, as with a row-by-row pass.
-const QString noText;
-
 /// A cell of a row as the table keeps it; empty beyond the row (a file of fewer columns).
-inline const QString &textAt(const QStringList &texts, int column)
+inline QStringView textAt(const RowTexts &texts, int column)
 {
-    return column < texts.size() ? texts.at(column) : noText;
+    return texts.value(column);
 }
 
 /// Each reception whose state changes is added to @p changed with its old state.
@@ -72,28 +70,28 @@ void refreshReceptionStates(Table &receptions, const Table &closed, const Table 
     using namespace ReceptionHistoryTable;
     static const QString gone = u"0"_s;
     static const QString stillClosed = u"ΚΛΕΙΣΤΟ"_s;
-    PackMap<const QString *> states;
+    PackMap<QStringView> states;
     states.reserve(closed.rowCount() + open.rowCount());
     for (int r = 1; r < closed.rowCount(); ++r) {
-        const QStringList &texts = closed.rowView(r).texts;
+        const RowTexts &texts = closed.rowView(r).texts;
         states.insertOrAssign({textAt(texts, ClosedPacksTable::Code), textAt(texts, ClosedPacksTable::Pack)},
-                              &stillClosed);
+                              stillClosed);
     }
     for (int r = 1; r < open.rowCount(); ++r) {
-        const QStringList &texts = open.rowView(r).texts;
+        const RowTexts &texts = open.rowView(r).texts;
         states.insertOrAssign({textAt(texts, OpenPacksTable::Code), textAt(texts, OpenPacksTable::Pack)},
-                              &textAt(texts, OpenPacksTable::Tickets));
+                              textAt(texts, OpenPacksTable::Tickets));
     }
     for (int r = 1; r < receptions.rowCount(); ++r) {
-        const QStringList &texts = receptions.rowView(r).texts;
+        const RowTexts &texts = receptions.rowView(r).texts;
         // The blank row of an empty history is no pack: it would match the blank row of an
         // empty closed-pack table and read "ΚΛΕΙΣΤΟ".
         if (textAt(texts, Code).isEmpty())
             continue;
-        const QString *const *found = states.find({textAt(texts, Code), textAt(texts, Pack)});
-        const QString &state = found ? **found : gone;
+        const QStringView *found = states.find({textAt(texts, Code), textAt(texts, Pack)});
+        const QStringView state = found ? *found : QStringView(gone);
         if (textAt(texts, State) != state) {
-            changed.append({r, textAt(texts, State)});
+            changed.append({r, textAt(texts, State).toString()});
             receptions.setCell(State, r, state);
         }
     }
@@ -112,7 +110,7 @@ QList<QStringList> statistics(const Table &baseline, const Table &now)
     QList<int> nextRow(now.rowCount(), 0);
     QList<int> lastRow(now.rowCount(), 0);
     for (int r = 1; r < now.rowCount(); ++r) {
-        const QStringList &texts = now.rowView(r).texts;
+        const RowTexts &texts = now.rowView(r).texts;
         int &first = firstRow[PackKey {textAt(texts, Code), textAt(texts, Pack)}];
         if (first != 0) {
             nextRow[lastRow[first]] = r;
@@ -126,8 +124,8 @@ QList<QStringList> statistics(const Table &baseline, const Table &now)
     rows.reserve(baseline.rowCount());
     QList<int> gone;
     for (int r = 1; r < baseline.rowCount(); ++r) {
-        const QStringList &texts = baseline.rowView(r).texts;
-        const QString &code = textAt(texts, Code);
+        const RowTexts &texts = baseline.rowView(r).texts;
+        const QStringView code = textAt(texts, Code);
         if (code.isEmpty())
             continue;
         const auto found = firstRow.constFind({code, textAt(texts, Pack)});
@@ -136,22 +134,14 @@ QList<QStringList> statistics(const Table &baseline, const Table &now)
             continue;
         }
         for (int n = *found; n != 0; n = nextRow[n]) {
-            rows.append({code, textAt(texts, Description), textAt(texts, Value),
+            rows.append({code.toString(), textAt(texts, Description).toString(),
+                         textAt(texts, Value).toString(),
                          QString::number(whole(textAt(texts, Tickets)) - whole(textAt(now.rowView(n).texts, Tickets)))});
         }
     }
     for (const int r : std::as_const(gone))
         rows.append({baseline.cell(Code, r), baseline.cell(Description, r), baseline.cell(Value, r),
                      baseline.cell(Tickets, r)});
-    return rows;
-}
-
-QList<QStringList> dataRows(const Table &table)
-{
-    QList<QStringList> rows;
-    rows.reserve(table.rowCount() - 1);
-    for (int r = 1; r < table.rowCount(); ++r)
-        rows.append(table.rowTexts(r));
     return rows;
 }
 
@@ -165,8 +155,8 @@ public:
         : m_data(data)
         , m_historyRows(data.salesHistory.rowCount())
         , m_historyLastRow(data.salesHistory.rowTexts(m_historyRows - 1))
-        , m_statistics(dataRows(data.shiftStatistics))
-        , m_agency(dataRows(data.agencySnapshot))
+        , m_statistics(data.shiftStatistics.content())
+        , m_agency(data.agencySnapshot.content())
     {
     }
 
@@ -183,8 +173,8 @@ public:
         Table &receptions = m_data.receptionHistory;
         for (const auto &[r, state] : std::as_const(m_receptionStates))
             receptions.setCell(ReceptionHistoryTable::State, r, state);
-        m_data.shiftStatistics.replaceDataRows(m_statistics);
-        m_data.agencySnapshot.replaceDataRows(m_agency);
+        m_data.shiftStatistics.setContent(m_statistics);
+        m_data.agencySnapshot.setContent(m_agency);
     }
 
 private:
@@ -192,8 +182,9 @@ private:
     int m_historyRows;
     QStringList m_historyLastRow;
     QList<std::pair<int, QString>> m_receptionStates;
-    QList<QStringList> m_statistics;
-    QList<QStringList> m_agency;
+    // Whole contents: they share the tables' rows, so taking them copies no text.
+    Table::Content m_statistics;
+    Table::Content m_agency;
 };
 
 } // namespace
@@ -355,9 +346,9 @@ void ShiftClosing::openPackNotice(ClosingOutcome &outcome)
     QStringList lines;
     const Table &closed = m_data.closedPacks;
     for (int r = 1; r < closed.rowCount(); ++r) {
-        const QString code = closed.cell(ClosedPacksTable::Code, r);
+        const QStringView code = closed.cellView(ClosedPacksTable::Code, r);
         // The blank row of an empty table is no pack.
-        if (!code.isEmpty() && !openGames.contains(code))
+        if (!code.isEmpty() && !openGames.contains(code.toString()))
             lines << u"ΑΝΟΙΞΕ ΤΟ ΠΑΚΕΤΟ "_s + closed.cell(ClosedPacksTable::Description, r);
     }
     NoticeUpdate notice;

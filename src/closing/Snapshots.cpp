@@ -5,11 +5,11 @@
 #include "counting/tables/OpenPacksTable.h"
 #include "store/Table.h"
 
-#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_map>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,30 +26,41 @@ QString general(double value)
     return locale.toString(value, 'g', 15);
 }
 
-const QString &textAt(const QStringList &texts, int column)
+/// The full pack of each ticket value, made once per thread: a handful of values, thousands of
+/// packs (a watched agency's stock is computed on a worker). Entries never move, so views of
+/// their texts stay valid.
+const FullPack &formattedFullPack(QStringView value)
 {
-    static const QString none;
-    return column < texts.size() ? texts.at(column) : none;
+    bool ok = false;
+    int v = value.trimmed().toInt(&ok);
+    if (!ok || v <= 0)
+        v = 1;
+    thread_local std::unordered_map<int, FullPack> formatted;
+    auto found = formatted.find(v);
+    if (found == formatted.end()) {
+        const double tickets = double(StockComputation::ClosedPackEuro) / v;
+        found = formatted.emplace(v, FullPack {general(tickets), general(tickets - 1)}).first;
+    }
+    return found->second;
 }
 
 /// A closed pack as a full pack, in the open-packs layout, into @p out.
-qsizetype fullPackRow(const QStringList &closed, const QString &number, const QString &from, QStringList &out)
+qsizetype fullPackRow(const RowTexts &closed, QStringView number, QStringView from, QList<QStringView> &out)
 {
     static const QString money = QString::number(StockComputation::ClosedPackEuro);
-    const QString &value = textAt(closed, ClosedPacksTable::Value);
-    const FullPack full = fullPack(value);
-    const QString *texts[] = {&number,
-                              &textAt(closed, ClosedPacksTable::Code),
-                              &textAt(closed, ClosedPacksTable::Description),
-                              &textAt(closed, ClosedPacksTable::Pack),
-                              &value,
-                              &from,
-                              &full.lastTicket,
-                              &full.tickets,
-                              &money};
+    const QStringView value = closed.value(ClosedPacksTable::Value);
+    const FullPack &full = formattedFullPack(value);
+    const QStringView texts[] = {number,
+                                 closed.value(ClosedPacksTable::Code),
+                                 closed.value(ClosedPacksTable::Description),
+                                 closed.value(ClosedPacksTable::Pack),
+                                 value,
+                                 from,
+                                 full.lastTicket,
+                                 full.tickets,
+                                 money};
     const qsizetype count = std::min(out.size(), qsizetype(std::size(texts)));
-    for (qsizetype c = 0; c < count; ++c)
-        out[c] = *texts[c];
+    std::copy_n(texts, count, out.begin());
     return count;
 }
 
@@ -66,19 +77,7 @@ const QString &numberText(qsizetype n)
 
 FullPack fullPack(const QString &value)
 {
-    bool ok = false;
-    int v = value.trimmed().toInt(&ok);
-    if (!ok || v <= 0)
-        v = 1;
-    // A handful of ticket values, thousands of packs: each value is formatted once. Per thread,
-    // since a watched agency's stock is computed on a worker.
-    thread_local QHash<int, FullPack> formatted;
-    if (const auto found = formatted.constFind(v); found != formatted.cend())
-        return *found;
-    const double tickets = double(StockComputation::ClosedPackEuro) / v;
-    const FullPack full {general(tickets), general(tickets - 1)};
-    formatted.insert(v, full);
-    return full;
+    return formattedFullPack(value);
 }
 
 void buildStock(const Table &openPacks, const Table &closedPacks, Table &out)
@@ -87,14 +86,15 @@ void buildStock(const Table &openPacks, const Table &closedPacks, Table &out)
     QList<int> closedRows;
     closedRows.reserve(closedPacks.rowCount());
     for (int r = 1; r < closedPacks.rowCount(); ++r) {
-        if (!textAt(closedPacks.rowView(r).texts, ClosedPacksTable::Code).isEmpty())
+        if (!closedPacks.cellView(ClosedPacksTable::Code, r).isEmpty())
             closedRows.append(r);
     }
     const qsizetype openRows = openPacks.rowCount() - 1;
-    out.rebuildDataRows(openRows + closedRows.size(), [&](qsizetype i, QStringList &texts) {
+    out.rebuildDataRows(openRows + closedRows.size(), [&](qsizetype i, QList<QStringView> &texts) {
         if (i >= openRows)
-            return fullPackRow(closedPacks.rowView(closedRows.at(i - openRows)).texts, QString(), zero, texts);
-        const QStringList &row = openPacks.rowView(int(i) + 1).texts;
+            return fullPackRow(closedPacks.rowView(closedRows.at(i - openRows)).texts, QStringView(), zero,
+                               texts);
+        const RowTexts &row = openPacks.rowView(int(i) + 1).texts;
         const qsizetype count = std::min(texts.size(), row.size());
         for (qsizetype c = 0; c < count; ++c)
             texts[c] = row.at(c);
@@ -116,11 +116,11 @@ void buildAgency(const Table &openPacks, const Table &closedPacks, Table &out)
         if (openPacks.isPresent(r))
             openRows.append(r);
     }
-    out.rebuildDataRows(closedRows.size() + openRows.size(), [&](qsizetype i, QStringList &texts) {
-        const QString &number = numberText(i + 1);
+    out.rebuildDataRows(closedRows.size() + openRows.size(), [&](qsizetype i, QList<QStringView> &texts) {
+        const QStringView number = numberText(i + 1);
         if (i < closedRows.size())
-            return fullPackRow(closedPacks.rowView(closedRows.at(i)).texts, number, QString(), texts);
-        const QStringList &row = openPacks.rowView(openRows.at(i - closedRows.size())).texts;
+            return fullPackRow(closedPacks.rowView(closedRows.at(i)).texts, number, QStringView(), texts);
+        const RowTexts &row = openPacks.rowView(openRows.at(i - closedRows.size())).texts;
         const qsizetype count = std::min(texts.size(), row.size());
         for (qsizetype c = 0; c < count; ++c)
             texts[c] = row.at(c);

@@ -65,7 +65,7 @@ QList<Finding> run(const AgencyData &data, const QString &shiftSales, const QStr
     QSet<QString> leftOnRecord;
     const Table &received = data.receptionHistory;
     for (int row = 1; row < received.rowCount(); ++row) {
-        const QString state = received.cell(ReceptionHistoryTable::State, row);
+        const QStringView state = received.cellView(ReceptionHistoryTable::State, row);
         if (state == u"ΠΟΥΛΗΜΕΝΟ" || state == u"ΕΠΙΣΤΡΟΦΗ")
             leftOnRecord.insert(packKey(received.cell(ReceptionHistoryTable::Code, row),
                                         received.cell(ReceptionHistoryTable::Pack, row)));

@@ -56,7 +56,7 @@ int placeRange(Table &open, const TicketBarcode &barcode, SellingDirection direc
 {
     int row = -1;
     for (int r = open.rowCount() - 1; r >= 1; --r) {
-        if (open.cell(Code, r) == barcode.gameCode && open.cell(Pack, r) == barcode.packNumber) {
+        if (open.cellView(Code, r) == barcode.gameCode && open.cellView(Pack, r) == barcode.packNumber) {
             row = r;
             break;
         }

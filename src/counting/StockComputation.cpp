@@ -34,7 +34,7 @@ QSet<QString> bagGames(const Table &catalogue)
 {
     QSet<QString> codes;
     for (int r = 1; r < catalogue.rowCount(); ++r) {
-        if (catalogue.cell(Catalogue::Bag, r) == u"1")
+        if (catalogue.cellView(Catalogue::Bag, r) == u"1")
             codes.insert(catalogue.cell(Catalogue::Code, r));
     }
     return codes;
@@ -44,15 +44,15 @@ QSet<QString> bagGames(const Table &catalogue)
 class ValueCache
 {
 public:
-    Money value(const QString &text)
+    Money value(QStringView text)
     {
         for (const auto &[known, money] : std::as_const(m_values)) {
             if (known == text)
                 return money;
         }
-        const Money money = Money::parse(text);
+        const Money money = Money::parse(text.toString());
         if (m_values.size() < 16)
-            m_values.append({ text, money });
+            m_values.append({ text.toString(), money });
         return money;
     }
 
@@ -67,14 +67,12 @@ struct PackCount
 };
 
 /// Tickets and money of one open-packs row from its texts.
-PackCount countPack(const QStringList &texts, const QSet<QString> &bags, ValueCache &values)
+PackCount countPack(const RowTexts &texts, const QSet<QString> &bags, ValueCache &values)
 {
-    const QString none;
-    const auto text
-        = [&](int column) -> const QString & { return column < texts.size() ? texts.at(column) : none; };
-    const QString &valueText = text(Value);
-    const QString &from = text(From);
-    const QString &to = text(To);
+    const auto text = [&](int column) { return texts.value(column); };
+    const QStringView valueText = text(Value);
+    const QStringView from = text(From);
+    const QStringView to = text(To);
     const Money value = values.value(valueText);
     const long long f = TicketBarcode::wholeNumber(from);
     long long g = TicketBarcode::wholeNumber(to);
@@ -91,7 +89,7 @@ PackCount countPack(const QStringList &texts, const QSet<QString> &bags, ValueCa
         g = 0;
 
     long long pieces = g - f + 1;
-    if (bags.contains(text(Code)))
+    if (!bags.isEmpty() && bags.contains(text(Code).toString()))
         pieces = StockComputation::bagCount(pieces);
     return { pieces, value.times(pieces) };
 }
@@ -99,9 +97,7 @@ PackCount countPack(const QStringList &texts, const QSet<QString> &bags, ValueCa
 /// Tickets and money of one present open pack written to columns 7 and 8.
 PackCount countRow(Table &open, int r, const QSet<QString> &bags, ValueCache &values)
 {
-    // The row is read through one copy of it, dropped before the row is written so that
-    // writing does not have to detach it.
-    const PackCount count = countPack(open.rowTexts(r), bags, values);
+    const PackCount count = countPack(open.rowView(r).texts, bags, values);
     open.setCell(Tickets, r, QString::number(count.pieces));
     open.setCell(OpenPacksTable::MoneyLeft, r, count.money.toString());
     return count;
@@ -134,14 +130,14 @@ Money countOpenPacks(Table &open, const QSet<QString> &bags, QList<qint64> *rowM
 bool removeOpenedPacks(const Table &open, Table &closed)
 {
     // A closed row is reached through the first open row of its pack. The keys view the
-    // texts of these row copies, which live until the end.
-    QList<QStringList> openRows;
+    // texts of these row copies (sharing the table's), which live until the end.
+    QList<RowTexts> openRows;
     openRows.reserve(open.rowCount());
     QHash<PackKey, int> firstOpenRow;
     firstOpenRow.reserve(open.rowCount());
     for (int r = 1; r < open.rowCount(); ++r) {
-        openRows.append(open.rowTexts(r));
-        const QStringList &texts = openRows.last();
+        openRows.append(open.rowView(r).texts);
+        const RowTexts &texts = openRows.last();
         if (texts.size() <= Pack || texts.at(Code).isEmpty())
             continue;
         const PackKey key { texts.at(Code), texts.at(Pack) };
@@ -159,7 +155,7 @@ bool removeOpenedPacks(const Table &open, Table &closed)
     QList<Match> matches;
     bool anyUnmatched = false;
     for (int r = 1; r < closed.rowCount(); ++r) {
-        const QStringList texts = closed.rowTexts(r);
+        const RowTexts &texts = closed.rowView(r).texts;
         if (texts.size() <= ClosedPacksTable::Pack) {
             anyUnmatched = true;
             continue;
@@ -301,14 +297,14 @@ struct StockMemoAccess
         if (!memo.m_closedKeysBuilt) {
             memo.m_closedKeys.reserve(closed.rowCount());
             for (int r = 1; r < closed.rowCount(); ++r) {
-                const QStringList &texts = closed.rowView(r).texts;
+                const RowTexts &texts = closed.rowView(r).texts;
                 if (texts.size() > ClosedPacksTable::Pack)
                     memo.m_closedKeys.insert({ texts.at(ClosedPacksTable::Code), texts.at(ClosedPacksTable::Pack) });
             }
             memo.m_closedKeysBuilt = true;
         }
         {
-            const QStringList &texts = open.rowView(row).texts;
+            const RowTexts &texts = open.rowView(row).texts;
             if (texts.size() > Pack && !texts.at(Code).isEmpty()
                 && memo.m_closedKeys.contains({ texts.at(Code), texts.at(Pack) }))
                 return fullComputation(data, firstRegistrationPending, &memo);
@@ -327,7 +323,7 @@ struct StockMemoAccess
 
 namespace StockComputation {
 
-std::optional<int> lastTicketNumber(const QString &value)
+std::optional<int> lastTicketNumber(QStringView value)
 {
     if (value == u"1")
         return 299;
@@ -388,7 +384,7 @@ StockTotals withClosedPacks(StockTotals shown, const Table &closedPacks)
 {
     int packs = 0;
     for (int r = 1; r < closedPacks.rowCount(); ++r) {
-        const QStringList &texts = closedPacks.rowView(r).texts;
+        const RowTexts &texts = closedPacks.rowView(r).texts;
         packs += texts.size() > ClosedPacksTable::Code && !texts.at(ClosedPacksTable::Code).isEmpty() ? 1 : 0;
     }
     const Money closed = Money::fromEuro(ClosedPackEuro).times(packs);

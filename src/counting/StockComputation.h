@@ -94,7 +94,7 @@ StockTotals withClosedPacks(StockTotals shown, const Table &closedPacks);
 
 /// The last ticket number of a pack of ticket value @p value ("1" → 299 ... "20" → 14),
 /// compared as exact text; nothing for any other text.
-std::optional<int> lastTicketNumber(const QString &value);
+std::optional<int> lastTicketNumber(QStringView value);
 
 /// Number of bags for @p tickets tickets of a bag game: tickets / 5 rounded to the nearest
 /// whole number (halves to even), plus one when the fraction is non-zero and below one half.

@@ -7,7 +7,7 @@ std::optional<TicketBarcode> TicketBarcode::split(const QString &text)
     return TicketBarcode { text.mid(0, 4), text.mid(4, 7), text.mid(11, 3) };
 }
 
-int TicketBarcode::wholeNumber(const QString &text)
+int TicketBarcode::wholeNumber(QStringView text)
 {
     bool ok = false;
     const int value = text.toInt(&ok, 10);

@@ -24,5 +24,5 @@ struct TicketBarcode
     QString packKey() const { return gameCode + packNumber; }
 
     /// A cell read as a whole number, 0 when it is not one (empty, "R", "12a", out of range).
-    static int wholeNumber(const QString &text);
+    static int wholeNumber(QStringView text);
 };

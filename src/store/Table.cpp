@@ -46,7 +46,7 @@ const QString &Table::noText()
 Table::Row Table::emptyRow() const
 {
     Row row;
-    row.texts = QStringList(m_columns, QString());
+    row.texts = RowTexts(m_columns);
     return row;
 }
 
@@ -98,20 +98,25 @@ void Table::setColumnCount(int columns)
 
 QString Table::cell(int column, int row) const
 {
-    if (!contains(column, row))
-        return {};
-    return m_rows[row].texts[column];
+    const QStringView text = cellView(column, row);
+    return text.isEmpty() ? QString() : text.toString();
 }
 
-void Table::setCell(int column, int row, const QString &text)
+QStringView Table::cellView(int column, int row) const
+{
+    if (!contains(column, row))
+        return {};
+    return m_rows[row].texts.at(column);
+}
+
+void Table::setCell(int column, int row, QStringView text)
 {
     if (!contains(column, row))
         return;
-    QString &current = m_rows[row].texts[column];
-    if (current == text)
-        return;
-    current = text;
     Row &changed = m_rows[row];
+    if (changed.texts.at(column) == text)
+        return;
+    changed.texts.set(column, text);
     // The running number in column 0 changes in every row below one that came or went: the
     // rest of the row keeps its encoding, and only the number is encoded again.
     if (column == 0 && !changed.encodedTexts.isEmpty())
@@ -126,7 +131,7 @@ QStringList Table::rowTexts(int row) const
 {
     if (row < 0 || row >= m_rows.size())
         return {};
-    return m_rows[row].texts;
+    return m_rows[row].texts.toList();
 }
 
 void Table::setNumber(int column, int row, qint64 number)
@@ -134,7 +139,7 @@ void Table::setNumber(int column, int row, qint64 number)
     if (!contains(column, row))
         return;
     // Compared digit by digit from the end, so that a cell already right costs no new text.
-    const QString &current = m_rows[row].texts[column];
+    const QStringView current = m_rows[row].texts.at(column);
     qint64 rest = number;
     qsizetype at = current.size();
     bool same = number >= 0 && at > 0;
@@ -151,7 +156,7 @@ void Table::setNumber(int column, int row, qint64 number)
 
 bool Table::isPresent(int row) const
 {
-    return row >= 0 && row < m_rows.size() && m_columns > 0 && !m_rows[row].texts[0].isEmpty();
+    return row >= 0 && row < m_rows.size() && m_columns > 0 && !m_rows[row].texts.at(0).isEmpty();
 }
 
 void Table::appendRow()
@@ -194,7 +199,7 @@ void Table::clearData()
 
 void Table::replaceDataRows(const QList<QStringList> &rows)
 {
-    rebuildDataRows(rows.size(), [&rows](qsizetype i, QStringList &texts) {
+    rebuildDataRows(rows.size(), [&rows](qsizetype i, QList<QStringView> &texts) {
         const QStringList &given = rows.at(i);
         const qsizetype count = std::min(texts.size(), given.size());
         for (qsizetype c = 0; c < count; ++c)
@@ -203,25 +208,8 @@ void Table::replaceDataRows(const QList<QStringList> &rows)
     });
 }
 
-namespace {
-
-/// Texts taken from the same cells share their characters: those compare without reading them.
-bool sameTexts(const QStringList &a, const QStringList &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const QString &x = a.at(i);
-        const QString &y = b.at(i);
-        if (x.size() != y.size() || (x.constData() != y.constData() && x != y))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-void Table::rebuildDataRows(qsizetype count, const std::function<qsizetype(qsizetype, QStringList &)> &make)
+void Table::rebuildDataRows(qsizetype count,
+                            const std::function<qsizetype(qsizetype, QList<QStringView> &)> &make)
 {
     emit aboutToReset();
     ++m_textRevision;
@@ -236,19 +224,18 @@ void Table::rebuildDataRows(qsizetype count, const std::function<qsizetype(qsize
     m_rows.append(old.isEmpty() ? emptyRow() : std::move(old[0]));
     const qsizetype oldCount = old.size();
     QList<bool> taken(oldCount, false);
-    QStringList texts(m_columns);
+    QList<QStringView> texts(m_columns);
+    RowTexts::Builder builder;
     qsizetype next = 1; // the old row expected at the next place
     for (qsizetype i = 0; i < count; ++i) {
         // The texts after the ones made are emptied; the others are all set anew.
-        for (qsizetype c = std::max<qsizetype>(make(i, texts), 0); c < texts.size(); ++c) {
-            if (!texts.at(c).isEmpty())
-                texts[c] = QString();
-        }
+        for (qsizetype c = std::max<qsizetype>(make(i, texts), 0); c < texts.size(); ++c)
+            texts[c] = QStringView();
         qsizetype found = -1;
         // The row before the expected one is looked at too: it was passed over as changed when
         // a new row came in front of it.
         for (qsizetype o = std::max<qsizetype>(next - 1, 1); o < next + 3 && o < oldCount; ++o) {
-            if (!taken[o] && sameTexts(old[o].texts, texts)) {
+            if (!taken[o] && old[o].texts == texts) {
                 found = o;
                 break;
             }
@@ -263,7 +250,9 @@ void Table::rebuildDataRows(qsizetype count, const std::function<qsizetype(qsize
             next = found + 1;
         } else {
             Row row;
-            row.texts = texts;
+            for (const QStringView text : std::as_const(texts))
+                builder.append(text);
+            row.texts = builder.take();
             m_rows.append(std::move(row));
             ++next; // taken as the changed one in place of the old row there
         }
@@ -278,7 +267,7 @@ namespace {
 
 /// The sort key of a cell: numeric when the text reads as a number in the program's locale
 /// or in the C locale (so "2,5" and "2.5" both count as numbers).
-std::optional<double> numericValue(const QLocale &locale, const QString &text)
+std::optional<double> numericValue(const QLocale &locale, QStringView text)
 {
     // Running numbers are plain digits: read them without asking the locale, which for the
     // system locale is a query under a lock. Any locale or the C locale reads them the same.
@@ -320,7 +309,7 @@ void Table::sortByColumn(int column)
     QVector<std::optional<double>> keys(count);
     bool allNumeric = true;
     for (qsizetype i = 0; i < count; ++i) {
-        const QString &text = m_rows[i + 1].texts[column];
+        const QStringView text = m_rows[i + 1].texts.at(column);
         if (text.isEmpty())
             continue;
         keys[i] = numericValue(locale, text);
@@ -347,7 +336,7 @@ void Table::sortByColumn(int column)
     QVector<qsizetype> order(count);
     for (qsizetype i = 0; i < count; ++i)
         order[i] = i;
-    const auto text = [&](qsizetype i) -> const QString & { return m_rows[i + 1].texts[column]; };
+    const auto text = [&](qsizetype i) { return m_rows[i + 1].texts.at(column); };
     if (allNumeric) {
         std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
             if (!keys[a] || !keys[b])
@@ -356,8 +345,8 @@ void Table::sortByColumn(int column)
         });
     } else {
         std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-            const QString &ta = text(a);
-            const QString &tb = text(b);
+            const QStringView ta = text(a);
+            const QStringView tb = text(b);
             if (ta.isEmpty() || tb.isEmpty())
                 return !ta.isEmpty() && tb.isEmpty();
             return QString::localeAwareCompare(ta, tb) < 0;
@@ -494,9 +483,8 @@ void Table::setContent(const Content &c)
     m_rows.reserve(c.rows);
     for (int r = 0; r < c.rows; ++r) {
         Row row;
-        // Shared with the content, not copied: resizing a shared list copies it even to the
-        // same size, which for a large file read at start doubled the memory of its texts.
-        row.texts = r < c.texts.size() ? c.texts[r] : QStringList();
+        // Shared with the content, not copied: a large file read at start is in memory once.
+        row.texts = r < c.texts.size() ? c.texts[r] : RowTexts();
         if (row.texts.size() != m_columns)
             row.texts.resize(m_columns);
         QStringList cellColours;

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include "store/RowTexts.h"
+
 #include <functional>
 
 /// A grid of text cells addressed by (column, row), both from 0.
@@ -47,8 +49,11 @@ public:
 
     /// Empty text for a cell outside the table.
     QString cell(int column, int row) const;
+    /// cell() without a copy, valid until the table next changes.
+    QStringView cellView(int column, int row) const;
     /// Writing outside the table is ignored.
-    void setCell(int column, int row, const QString &text);
+    void setCell(int column, int row, QStringView text);
+    void setCell(int column, int row, const QString &text) { setCell(column, row, QStringView(text)); }
     /// setCell() with the decimal text of @p number; a cell that already holds it is left
     /// without making the text (renumbering thousands of rows changes only those that moved).
     void setNumber(int column, int row, qint64 number);
@@ -67,10 +72,12 @@ public:
     /// there are none), with one reset for the views instead of a change per cell.
     void replaceDataRows(const QList<QStringList> &rows);
     /// replaceDataRows() for @p count rows made one at a time by @p make(i, texts) into a list
-    /// of columnCount() texts: it sets the first n of them and returns n (the rest are made
-    /// empty). A row equal to one the table held at about the same place is kept as it was,
+    /// of columnCount() views: it sets the first n of them and returns n (the rest are made
+    /// empty). The views must stay valid until the next row is made and may not view this
+    /// table. A row equal to one the table held at about the same place is kept as it was,
     /// without a copy and with its encoding.
-    void rebuildDataRows(qsizetype count, const std::function<qsizetype(qsizetype, QStringList &)> &make);
+    void rebuildDataRows(qsizetype count,
+                         const std::function<qsizetype(qsizetype, QList<QStringView> &)> &make);
     /// Sorts the data rows by one column, ascending. When every non-empty cell of the column
     /// reads as a number the order is numeric, otherwise by text; empty cells go last. Stable.
     void sortByColumn(int column);
@@ -97,7 +104,7 @@ public:
         int columns = 0;
         QVector<int> columnWidths;
         QVector<int> rowHeights;
-        QVector<QStringList> texts;     // [row][column]
+        QVector<RowTexts> texts;        // [row][column]
         QVector<QStringList> colours;   // [row][column], may be empty
         QStringList rowColours;         // [row], may be empty
 
@@ -110,7 +117,7 @@ public:
     /// The references stay valid until the table next changes.
     struct RowView
     {
-        const QStringList &texts;   // columnCount() entries
+        const RowTexts &texts;      // columnCount() entries
         const QStringList &colours; // empty or columnCount() entries
         const QString &rowColour;
         int height;
@@ -153,7 +160,7 @@ private:
     };
     struct Row
     {
-        QStringList texts;
+        RowTexts texts;
         QSharedDataPointer<RowColours> colours; // null when the row has no colour
         mutable QByteArray encodedTexts;        // see RowView
         mutable qsizetype encodedTail = 0;

@@ -255,7 +255,7 @@ struct DecodedMembers
     std::optional<int> m_columns;
     std::optional<QVector<int>> m_columnWidths;
     std::optional<QVector<int>> m_rowHeights;
-    std::optional<QVector<QStringList>> m_texts;
+    std::optional<QVector<RowTexts>> m_texts;
     /// The number of cells of each row, in place of the texts when a file is only checked.
     std::optional<QVector<int>> m_rowWidths;
     QVector<ColourEntry> m_cellColours;
@@ -378,25 +378,24 @@ bool CborParser::readCells()
     const std::optional<qsizetype> rows = enterArray(MaxRows);
     if (!rows)
         return fail(QStringLiteral("\"cells\" is not a list of at most %1 rows").arg(MaxRows));
-    QVector<QStringList> texts;
+    QVector<RowTexts> texts;
     reserveFor(texts, *rows, m_size - m_reader.currentOffset());
+    RowTexts::Builder row;
     for (qsizetype r = 0; r < *rows; ++r) {
         const std::optional<qsizetype> columns = enterArray(MaxColumns);
         if (!columns)
             return fail(numberedError(QStringLiteral("row"), r,
                                       QStringLiteral("not a list of at most %1 cells").arg(MaxColumns)));
-        QStringList row;
-        reserveFor(row, *columns, m_size - m_reader.currentOffset());
         for (qsizetype c = 0; c < *columns; ++c) {
             std::optional<QString> text = readText();
             if (!text)
                 return fail(
                     numberedError(QStringLiteral("row"), r, QStringLiteral("cell %1 is not a text").arg(c)));
-            row.append(std::move(*text));
+            row.append(*text);
         }
         if (!m_reader.leaveContainer())
             return fail(numberedError(QStringLiteral("row"), r, QStringLiteral("damaged")));
-        texts.append(std::move(row));
+        texts.append(row.take());
     }
     if (!m_reader.leaveContainer())
         return fail(QStringLiteral("\"cells\" is damaged"));
@@ -609,6 +608,8 @@ private:
     bool whole(quint64 max, int *value);
     bool array(quint64 maxLength, qsizetype *length);
     bool text(QString *out);
+    /// A cell's text, decoded straight into the row being made.
+    bool appendText(RowTexts::Builder &row);
     /// A text read and checked but not made.
     bool skipText();
     bool name(Member *member);
@@ -617,29 +618,9 @@ private:
     bool cells();
     bool colours(ColourList list);
 
-    /// The text of a short cell met before in this file, shared by the cells that repeat it
-    /// (dates, games, values, states): one text in memory instead of one per cell.
-    struct SharedText
-    {
-        static constexpr qsizetype MaxSize = 48;
-        const uchar *bytes = nullptr;
-        qsizetype size = 0;
-        QString text;
-    };
-    static constexpr size_t SharedSlots = 4096;
-    static size_t sharedSlot(const uchar *bytes, qsizetype size)
-    {
-        quint32 hash = 2166136261u; // FNV-1a
-        for (qsizetype i = 0; i < size; ++i)
-            hash = (hash ^ bytes[i]) * 16777619u;
-        return hash & (SharedSlots - 1);
-    }
-    bool decodeText(const uchar *bytes, qsizetype size, QString *out);
-
     const uchar *m_at;
     const uchar *m_end;
     bool m_keepTexts;
-    std::vector<SharedText> m_shared = std::vector<SharedText>(m_keepTexts ? SharedSlots : 0);
 };
 
 /// A head of @p type with a definite value or length.
@@ -719,33 +700,6 @@ qsizetype utf8SequenceLength(const uchar *at, const uchar *end)
     return length;
 }
 
-bool DirectDecoder::text(QString *out)
-{
-    quint64 length = 0;
-    if (!head(Text, &length) || length > quint64(m_end - m_at))
-        return false;
-    const auto *bytes = m_at;
-    const qsizetype size = qsizetype(length);
-    m_at += size;
-    if (size == 0) {
-        *out = QString();
-        return true;
-    }
-    SharedText *shared = nullptr;
-    if (size <= SharedText::MaxSize && !m_shared.empty()) {
-        shared = &m_shared[sharedSlot(bytes, size)];
-        if (shared->size == size && std::memcmp(shared->bytes, bytes, size_t(size)) == 0) {
-            *out = shared->text;
-            return true;
-        }
-    }
-    if (!decodeText(bytes, size, out))
-        return false;
-    if (shared)
-        *shared = { bytes, size, *out };
-    return true;
-}
-
 enum class TextBytes { Ascii, Utf8, Unreadable };
 
 /// Whether the direct decoder can read @p size bytes as a text, and how.
@@ -772,8 +726,18 @@ TextBytes classifyText(const uchar *bytes, qsizetype size)
     return TextBytes::Utf8;
 }
 
-bool DirectDecoder::decodeText(const uchar *bytes, qsizetype size, QString *out)
+bool DirectDecoder::text(QString *out)
 {
+    quint64 length = 0;
+    if (!head(Text, &length) || length > quint64(m_end - m_at))
+        return false;
+    const auto *bytes = m_at;
+    const qsizetype size = qsizetype(length);
+    m_at += size;
+    if (size == 0) {
+        *out = QString();
+        return true;
+    }
     const char *chars = reinterpret_cast<const char *>(bytes);
     switch (classifyText(bytes, size)) {
     case TextBytes::Ascii:
@@ -781,6 +745,26 @@ bool DirectDecoder::decodeText(const uchar *bytes, qsizetype size, QString *out)
         return true;
     case TextBytes::Utf8:
         *out = QString::fromUtf8(chars, size);
+        return true;
+    case TextBytes::Unreadable:
+        break;
+    }
+    return false;
+}
+
+bool DirectDecoder::appendText(RowTexts::Builder &row)
+{
+    quint64 length = 0;
+    if (!head(Text, &length) || length > quint64(m_end - m_at))
+        return false;
+    const QByteArrayView bytes(m_at, qsizetype(length));
+    m_at += bytes.size();
+    switch (classifyText(reinterpret_cast<const uchar *>(bytes.data()), bytes.size())) {
+    case TextBytes::Ascii:
+        row.appendLatin1(bytes);
+        return true;
+    case TextBytes::Utf8:
+        row.appendUtf8(bytes);
         return true;
     case TextBytes::Unreadable:
         break;
@@ -847,18 +831,18 @@ bool DirectDecoder::cells()
         m_rowWidths = std::move(widths);
         return true;
     }
-    QVector<QStringList> texts;
+    QVector<RowTexts> texts;
     texts.reserve(rows);
+    RowTexts::Builder row;
     for (qsizetype r = 0; r < rows; ++r) {
         qsizetype columns = 0;
         if (!array(MaxColumns, &columns))
             return false;
-        QStringList row(columns);
-        for (QString &cell : row) {
-            if (!text(&cell))
+        for (qsizetype c = 0; c < columns; ++c) {
+            if (!appendText(row))
                 return false;
         }
-        texts.append(std::move(row));
+        texts.append(row.take());
     }
     m_texts = std::move(texts);
     return true;

@@ -38,14 +38,14 @@ QString unreadableText(const QStringList &names)
 void takeLastShift(const Table::Content &history, Row &row)
 {
     for (qsizetype r = history.texts.size() - 1; r >= 1; --r) {
-        const QStringList &texts = history.texts.at(r);
+        const RowTexts &texts = history.texts.at(r);
         if (texts.value(SalesHistoryTable::Total).trimmed().isEmpty())
             continue;
         bool ok = false;
-        const Money sales = Money::parseEitherSeparator(texts.value(SalesHistoryTable::Sales), &ok);
+        const Money sales = Money::parseEitherSeparator(texts.text(SalesHistoryTable::Sales), &ok);
         if (ok)
             row.lastShiftSales = sales;
-        row.lastShiftDateText = texts.value(SalesHistoryTable::Date);
+        row.lastShiftDateText = texts.text(SalesHistoryTable::Date);
         row.lastShiftDate = QDate::fromString(row.lastShiftDateText.trimmed(), u"d/M/yyyy"_s);
         return;
     }

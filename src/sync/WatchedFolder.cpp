@@ -210,10 +210,8 @@ void apply(const Reading &reading, AgencyData &data)
         if (w.table == &CatalogueTable::descriptor())
             continue;
         Table::Content emptied = table.content();
-        for (int r = 1; r < emptied.texts.size(); ++r) {
-            for (QString &cell : emptied.texts[r])
-                cell.clear();
-        }
+        for (int r = 1; r < emptied.texts.size(); ++r)
+            emptied.texts[r] = RowTexts(emptied.texts[r].size());
         for (int r = 1; r < emptied.colours.size(); ++r) {
             for (QString &colour : emptied.colours[r])
                 colour.clear();

@@ -87,12 +87,11 @@ QByteArray toBytes(const Table &table)
 
     writer.append("cells"_L1);
     writer.startArray(quint64(content.rows));
-    const QStringList noTexts;
     for (int r = 0; r < content.rows; ++r) {
-        const QStringList &texts = r < content.texts.size() ? content.texts.at(r) : noTexts;
+        const RowTexts texts = content.texts.value(r);
         writer.startArray(quint64(content.columns));
         for (int c = 0; c < content.columns; ++c)
-            text.append(c < texts.size() ? QStringView(texts.at(c)) : QStringView());
+            text.append(texts.value(c));
         writer.endArray();
     }
     writer.endArray();

@@ -186,7 +186,7 @@ void TestTable::setRowAndColumnCount()
         QCOMPARE(table.rowTexts(r).size(), columns);
         for (int c = 0; c < columns; ++c) {
             const bool kept = r < before.rows && c < before.columns;
-            QCOMPARE(table.cell(c, r), kept ? before.texts[r][c] : QString());
+            QCOMPARE(table.cell(c, r), kept ? before.texts[r].text(c) : QString());
             QCOMPARE(table.cellColour(c, r),
                      kept && !before.colours.isEmpty() ? before.colours[r][c] : QString());
         }
@@ -392,7 +392,7 @@ void TestTable::sortOutsideTheTableDoesNothing()
     Table table(u"t"_s);
     fill(table, 3);
     table.setCell(1, 1, u"z"_s);
-    const QVector<QStringList> before = table.content().texts;
+    const QVector<RowTexts> before = table.content().texts;
     table.sortByColumn(-1);
     table.sortByColumn(3);
     QCOMPARE(table.content().texts, before);
@@ -608,7 +608,7 @@ void TestTable::contentIsSharedNotCopied()
         QVERIFY(table.rowView(r).texts.isSharedWith(content.texts[r]));
     // A row of another width is fitted, and so its own.
     Table::Content narrower = content;
-    narrower.texts[2].removeLast();
+    narrower.texts[2].resize(2);
     table.setContent(narrower);
     QCOMPARE(table.rowView(2).texts.size(), 3);
     QVERIFY(!table.rowView(2).texts.isSharedWith(narrower.texts[2]));
@@ -629,7 +629,7 @@ void TestTable::rebuiltRowsAreAsNew()
     QCOMPARE(table.cellColour(1, 2), QString());
     QCOMPARE(table.rowColour(2), QString());
     QCOMPARE(table.rowHeight(2), Table::DefaultRowHeight);
-    table.rebuildDataRows(0, [](qsizetype, QStringList &) { return qsizetype(0); });
+    table.rebuildDataRows(0, [](qsizetype, QList<QStringView> &) { return qsizetype(0); });
     QCOMPARE(table.rowCount(), 2);
     QCOMPARE(table.cell(0, 1), QString());
 }

@@ -49,7 +49,7 @@ private:
     qint64 m_written = 0;
 };
 
-enum class Shape { Sample, HeaderOnly, NoRows, NoColumns, Large };
+enum class Shape { Sample, HeaderOnly, NoRows, NoColumns, Large, LongTexts };
 
 /// Greek captions and texts, empty cells, quotes, backslashes, control characters and a
 /// character outside the basic plane, both kinds of colour.
@@ -93,6 +93,15 @@ void makeShape(Table &table, Shape shape)
         table.reset({}, 3);
         table.setRowHeight(2, 40);
         break;
+    case Shape::LongTexts:
+        // Rows of more characters than a 16-bit count reaches: one long cell, and short cells
+        // after a long one.
+        makeSample(table);
+        table.setCell(1, 2, u"Πακέτο "_s.repeated(10'000));
+        table.setCell(1, 3, u"α"_s.repeated(40'000));
+        table.setCell(2, 3, u"β"_s.repeated(40'000));
+        table.setCell(3, 3, u"τέλος"_s);
+        break;
     case Shape::Large: {
         QStringList header;
         for (int c = 0; c < 9; ++c)
@@ -100,8 +109,10 @@ void makeShape(Table &table, Shape shape)
         table.reset(header, 10'000);
         Table::Content content = table.content();
         for (int r = 1; r < content.rows; ++r) {
+            QStringList texts;
             for (int c = 0; c < 9; ++c)
-                content.texts[r][c] = c % 2 ? u"Πακέτο %1/%2"_s.arg(r).arg(c) : QString::number(r * 9 + c);
+                texts.append(c % 2 ? u"Πακέτο %1/%2"_s.arg(r).arg(c) : QString::number(r * 9 + c));
+            content.texts[r] = texts;
         }
         table.setContent(content);
         for (int r = 1; r < content.rows; r += 97) {
@@ -256,6 +267,7 @@ void TestTableFile::roundTrip_data()
     QTest::newRow("no rows") << Shape::NoRows;
     QTest::newRow("no columns") << Shape::NoColumns;
     QTest::newRow("10000 x 9") << Shape::Large;
+    QTest::newRow("rows over 65535 characters") << Shape::LongTexts;
 }
 
 void TestTableFile::roundTrip()
@@ -347,7 +359,8 @@ void TestTableFile::sameBytesAsStreamWriter_data()
                                        { "header only", Shape::HeaderOnly },
                                        { "no rows", Shape::NoRows },
                                        { "no columns", Shape::NoColumns },
-                                       { "10000 x 9", Shape::Large } })
+                                       { "10000 x 9", Shape::Large },
+                                       { "rows over 65535 characters", Shape::LongTexts } })
         QTest::newRow(name) << TableMaker([shape = shape](Table &table) { makeShape(table, shape); });
 
     QTest::newRow("odd sizes and cleared colours") << TableMaker([](Table &table) {

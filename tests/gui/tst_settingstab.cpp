@@ -139,7 +139,7 @@ void TestSettingsTab::savedSettingsDecipherWithOpenssl()
     const Table &shown = p.context.data.settingsTable;
     for (int r = 0; r < 50; ++r) {
         for (int c = 0; c < 2; ++c)
-            QCOMPARE(opensslDecrypt(stored.texts[r][c]), shown.cell(c, r));
+            QCOMPARE(opensslDecrypt(stored.texts[r].text(c)), shown.cell(c, r));
     }
     // On screen the table stays plain.
     QCOMPARE(s.value(SettingsRow::AgencyNumber), u"654321"_s);
