@@ -29,6 +29,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -97,10 +100,10 @@ void refreshReceptionStates(Table &receptions, const Table &closed, const Table 
     }
 }
 
-/// Tickets sold per pack since the baseline: for each pack of the baseline, in order, one row
-/// per matching pack of the new snapshot with the difference; then every baseline pack that
-/// is gone with all its tickets. Packs new since the baseline give no row.
-QList<QStringList> statistics(const Table &baseline, const Table &now)
+/// Tickets sold per pack since the baseline, into @p out: for each pack of the baseline, in
+/// order, one row per matching pack of the new snapshot with the difference; then every
+/// baseline pack that is gone with all its tickets. Packs new since the baseline give no row.
+void buildStatistics(const Table &baseline, const Table &now, Table &out)
 {
     using namespace OpenPacksTable;
     // The first row of each pack, and from each row the next row of the same pack: a pack is
@@ -120,7 +123,9 @@ QList<QStringList> statistics(const Table &baseline, const Table &now)
             lastRow[r] = r;
         }
     }
-    QList<QStringList> rows;
+    // Each row as the baseline row it takes its pack from and the new snapshot's row it
+    // compares with (0 for a pack gone); the rows are then made from views of both.
+    QList<std::pair<int, int>> rows;
     rows.reserve(baseline.rowCount());
     QList<int> gone;
     for (int r = 1; r < baseline.rowCount(); ++r) {
@@ -133,16 +138,25 @@ QList<QStringList> statistics(const Table &baseline, const Table &now)
             gone.append(r);
             continue;
         }
-        for (int n = *found; n != 0; n = nextRow[n]) {
-            rows.append({code.toString(), textAt(texts, Description).toString(),
-                         textAt(texts, Value).toString(),
-                         QString::number(whole(textAt(texts, Tickets)) - whole(textAt(now.rowView(n).texts, Tickets)))});
-        }
+        for (int n = *found; n != 0; n = nextRow[n])
+            rows.append({r, n});
     }
     for (const int r : std::as_const(gone))
-        rows.append({baseline.cell(Code, r), baseline.cell(Description, r), baseline.cell(Value, r),
-                     baseline.cell(Tickets, r)});
-    return rows;
+        rows.append({r, 0});
+
+    QString sold;
+    out.rebuildDataRows(rows.size(), [&](qsizetype i, QList<QStringView> &texts) {
+        const auto [r, n] = rows.at(i);
+        const RowTexts &before = baseline.rowView(r).texts;
+        const QStringView tickets = textAt(before, Tickets);
+        if (n != 0)
+            sold = QString::number(whole(tickets) - whole(textAt(now.rowView(n).texts, Tickets)));
+        const QStringView made[] = {textAt(before, Code), textAt(before, Description), textAt(before, Value),
+                                    n != 0 ? QStringView(sold) : tickets};
+        const qsizetype count = std::min(texts.size(), qsizetype(std::size(made)));
+        std::copy_n(made, count, texts.begin());
+        return count;
+    });
 }
 
 /// Everything a closing changes in memory, kept small enough to take at every closing, so
@@ -289,7 +303,7 @@ ClosingOutcome ShiftClosing::close()
         Snapshots::buildStock(open, m_data.closedPacks, m_data.newStockSnapshot);
         // Measured against the baseline taken at start or at the first registration, never
         // against the snapshot of a closing earlier in this run.
-        m_data.shiftStatistics.replaceDataRows(statistics(m_data.stockSnapshot, m_data.newStockSnapshot));
+        buildStatistics(m_data.stockSnapshot, m_data.newStockSnapshot, m_data.shiftStatistics);
         Snapshots::buildAgency(open, m_data.closedPacks, m_data.agencySnapshot);
 
         // The mail log is saved under its lock, so that the report job never sends or empties
