@@ -32,51 +32,62 @@ QStringList RowTexts::toList() const
     return list;
 }
 
+RowTexts::Block *RowTexts::allocate(qsizetype cells, qsizetype chars, bool wide)
+{
+    const qsizetype units = cells * (wide ? 2 : 1) + chars;
+    void *memory = ::operator new(sizeof(Block) + size_t(units) * sizeof(char16_t));
+    Block *block = new (memory) Block;
+    block->ref.storeRelaxed(1);
+    block->cells = quint32(cells) | (wide ? WideEnds : 0);
+    block->units = quint32(units);
+    return block;
+}
+
+void RowTexts::release(Block *block) noexcept
+{
+    if (block && !block->ref.deref()) {
+        block->~Block();
+        ::operator delete(block);
+    }
+}
+
+void RowTexts::writeEnd(char16_t *ends, qsizetype i, quint32 end, bool wide)
+{
+    if (wide) {
+        ends[2 * i] = char16_t(end & 0xffff);
+        ends[2 * i + 1] = char16_t(end >> 16);
+    } else {
+        ends[i] = char16_t(end);
+    }
+}
+
 void RowTexts::set(qsizetype i, QStringView text)
 {
     const quint32 from = i == 0 ? 0 : end(i - 1);
     const quint32 to = end(i);
-    const qsizetype start = charsStart();
-    if (text.size() == qsizetype(to - from)) {
-        // The same length (a running number keeping its digits): written over the old text.
-        // A shared block is copied first, and stays with its other owners, so a text viewing
-        // it stays valid; an own block is not moved.
-        QChar *chars = m_block.data() + start + from;
-        std::memmove(chars, text.data(), size_t(text.size()) * sizeof(QChar));
+    const qsizetype count = size();
+    const qsizetype oldChars = charCount();
+    if (text.size() == qsizetype(to - from) && (text.isEmpty() || m_block->ref.loadRelaxed() == 1)) {
+        // The same length (a running number keeping its digits) in a block of its own: written
+        // over the old text.
+        if (!text.isEmpty())
+            std::memmove(m_block->data() + endsUnits() + from, text.utf16(), size_t(text.size()) * sizeof(char16_t));
         return;
     }
-    const qsizetype count = size();
-    const qsizetype oldChars = m_block.size() - start;
+    // A new block; the old one stays until the end, so a text viewing it stays valid.
     const qsizetype delta = text.size() - qsizetype(to - from);
     const qsizetype newChars = oldChars + delta;
     const bool newWide = newChars > 0xffff;
-    const qsizetype newStart = 2 + count * (newWide ? 2 : 1);
-    QString block(newStart + newChars, Qt::Uninitialized);
-    QChar *out = block.data();
-    writeHeader(out, count, newWide);
+    Block *block = allocate(count, newChars, newWide);
+    char16_t *out = block->data();
     for (qsizetype c = 0; c < count; ++c)
         writeEnd(out, c, quint32(end(c) + (c >= i ? delta : 0)), newWide);
-    const QChar *chars = m_block.constData() + start;
-    std::copy(chars, chars + from, out + newStart);
-    std::copy(text.begin(), text.end(), out + newStart + from);
-    std::copy(chars + to, chars + oldChars, out + newStart + from + text.size());
-    m_block = std::move(block);
-}
-
-void RowTexts::writeHeader(QChar *block, qsizetype count, bool wide)
-{
-    block[0] = QChar(char16_t(count & 0xffff));
-    block[1] = QChar(char16_t(((count >> 16) & ~WideEnds) | (wide ? WideEnds : 0)));
-}
-
-void RowTexts::writeEnd(QChar *block, qsizetype i, quint32 end, bool wide)
-{
-    if (wide) {
-        block[2 + 2 * i] = QChar(char16_t(end & 0xffff));
-        block[3 + 2 * i] = QChar(char16_t(end >> 16));
-    } else {
-        block[2 + i] = QChar(char16_t(end));
-    }
+    out += count * (newWide ? 2 : 1);
+    const char16_t *chars = reinterpret_cast<const char16_t *>(this->chars());
+    std::copy(chars, chars + from, out);
+    std::copy(text.utf16(), text.utf16() + text.size(), out + from);
+    std::copy(chars + to, chars + oldChars, out + from + text.size());
+    release(std::exchange(m_block, block));
 }
 
 void RowTexts::resize(qsizetype count)
@@ -88,6 +99,17 @@ void RowTexts::resize(qsizetype count)
     for (qsizetype c = 0; c < count; ++c)
         builder.append(c < old ? at(c) : QStringView());
     *this = builder.take();
+}
+
+bool operator==(const RowTexts &a, const RowTexts &b)
+{
+    if (a.m_block == b.m_block)
+        return true;
+    if (!a.m_block || !b.m_block)
+        return false;
+    // Equal texts make equal blocks.
+    return a.m_block->cells == b.m_block->cells && a.m_block->units == b.m_block->units
+        && std::memcmp(a.m_block->data(), b.m_block->data(), a.m_block->units * sizeof(char16_t)) == 0;
 }
 
 namespace {
@@ -158,13 +180,11 @@ RowTexts RowTexts::Builder::take()
     const qsizetype count = m_ends.size();
     if (count > 0) {
         const bool wide = m_chars.size() > 0xffff;
-        const qsizetype start = 2 + count * (wide ? 2 : 1);
-        row.m_block = QString(start + m_chars.size(), Qt::Uninitialized);
-        QChar *block = row.m_block.data();
-        writeHeader(block, count, wide);
+        row.m_block = allocate(count, m_chars.size(), wide);
+        char16_t *ends = row.m_block->data();
         for (qsizetype i = 0; i < count; ++i)
-            writeEnd(block, i, m_ends[i], wide);
-        std::copy(m_chars.cbegin(), m_chars.cend(), block + start);
+            writeEnd(ends, i, m_ends[i], wide);
+        std::copy(m_chars.utf16(), m_chars.utf16() + m_chars.size(), ends + count * (wide ? 2 : 1));
     }
     // Kept for the next row: resizing to nothing keeps the capacity.
     m_chars.resize(0);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QAtomicInt>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <QVarLengthArray>
+
+#include <utility>
 
 /// The texts of one table row in one block of memory: the number of cells, where each ends,
 /// then their characters. A table of hundreds of thousands of rows kept as a list of strings
@@ -22,21 +25,36 @@ public:
     RowTexts(std::initializer_list<QString> texts)
         : RowTexts(QStringList(texts))
     { }
-
-    qsizetype size() const
+    RowTexts(const RowTexts &other) noexcept
+        : m_block(other.m_block)
     {
-        if (m_block.isEmpty())
-            return 0;
-        const QChar *block = m_block.constData();
-        return qsizetype(block[0].unicode()) | qsizetype(block[1].unicode() & ~WideEnds) << 16;
+        if (m_block)
+            m_block->ref.ref();
     }
+    RowTexts(RowTexts &&other) noexcept
+        : m_block(std::exchange(other.m_block, nullptr))
+    { }
+    RowTexts &operator=(const RowTexts &other) noexcept
+    {
+        RowTexts copy(other);
+        std::swap(m_block, copy.m_block);
+        return *this;
+    }
+    RowTexts &operator=(RowTexts &&other) noexcept
+    {
+        std::swap(m_block, other.m_block);
+        return *this;
+    }
+    ~RowTexts() { release(m_block); }
+
+    qsizetype size() const { return m_block ? qsizetype(m_block->cells & ~WideEnds) : 0; }
     bool isEmpty() const { return size() == 0; }
 
     /// The text of cell @p i, which must lie in [0, size()).
     QStringView at(qsizetype i) const
     {
         const quint32 from = i == 0 ? 0 : end(i - 1);
-        return QStringView(m_block.constData() + charsStart() + from, end(i) - from);
+        return QStringView(chars() + from, qsizetype(end(i) - from));
     }
     /// The text of cell @p i, empty beyond the row.
     QStringView value(qsizetype i) const { return i >= 0 && i < size() ? at(i) : QStringView(); }
@@ -53,10 +71,9 @@ public:
     /// Cuts the row to @p count cells or adds empty ones.
     void resize(qsizetype count);
 
-    bool isSharedWith(const RowTexts &other) const { return m_block.isSharedWith(other.m_block); }
+    bool isSharedWith(const RowTexts &other) const { return m_block == other.m_block; }
 
-    /// Equal texts make equal blocks, so rows compare as their blocks do.
-    friend bool operator==(const RowTexts &a, const RowTexts &b) { return a.m_block == b.m_block; }
+    friend bool operator==(const RowTexts &a, const RowTexts &b);
     friend bool operator==(const RowTexts &a, const QStringList &b);
     friend bool operator==(const RowTexts &a, const QList<QStringView> &b);
     /// For test failure messages: the texts, quoted.
@@ -81,21 +98,33 @@ public:
     };
 
 private:
-    // The block: two words holding the cell count (its top bit set when the ends take two
-    // words each, for rows of over 65,535 characters), one or two words per cell for where the
-    // cell ends, then the characters.
-    static constexpr char16_t WideEnds = 0x8000;
-    bool wide() const { return m_block.constData()[1].unicode() & WideEnds; }
-    qsizetype charsStart() const { return 2 + size() * (wide() ? 2 : 1); }
+    // One allocation a row, with a header of 12 bytes: the cell count (its top bit set when
+    // the ends take two units each, for rows of over 65,535 characters), the units that follow,
+    // one or two units per cell for where the cell ends, then the characters.
+    struct Block
+    {
+        QAtomicInt ref;
+        quint32 cells;
+        quint32 units;
+        char16_t *data() { return reinterpret_cast<char16_t *>(this + 1); }
+        const char16_t *data() const { return reinterpret_cast<const char16_t *>(this + 1); }
+    };
+    static_assert(sizeof(Block) == 12 && alignof(Block) == 4);
+    static constexpr quint32 WideEnds = 0x80000000u;
+
+    static Block *allocate(qsizetype cells, qsizetype chars, bool wide);
+    static void release(Block *block) noexcept;
+
+    bool wide() const { return m_block->cells & WideEnds; }
+    qsizetype endsUnits() const { return size() * (wide() ? 2 : 1); }
+    const QChar *chars() const { return reinterpret_cast<const QChar *>(m_block->data() + endsUnits()); }
+    qsizetype charCount() const { return m_block ? qsizetype(m_block->units) - endsUnits() : 0; }
     quint32 end(qsizetype i) const
     {
-        const QChar *ends = m_block.constData() + 2;
-        return wide() ? quint32(ends[2 * i].unicode()) | quint32(ends[2 * i + 1].unicode()) << 16
-                      : ends[i].unicode();
+        const char16_t *ends = m_block->data();
+        return wide() ? quint32(ends[2 * i]) | quint32(ends[2 * i + 1]) << 16 : ends[i];
     }
+    static void writeEnd(char16_t *ends, qsizetype i, quint32 end, bool wide);
 
-    static void writeHeader(QChar *block, qsizetype count, bool wide);
-    static void writeEnd(QChar *block, qsizetype i, quint32 end, bool wide);
-
-    QString m_block; // null for a row of no cells
+    Block *m_block = nullptr; // null for a row of no cells
 };

@@ -86,8 +86,8 @@ void Table::setColumnCount(int columns)
     for (Row &row : m_rows) {
         row.texts.resize(columns);
         row.encodedTexts.clear();
-        if (row.colours && !row.colours->cells.isEmpty())
-            row.colours->cells.resize(columns);
+        if (row.extras && !row.extras->cellColours.isEmpty())
+            row.extras->cellColours.resize(columns);
     }
     m_columnWidths.resize(columns);
     for (int c = m_columns; c < columns; ++c)
@@ -244,8 +244,7 @@ void Table::rebuildDataRows(qsizetype count,
             Row &row = old[found];
             taken[found] = true;
             // As a new row would be: texts only.
-            row.colours.reset();
-            row.height = DefaultRowHeight;
+            row.extras.reset();
             m_rows.append(std::move(row));
             next = found + 1;
         } else {
@@ -368,8 +367,8 @@ QString Table::cellColour(int column, int row) const
 {
     if (!contains(column, row))
         return {};
-    const RowColours *colours = m_rows[row].colours.constData();
-    return !colours || colours->cells.isEmpty() ? QString() : colours->cells[column];
+    const RowExtras *extras = m_rows[row].extras.constData();
+    return !extras || extras->cellColours.isEmpty() ? QString() : extras->cellColours[column];
 }
 
 void Table::setCellColour(int column, int row, const QString &colour)
@@ -378,12 +377,12 @@ void Table::setCellColour(int column, int row, const QString &colour)
         return;
     if (cellColour(column, row) == colour)
         return;
-    QSharedDataPointer<RowColours> &colours = m_rows[row].colours;
-    if (!colours)
-        colours = new RowColours;
-    if (colours->cells.isEmpty())
-        colours->cells = QStringList(m_columns, QString());
-    colours->cells[column] = colour;
+    QSharedDataPointer<RowExtras> &extras = m_rows[row].extras;
+    if (!extras)
+        extras = new RowExtras;
+    if (extras->cellColours.isEmpty())
+        extras->cellColours = QStringList(m_columns, QString());
+    extras->cellColours[column] = colour;
     emit cellChanged(column, row);
 }
 
@@ -391,18 +390,18 @@ QString Table::rowColour(int row) const
 {
     if (row < 0 || row >= m_rows.size())
         return {};
-    const RowColours *colours = m_rows[row].colours.constData();
-    return colours ? colours->row : QString();
+    const RowExtras *extras = m_rows[row].extras.constData();
+    return extras ? extras->rowColour : QString();
 }
 
 void Table::setRowColour(int row, const QString &colour)
 {
     if (row < 0 || row >= m_rows.size() || rowColour(row) == colour)
         return;
-    QSharedDataPointer<RowColours> &colours = m_rows[row].colours;
-    if (!colours)
-        colours = new RowColours;
-    colours->row = colour;
+    QSharedDataPointer<RowExtras> &extras = m_rows[row].extras;
+    if (!extras)
+        extras = new RowExtras;
+    extras->rowColour = colour;
     emit rowColourChanged(row);
 }
 
@@ -421,13 +420,20 @@ void Table::setColumnWidth(int column, int width)
 
 int Table::rowHeight(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? m_rows[row].height : 0;
+    if (row < 0 || row >= m_rows.size())
+        return 0;
+    const RowExtras *extras = m_rows[row].extras.constData();
+    return extras ? extras->height : DefaultRowHeight;
 }
 
 void Table::setRowHeight(int row, int height)
 {
-    if (row >= 0 && row < m_rows.size())
-        m_rows[row].height = height;
+    if (row < 0 || row >= m_rows.size() || rowHeight(row) == height)
+        return;
+    QSharedDataPointer<RowExtras> &extras = m_rows[row].extras;
+    if (!extras)
+        extras = new RowExtras;
+    extras->height = height;
 }
 
 void Table::setTopRow(int row)
@@ -447,26 +453,27 @@ Table::Content Table::content() const
     bool anyColour = false;
     bool anyRowColour = false;
     for (const Row &row : m_rows) {
-        c.rowHeights.append(row.height);
+        const RowExtras *extras = row.extras.constData();
+        c.rowHeights.append(extras ? extras->height : DefaultRowHeight);
         c.texts.append(row.texts);
-        if (const RowColours *colours = row.colours.constData()) {
-            anyColour = anyColour || !colours->cells.isEmpty();
-            anyRowColour = anyRowColour || !colours->row.isEmpty();
+        if (extras) {
+            anyColour = anyColour || !extras->cellColours.isEmpty();
+            anyRowColour = anyRowColour || !extras->rowColour.isEmpty();
         }
     }
     if (anyColour) {
         c.colours.reserve(c.rows);
         for (const Row &row : m_rows) {
-            const RowColours *colours = row.colours.constData();
-            c.colours.append(!colours || colours->cells.isEmpty() ? QStringList(m_columns, QString())
-                                                                   : colours->cells);
+            const RowExtras *extras = row.extras.constData();
+            c.colours.append(!extras || extras->cellColours.isEmpty() ? QStringList(m_columns, QString())
+                                                                       : extras->cellColours);
         }
     }
     if (anyRowColour) {
         c.rowColours.reserve(c.rows);
         for (const Row &row : m_rows) {
-            const RowColours *colours = row.colours.constData();
-            c.rowColours.append(colours ? colours->row : QString());
+            const RowExtras *extras = row.extras.constData();
+            c.rowColours.append(extras ? extras->rowColour : QString());
         }
     }
     return c;
@@ -496,13 +503,13 @@ void Table::setContent(const Content &c)
                 cellColours.clear();
         }
         const QString colour = r < c.rowColours.size() ? c.rowColours[r] : QString();
-        if (!cellColours.isEmpty() || !colour.isEmpty()) {
-            row.colours = new RowColours;
-            row.colours->cells = std::move(cellColours);
-            row.colours->row = colour;
+        const int height = r < c.rowHeights.size() ? c.rowHeights[r] : DefaultRowHeight;
+        if (!cellColours.isEmpty() || !colour.isEmpty() || height != DefaultRowHeight) {
+            row.extras = new RowExtras;
+            row.extras->cellColours = std::move(cellColours);
+            row.extras->rowColour = colour;
+            row.extras->height = height;
         }
-        if (r < c.rowHeights.size())
-            row.height = c.rowHeights[r];
         m_rows.append(std::move(row));
     }
     m_topRow = 1;

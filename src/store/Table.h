@@ -127,15 +127,19 @@ public:
         /// Only the text of column 0 changed since encodedTexts was made: the cells from
         /// column 1 on start at byte encodedTail of it and are still right.
         bool &firstCellChanged;
-        qsizetype &encodedTail;
+        qint32 &encodedTail;
     };
     /// @p row must lie in [0, rowCount()).
     RowView rowView(int row) const
     {
         const Row &r = m_rows.at(row);
-        const RowColours *colours = r.colours.constData();
-        return { r.texts,       colours ? colours->cells : noTexts(), colours ? colours->row : noText(),
-                 r.height,      r.encodedTexts,                       r.firstCellChanged,
+        const RowExtras *extras = r.extras.constData();
+        return { r.texts,
+                 extras ? extras->cellColours : noTexts(),
+                 extras ? extras->rowColour : noText(),
+                 extras ? extras->height : DefaultRowHeight,
+                 r.encodedTexts,
+                 r.firstCellChanged,
                  r.encodedTail };
     }
 
@@ -152,19 +156,20 @@ signals:
     void topRowRequested(int row);
 
 private:
-    /// The colours of a row that has any; few rows do, so a row without keeps none of this.
-    struct RowColours : QSharedData
+    /// The colours and height of a row that has a colour or a height of its own; few rows do,
+    /// so a row without keeps none of this.
+    struct RowExtras : QSharedData
     {
-        QStringList cells; // empty or columnCount entries
-        QString row;
+        QStringList cellColours; // empty or columnCount entries
+        QString rowColour;
+        int height = DefaultRowHeight;
     };
     struct Row
     {
         RowTexts texts;
-        QSharedDataPointer<RowColours> colours; // null when the row has no colour
+        QSharedDataPointer<RowExtras> extras; // null for a row as a new one is
         mutable QByteArray encodedTexts;        // see RowView
-        mutable qsizetype encodedTail = 0;
-        int height = DefaultRowHeight;
+        mutable qint32 encodedTail = 0; // a row's head and first cell: far below 2 GB
         mutable bool firstCellChanged = false;
     };
     static const QStringList &noTexts();

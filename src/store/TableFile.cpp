@@ -1031,7 +1031,7 @@ QByteArray toBytes(const Table &table)
                 writer.text(c < row.texts.size() ? QStringView(row.texts.at(c)) : QStringView());
         }
         row.encodedTexts = writer.bytesFrom(start);
-        row.encodedTail = tail;
+        row.encodedTail = qint32(tail);
         row.firstCellChanged = false;
     }
 
