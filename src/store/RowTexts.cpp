@@ -71,7 +71,8 @@ void RowTexts::set(qsizetype i, QStringView text)
         // The same length (a running number keeping its digits) in a block of its own: written
         // over the old text.
         if (!text.isEmpty())
-            std::memmove(m_block->data() + endsUnits() + from, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+            std::memmove(m_block->data() + endsUnits() + from, text.utf16(),
+                         size_t(text.size()) * sizeof(char16_t));
         return;
     }
     // A new block; the old one stays until the end, so a text viewing it stays valid.

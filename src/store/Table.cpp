@@ -85,7 +85,7 @@ void Table::setColumnCount(int columns)
     ++m_textRevision;
     for (Row &row : m_rows) {
         row.texts.resize(columns);
-        row.encodedTexts.clear();
+        row.encoded.clear();
         if (row.extras && !row.extras->cellColours.isEmpty())
             row.extras->cellColours.resize(columns);
     }
@@ -119,10 +119,10 @@ void Table::setCell(int column, int row, QStringView text)
     changed.texts.set(column, text);
     // The running number in column 0 changes in every row below one that came or went: the
     // rest of the row keeps its encoding, and only the number is encoded again.
-    if (column == 0 && !changed.encodedTexts.isEmpty())
-        changed.firstCellChanged = true;
+    if (column == 0)
+        changed.encoded.markFirstCellChanged();
     else
-        changed.encodedTexts.clear();
+        changed.encoded.clear();
     ++m_textRevision;
     emit cellChanged(column, row);
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "store/EncodedRow.h"
 #include "store/RowTexts.h"
 
 #include <functional>
@@ -121,13 +122,9 @@ public:
         const QStringList &colours; // empty or columnCount() entries
         const QString &rowColour;
         int height;
-        /// The texts as the file writer last encoded them, empty once they change: a save
-        /// then encodes only the rows that changed since the one before.
-        QByteArray &encodedTexts;
-        /// Only the text of column 0 changed since encodedTexts was made: the cells from
-        /// column 1 on start at byte encodedTail of it and are still right.
-        bool &firstCellChanged;
-        qint32 &encodedTail;
+        /// The texts as the file writer last encoded them, emptied when any but the first
+        /// changes.
+        EncodedRow &encoded;
     };
     /// @p row must lie in [0, rowCount()).
     RowView rowView(int row) const
@@ -138,9 +135,7 @@ public:
                  extras ? extras->cellColours : noTexts(),
                  extras ? extras->rowColour : noText(),
                  extras ? extras->height : DefaultRowHeight,
-                 r.encodedTexts,
-                 r.firstCellChanged,
-                 r.encodedTail };
+                 r.encoded };
     }
 
 signals:
@@ -168,9 +163,7 @@ private:
     {
         RowTexts texts;
         QSharedDataPointer<RowExtras> extras; // null for a row as a new one is
-        mutable QByteArray encodedTexts;        // see RowView
-        mutable qint32 encodedTail = 0; // a row's head and first cell: far below 2 GB
-        mutable bool firstCellChanged = false;
+        mutable EncodedRow encoded; // see RowView
     };
     static const QStringList &noTexts();
     static const QString &noText();

@@ -183,7 +183,7 @@ public:
         m_used += bytes.size();
     }
     qsizetype size() const { return m_used; }
-    QByteArray bytesFrom(qsizetype start) const { return QByteArray(m_bytes.constData() + start, m_used - start); }
+    QByteArrayView bytesFrom(qsizetype start) const { return QByteArrayView(m_bytes.constData() + start, m_used - start); }
 
     QByteArray take()
     {
@@ -968,8 +968,8 @@ QByteArray toBytes(const Table &table)
     qsizetype expectedSize = 256 + 6 * qsizetype(columns) + 8 * qsizetype(rows);
     for (int r = 0; r < rows; ++r) {
         const Table::RowView row = table.rowView(r);
-        if (!row.encodedTexts.isEmpty()) {
-            expectedSize += row.encodedTexts.size();
+        if (!row.encoded.isEmpty()) {
+            expectedSize += row.encoded.bytes().size();
         } else {
             for (int c = 0; c < columns && c < row.texts.size(); ++c)
                 expectedSize += 1 + row.texts.at(c).size();
@@ -1014,8 +1014,8 @@ QByteArray toBytes(const Table &table)
     writer.head(CborWriter::Array, quint64(rows));
     for (int r = 0; r < rows; ++r) {
         const Table::RowView row = table.rowView(r);
-        if (!row.encodedTexts.isEmpty() && !row.firstCellChanged) {
-            writer.raw(row.encodedTexts);
+        if (!row.encoded.isEmpty() && !row.encoded.firstCellChanged()) {
+            writer.raw(row.encoded.bytes());
             continue;
         }
         const qsizetype start = writer.size();
@@ -1023,16 +1023,14 @@ QByteArray toBytes(const Table &table)
         if (columns > 0)
             writer.text(row.texts.isEmpty() ? QStringView() : QStringView(row.texts.at(0)));
         const qsizetype tail = writer.size() - start;
-        if (!row.encodedTexts.isEmpty()) {
+        if (!row.encoded.isEmpty()) {
             // Renumbered: the other cells as they were encoded.
-            writer.raw(QByteArrayView(row.encodedTexts).sliced(row.encodedTail));
+            writer.raw(row.encoded.bytes().sliced(row.encoded.tail()));
         } else {
             for (int c = 1; c < columns; ++c)
                 writer.text(c < row.texts.size() ? QStringView(row.texts.at(c)) : QStringView());
         }
-        row.encodedTexts = writer.bytesFrom(start);
-        row.encodedTail = qint32(tail);
-        row.firstCellChanged = false;
+        row.encoded.assign(writer.bytesFrom(start), tail);
     }
 
     writer.text(keyCellColours);
