@@ -1,5 +1,8 @@
 #pragma once
 
+#include "store/EncodedRow.h"
+#include "store/RowTexts.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QSharedData>
@@ -7,9 +10,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
-#include "store/EncodedRow.h"
-#include "store/RowTexts.h"
 
 #include <functional>
 

@@ -183,7 +183,10 @@ public:
         m_used += bytes.size();
     }
     qsizetype size() const { return m_used; }
-    QByteArrayView bytesFrom(qsizetype start) const { return QByteArrayView(m_bytes.constData() + start, m_used - start); }
+    QByteArrayView bytesFrom(qsizetype start) const
+    {
+        return QByteArrayView(m_bytes.constData() + start, m_used - start);
+    }
 
     QByteArray take()
     {
