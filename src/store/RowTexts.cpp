@@ -1,8 +1,10 @@
 #include "store/RowTexts.h"
 
 #include <QStringDecoder>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 RowTexts::RowTexts(qsizetype count)
 {
