@@ -164,9 +164,10 @@ bool DataLoader::loadTable(Table &table, const QString &filePath, LoadReport &re
 void DataLoader::loadTables(const QList<std::pair<Table *, QString>> &tables, LoadReport &report)
 {
     // The largest file (the reception history) is decoded on a thread of its own while this
-    // one goes through the others in their order, each put into its table as soon as it is
-    // read, so that no more than two decoded files are held at once and every report comes
-    // as in a load one by one.
+    // one goes through the others, each put into its table as soon as it is read, so that no
+    // more than two decoded files are held at once. The largest is put in place last, when
+    // its thread has had the longest to finish; its report still comes in its place in the
+    // order.
     qsizetype largest = -1;
     qint64 largestSize = 0;
     for (qsizetype i = 0; i < tables.size(); ++i) {
@@ -177,18 +178,29 @@ void DataLoader::loadTables(const QList<std::pair<Table *, QString>> &tables, Lo
         }
     }
     ReadTable aside;
-    std::thread helper;
+    std::jthread helper;
     if (largest >= 0)
-        helper = std::thread([&aside, path = tables[largest].second] { aside = readTable(path); });
+        helper = std::jthread([&aside, path = tables[largest].second] {
+            aside = readTable(path);
+            // The last count and the settings are deciphered next, on this thread.
+            TextCipher::prepare();
+        });
+    qsizetype problemsBeforeLargest = 0;
     for (qsizetype i = 0; i < tables.size(); ++i) {
         if (i == largest) {
-            helper.join();
-            placeTable(*tables[i].first, tables[i].second, aside, report);
+            problemsBeforeLargest = report.unreadable.size();
             continue;
         }
         ReadTable read = readTable(tables[i].second);
         placeTable(*tables[i].first, tables[i].second, read, report);
     }
+    if (largest < 0)
+        return;
+    helper.join();
+    LoadReport largestReport;
+    placeTable(*tables[largest].first, tables[largest].second, aside, largestReport);
+    for (qsizetype p = 0; p < largestReport.unreadable.size(); ++p)
+        report.unreadable.insert(problemsBeforeLargest + p, largestReport.unreadable[p]);
 }
 
 namespace {
@@ -232,6 +244,10 @@ std::optional<QString> DataLoader::loadText(const QString &filePath, LoadReport 
     QString text = QString::fromUtf8(*bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
+    // The registry as the program writes it has no line break; a search for one through the
+    // whole text took milliseconds at every start.
+    if (!bytes->contains('\n'))
+        return text;
     text.replace(u"\r\n"_s, u"\n"_s);
     if (text.endsWith(u'\n'))
         text.chop(1);

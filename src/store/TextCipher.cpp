@@ -50,6 +50,26 @@ std::optional<QByteArray> runCipher(const EVP_CIPHER *cipher, bool encipher, con
     return output;
 }
 
+/// The two AES-128 modes, fetched from the library once for the process: an implicit fetch on
+/// every pass costs a lookup each time, and the first one sets the library up (about a
+/// millisecond). Kept until the process ends, never freed. Falls back to the built-in objects
+/// when a fetch fails.
+struct Algorithms
+{
+    const EVP_CIPHER *cbc;
+    const EVP_CIPHER *ecb;
+};
+
+const Algorithms &algorithms()
+{
+    static const Algorithms fetched = [] {
+        const EVP_CIPHER *cbc = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+        const EVP_CIPHER *ecb = EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr);
+        return Algorithms { cbc ? cbc : EVP_aes_128_cbc(), ecb ? ecb : EVP_aes_128_ecb() };
+    }();
+    return fetched;
+}
+
 bool isHexDigit(QChar c)
 {
     const char16_t u = c.unicode();
@@ -63,6 +83,11 @@ void setError(QString *error, const QString &message)
 }
 
 } // namespace
+
+void TextCipher::prepare()
+{
+    algorithms();
+}
 
 TextCipher::TextCipher(const QByteArray &key, Mode mode)
     : m_key(key)
@@ -81,11 +106,11 @@ QString TextCipher::encrypt(const QString &text) const
         QByteArray iv(BlockSize, Qt::Uninitialized);
         if (RAND_bytes(bytes(iv), BlockSize) != 1)
             return {};
-        result = runCipher(EVP_aes_128_cbc(), true, m_key, iv, true, plain);
+        result = runCipher(algorithms().cbc, true, m_key, iv, true, plain);
         if (result)
             result->prepend(iv);
     } else {
-        result = runCipher(EVP_aes_128_ecb(), true, m_key, {}, true, plain);
+        result = runCipher(algorithms().ecb, true, m_key, {}, true, plain);
     }
     if (!result)
         return {};
@@ -125,7 +150,7 @@ std::optional<QString> TextCipher::decrypt(const QString &text, QString *error) 
     }
 
     std::optional<QByteArray> plain
-        = runCipher(EVP_aes_128_cbc(), false, m_key, data.left(BlockSize), false, data.mid(BlockSize));
+        = runCipher(algorithms().cbc, false, m_key, data.left(BlockSize), false, data.mid(BlockSize));
     if (!plain || plain->isEmpty()) {
         setError(error, QStringLiteral("deciphering failed"));
         return std::nullopt;

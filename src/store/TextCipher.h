@@ -15,6 +15,10 @@ class TextCipher
 public:
     enum class Mode { Randomised, Deterministic };
 
+    /// Sets the cipher library up, which the first pass would otherwise do; safe on any
+    /// thread, so a start can do it beside other work.
+    static void prepare();
+
     /// @p key must be 16 bytes (one byte per ASCII character).
     TextCipher(const QByteArray &key, Mode mode);
 

@@ -73,6 +73,7 @@ private slots:
     void everyTableSurvivesSaveAndLoad();
     void unreadableFileIsMovedAsideAndOthersLoad_data();
     void unreadableFileIsMovedAsideAndOthersLoad();
+    void unreadableFilesAreReportedInLoadOrder();
     void lastCountNumberOrEnciphered_data();
     void lastCountNumberOrEnciphered();
     void settingsTableDecipheredAndUndecipherableKept();
@@ -262,6 +263,27 @@ void TestDataLoader::unreadableFileIsMovedAsideAndOthersLoad()
     const QString bothLogs = QString::fromUtf8(readFile(folders.dataPath(u"velkaro.log"_s)));
     QVERIFY(bothLogs.startsWith(log));
     QVERIFY2(bothLogs.mid(log.size()).contains(QDir::toNativeSeparators(secondKeptAs)), qPrintable(bothLogs));
+}
+
+void TestDataLoader::unreadableFilesAreReportedInLoadOrder()
+{
+    TempFolders folders;
+    // The largest file is read beside the others; damaged, it is still named in its place.
+    const QString closed = ClosedPacksTable::descriptor().file;
+    const QString receptions = ReceptionHistoryTable::descriptor().file;
+    const QString statistics = ShiftStatisticsTable::descriptor().file;
+    QVERIFY(writeFile(folders.dataPath(closed), QByteArray("\x00\x01garbage", 9)));
+    QVERIFY(writeFile(folders.dataPath(receptions), QByteArray(200'000, '\x01')));
+    QVERIFY(writeFile(folders.dataPath(statistics), QByteArray("\x00\x02garbage", 9)));
+
+    Loaded l(folders);
+    QStringList named;
+    for (const LoadReport::Problem &problem : l.loader.report().unreadable)
+        named << problem.fileName;
+    QCOMPARE(named, (QStringList { closed, receptions, statistics }));
+    const QString message = l.loader.report().message();
+    QVERIFY2(message.indexOf(closed) < message.indexOf(receptions), qPrintable(message));
+    QVERIFY2(message.indexOf(receptions) < message.indexOf(statistics), qPrintable(message));
 }
 
 void TestDataLoader::lastCountNumberOrEnciphered_data()
