@@ -111,12 +111,15 @@ inline void prepareOneGameAgency(const QString &dataDir, const QList<std::pair<i
 /// firewall, wired as the program entry wires it.
 struct Program
 {
-    explicit Program(const TempFolders &folders)
-        : Program(folders.config())
+    /// Every tab built, as a moment after the start; or only what the first paint shows.
+    enum class Tabs { AllBuilt, AsAtStart };
+
+    explicit Program(const TempFolders &folders, Tabs tabs = Tabs::AllBuilt)
+        : Program(folders.config(), tabs)
     {
     }
 
-    explicit Program(const AppConfig &config)
+    explicit Program(const AppConfig &config, Tabs tabs = Tabs::AllBuilt)
         : clock(QDateTime(QDate(2026, 3, 7), QTime(10, 30)))
         , printer(printDir.filePath(QStringLiteral("summary.pdf")))
         , context(config, messenger, sounds, clock, printer, firewall)
@@ -129,6 +132,8 @@ struct Program
     {
         window->setAgencyNumberDialog(agencyNumber.get());
         window->setNoticeWindow(&notice);
+        if (tabs == Tabs::AllBuilt)
+            window->finishBuilding();
     }
 
     /// The control @p name of the main window.

@@ -1,10 +1,13 @@
-// The window as the operator meets it: a scan typed as soon as it appears, and the shift pie,
-// which is drawn once per shift.
+// The window as the operator meets it: a scan typed as soon as it appears, the tabs the first
+// paint does not show built after it, and the shift pie, which is drawn once per shift.
 
 #include "ProgramFixture.h"
 
 #include "charts/tables/ChartTables.h"
+#include "closed/tables/ClosedPacksTable.h"
 #include "counting/tables/OpenPacksTable.h"
+#include "store/DataStore.h"
+#include "store/ui/GridView.h"
 
 #include <QChartView>
 #include <QLineEdit>
@@ -30,6 +33,28 @@ void postScan(QWidget *field, const QString &text)
     QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
     QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
 }
+
+/// Types a barcode as a scanner does: sixteen key presses and Enter.
+void scan(QLineEdit *field, const QString &barcode)
+{
+    QTest::keyClicks(field, barcode);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+/// The index of the main tab captioned @p caption.
+int tabIndex(const Program &p, const QString &caption)
+{
+    const auto *tabs = p.control<QTabWidget>(u"LMDPageControl1"_s);
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) == caption)
+            return i;
+    }
+    qFatal("no tab %s", qPrintable(caption));
+}
+
+/// A control of each tab the first paint does not show.
+const QStringList laterTabControls { u"Button21"_s, u"kleistagrid"_s, u"LMDPageControl2"_s, u"LMDPageControl3"_s,
+                                     u"Edit6"_s };
 
 QPieSeries *shiftPie(const Program &p)
 {
@@ -64,6 +89,9 @@ class TestStartup : public QObject
 
 private slots:
     void scanRightAfterTheWindowAppears();
+    void otherTabsFollowTheFirstPaint();
+    void tabChosenBeforeItIsBuilt_data();
+    void tabChosenBeforeItIsBuilt();
     void shiftPieFollowsTheShift();
 };
 
@@ -80,6 +108,67 @@ void TestStartup::scanRightAfterTheWindowAppears()
     QTRY_COMPARE(p.context.data.openPacks.cell(OpenPacksTable::Code, 1), u"0123"_s);
     QCOMPARE(p.context.data.openPacks.cell(OpenPacksTable::Description, 1), u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s);
     QVERIFY(p.messenger.errors.isEmpty());
+}
+
+void TestStartup::otherTabsFollowTheFirstPaint()
+{
+    TempFolders folders;
+    prepareOneGameAgency(folders.dataDir(), {}, true);
+    {
+        Table closed(u"kleistagrid"_s);
+        closed.reset(ClosedPacksTable::descriptor().header, 2);
+        const QStringList packs { u"0000001"_s, u"0000123"_s };
+        for (int r = 1; r <= packs.size(); ++r) {
+            closed.setCell(0, r, QString::number(r));
+            closed.setCell(1, r, u"0123"_s);
+            closed.setCell(3, r, packs[r - 1]);
+            closed.setCell(6, r, u"01/03/2026"_s);
+        }
+        DataStore(folders.dataDir()).saveTable(closed, ClosedPacksTable::descriptor().file);
+    }
+    Program p(folders, Program::Tabs::AsAtStart);
+    for (const QString &name : laterTabControls)
+        QVERIFY2(!p.window->findChild<QObject *>(name), qPrintable(name));
+    // The scan works before the window is even shown: it opens a closed pack.
+    scan(p.control<QLineEdit>(u"Edit1"_s), u"0123000012314900"_s);
+    QCOMPARE(p.context.data.closedPacks.rowCount(), 2);
+
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    for (const QString &name : laterTabControls)
+        QTRY_VERIFY2(p.window->findChild<QObject *>(name), qPrintable(name));
+    // Built after the scan, the closed packs show the table as it is now.
+    auto *tabs = p.control<QTabWidget>(u"LMDPageControl1"_s);
+    clickTab(tabs, tabIndex(p, u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s));
+    const auto *closedView = p.control<GridView>(u"kleistagrid"_s);
+    QVERIFY(closedView->isVisible());
+    QCOMPARE(closedView->model()->rowCount(), 1);
+    QCOMPARE(closedView->model()->index(0, ClosedPacksTable::Pack).data().toString(), u"0000001"_s);
+    QVERIFY(p.messenger.errors.isEmpty());
+}
+
+void TestStartup::tabChosenBeforeItIsBuilt_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("control");
+    const QStringList captions { u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s, u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s, u"ΙΣΤΟΡΙΚΟ"_s, u"ΣΤΑΤΙΣΤΙΚΑ"_s,
+                                 u"ΡΥΘΜΙΣΕΙΣ"_s };
+    for (int i = 0; i < captions.size(); ++i)
+        QTest::newRow(qPrintable(laterTabControls[i])) << captions[i] << laterTabControls[i];
+}
+
+void TestStartup::tabChosenBeforeItIsBuilt()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, control);
+    TempFolders folders;
+    prepareOneGameAgency(folders.dataDir(), {}, true);
+    Program p(folders, Program::Tabs::AsAtStart);
+    p.window->show();
+    // Clicked before the first paint: the tab is there, whole, at once.
+    QVERIFY(!p.window->findChild<QObject *>(control));
+    clickTab(p.control<QTabWidget>(u"LMDPageControl1"_s), tabIndex(p, caption));
+    QVERIFY(p.control<QWidget>(control)->isVisible());
 }
 
 void TestStartup::shiftPieFollowsTheShift()

@@ -26,6 +26,7 @@
 #include "sync/ui/OverviewDialog.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -64,18 +65,13 @@ MainWindow::MainWindow(AppContext &context, const StartupResult &startup, QWidge
     m_bottomBar->showLastCount(agency.lastCount);
     if (startup.totals)
         m_bottomBar->showTotals(*startup.totals);
-    m_settingsTab->showGameCount();
-    m_closedPacksTab->setScanningEnabled(!m_context.session.watching());
 
-    QStringList captions;
-    for (const WatchedFolder::Agency &watched : m_context.watchedView.agencies())
-        captions << watched.caption;
-    m_agencyTab->setWatchedAgencies(captions, m_context.session.watching());
-    connect(m_agencyTab, &AgencyTab::watchedAgencyPicked, this, &MainWindow::watchedAgencyPicked);
-    connect(m_agencyTab, &AgencyTab::overviewRequested, this, &MainWindow::showAgencyOverview);
     connect(&m_context.watchedView, &WatchedView::statusChanged, m_statusPanels[0], &QLabel::setText);
-    if (m_context.session.watching())
+    if (m_context.session.watching()) {
+        // Every tab is switched off in part before the window shows.
+        finishBuilding();
         enterWatchingMode();
+    }
 
     connect(&agency, &AgencyData::lastCountChanged, m_bottomBar, &BottomBar::showLastCount);
     connect(&m_context.counting, &Counting::stockComputed, m_bottomBar, &BottomBar::showTotals);
@@ -91,22 +87,17 @@ MainWindow::MainWindow(AppContext &context, const StartupResult &startup, QWidge
     // The shift report goes out after a closing (settings row 5) and ends with a beep.
     connect(&m_context.closing, &ShiftClosing::reportJobDue, &m_context.mailReports, &MailReports::startReport);
     connect(&m_context.mailReports, &MailReports::reportFinished, this, [this] { m_context.sounds.beep(); });
-    // A changed reception date counts its days again, without the notice.
-    connect(m_closedPacksTab, &ClosedPacksTab::dateChangeRequested, &m_context.returnReminder, &ReturnReminder::silence);
-    connect(m_closedPacksTab, &ClosedPacksTab::receptionDateChanged, this, [this] {
-        m_context.returnReminder.silence();
-        m_returnReminderTimer->start();
-    });
     connect(m_openPacksTab, &OpenPacksTab::statusMessage, m_statusPanels[0], &QLabel::setText);
-    connect(m_settingsTab, &SettingsTab::orderSuggestionRequested, &m_context.closing, &ShiftClosing::suggestOrder);
 
     // A catalogue of an older version was widened: the vendor's list fills it. A watched
     // agency's catalogue is only shown, never fetched.
     if (startup.catalogueDownloadDue && !m_context.session.watching()) {
-        if (m_context.config.serverHost.isEmpty())
+        if (m_context.config.serverHost.isEmpty()) {
             qInfo("The catalogue has no bag column yet; no vendor server is set to download it from");
-        else
+        } else {
+            finishBuilding();
             m_settingsTab->downloadCatalogue();
+        }
     }
     m_codeCountTimer->start();
     m_agencyNumberTimer->start();
@@ -128,7 +119,6 @@ MainWindow::MainWindow(AppContext &context, const StartupResult &startup, QWidge
         showUpdateNotice();
 
     connect(&m_context.backups, &Backups::finished, this, &MainWindow::backupFinished);
-    connect(m_settingsTab, &SettingsTab::restoreRequested, this, &MainWindow::showRestoreDialog);
 }
 
 void MainWindow::backupFinished(bool ok)
@@ -216,27 +206,20 @@ void MainWindow::buildWindow()
     layout->setSpacing(4);
 
     AppContext &c = m_context;
-    AgencyData &agency = c.data;
     m_tabs = new QTabWidget(central);
     m_tabs->setObjectName(u"LMDPageControl1"_s);
-    m_openPacksTab = new OpenPacksTab(c.counting, c.closing, agency.openPacks, c.session, c.messenger, c.sounds,
+    // Only the open packs are built now; the other tabs are built after the first paint, one
+    // at a time, or at once when one is needed before that.
+    m_openPacksTab = new OpenPacksTab(c.counting, c.closing, c.data.openPacks, c.session, c.messenger, c.sounds,
                                       c.config.salesLimit);
-    m_historyTab = new HistoryTab(c.historyEditing, c.closedPackActions, agency.salesHistory, agency.receptionHistory,
-                                  c.messenger);
-    m_settingsTab = new SettingsTab(c.settingsEditing, c.receptions, c.mailReports, agency.settingsTable, agency.catalogue, c.store,
-                                    c.catalogueDownload, c.messenger, c.sounds, c.firewall);
-    m_closedPacksTab
-        = new ClosedPacksTab(c.receptions, c.closedPackActions, agency.closedPacks, c.session, c.messenger, c.sounds);
-    m_agencyTab = new AgencyTab(agency.agencySnapshot, c.counting, c.session, c.messenger);
-    m_tabs->addTab(m_agencyTab, u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s);
+    m_agencyPage = addPage(u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s);
     m_tabs->addTab(m_openPacksTab, u"ΑΝΟΙΧΤΑ ΠΑΚΕΤΑ"_s);
-    m_tabs->addTab(m_closedPacksTab, u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s);
-    m_tabs->addTab(m_historyTab, u"ΙΣΤΟΡΙΚΟ"_s);
-    m_statisticsTab = new StatisticsTab(agency.shiftStatistics, agency.salesHistory, agency.historyWork,
-                                        agency.agencySnapshot, agency.availabilityWork, c.messenger);
-    m_tabs->addTab(m_statisticsTab, u"ΣΤΑΤΙΣΤΙΚΑ"_s);
-    m_tabs->addTab(m_settingsTab, u"ΡΥΘΜΙΣΕΙΣ"_s);
+    m_closedPacksPage = addPage(u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s);
+    m_historyPage = addPage(u"ΙΣΤΟΡΙΚΟ"_s);
+    m_statisticsPage = addPage(u"ΣΤΑΤΙΣΤΙΚΑ"_s);
+    m_settingsPage = addPage(u"ΡΥΘΜΙΣΕΙΣ"_s);
     m_tabs->setCurrentIndex(1);
+    m_openPacksTab->installEventFilter(this);
     layout->addWidget(m_tabs, 1);
 
     m_bottomBar = new BottomBar(central);
@@ -277,6 +260,89 @@ void MainWindow::buildWindow()
 
     // Fixed client area; the window can be minimised but neither resized nor maximised.
     setFixedSize(999, 725);
+}
+
+QWidget *MainWindow::addPage(const QString &caption)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_tabs->addTab(page, caption);
+    return page;
+}
+
+void MainWindow::placeTab(QWidget *page, QWidget *tab)
+{
+    page->layout()->addWidget(tab);
+    tab->show();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_openPacksTab && event->type() == QEvent::Paint) {
+        // Once this paint is done and on screen.
+        m_openPacksTab->removeEventFilter(this);
+        QTimer::singleShot(0, this, &MainWindow::buildTabsInTurn);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::buildNextTab()
+{
+    AppContext &c = m_context;
+    AgencyData &agency = c.data;
+    if (!m_closedPacksTab) {
+        m_closedPacksTab = new ClosedPacksTab(c.receptions, c.closedPackActions, agency.closedPacks, c.session,
+                                              c.messenger, c.sounds);
+        m_closedPacksTab->setScanningEnabled(!c.session.watching());
+        // A changed reception date counts its days again, without the notice.
+        connect(m_closedPacksTab, &ClosedPacksTab::dateChangeRequested, &c.returnReminder, &ReturnReminder::silence);
+        connect(m_closedPacksTab, &ClosedPacksTab::receptionDateChanged, this, [this] {
+            m_context.returnReminder.silence();
+            m_returnReminderTimer->start();
+        });
+        placeTab(m_closedPacksPage, m_closedPacksTab);
+    } else if (!m_agencyTab) {
+        m_agencyTab = new AgencyTab(agency.agencySnapshot, c.counting, c.session, c.messenger);
+        QStringList captions;
+        for (const WatchedFolder::Agency &watched : c.watchedView.agencies())
+            captions << watched.caption;
+        m_agencyTab->setWatchedAgencies(captions, c.session.watching());
+        connect(m_agencyTab, &AgencyTab::watchedAgencyPicked, this, &MainWindow::watchedAgencyPicked);
+        connect(m_agencyTab, &AgencyTab::overviewRequested, this, &MainWindow::showAgencyOverview);
+        placeTab(m_agencyPage, m_agencyTab);
+    } else if (!m_historyTab) {
+        m_historyTab = new HistoryTab(c.historyEditing, c.closedPackActions, agency.salesHistory,
+                                      agency.receptionHistory, c.messenger);
+        placeTab(m_historyPage, m_historyTab);
+    } else if (!m_statisticsTab) {
+        m_statisticsTab = new StatisticsTab(agency.shiftStatistics, agency.salesHistory, agency.historyWork,
+                                            agency.agencySnapshot, agency.availabilityWork, c.messenger);
+        placeTab(m_statisticsPage, m_statisticsTab);
+    } else if (!m_settingsTab) {
+        m_settingsTab = new SettingsTab(c.settingsEditing, c.receptions, c.mailReports, agency.settingsTable,
+                                        agency.catalogue, c.store, c.catalogueDownload, c.messenger, c.sounds,
+                                        c.firewall);
+        m_settingsTab->showGameCount();
+        connect(m_settingsTab, &SettingsTab::orderSuggestionRequested, &c.closing, &ShiftClosing::suggestOrder);
+        connect(m_settingsTab, &SettingsTab::restoreRequested, this, &MainWindow::showRestoreDialog);
+        placeTab(m_settingsPage, m_settingsTab);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::buildTabsInTurn()
+{
+    // One tab an event-loop pass: a key of the scanner that came meanwhile waits for one only.
+    if (buildNextTab())
+        QTimer::singleShot(0, this, &MainWindow::buildTabsInTurn);
+}
+
+void MainWindow::finishBuilding()
+{
+    while (buildNextTab()) { }
 }
 
 void MainWindow::buildStatusBar()
@@ -329,6 +395,7 @@ void MainWindow::startRegistryPrompt()
     runInBackground(this, [due] { return due; }, [this](bool stillDue) {
         if (!stillDue)
             return;
+        finishBuilding();
         m_settingsTab->showRegistryBuild();
         m_context.messenger.message(Receptions::registryPromptMessage());
     });
@@ -336,13 +403,14 @@ void MainWindow::startRegistryPrompt()
 
 void MainWindow::mainTabChanged(int index)
 {
+    finishBuilding();
     if (index == m_tabs->indexOf(m_openPacksTab)) {
         m_scanFocusTimer->start();
         m_openPacksTab->updateClosingArrow();
     }
-    if (index == m_tabs->indexOf(m_historyTab))
+    if (index == m_tabs->indexOf(m_historyPage))
         m_historyTab->showNewest();
-    if (index == m_tabs->indexOf(m_statisticsTab))
+    if (index == m_tabs->indexOf(m_statisticsPage))
         m_statisticsTab->refreshOnOpening();
     m_historyTab->showInEntryOrder();
     m_context.store.refreshCloudOnTabChange(m_context.data.settings);

@@ -45,6 +45,9 @@ public:
     static QString watchingCaption();
     /// What the start-up could not load (shown to the operator once the window is up).
     const LoadReport &loadReport() const { return m_loadReport; }
+    /// Builds every tab not built yet. The window builds them by itself after its first paint
+    /// and whenever one is needed earlier; this is for whoever needs them all now.
+    void finishBuilding();
 
 public slots:
     /// Opens the agency-number window unless a valid number is stored.
@@ -52,6 +55,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void startRegistryPrompt();
@@ -60,6 +64,12 @@ private:
     void startCodeCount();
     void removeLeftoverInstaller();
     void buildWindow();
+    /// An empty page for a tab built later.
+    QWidget *addPage(const QString &caption);
+    void placeTab(QWidget *page, QWidget *tab);
+    /// Builds the next tab not built yet; false when every tab is built.
+    bool buildNextTab();
+    void buildTabsInTurn();
     void buildStatusBar();
     void mainTabChanged(int index);
     void focusScanFieldUnlessWatching();
@@ -87,12 +97,18 @@ private:
     NoticeWindow *m_noticeWindow = nullptr;
 
     QTabWidget *m_tabs;
-    AgencyTab *m_agencyTab;
     OpenPacksTab *m_openPacksTab;
-    HistoryTab *m_historyTab;
-    StatisticsTab *m_statisticsTab;
-    ClosedPacksTab *m_closedPacksTab;
-    SettingsTab *m_settingsTab;
+    // The pages of the tabs built after the first paint, and those tabs once built.
+    QWidget *m_agencyPage;
+    QWidget *m_closedPacksPage;
+    QWidget *m_historyPage;
+    QWidget *m_statisticsPage;
+    QWidget *m_settingsPage;
+    AgencyTab *m_agencyTab = nullptr;
+    HistoryTab *m_historyTab = nullptr;
+    StatisticsTab *m_statisticsTab = nullptr;
+    ClosedPacksTab *m_closedPacksTab = nullptr;
+    SettingsTab *m_settingsTab = nullptr;
     BottomBar *m_bottomBar;
     QLabel *m_statusPanels[3];
     QPushButton *m_updateNotice;
