@@ -53,8 +53,8 @@ int tabIndex(const Program &p, const QString &caption)
 }
 
 /// A control of each tab the first paint does not show.
-const QStringList laterTabControls { u"Button21"_s, u"kleistagrid"_s, u"LMDPageControl2"_s, u"LMDPageControl3"_s,
-                                     u"Edit6"_s };
+const QStringList laterTabControls { u"Button21"_s, u"kleistagrid"_s, u"LMDPageControl2"_s,
+                                     u"LMDPageControl3"_s, u"Edit6"_s };
 
 QPieSeries *shiftPie(const Program &p)
 {

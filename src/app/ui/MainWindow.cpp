@@ -210,8 +210,8 @@ void MainWindow::buildWindow()
     m_tabs->setObjectName(u"LMDPageControl1"_s);
     // Only the open packs are built now; the other tabs are built after the first paint, one
     // at a time, or at once when one is needed before that.
-    m_openPacksTab = new OpenPacksTab(c.counting, c.closing, c.data.openPacks, c.session, c.messenger, c.sounds,
-                                      c.config.salesLimit);
+    m_openPacksTab = new OpenPacksTab(c.counting, c.closing, c.data.openPacks, c.session, c.messenger,
+                                      c.sounds, c.config.salesLimit);
     m_agencyPage = addPage(u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s);
     m_tabs->addTab(m_openPacksTab, u"ΑΝΟΙΧΤΑ ΠΑΚΕΤΑ"_s);
     m_closedPacksPage = addPage(u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s);
@@ -292,11 +292,12 @@ bool MainWindow::buildNextTab()
     AppContext &c = m_context;
     AgencyData &agency = c.data;
     if (!m_closedPacksTab) {
-        m_closedPacksTab = new ClosedPacksTab(c.receptions, c.closedPackActions, agency.closedPacks, c.session,
-                                              c.messenger, c.sounds);
+        m_closedPacksTab = new ClosedPacksTab(c.receptions, c.closedPackActions, agency.closedPacks,
+                                              c.session, c.messenger, c.sounds);
         m_closedPacksTab->setScanningEnabled(!c.session.watching());
         // A changed reception date counts its days again, without the notice.
-        connect(m_closedPacksTab, &ClosedPacksTab::dateChangeRequested, &c.returnReminder, &ReturnReminder::silence);
+        connect(m_closedPacksTab, &ClosedPacksTab::dateChangeRequested, &c.returnReminder,
+                &ReturnReminder::silence);
         connect(m_closedPacksTab, &ClosedPacksTab::receptionDateChanged, this, [this] {
             m_context.returnReminder.silence();
             m_returnReminderTimer->start();
@@ -324,7 +325,8 @@ bool MainWindow::buildNextTab()
                                         agency.catalogue, c.store, c.catalogueDownload, c.messenger, c.sounds,
                                         c.firewall);
         m_settingsTab->showGameCount();
-        connect(m_settingsTab, &SettingsTab::orderSuggestionRequested, &c.closing, &ShiftClosing::suggestOrder);
+        connect(m_settingsTab, &SettingsTab::orderSuggestionRequested, &c.closing,
+                &ShiftClosing::suggestOrder);
         connect(m_settingsTab, &SettingsTab::restoreRequested, this, &MainWindow::showRestoreDialog);
         placeTab(m_settingsPage, m_settingsTab);
     } else {
