@@ -149,48 +149,52 @@ char *toString(const RowTexts &row)
     return qstrdup(text.constData());
 }
 
+void RowTexts::Builder::grow(qsizetype needed)
+{
+    m_chars.resize(std::max(needed, qsizetype(m_chars.size()) * 2));
+}
+
 void RowTexts::Builder::append(QStringView text)
 {
-    m_chars.append(text);
-    m_ends.append(quint32(m_chars.size()));
+    std::copy(text.utf16(), text.utf16() + text.size(), room(text.size()));
+    m_used += text.size();
+    m_ends.push_back(quint32(m_used));
 }
 
 void RowTexts::Builder::appendLatin1(QByteArrayView bytes)
 {
-    const qsizetype from = m_chars.size();
-    m_chars.resize(from + bytes.size());
-    QChar *out = m_chars.data() + from;
+    char16_t *out = room(bytes.size());
     for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = QChar(char16_t(uchar(bytes[i])));
-    m_ends.append(quint32(m_chars.size()));
+        out[i] = char16_t(uchar(bytes[i]));
+    m_used += bytes.size();
+    m_ends.push_back(quint32(m_used));
 }
 
 void RowTexts::Builder::appendUtf8(QByteArrayView bytes)
 {
     // UTF-8 never takes fewer bytes than UTF-16 takes code units.
-    const qsizetype from = m_chars.size();
-    m_chars.resize(from + bytes.size());
+    QChar *const from = reinterpret_cast<QChar *>(room(bytes.size()));
     // Read as QString::fromUtf8 reads it, a leading byte-order mark included.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QChar *const end = decoder.appendToBuffer(m_chars.data() + from, bytes);
-    m_chars.resize(end - m_chars.constData());
-    m_ends.append(quint32(m_chars.size()));
+    QChar *const end = decoder.appendToBuffer(from, bytes);
+    m_used += end - from;
+    m_ends.push_back(quint32(m_used));
 }
 
 RowTexts RowTexts::Builder::take()
 {
     RowTexts row;
-    const qsizetype count = m_ends.size();
+    const qsizetype count = qsizetype(m_ends.size());
     if (count > 0) {
-        const bool wide = m_chars.size() > 0xffff;
-        row.m_block = allocate(count, m_chars.size(), wide);
+        const bool wide = m_used > 0xffff;
+        row.m_block = allocate(count, m_used, wide);
         char16_t *ends = row.m_block->data();
         for (qsizetype i = 0; i < count; ++i)
             writeEnd(ends, i, m_ends[i], wide);
-        std::copy(m_chars.utf16(), m_chars.utf16() + m_chars.size(), ends + count * (wide ? 2 : 1));
+        std::copy(m_chars.data(), m_chars.data() + m_used, ends + count * (wide ? 2 : 1));
     }
-    // Kept for the next row: resizing to nothing keeps the capacity.
-    m_chars.resize(0);
+    // The buffers are kept for the next row.
+    m_used = 0;
     m_ends.clear();
     return row;
 }

@@ -4,9 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <QVarLengthArray>
 
 #include <utility>
+#include <vector>
 
 /// The texts of one table row in one block of memory: the number of cells, where each ends,
 /// then their characters. A table of hundreds of thousands of rows kept as a list of strings
@@ -88,13 +88,25 @@ public:
         /// without a text of its own.
         void appendLatin1(QByteArrayView bytes);
         void appendUtf8(QByteArrayView bytes);
-        qsizetype size() const { return m_ends.size(); }
+        qsizetype size() const { return qsizetype(m_ends.size()); }
         /// The row of the cells appended so far; the builder is then empty.
         RowTexts take();
 
     private:
-        QString m_chars;
-        QVarLengthArray<quint32, 16> m_ends;
+        /// Room for @p count more characters after those of the row so far.
+        char16_t *room(qsizetype count)
+        {
+            if (m_used + count > qsizetype(m_chars.size()))
+                grow(m_used + count);
+            return m_chars.data() + m_used;
+        }
+        void grow(qsizetype needed);
+
+        // The characters of the row so far are the first m_used; the buffer is kept from one
+        // row to the next, without a text's checks on every cell.
+        std::vector<char16_t> m_chars;
+        qsizetype m_used = 0;
+        std::vector<quint32> m_ends;
     };
 
 private:
