@@ -26,8 +26,8 @@
 #include "sync/ui/OverviewDialog.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
