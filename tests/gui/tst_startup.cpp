@@ -99,7 +99,8 @@ void TestStartup::scanRightAfterTheWindowAppears()
 {
     TempFolders folders;
     prepareOneGameAgency(folders.dataDir(), {}, true);
-    Program p(folders);
+    // The keys come while the other tabs are still being built, one a pass.
+    Program p(folders, Program::Tabs::AsAtStart);
     p.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
     auto *field = p.control<QLineEdit>(u"Edit1"_s);
