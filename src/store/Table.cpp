@@ -363,6 +363,15 @@ void Table::sortByColumn(int column)
     emit resetDone();
 }
 
+Table::RowExtras &Table::extrasToChange(int row)
+{
+    QSharedDataPointer<RowExtras> &extras = m_rows[row].extras;
+    if (!extras)
+        extras = new RowExtras;
+    // Detached from any copy that shares it.
+    return *extras;
+}
+
 QString Table::cellColour(int column, int row) const
 {
     if (!contains(column, row))
@@ -377,12 +386,10 @@ void Table::setCellColour(int column, int row, const QString &colour)
         return;
     if (cellColour(column, row) == colour)
         return;
-    QSharedDataPointer<RowExtras> &extras = m_rows[row].extras;
-    if (!extras)
-        extras = new RowExtras;
-    if (extras->cellColours.isEmpty())
-        extras->cellColours = QStringList(m_columns, QString());
-    extras->cellColours[column] = colour;
+    RowExtras &extras = extrasToChange(row);
+    if (extras.cellColours.isEmpty())
+        extras.cellColours = QStringList(m_columns, QString());
+    extras.cellColours[column] = colour;
     emit cellChanged(column, row);
 }
 
@@ -398,10 +405,7 @@ void Table::setRowColour(int row, const QString &colour)
 {
     if (row < 0 || row >= m_rows.size() || rowColour(row) == colour)
         return;
-    QSharedDataPointer<RowExtras> &extras = m_rows[row].extras;
-    if (!extras)
-        extras = new RowExtras;
-    extras->rowColour = colour;
+    extrasToChange(row).rowColour = colour;
     emit rowColourChanged(row);
 }
 
@@ -430,10 +434,7 @@ void Table::setRowHeight(int row, int height)
 {
     if (row < 0 || row >= m_rows.size() || rowHeight(row) == height)
         return;
-    QSharedDataPointer<RowExtras> &extras = m_rows[row].extras;
-    if (!extras)
-        extras = new RowExtras;
-    extras->height = height;
+    extrasToChange(row).height = height;
 }
 
 void Table::setTopRow(int row)

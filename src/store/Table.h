@@ -169,6 +169,8 @@ private:
     static const QString &noText();
     Row emptyRow() const;
     bool contains(int column, int row) const;
+    /// The colours and height of @p row to change, made on first use.
+    RowExtras &extrasToChange(int row);
 
     QString m_name;
     int m_columns = 0;
