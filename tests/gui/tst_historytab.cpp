@@ -1,6 +1,7 @@
 #include "ProgramFixture.h"
 #include "agency/AgencyData.h"
 #include "agency/DataLoader.h"
+#include "closed/tables/ReceptionHistoryTable.h"
 #include "history/HistoryEditing.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "history/ui/HistoryTab.h"
@@ -8,7 +9,10 @@
 #include "store/ui/TableModel.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -26,6 +30,8 @@ private slots:
     void trimAsksFirst();
     void headerSortShowsOnly();
     void historyTabOpensOnTheNewestRows();
+    void timesShowWhole_data();
+    void timesShowWhole();
 };
 
 namespace {
@@ -37,6 +43,59 @@ void fillHistory(Table &history, int rows)
         history.setCell(SalesHistoryTable::Number, r, QString::number(r));
         history.setCell(SalesHistoryTable::Total, r, u"1000"_s);
     }
+}
+
+/// Both histories on disk as a Greek system writes them, with its 12-hour times.
+void prepareTwelveHourHistories(const QString &dataDir)
+{
+    prepareOneGameAgency(dataDir, {{SettingsRow::ManualHistory, u"1"_s}}, true);
+    DataStore store(dataDir);
+    Table sales(u"istorikogrid"_s);
+    SalesHistoryTable::descriptor().design(sales);
+    const QList<QStringList> closings {
+        {u"1"_s, u"5/3/2026"_s, u"9:00:53 π.μ."_s, u"1"_s, u"100"_s, u"0"_s, u"0"_s, u"100"_s, u"0"_s},
+        {u"2"_s, u"5/3/2026"_s, u"9:00:32 μ.μ."_s, u"1"_s, u"80"_s, u"0"_s, u"0"_s, u"80"_s, u"20"_s}};
+    sales.replaceDataRows(closings);
+    store.saveTable(sales, SalesHistoryTable::descriptor().file);
+    Table receptions(u"paralavigrid"_s);
+    ReceptionHistoryTable::descriptor().design(receptions);
+    receptions.replaceDataRows(
+        {{u"1"_s, u"05/03/2026"_s, u"9:00:32 μ.μ."_s, u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"0000005"_s, u"2"_s, QString()}});
+    store.saveTable(receptions, ReceptionHistoryTable::descriptor().file);
+}
+
+/// Every text of @p column that @p view shows is whole: the column is at least as wide as Qt's
+/// own measure of the cells in view (the one a double click on the header's edge applies), and
+/// no narrower than designed.
+void verifyShownWhole(const GridView *view, int column, int designed)
+{
+    QVERIFY2(view->isVisible(), qPrintable(view->objectName()));
+    // Public where Qt declares it, in the item view.
+    const int needed = static_cast<const QAbstractItemView *>(view)->sizeHintForColumn(column);
+    QVERIFY2(view->columnWidth(column) >= needed,
+             qPrintable(u"%1: %2 < %3"_s.arg(view->objectName()).arg(view->columnWidth(column)).arg(needed)));
+    QVERIFY(view->columnWidth(column) >= designed);
+}
+
+/// Types @p text into @p widget a key at a time, Greek letters too (QTest::keyClicks takes
+/// Latin-1 only).
+void type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
+/// The texts @p view shows in @p column.
+QStringList shownTexts(const GridView *view, int column)
+{
+    QStringList texts;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        texts << view->model()->index(r, column).data().toString();
+    return texts;
 }
 
 } // namespace
@@ -172,6 +231,92 @@ void TestHistoryTab::historyTabOpensOnTheNewestRows()
     tabs->setCurrentIndex(0);
     tabs->setCurrentIndex(3);
     QCOMPARE(view->tableRowAt(view->indexAt(QPoint(5, 5))), 16);
+}
+
+void TestHistoryTab::timesShowWhole_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("at start") << QString();
+    QTest::newRow("a reception") << u"reception"_s;
+    QTest::newRow("a closing") << u"closing"_s;
+    QTest::newRow("an edit") << u"edit"_s;
+}
+
+void TestHistoryTab::timesShowWhole()
+{
+    QFETCH(QString, change);
+    TempFolders folders;
+    prepareTwelveHourHistories(folders.dataDir());
+    Program p(folders);
+    // A system whose long time has two-digit hours and the half of the day.
+    DateFormats formats = p.context.session.dateFormats();
+    formats.longTime = u"hh:mm:ss AP"_s;
+    p.context.session.setDateFormats(formats);
+    p.clock.set(QDateTime(QDate(2026, 3, 7), QTime(22, 58, 58)));
+    // A desktop font a little larger than the one the widths were laid out for.
+    QFont font = p.window->font();
+    font.setPointSize(11);
+    p.window->setFont(font);
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    auto *tabs = p.control<QTabWidget>(u"LMDPageControl1"_s);
+    auto *histories = p.control<QTabWidget>(u"LMDPageControl2"_s);
+    auto *sales = p.control<GridView>(u"istorikogrid"_s);
+    auto *receptions = p.control<GridView>(u"paralavigrid"_s);
+    const int salesTime = SalesHistoryTable::Time;
+    const int receptionTime = ReceptionHistoryTable::Time;
+    const int salesDesigned = SalesHistoryTable::descriptor().widths.at(salesTime);
+    const int receptionDesigned = ReceptionHistoryTable::descriptor().widths.at(receptionTime);
+
+    clickTab(tabs, 3);
+    QCOMPARE(histories->tabText(histories->currentIndex()), u"ΙΣΤΟΡΙΚΟ ΠΑΡΑΛΑΒΗΣ"_s);
+    QCOMPARE(shownTexts(receptions, receptionTime), QStringList {u"9:00:32 μ.μ."_s});
+    verifyShownWhole(receptions, receptionTime, receptionDesigned);
+    verifyShownWhole(receptions, ReceptionHistoryTable::Description,
+                     ReceptionHistoryTable::descriptor().widths.at(ReceptionHistoryTable::Description));
+    clickTab(histories, 0);
+    QCOMPARE(shownTexts(sales, salesTime), (QStringList {u"9:00:53 π.μ."_s, u"9:00:32 μ.μ."_s}));
+    verifyShownWhole(sales, salesTime, salesDesigned);
+
+    if (change.isEmpty())
+        return;
+    const QString later = QLocale::system().toString(QTime(22, 58, 58), u"hh:mm:ss AP"_s);
+    const QFontMetrics metrics(sales->font());
+    // The new text is the longest: the columns fitted to the old ones are too narrow for it.
+    QVERIFY(metrics.horizontalAdvance(later) > metrics.horizontalAdvance(u"9:00:32 μ.μ."_s));
+    if (change == u"reception") {
+        clickTab(tabs, 2);
+        auto *field = p.control<QLineEdit>(u"Edit2"_s);
+        QTest::keyClicks(field, u"0123000000700042"_s);
+        QTest::keyClick(field, Qt::Key_Return);
+        clickTab(tabs, 3);
+        clickTab(histories, 1);
+        QCOMPARE(shownTexts(receptions, receptionTime), (QStringList {u"9:00:32 μ.μ."_s, later}));
+        verifyShownWhole(receptions, receptionTime, receptionDesigned);
+    } else if (change == u"closing") {
+        clickTab(tabs, 1);
+        auto *field = p.control<QLineEdit>(u"Edit1"_s);
+        QTest::keyClicks(field, u"0123000000109942"_s);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::mouseClick(p.control<QPushButton>(u"LMDButton1"_s), Qt::LeftButton);
+        clickTab(tabs, 3);
+        QCOMPARE(shownTexts(sales, salesTime).size(), 3);
+        QCOMPARE(shownTexts(sales, salesTime).constLast(), later);
+        verifyShownWhole(sales, salesTime, salesDesigned);
+    } else {
+        // Typed into the cell in view, as the operator corrects a time by hand.
+        QTest::mouseClick(sales->viewport(), Qt::LeftButton, {},
+                          sales->visualRect(sales->viewIndex(1, salesTime)).center());
+        QTest::keyClicks(sales, later.left(1));
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != sales);
+        type(editor, later.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits the text on its next pass.
+        QTRY_COMPARE(shownTexts(sales, salesTime).constFirst(), later);
+        verifyShownWhole(sales, salesTime, salesDesigned);
+    }
+    QVERIFY2(p.messenger.errors.isEmpty(), qPrintable(p.messenger.errors.join(u'\n')));
 }
 
 QTEST_MAIN(TestHistoryTab)

@@ -47,6 +47,9 @@ HistoryTab::HistoryTab(HistoryEditing &editing, ClosedPackActions &receptions, T
     m_salesView->setSortableByHeader(true);
     m_receptionView = new GridView(&receptionHistory, true);
     auto *receptionView = m_receptionView;
+    // The times are in the system's format, which may be the 12-hour one with its "π.μ.".
+    m_salesView->fitColumnsToTexts();
+    m_receptionView->fitColumnsToTexts();
 
     histories->addTab(page(m_salesView), u"ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ"_s);
     histories->addTab(page(receptionView), u"ΙΣΤΟΡΙΚΟ ΠΑΡΑΛΑΒΗΣ"_s);

@@ -1,6 +1,7 @@
 #include "store/ui/GridView.h"
 
 #include "store/Table.h"
+#include "store/ui/ColumnTextWidths.h"
 #include "store/ui/TableModel.h"
 
 #include "store/Money.h"
@@ -9,6 +10,7 @@
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 
 namespace {
 
@@ -65,7 +67,7 @@ GridView::GridView(Table *table, bool hasHeaderRow, QWidget *parent)
     applyColumnWidths();
 
     connect(table, &Table::columnWidthChanged, this, [this](int column) {
-        setColumnWidth(column, m_table->columnWidth(column));
+        setColumnWidth(column, shownWidth(column));
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, &GridView::applyColumnWidths);
     connect(table, &Table::topRowRequested, this, [this](int row) {
@@ -75,6 +77,8 @@ GridView::GridView(Table *table, bool hasHeaderRow, QWidget *parent)
     });
     followCurrentCell();
 }
+
+GridView::~GridView() = default;
 
 void GridView::followCurrentCell()
 {
@@ -183,5 +187,88 @@ void GridView::showNewest(int rows)
 void GridView::applyColumnWidths()
 {
     for (int c = 0; c < m_table->columnCount(); ++c)
-        setColumnWidth(c, m_table->columnWidth(c));
+        setColumnWidth(c, shownWidth(c));
+}
+
+void GridView::fitColumnsToTexts()
+{
+    if (m_textWidths)
+        return;
+    m_textWidths = std::make_unique<ColumnTextWidths>(font(), 0);
+    m_textWidthsStale = true;
+    connect(m_model, &QAbstractItemModel::modelReset, this, &GridView::measureAllTexts);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) {
+                measureTexts(first, last, 0, m_table->columnCount() - 1);
+            });
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                    measureTexts(topLeft.row(), bottomRight.row(), topLeft.column(), bottomRight.column());
+            });
+    measureAllTexts();
+}
+
+int GridView::shownWidth(int column) const
+{
+    const int designed = m_table->columnWidth(column);
+    if (!m_textWidths || m_textWidthsStale)
+        return designed;
+    const int text = m_textWidths->widest(column);
+    if (text == 0)
+        return designed;
+    // As the style draws a cell: its text margins on either side, and the grid line.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return std::max(designed, text + 2 * margin + (showGrid() ? 1 : 0));
+}
+
+void GridView::measureAllTexts()
+{
+    if (!m_textWidths)
+        return;
+    // A view out of sight (a tab not chosen yet, a page behind another) measures nothing: the
+    // start and the actions on a long table do not wait for a view that nobody looks at.
+    if (!isVisible()) {
+        m_textWidthsStale = true;
+        return;
+    }
+    m_textWidthsStale = false;
+    const int columns = m_table->columnCount();
+    m_textWidths = std::make_unique<ColumnTextWidths>(font(), columns);
+    const int first = m_model->tableRow(0);
+    for (int c = 0; c < columns; ++c) {
+        for (int r = first; r < m_table->rowCount(); ++r)
+            m_textWidths->add(c, m_table->cellView(c, r));
+    }
+    applyColumnWidths();
+}
+
+void GridView::measureTexts(int first, int last, int firstColumn, int lastColumn)
+{
+    if (!m_textWidths || m_textWidthsStale)
+        return;
+    for (int c = std::max(firstColumn, 0); c <= lastColumn; ++c) {
+        bool widened = false;
+        for (int row = first; row <= last; ++row)
+            widened |= m_textWidths->add(c, m_table->cellView(c, m_model->tableRow(row)));
+        // Only ever wider here: a column the operator widened by hand stays as it is.
+        if (widened && shownWidth(c) > columnWidth(c))
+            setColumnWidth(c, shownWidth(c));
+    }
+}
+
+void GridView::showEvent(QShowEvent *event)
+{
+    if (m_textWidths && m_textWidthsStale)
+        measureAllTexts();
+    QTableView::showEvent(event);
+}
+
+void GridView::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (m_textWidths && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+        m_textWidthsStale = true;
+        measureAllTexts();
+    }
 }
