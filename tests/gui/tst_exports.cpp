@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -403,13 +404,18 @@ void TestExports::existingFileIsReplacedOnlyWhenAsked()
 void TestExports::chartExports_data()
 {
     QTest::addColumn<QString>("filter");
-    QTest::newRow("PDF") << u"PDF (*.pdf)"_s;
-    QTest::newRow("PNG") << u"PNG (*.png)"_s;
+    // Exported at once after the tab's first opening, or after its page was chosen again.
+    QTest::addColumn<bool>("atFirstOpening");
+    QTest::newRow("PDF") << u"PDF (*.pdf)"_s << false;
+    QTest::newRow("PNG") << u"PNG (*.png)"_s << false;
+    QTest::newRow("PDF at the first opening") << u"PDF (*.pdf)"_s << true;
+    QTest::newRow("PNG at the first opening") << u"PNG (*.png)"_s << true;
 }
 
 void TestExports::chartExports()
 {
     QFETCH(QString, filter);
+    QFETCH(bool, atFirstOpening);
     TempFolders folders;
     QTemporaryDir target;
     Program p(folders);
@@ -418,10 +424,16 @@ void TestExports::chartExports()
            { u"2"_s, u"6/3/2026"_s, u"21:00:00"_s, u"1"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"80"_s } });
     p.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
-    showTab(p, StatisticsTabIndex);
     auto *charts = p.control<QTabWidget>(u"LMDPageControl3"_s);
-    charts->setCurrentIndex(0);
-    charts->setCurrentIndex(2); // the daily sales, drawn
+    if (atFirstOpening) {
+        // The tab opens on the daily sales, which are shown drawn.
+        clickTab(p.control<QTabWidget>(u"LMDPageControl1"_s), StatisticsTabIndex);
+        QCOMPARE(charts->tabText(charts->currentIndex()), u"ΠΩΛΗΣΕΙΣ ΓΕΝΙΚΟ"_s);
+    } else {
+        showTab(p, StatisticsTabIndex);
+        charts->setCurrentIndex(0);
+        charts->setCurrentIndex(2); // the daily sales, drawn
+    }
     auto *button = p.control<QPushButton>(u"exportButton"_s);
     QCOMPARE(button->text(), u"ΕΞΑΓΩΓΗ"_s);
     QCOMPARE(button->menu(), p.control<QMenu>(u"exportMenu"_s));
@@ -453,12 +465,21 @@ void TestExports::chartExports()
         const QImage image(path);
         QVERIFY(!image.isNull());
         QCOMPARE(image.size(), p.control<QChartView>(u"Chart2"_s)->size());
-        // A drawing, not a blank picture.
+        // A drawing, not a blank picture: the line is there in its colour.
         QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 4)
-            for (int x = 0; x < image.width(); x += 4)
-                colours.insert(image.pixel(x, y));
+        int linePixels = 0;
+        const QRgb line = qobject_cast<QLineSeries *>(p.control<QChartView>(u"Chart2"_s)->chart()->series().value(0))
+                              ->color()
+                              .rgb();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                colours.insert(pixel);
+                linePixels += pixel == line;
+            }
+        }
         QVERIFY(colours.size() > 10);
+        QVERIFY2(linePixels > 20, qPrintable(QString::number(linePixels)));
     }
 }
 

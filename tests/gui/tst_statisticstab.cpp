@@ -9,6 +9,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
+#include <QImage>
 #include <QPieSeries>
 #include <QTabWidget>
 #include <QTest>
@@ -32,6 +33,7 @@ class TestStatisticsTab : public QObject
 
 private slots:
     void chartsFollowTheTabs();
+    void dailyLineAtEachOpening();
 };
 
 void TestStatisticsTab::chartsFollowTheTabs()
@@ -88,6 +90,41 @@ void TestStatisticsTab::chartsFollowTheTabs()
     // Back to availability: "1 ΕΥΡΩ" is selected again.
     clickTab(subTabs, 0);
     QCOMPARE(valueTabs->currentIndex(), 0);
+}
+
+void TestStatisticsTab::dailyLineAtEachOpening()
+{
+    TempFolders folders;
+    Program p(folders);
+    Table &history = p.context.data.salesHistory;
+    history.setRowCount(3);
+    history.setCell(SalesHistoryTable::Date, 1, u"5/3/2026"_s);
+    history.setCell(SalesHistoryTable::Sales, 1, u"120"_s);
+    history.setCell(SalesHistoryTable::Date, 2, u"6/3/2026"_s);
+    history.setCell(SalesHistoryTable::Sales, 2, u"80"_s);
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    auto *tabs = p.control<QTabWidget>(u"LMDPageControl1"_s);
+    auto *view = p.control<QChartView>(u"Chart2"_s);
+    auto *line = seriesOf<QLineSeries>(p, u"Chart2"_s);
+
+    // The tab first opens on the daily line, drawn.
+    clickTab(tabs, 4);
+    QCOMPARE(p.control<QTabWidget>(u"LMDPageControl3"_s)->currentWidget(), view);
+    QCOMPARE(line->points(), (QList<QPointF> {{1, 120}, {2, 80}}));
+    QCOMPARE(view->chart()->title(), u"ΠΩΛΗΣΕΙΣ ΚΑΤΑΧΩΡΗΜΕΝΩΝ ΗΜΕΡΩΝ"_s);
+
+    // A closing meanwhile is on the line at the next opening; the chart rendered at once, as an
+    // export renders it, is the one its next paint shows (no axes of the drawing before).
+    clickTab(tabs, 1);
+    history.setRowCount(4);
+    history.setCell(SalesHistoryTable::Date, 3, u"7/3/2026"_s);
+    history.setCell(SalesHistoryTable::Sales, 3, u"300"_s);
+    clickTab(tabs, 4);
+    QCOMPARE(line->count(), 3);
+    const QImage atOnce = view->grab().toImage();
+    QTest::qWait(300);
+    QCOMPARE(atOnce, view->grab().toImage());
 }
 
 QTEST_MAIN(TestStatisticsTab)

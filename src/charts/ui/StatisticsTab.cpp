@@ -16,6 +16,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsLayout>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -125,6 +126,17 @@ StatisticsTab::StatisticsTab(const Table &shiftStatistics, const Table &salesHis
     QChartView *dailySalesView = chartView(u"Chart2"_s, dailySales);
     dailySalesView->chart()->setTitleFont(titleFont());
     dailySalesView->chart()->legend()->hide();
+    m_dailyDates = new QCategoryAxis;
+    m_dailyDates->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_dailyDates->setLabelsAngle(-60);
+    m_dailyEuro = new QValueAxis;
+    dailySalesView->chart()->addAxis(m_dailyDates, Qt::AlignBottom);
+    dailySalesView->chart()->addAxis(m_dailyEuro, Qt::AlignLeft);
+    dailySales->attachAxis(m_dailyDates);
+    dailySales->attachAxis(m_dailyEuro);
+    // Nothing drawn yet: no axes either.
+    m_dailyDates->setVisible(false);
+    m_dailyEuro->setVisible(false);
     m_dailySales = dailySales;
     m_dailySalesView = dailySalesView;
 
@@ -166,9 +178,12 @@ StatisticsTab::StatisticsTab(const Table &shiftStatistics, const Table &salesHis
 void StatisticsTab::refreshOnOpening()
 {
     // A pie of a large shift takes a while to lay out; one on a page not in view is drawn when
-    // its page is chosen, so the tab opens at once on the page it was left at.
+    // its page is chosen, so the tab opens at once on the page it was left at. The daily line in
+    // view is drawn too: the tab first opens on it, and an export of it then has it to show.
     if (m_charts->currentWidget() == m_shiftSalesView)
         drawShiftSales();
+    else if (m_charts->currentWidget() == m_dailySalesView)
+        drawDailySales();
     drawAvailability(0);
 }
 
@@ -252,32 +267,29 @@ void StatisticsTab::drawShiftSales()
 void StatisticsTab::drawDailySales()
 {
     const SalesCharts::DailySales daily = SalesCharts::dailySales(m_salesHistory, m_historyWork);
-    QChart *chart = m_dailySalesView->chart();
-    chart->setTitle(daily.title);
-    m_dailySales->clear();
-    for (QAbstractAxis *axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-    if (daily.points.isEmpty())
-        return;
-    // The dates under their points; the x values run as the days are numbered.
-    auto *dates = new QCategoryAxis;
-    dates->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_dailySalesView->chart()->setTitle(daily.title);
+    // The axes stay and take the new dates and range: axes made anew each time would leave the
+    // old ones on the chart until the event loop deletes them, and in an export made before.
+    for (const QString &label : m_dailyDates->categoriesLabels())
+        m_dailyDates->remove(label);
+    QList<QPointF> points;
     double top = 0;
     for (const SalesCharts::DailyPoint &point : daily.points) {
-        m_dailySales->append(point.x, point.euro);
-        dates->append(point.label, point.x);
+        points.append(QPointF(point.x, point.euro));
+        // The dates under their points; the x values run as the days are numbered.
+        m_dailyDates->append(point.label, point.x);
         top = std::max(top, point.euro);
     }
-    dates->setRange(daily.points.first().x - 0.5, daily.points.last().x + 0.5);
-    dates->setLabelsAngle(-60);
-    auto *euro = new QValueAxis;
-    euro->setRange(0, top > 0 ? top * 1.15 : 1);
-    chart->addAxis(dates, Qt::AlignBottom);
-    chart->addAxis(euro, Qt::AlignLeft);
-    m_dailySales->attachAxis(dates);
-    m_dailySales->attachAxis(euro);
+    m_dailySales->replace(points);
+    const bool any = !points.isEmpty();
+    if (any)
+        m_dailyDates->setRange(points.first().x() - 0.5, points.last().x() + 0.5);
+    m_dailyEuro->setRange(0, top > 0 ? top * 1.15 : 1);
+    m_dailyDates->setVisible(any);
+    m_dailyEuro->setVisible(any);
+    // Laid out now rather than at the next paint: an export renders the chart as it holds it,
+    // painted or not.
+    m_dailySalesView->chart()->layout()->activate();
 }
 
 QChartView *StatisticsTab::chartInView() const

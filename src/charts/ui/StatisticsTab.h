@@ -3,10 +3,12 @@
 #include <QWidget>
 
 class Messenger;
+class QCategoryAxis;
 class QChartView;
 class QLineSeries;
 class QPieSeries;
 class QTabWidget;
+class QValueAxis;
 class Table;
 
 /// The tab "ΣΤΑΤΙΣΤΙΚΑ": the availability bar charts per ticket value, the shift sales pie and
@@ -28,8 +30,8 @@ public:
     void drawDailySales();
     /// The bars of the games of value tab @p index (0 "1 ΕΥΡΩ" to 5 "20 ΕΥΡΩ").
     void drawAvailability(int index);
-    /// Opening "ΣΤΑΤΙΣΤΙΚΑ": the 1-euro bars, and the pie when its page is in view (otherwise
-    /// when its page is chosen).
+    /// Opening "ΣΤΑΤΙΣΤΙΚΑ": the 1-euro bars, and the pie or the daily line when its page is in
+    /// view (otherwise when its page is chosen).
     void refreshOnOpening();
 
 private:
@@ -53,5 +55,7 @@ private:
     bool m_shiftSalesDrawn = false;
     QChartView *m_shiftSalesView;
     QLineSeries *m_dailySales;
+    QCategoryAxis *m_dailyDates;
+    QValueAxis *m_dailyEuro;
     QChartView *m_dailySalesView;
 };
