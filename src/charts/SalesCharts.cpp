@@ -54,19 +54,26 @@ DailySales dailySales(const Table &history, Table &work)
     using namespace SalesHistoryTable;
     QList<Day> days;
     QHash<QString, int> byKey;
+    // The day of each date text met: a shop's history writes each text on many rows, and reading
+    // a date is the slow part.
+    QHash<QString, int> byText;
     for (int r = 1; r < history.rowCount(); ++r) {
         const QString text = history.cell(Date, r).trimmed();
         if (text.isEmpty())
             continue;
-        const QDate date = QDate::fromString(text, u"d/M/yyyy"_s);
-        // A day is its date; a text that is no date stays a day of its own.
-        const QString key = date.isValid() ? date.toString(Qt::ISODate) : u"?"_s + text;
-        auto found = byKey.find(key);
-        if (found == byKey.end()) {
-            found = byKey.insert(key, int(days.size()));
-            days.append({text, date.isValid() ? std::optional<QDate>(date) : std::nullopt, Money()});
+        auto day = byText.constFind(text);
+        if (day == byText.cend()) {
+            const QDate date = QDate::fromString(text, u"d/M/yyyy"_s);
+            // A day is its date; a text that is no date stays a day of its own.
+            const QString key = date.isValid() ? date.toString(Qt::ISODate) : u"?"_s + text;
+            auto found = byKey.find(key);
+            if (found == byKey.end()) {
+                found = byKey.insert(key, int(days.size()));
+                days.append({text, date.isValid() ? std::optional<QDate>(date) : std::nullopt, Money()});
+            }
+            day = byText.insert(text, *found);
         }
-        days[*found].sum += Money::parseEitherSeparator(history.cell(Sales, r));
+        days[*day].sum += Money::parseEitherSeparator(history.cell(Sales, r));
     }
     // In date order; texts that are no date after them, as first met.
     std::stable_sort(days.begin(), days.end(), [](const Day &a, const Day &b) {
