@@ -11,8 +11,14 @@
 #include <QTemporaryFile>
 #include <QTime>
 #include <algorithm>
+#include <clocale>
 #include <optional>
 #include <xlsxwriter.h>
+#ifdef Q_OS_WIN
+#include <string>
+#else
+#include <locale.h> // newlocale(), uselocale()
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -90,6 +96,59 @@ void appendCsvLine(QString &out, const QStringList &fields)
     out += u"\r\n"_s;
 }
 
+/// libxlsxwriter prints the numbers of the workbook's XML (column widths, page margins, cell
+/// values) with the C library's printf, which follows LC_NUMERIC; Qt sets that from the
+/// environment at start, and under a Greek system "0,7" makes the workbook invalid. While this
+/// lives, the calling thread alone writes numbers the "C" way: exports may run on any thread, and
+/// setlocale() would change them under every other thread of the process.
+class CNumbersOnThisThread
+{
+public:
+    CNumbersOnThisThread()
+    {
+#ifdef Q_OS_WIN
+        m_mode = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
+        if (const char *current = std::setlocale(LC_NUMERIC, nullptr))
+            m_previous = current;
+        std::setlocale(LC_NUMERIC, "C");
+#else
+        const locale_t copy = duplocale(uselocale(locale_t(nullptr)));
+        if (copy == locale_t(nullptr))
+            return;
+        m_numbers = newlocale(LC_NUMERIC_MASK, "C", copy);
+        if (m_numbers == locale_t(nullptr)) {
+            freelocale(copy);
+            return;
+        }
+        m_previous = uselocale(m_numbers);
+#endif
+    }
+    ~CNumbersOnThisThread()
+    {
+#ifdef Q_OS_WIN
+        if (!m_previous.empty())
+            std::setlocale(LC_NUMERIC, m_previous.c_str());
+        _configthreadlocale(m_mode);
+#else
+        if (m_numbers == locale_t(nullptr))
+            return;
+        uselocale(m_previous);
+        freelocale(m_numbers);
+#endif
+    }
+    CNumbersOnThisThread(const CNumbersOnThisThread &) = delete;
+    CNumbersOnThisThread &operator=(const CNumbersOnThisThread &) = delete;
+
+private:
+#ifdef Q_OS_WIN
+    int m_mode = 0;
+    std::string m_previous;
+#else
+    locale_t m_numbers = locale_t(nullptr);
+    locale_t m_previous = locale_t(nullptr);
+#endif
+};
+
 /// A worksheet name Excel takes: at most 31 characters, none of []:*?/\.
 QString worksheetName(const QString &title)
 {
@@ -154,6 +213,7 @@ QByteArray toXlsx(const Sheet &sheet, QString *error)
     file.close();
 
     const QByteArray path = QFile::encodeName(file.fileName());
+    const CNumbersOnThisThread cNumbers;
     lxw_workbook *workbook = workbook_new(path.constData());
     if (!workbook)
         return fail(u"workbook_new failed"_s);

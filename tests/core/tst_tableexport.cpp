@@ -9,6 +9,10 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
+#include <clocale>
+#include <cstdio>
+#include <string>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 using TableExport::CellType;
@@ -25,6 +29,8 @@ private slots:
     void xlsxCells_data();
     void xlsxCells();
     void workbookKeepsRowsHeaderAndTitle();
+    void workbookIsValidUnderAGreekNumericLocale_data();
+    void workbookIsValidUnderAGreekNumericLocale();
     void blankRowsAreLeftOut();
     void writeReplacesTheFileWhole_data();
     void writeReplacesTheFileWhole();
@@ -52,6 +58,34 @@ QStringList texts(const QJsonArray &row)
         result << v.toString();
     return result;
 }
+
+/// The C library's numbers in the Greek way (a decimal comma) for the whole process, as a
+/// Greek system's environment sets them at start, until the end of the scope.
+class GreekNumbers
+{
+public:
+    GreekNumbers()
+        : m_previous(std::setlocale(LC_NUMERIC, nullptr))
+    {
+        m_set = std::setlocale(LC_NUMERIC, "el_GR.UTF-8") != nullptr;
+    }
+    ~GreekNumbers() { std::setlocale(LC_NUMERIC, m_previous.c_str()); }
+    GreekNumbers(const GreekNumbers &) = delete;
+    GreekNumbers &operator=(const GreekNumbers &) = delete;
+
+    bool isSet() const { return m_set; }
+    /// One half as the C library's printf writes it on the calling thread.
+    static QString half()
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.1f", 0.5);
+        return QString::fromLatin1(text);
+    }
+
+private:
+    std::string m_previous;
+    bool m_set = false;
+};
 
 } // namespace
 
@@ -183,6 +217,53 @@ void TestTableExport::workbookKeepsRowsHeaderAndTitle()
     QCOMPARE(numbers, (QList<double> { 3, 1, 2 }));
     QCOMPARE(rows.at(2).toArray().at(1).toObject().value(u"kind"_s).toString(), u"empty"_s);
     QCOMPARE(rows.at(3).toArray().at(2).toObject().value(u"value"_s).toDouble(), 0.5);
+}
+
+void TestTableExport::workbookIsValidUnderAGreekNumericLocale_data()
+{
+    QTest::addColumn<bool>("onWorker");
+    QTest::newRow("on this thread") << false;
+    QTest::newRow("on a worker thread") << true;
+}
+
+void TestTableExport::workbookIsValidUnderAGreekNumericLocale()
+{
+    QFETCH(bool, onWorker);
+    // Column widths, page margins and cell values are numbers in the workbook's XML: with a
+    // decimal comma in them a spreadsheet refuses the file.
+    const TableExport::Sheet sheet {
+        .title = u"ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ"_s,
+        .header = { u"ΧΡΗΜΑΤΑ ΑΝΟΙΧΤΑ"_s, u"ΩΡΑ"_s },
+        .types = { CellType::Money, CellType::Time },
+        .rows = { { u"1500,5"_s, u"21:00:32"_s } },
+    };
+    GreekNumbers greek;
+    QVERIFY2(greek.isSet(), "the locale el_GR.UTF-8 is not on this system (scripts/deps.sh test makes it)");
+    QCOMPARE(GreekNumbers::half(), u"0,5"_s);
+
+    const QString path = m_dir.filePath(u"greek.xlsx"_s);
+    QString failure;
+    const auto write = [&] {
+        try {
+            TableExport::write(path, sheet, TableExport::Format::Xlsx);
+        } catch (const FileError &e) {
+            failure = e.detail();
+        }
+    };
+    if (onWorker)
+        std::thread(write).join();
+    else
+        write();
+    QCOMPARE(failure, QString());
+    // The process keeps the numbers its environment asked for.
+    QCOMPARE(GreekNumbers::half(), u"0,5"_s);
+
+    const QJsonObject read = readExport(u"xlsx"_s, path);
+    QCOMPARE(read.value(u"sheet"_s).toString(), u"ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ"_s);
+    const QJsonArray cells = read.value(u"rows"_s).toArray().at(1).toArray();
+    QCOMPARE(cells.at(0).toObject().value(u"value"_s).toDouble(), 1500.5);
+    QCOMPARE(cells.at(1).toObject().value(u"kind"_s).toString(), u"time"_s);
+    QCOMPARE(cells.at(1).toObject().value(u"value"_s).toString(), u"21:00:32"_s);
 }
 
 void TestTableExport::blankRowsAreLeftOut()
