@@ -306,6 +306,7 @@ void TestExports::salesHistoryExportsInTheOrderShown()
     QStringList exported;
     if (filter.startsWith(u"CSV")) {
         const QList<QStringList> rows = csvRows(readExport(u"csv"_s, path));
+        QCOMPARE(rows.size(), 1 + numbers.size());
         QCOMPARE(rows.first().first(), u"Α.Α"_s);
         for (const QStringList &row : rows.mid(1))
             exported << row.first();
@@ -314,6 +315,7 @@ void TestExports::salesHistoryExportsInTheOrderShown()
         QCOMPARE(third.mid(7), (QStringList { u"2080"_s, u"9,5"_s }));
     } else {
         const QList<QStringList> rows = workbookCells(readExport(u"xlsx"_s, path));
+        QCOMPARE(rows.size(), 1 + numbers.size());
         for (const QStringList &row : rows.mid(1))
             exported << row.first().section(u':', 1);
         const QStringList second = rows.at(1 + int(numbers.indexOf(u"2"_s)));
