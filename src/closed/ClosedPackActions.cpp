@@ -17,7 +17,6 @@
 #include "store/Settings.h"
 #include "store/TextCipher.h"
 
-#include <QRegularExpression>
 #include <QTime>
 
 #include <algorithm>
@@ -44,32 +43,6 @@ QStringList historyColumns(ClosedPackActions::Leaving how, const QString &descri
         return {u"AΥΤΟΜΑΤΟΣ"_s, description, pack, u"ΠΩΛΗΤΗΣ"_s};
     }
     return {};
-}
-
-/// A time of day as the reception history holds it: written with the system's long time format,
-/// so 24-hour ("8:30:00", "08:30:00") or 12-hour with a Greek or Latin marker ("8:30:00 πμ",
-/// "8:30:00 Μ.Μ.", "8:30:00 AM"), whichever the system was set to that day; seconds may be
-/// missing where the system's format leaves them out. Invalid otherwise.
-QTime timeOfDay(const QString &text)
-{
-    QString compact = text.toLower();
-    compact.removeIf([](QChar c) { return c.isSpace() || c == u'.'; });
-    static const QRegularExpression form(u"^([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?(\\D*)$"_s);
-    const QRegularExpressionMatch match = form.match(compact);
-    if (!match.hasMatch())
-        return {};
-    int hour = match.captured(1).toInt();
-    const QString marker = match.captured(4);
-    if (!marker.isEmpty()) {
-        const bool morning = marker == u"πμ" || marker == u"am";
-        if (!morning && marker != u"μμ" && marker != u"pm")
-            return {};
-        if (hour < 1 || hour > 12)
-            return {};
-        hour = hour % 12 + (morning ? 0 : 12);
-    }
-    // QTime refuses hours, minutes or seconds out of range.
-    return QTime(hour, match.captured(2).toInt(), match.captured(3).toInt());
 }
 
 } // namespace
@@ -284,7 +257,7 @@ void ClosedPackActions::clearFinishedReceptions()
         const QDate date = QDate::fromString(row.value(Date).trimmed(), u"d/M/yyyy"_s);
         if (!date.isValid())
             return std::pair(std::numeric_limits<qint64>::max(), std::numeric_limits<int>::max());
-        const QTime time = timeOfDay(row.value(Time));
+        const QTime time = DateFormats::timeOfDay(row.value(Time));
         return std::pair(date.toJulianDay(),
                          time.isValid() ? time.msecsSinceStartOfDay() : std::numeric_limits<int>::max());
     };

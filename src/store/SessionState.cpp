@@ -11,6 +11,28 @@ QString DateFormats::systemLongTime()
     return format.trimmed().isEmpty() ? QStringLiteral("HH:mm:ss") : format.trimmed();
 }
 
+QTime DateFormats::timeOfDay(const QString &text)
+{
+    QString compact = text.toLower();
+    compact.removeIf([](QChar c) { return c.isSpace() || c == u'.'; });
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?(\\D*)$"));
+    const QRegularExpressionMatch match = form.match(compact);
+    if (!match.hasMatch())
+        return {};
+    int hour = match.captured(1).toInt();
+    const QString marker = match.captured(4);
+    if (!marker.isEmpty()) {
+        const bool morning = marker == u"πμ" || marker == u"am";
+        if (!morning && marker != u"μμ" && marker != u"pm")
+            return {};
+        if (hour < 1 || hour > 12)
+            return {};
+        hour = hour % 12 + (morning ? 0 : 12);
+    }
+    // QTime refuses hours, minutes or seconds out of range.
+    return QTime(hour, match.captured(2).toInt(), match.captured(3).toInt());
+}
+
 SessionState::SessionState(QObject *parent)
     : QObject(parent)
 {

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <QTime>
 
 /// Date and time formats that the program changes while it runs (they are program state, not
 /// the system's settings). Qt notation: "d/M/yyyy" is one- or two-digit day and month.
@@ -17,6 +18,11 @@ struct DateFormats
     QString longTime = systemLongTime();
 
     static QString systemLongTime();
+    /// A time of day as the tables hold it: written with the system's long time format, so
+    /// 24-hour ("8:30:00", "08:30:00") or 12-hour with a Greek or Latin marker ("8:30:00 πμ",
+    /// "8:37:08 π.μ.", "9:00:32 Μ.Μ.", "8:30:00 AM"), whichever the system was set to that day;
+    /// seconds may be missing where the system's format leaves them out. Invalid otherwise.
+    static QTime timeOfDay(const QString &text);
 
     friend bool operator==(const DateFormats &, const DateFormats &) = default;
 };

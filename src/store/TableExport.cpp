@@ -3,6 +3,7 @@
 #include "store/DurableFile.h"
 #include "store/FileError.h"
 #include "store/Money.h"
+#include "store/SessionState.h"
 #include "store/Table.h"
 
 #include <QDate>
@@ -61,12 +62,8 @@ std::optional<QDate> dateOf(const QString &text)
 
 std::optional<QTime> timeOf(const QString &text)
 {
-    for (const QString &format : { u"H:mm:ss"_s, u"H:mm"_s }) {
-        const QTime time = QTime::fromString(text.trimmed(), format);
-        if (time.isValid())
-            return time;
-    }
-    return std::nullopt;
+    const QTime time = DateFormats::timeOfDay(text);
+    return time.isValid() ? std::optional(time) : std::nullopt;
 }
 
 QString csvField(const QString &text)

@@ -23,7 +23,7 @@ enum class CellType {
     Count,
     /// "d/m/yyyy" or "dd/mm/yyyy".
     Date,
-    /// "13:05:09" or "13:05".
+    /// A time of day in the 24-hour or the 12-hour form: "13:05:09", "13:05", "1:05:09 μ.μ.".
     Time,
 };
 

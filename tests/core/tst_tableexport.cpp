@@ -160,6 +160,25 @@ void TestTableExport::xlsxCells_data()
     QTest::newRow("time") << CellType::Time << u"13:05:09"_s << u"time"_s << u"13:05:09"_s;
     QTest::newRow("early-morning time") << CellType::Time << u"23:59:59"_s << u"time"_s << u"23:59:59"_s;
     QTest::newRow("time without seconds") << CellType::Time << u"7:30"_s << u"time"_s << u"07:30:00"_s;
+    // The history holds times in the system's long format, 12-hour on a Greek system.
+    QTest::newRow("12-hour Greek morning")
+        << CellType::Time << u"8:37:08 π.μ."_s << u"time"_s << u"08:37:08"_s;
+    QTest::newRow("12-hour Greek evening")
+        << CellType::Time << u"9:00:32 μ.μ."_s << u"time"_s << u"21:00:32"_s;
+    QTest::newRow("12-hour Greek capitals")
+        << CellType::Time << u"9:00:32 Μ.Μ."_s << u"time"_s << u"21:00:32"_s;
+    QTest::newRow("12-hour Greek, no points")
+        << CellType::Time << u"9:00:32 μμ"_s << u"time"_s << u"21:00:32"_s;
+    QTest::newRow("twelve past midnight")
+        << CellType::Time << u"12:05:00 π.μ."_s << u"time"_s << u"00:05:00"_s;
+    QTest::newRow("twelve past noon") << CellType::Time << u"12:05:00 μ.μ."_s << u"time"_s << u"12:05:00"_s;
+    QTest::newRow("12-hour without seconds")
+        << CellType::Time << u"9:00 μ.μ."_s << u"time"_s << u"21:00:00"_s;
+    QTest::newRow("12-hour Latin") << CellType::Time << u"9:00:32 PM"_s << u"time"_s << u"21:00:32"_s;
+    QTest::newRow("13 in the 12-hour form")
+        << CellType::Time << u"13:00:00 μ.μ."_s << u"text"_s << u"13:00:00 μ.μ."_s;
+    QTest::newRow("unknown marker") << CellType::Time << u"9:00:32 ΒΡ"_s << u"text"_s << u"9:00:32 ΒΡ"_s;
+    QTest::newRow("no such time") << CellType::Time << u"24:00:00"_s << u"text"_s << u"24:00:00"_s;
     QTest::newRow("Greek text") << CellType::Text << u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s << u"text"_s << u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s;
     QTest::newRow("game code") << CellType::Text << u"0123"_s << u"text"_s << u"0123"_s;
 }

@@ -274,7 +274,8 @@ void TestExports::salesHistoryExportsInTheOrderShown()
     Table &history = p.context.data.salesHistory;
     fill(history,
          {
-             { u"1"_s, u"5/3/2026"_s, u"21:00:05"_s, u"12"_s, u"1500,5"_s, u"3"_s, u"900"_s, u"2400,5"_s,
+             // The time as a Greek system's long format writes it.
+             { u"1"_s, u"5/3/2026"_s, u"9:00:05 μ.μ."_s, u"12"_s, u"1500,5"_s, u"3"_s, u"900"_s, u"2400,5"_s,
                u"20"_s },
              { u"2"_s, u"6/3/2026"_s, u"10:02:00"_s, u"ΠΩΛΗΣΗ"_s, u"ΟΛΟΚΛΗΡΟ"_s, u"ΠΩΛΗΣΗ"_s, u"ΟΛΟΚΛΗΡΟ"_s,
                u"2100.5"_s, u""_s },
@@ -323,6 +324,8 @@ void TestExports::salesHistoryExportsInTheOrderShown()
                  (QStringList { u"number:2"_s, u"date:2026-03-06"_s, u"time:10:02:00"_s, u"text:ΠΩΛΗΣΗ"_s,
                                 u"text:ΟΛΟΚΛΗΡΟ"_s, u"text:ΠΩΛΗΣΗ"_s, u"text:ΟΛΟΚΛΗΡΟ"_s, u"number:2100.5"_s,
                                 u"empty:"_s }));
+        const QStringList first = rows.at(1 + int(numbers.indexOf(u"1"_s)));
+        QCOMPARE(first.mid(0, 3), (QStringList { u"number:1"_s, u"date:2026-03-05"_s, u"time:21:00:05"_s }));
         const QStringList fourth = rows.at(1 + int(numbers.indexOf(u"4"_s)));
         QCOMPARE(fourth.at(SalesHistoryTable::ClosedPacks), u"text:0045678"_s);
     }
