@@ -30,7 +30,7 @@ build_packages=(
 )
 run_packages=(qt6-qpa-plugins libqt6multimedia6 libarchive13 libxlsxwriter4)
 test_packages=(openssl xvfb xauth xdotool poppler-utils python3 python3-aiosmtpd python3-openpyxl g++-mingw-w64-x86-64
-    desktop-file-utils appstream man-db)
+    desktop-file-utils appstream man-db locales)
 bench_packages=(libbenchmark-dev)
 
 packages=("${build_packages[@]}")
@@ -51,13 +51,26 @@ for p in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
     [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
 
-echo "Installing missing Debian packages: ${missing[*]}"
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
     sudo=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "Installing missing Debian packages: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Some tests run again under the operators' Greek locale, which Debian has only once it is
+# generated. It is also named in /etc/locale.gen, so that the locales package keeps it when it
+# makes its locales again.
+present_locales=$(locale -a 2>/dev/null || true)
+if [[ $purpose == test ]] && ! grep -qixE 'el_GR\.utf-?8' <<<"$present_locales"; then
+    echo "Generating the locale el_GR.UTF-8"
+    if ! grep -qE '^[[:space:]]*el_GR\.UTF-8[[:space:]]+UTF-8' /etc/locale.gen 2>/dev/null; then
+        echo 'el_GR.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    fi
+    "${sudo[@]}" localedef -i el_GR -f UTF-8 el_GR.UTF-8
+fi
