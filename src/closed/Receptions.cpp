@@ -114,9 +114,13 @@ ReceptionOutcome Receptions::receive(const QString &text)
 {
     using Status = ReceptionOutcome::Status;
     ReceptionOutcome outcome;
+    // A ticket number that is not one is a mistyped barcode: its pack may be mistyped too.
     const std::optional<TicketBarcode> pack = TicketBarcode::split(text);
-    if (!pack)
+    if (!pack) {
+        if (TicketBarcode::faultOf(text) == TicketBarcode::Fault::TicketNotNumber)
+            outcome.status = Status::TicketNotNumber;
         return outcome;
+    }
     // One rule for knowing the game and for taking its description and value, so that an
     // accepted pack never lacks its value.
     const std::optional<Catalogue::Game> game = Catalogue::lookupTrimmed(m_data.catalogue, pack->gameCode);

@@ -22,6 +22,7 @@ struct ReceptionOutcome
 {
     enum class Status {
         WrongLength, // not exactly 16 characters: warning sound
+        TicketNotNumber, // characters 12-14 are not three digits: warning sound
         UnknownGame, // not in the catalogue: warning sound
         InRegistry, // received before by the registry: warning sound and registryMessage()
         AlreadyHeld, // a closed or open pack now: nothing else
@@ -57,8 +58,8 @@ public:
     ReceptionOutcome receive(const QString &barcode);
 
     /// The shelf check: marks every closed-pack row of the scanned pack, on screen only.
-    /// Nothing when the text is not exactly 16 characters; otherwise the marked rows (none
-    /// when the pack is not listed).
+    /// Nothing when the text is not a ticket barcode; otherwise the marked rows (none when
+    /// the pack is not listed).
     std::optional<QList<int>> check(const QString &barcode);
 
     enum class BuildOutcome {

@@ -154,8 +154,11 @@ ScanOutcome scanImpl(AgencyData &data, const DataStore *store, const TextCipher 
 {
     ScanOutcome outcome;
     const std::optional<TicketBarcode> barcode = TicketBarcode::split(text);
-    if (!barcode)
+    if (!barcode) {
+        if (TicketBarcode::faultOf(text) == TicketBarcode::Fault::TicketNotNumber)
+            outcome.status = ScanOutcome::Status::TicketNotNumber;
         return outcome;
+    }
 
     const int catalogueRow = Catalogue::lastRowOf(data.catalogue, barcode->gameCode);
     outcome.unknownGame = catalogueRow < 1;
@@ -210,6 +213,7 @@ int ScanOutcome::warningSounds() const
 {
     switch (status) {
     case Status::WrongLength:
+    case Status::TicketNotNumber:
     case Status::LooseTicketRefused:
         return 1;
     case Status::Refused:

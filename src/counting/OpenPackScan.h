@@ -22,6 +22,7 @@ struct ScanOutcome
 {
     enum class Status {
         WrongLength, // not exactly 16 characters: warning sound, nothing else
+        TicketNotNumber, // characters 12-14 are not three digits: the same
         Refused, // unknown game and/or unregistered pack: see the two flags
         Placed, // recorded in `row`; stock recomputed, table saved
         LooseTicketRefused, // "ΡΕΤΑΛΙΑ" after an open loose-ticket row of another pack:

@@ -1,10 +1,37 @@
 #include "counting/TicketBarcode.h"
 
-std::optional<TicketBarcode> TicketBarcode::split(const QString &text)
+namespace {
+
+constexpr int TicketAt = 11;
+constexpr int TicketLength = 3;
+
+/// A scanner sends the digits 0-9 only; other scripts' digits and full-width ones come from a
+/// keyboard, and a count must not be read from them.
+bool scannerDigits(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TicketBarcode::Fault TicketBarcode::faultOf(const QString &text)
 {
     if (text.size() != Length)
+        return Fault::WrongLength;
+    if (!scannerDigits(QStringView(text).mid(TicketAt, TicketLength)))
+        return Fault::TicketNotNumber;
+    return Fault::None;
+}
+
+std::optional<TicketBarcode> TicketBarcode::split(const QString &text)
+{
+    if (faultOf(text) != Fault::None)
         return std::nullopt;
-    return TicketBarcode { text.mid(0, 4), text.mid(4, 7), text.mid(11, 3) };
+    return TicketBarcode { text.mid(0, 4), text.mid(4, 7), text.mid(TicketAt, TicketLength) };
 }
 
 int TicketBarcode::wholeNumber(QStringView text)

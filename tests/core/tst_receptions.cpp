@@ -219,6 +219,10 @@ void TestReceptions::refusedScansChangeNothing_data()
 
     QTest::newRow("15 characters") << u"100100000070004"_s << false << int(Status::WrongLength);
     QTest::newRow("17 characters") << u"10010000007000422"_s << false << int(Status::WrongLength);
+    QTest::newRow("ticket number with letters") << barcode(u"1001"_s, u"0000007"_s, u"AB9"_s) << false
+                                                << int(Status::TicketNotNumber);
+    QTest::newRow("ticket number with full-width digits")
+        << barcode(u"1001"_s, u"0000007"_s, u"\uFF10\uFF14\uFF15"_s) << true << int(Status::TicketNotNumber);
     QTest::newRow("game not in the catalogue") << barcode(u"9999"_s, u"0000007"_s) << false
                                                << int(Status::UnknownGame);
     QTest::newRow("a closed pack") << barcode(u"1001"_s, u"0000001"_s) << false << int(Status::AlreadyHeld);
@@ -589,6 +593,7 @@ void TestReceptions::shelfCheck()
     QCOMPARE(a.receptions.check(barcode(u"2002"_s, u"0000003"_s)), (QList<int> {3, 4}));
     QCOMPARE(a.receptions.check(barcode(u"2002"_s, u"0000009"_s)), QList<int> {});
     QCOMPARE(a.receptions.check(u"100100000010004"_s), std::nullopt);
+    QCOMPARE(a.receptions.check(barcode(u"1001"_s, u"0000001"_s, u"0A1"_s)), std::nullopt);
     QVERIFY(closed.rowColour(1) != orange);
     QCOMPARE(closed.rowColour(2), orange);
     QCOMPARE(closed.rowColour(3), orange);

@@ -20,6 +20,9 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(TicketBarcode::Fault)
+Q_DECLARE_METATYPE(ScanOutcome::Status)
+
 namespace {
 
 enum { Number = 0, Code = 1, Description = 2, Pack = 3, Value = 4, From = 5, To = 6, Tickets = 7 };
@@ -102,32 +105,46 @@ private slots:
 
 void TestTicketScan::barcodeParts_data()
 {
+    using Fault = TicketBarcode::Fault;
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("valid");
+    QTest::addColumn<Fault>("fault");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("pack");
     QTest::addColumn<QString>("ticket");
     QTest::addColumn<int>("number");
 
-    QTest::newRow("usual") << u"1001123456704599"_s << true << u"1001"_s << u"1234567"_s << u"045"_s << 45;
-    QTest::newRow("first ticket") << u"1001123456700099"_s << true << u"1001"_s << u"1234567"_s << u"000"_s
-                                  << 0;
-    QTest::newRow("letters anywhere")
-        << u"AB-Cxyzxyzx12Rzz"_s << true << u"AB-C"_s << u"xyzxyzx"_s << u"12R"_s << 0;
-    QTest::newRow("15 characters") << u"100112345670459"_s << false << QString() << QString() << QString()
-                                   << 0;
-    QTest::newRow("17 characters") << u"10011234567045999"_s << false << QString() << QString() << QString()
-                                   << 0;
-    QTest::newRow("empty") << QString() << false << QString() << QString() << QString() << 0;
+    QTest::newRow("usual") << u"1001123456704599"_s << Fault::None << u"1001"_s << u"1234567"_s << u"045"_s << 45;
+    QTest::newRow("first ticket") << u"1001123456700099"_s << Fault::None << u"1001"_s << u"1234567"_s
+                                  << u"000"_s << 0;
+    QTest::newRow("letters in code and pack")
+        << u"AB-Cxyzxyzx012zz"_s << Fault::None << u"AB-C"_s << u"xyzxyzx"_s << u"012"_s << 12;
+    QTest::newRow("15 characters") << u"100112345670459"_s << Fault::WrongLength;
+    QTest::newRow("17 characters") << u"10011234567045999"_s << Fault::WrongLength;
+    QTest::newRow("empty") << QString() << Fault::WrongLength;
+
+    // Characters 12 to 14 that a hand, not a scanner, puts there; several of them read as a
+    // number by a lenient parse.
+    QTest::newRow("letters") << u"10210100001AB947"_s << Fault::TicketNotNumber;
+    QTest::newRow("letter after digits") << u"AB-Cxyzxyzx12Rzz"_s << Fault::TicketNotNumber;
+    QTest::newRow("leading space") << u"10210100001 4547"_s << Fault::TicketNotNumber;
+    QTest::newRow("trailing space") << u"1021010000145 47"_s << Fault::TicketNotNumber;
+    QTest::newRow("space between") << u"102101000014 547"_s << Fault::TicketNotNumber;
+    QTest::newRow("plus sign") << u"10210100001+4547"_s << Fault::TicketNotNumber;
+    QTest::newRow("minus sign") << u"10210100001-4547"_s << Fault::TicketNotNumber;
+    QTest::newRow("full-width digits") << u"10210100001\uFF10\uFF14\uFF1547"_s << Fault::TicketNotNumber;
+    QTest::newRow("Arabic-Indic digits") << u"10210100001\u0660\u0664\u066547"_s << Fault::TicketNotNumber;
+    QTest::newRow("one Devanagari digit") << u"102101000010\u096B547"_s << Fault::TicketNotNumber;
+    QTest::newRow("Greek letters") << u"10210100001\u0391\u0392\u039347"_s << Fault::TicketNotNumber;
 }
 
 void TestTicketScan::barcodeParts()
 {
     QFETCH(QString, text);
-    QFETCH(bool, valid);
+    QFETCH(TicketBarcode::Fault, fault);
+    QCOMPARE(TicketBarcode::faultOf(text), fault);
     const std::optional<TicketBarcode> parts = TicketBarcode::split(text);
-    QCOMPARE(parts.has_value(), valid);
-    if (!valid)
+    QCOMPARE(parts.has_value(), fault == TicketBarcode::Fault::None);
+    if (!parts)
         return;
     QTEST(parts->gameCode, "code");
     QTEST(parts->packNumber, "pack");
@@ -167,8 +184,9 @@ void TestTicketScan::directions_data()
                                      << u"16"_s;
     QTest::newRow("1: third from the old start")
         << 1 << QStringList { u"045"_s, u"060"_s, u"050"_s } << u"045"_s << u"050"_s << u"6"_s;
+    // A ticket number that is no number is refused: the next scan is the pack's first.
     QTest::newRow("1: unreadable ticket, then 010")
-        << 1 << QStringList { u"0AB"_s, u"010"_s } << u"0AB"_s << QString() << u"1"_s;
+        << 1 << QStringList { u"0AB"_s, u"010"_s } << u"010"_s << QString() << u"290"_s;
     QTest::newRow("1: same number again")
         << 1 << QStringList { u"045"_s, u"045"_s } << u"045"_s << QString() << u"255"_s;
     // "ΡΕΤΑΛΙΑ"
@@ -273,32 +291,40 @@ void TestTicketScan::refusalsLeaveEverythingAsItWas_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("registrySetting");
+    QTest::addColumn<Status>("status");
     QTest::addColumn<bool>("unknownGame");
     QTest::addColumn<bool>("notRegistered");
     QTest::addColumn<int>("warnings");
 
     // Registered in the fixture: 1001/0000001 and 9999/0000001 (a game not in the catalogue).
-    QTest::newRow("15 characters") << barcode(u"1001"_s, u"0000001"_s, u"010"_s, u"4"_s) << QString() << false
-                                   << false << 1;
+    QTest::newRow("15 characters") << barcode(u"1001"_s, u"0000001"_s, u"010"_s, u"4"_s) << QString()
+                                   << Status::WrongLength << false << false << 1;
     QTest::newRow("17 characters") << barcode(u"1001"_s, u"0000001"_s, u"010"_s, u"444"_s) << QString()
-                                   << false << false << 1;
-    QTest::newRow("empty") << QString() << QString() << false << false << 1;
-    QTest::newRow("unknown game") << barcode(u"9999"_s, u"0000001"_s, u"010"_s) << QString() << true << false
-                                  << 1;
-    QTest::newRow("code differs in case")
-        << barcode(u"100a"_s, u"0000001"_s, u"010"_s) << QString() << true << false << 1;
+                                   << Status::WrongLength << false << false << 1;
+    QTest::newRow("empty") << QString() << QString() << Status::WrongLength << false << false << 1;
+    QTest::newRow("ticket number with letters") << barcode(u"1001"_s, u"0000001"_s, u"AB9"_s) << QString()
+                                                << Status::TicketNotNumber << false << false << 1;
+    QTest::newRow("ticket number with a sign") << barcode(u"1001"_s, u"0000001"_s, u"-10"_s) << u"1"_s
+                                               << Status::TicketNotNumber << false << false << 1;
+    QTest::newRow("ticket number, game unknown") << barcode(u"9999"_s, u"0000002"_s, u" 10"_s) << u"1"_s
+                                                 << Status::TicketNotNumber << false << false << 1;
+    QTest::newRow("unknown game") << barcode(u"9999"_s, u"0000001"_s, u"010"_s) << QString() << Status::Refused
+                                  << true << false << 1;
+    QTest::newRow("code differs in case") << barcode(u"100a"_s, u"0000001"_s, u"010"_s) << QString()
+                                          << Status::Refused << true << false << 1;
     QTest::newRow("unknown game, registered")
-        << barcode(u"9999"_s, u"0000001"_s, u"010"_s) << u"1"_s << true << false << 1;
-    QTest::newRow("not registered") << barcode(u"1001"_s, u"0000002"_s, u"010"_s) << u"1"_s << false << true
-                                    << 1;
+        << barcode(u"9999"_s, u"0000001"_s, u"010"_s) << u"1"_s << Status::Refused << true << false << 1;
+    QTest::newRow("not registered") << barcode(u"1001"_s, u"0000002"_s, u"010"_s) << u"1"_s << Status::Refused
+                                    << false << true << 1;
     QTest::newRow("unknown and not registered")
-        << barcode(u"9999"_s, u"0000002"_s, u"010"_s) << u"1"_s << true << true << 2;
+        << barcode(u"9999"_s, u"0000002"_s, u"010"_s) << u"1"_s << Status::Refused << true << true << 2;
 }
 
 void TestTicketScan::refusalsLeaveEverythingAsItWas()
 {
     QFETCH(QString, text);
     QFETCH(QString, registrySetting);
+    QFETCH(Status, status);
     QFETCH(bool, unknownGame);
     QFETCH(bool, notRegistered);
     QFETCH(int, warnings);
@@ -319,7 +345,7 @@ void TestTicketScan::refusalsLeaveEverythingAsItWas()
 
     for (int direction = 0; direction <= 2; ++direction) {
         const ScanOutcome outcome = agency.scan(text, direction);
-        QCOMPARE(outcome.status, unknownGame || notRegistered ? Status::Refused : Status::WrongLength);
+        QCOMPARE(outcome.status, status);
         QCOMPARE(outcome.unknownGame, unknownGame);
         QCOMPARE(outcome.notRegistered, notRegistered);
         QCOMPARE(outcome.warningSounds(), warnings);

@@ -57,6 +57,19 @@ inline void chooseFromMenu(QMenu *menu, const QString &name)
     QVERIFY(!menu->isVisible());
 }
 
+/// Types @p text key by key. keyClicks knows only ASCII keys: the other characters (Greek
+/// letters, full-width digits) come as the text of a key without a code of its own, as an input
+/// method sends them.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 /// Chooses page @p index of @p tabs with a click on its tab, as the operator does.
 inline void clickTab(QTabWidget *tabs, int index)
 {

@@ -41,7 +41,7 @@ void prepareAgency(const QString &dataDir, const QString &registryRow = u"0"_s)
 /// Types a barcode as a scanner does: sixteen key presses and Enter.
 void scan(QLineEdit *field, const QString &barcode)
 {
-    QTest::keyClicks(field, barcode);
+    typeText(field, barcode);
     QTest::keyClick(field, Qt::Key_Return);
 }
 
@@ -114,6 +114,9 @@ void TestClosedPacksTab::refusedReceptions_data()
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("15 characters") << u"1"_s << u"012300000070004"_s << 1 << QStringList();
     QTest::newRow("unknown game") << u"1"_s << u"9999000000700042"_s << 1 << QStringList();
+    QTest::newRow("letters as ticket number") << u"0"_s << u"01230000007AB942"_s << 1 << QStringList();
+    QTest::newRow("Arabic-Indic ticket number")
+        << u"1"_s << u"01230000007\u0660\u0664\u066542"_s << 1 << QStringList();
     QTest::newRow("already a closed pack") << u"0"_s << u"0123000000100042"_s << 0 << QStringList();
     const QString inRegistry = u"ΤΟ ΣΥΓΚΕΚΡΙΜΕΝΟ ΠΑΚΕΤΟ ΤΟ ΕΧΕΤΕ ΞΑΝΑΠΕΡΑΣΕΙ ΣΤΗΝ ΒΑΣΗ ΣΤΟ ΠΑΡΕΛΘΟΝ."_s;
     QTest::newRow("in the registry") << u"1"_s << u"0123000000200042"_s << 1 << QStringList {inRegistry};
@@ -188,11 +191,17 @@ void TestClosedPacksTab::checkField()
     QCOMPARE(p.sounds.warnings, 1);
     QCOMPARE(closed.rowColour(2), Table::WindowColour);
 
+    // Nor a mistyped one, whose pack may be mistyped too.
+    scan(check, u"01230000002 1299"_s);
+    QVERIFY(check->text().isEmpty());
+    QCOMPARE(p.sounds.warnings, 2);
+    QCOMPARE(closed.rowColour(2), Table::WindowColour);
+
     scan(check, u"0123000000200099"_s);
     QVERIFY(check->text().isEmpty());
     QCOMPARE(closed.rowColour(2), u"#ff8040"_s);
     QCOMPARE(closed.rowColour(1), Table::WindowColour);
-    QCOMPARE(p.sounds.warnings, 1);
+    QCOMPARE(p.sounds.warnings, 2);
 }
 
 void TestClosedPacksTab::exchangeFileThatCannotBeWritten()

@@ -67,7 +67,7 @@ void prepareAgency(const QString &dataDir, const QStringList &closedPacks = {})
 /// Types a barcode as a scanner does: sixteen key presses and Enter.
 void scan(QLineEdit *field, const QString &barcode)
 {
-    QTest::keyClicks(field, barcode);
+    typeText(field, barcode);
     QTest::keyClick(field, Qt::Key_Return);
 }
 
@@ -176,6 +176,11 @@ void TestOpenPacksTab::refusedScanChangesNothing_data()
     QTest::addColumn<int>("warnings");
     QTest::addColumn<bool>("message");
     QTest::newRow("fifteen characters") << u"012300001231004"_s << false << 1 << false;
+    // Characters 12 to 14 are the ticket number, which the count is made of.
+    QTest::newRow("letters as ticket number") << u"01230000123AB947"_s << false << 1 << false;
+    QTest::newRow("signed ticket number") << u"01230000123-0447"_s << false << 1 << false;
+    QTest::newRow("blank in the ticket number") << u"01230000123 4547"_s << false << 1 << false;
+    QTest::newRow("full-width digits") << u"01230000123\uFF10\uFF14\uFF1547"_s << false << 1 << false;
     QTest::newRow("unknown game") << u"9999000012310045"_s << false << 1 << false;
     QTest::newRow("pack never received") << u"0123000012310045"_s << true << 1 << true;
 }

@@ -47,13 +47,6 @@ Table::Content storedSettings(const TempFolders &folders)
     return t.content();
 }
 
-/// Types any text key by key, Greek letters included (keyClicks knows only ASCII keys).
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
 void doubleClickCell(GridView *grid, int modelRow)
 {
     const QRect cell = grid->visualRect(grid->model()->index(modelRow, 0));

@@ -222,16 +222,10 @@ bool ClosedPacksTab::eventFilter(QObject *watched, QEvent *event)
     if (field != m_receptionField && field != m_checkField)
         return QWidget::eventFilter(watched, event);
     if (isEnter(event)) {
-        if (field == m_receptionField) {
+        if (field == m_receptionField)
             receptionEntered();
-        } else if (m_checkField->text().size() == 16) {
+        else
             checkEntered();
-        } else {
-            // Left as it is, the next scan would be typed after it and read as a mixed barcode
-            // that can mark the wrong pack.
-            m_checkField->clear();
-            m_sounds.warning();
-        }
         return true;
     }
     if (event->type() == QEvent::FocusIn) {
@@ -262,6 +256,7 @@ void ClosedPacksTab::receptionEntered()
     using Status = ReceptionOutcome::Status;
     switch (outcome.status) {
     case Status::WrongLength:
+    case Status::TicketNotNumber:
     case Status::UnknownGame:
         m_sounds.warning();
         break;
@@ -280,8 +275,12 @@ void ClosedPacksTab::receptionEntered()
 
 void ClosedPacksTab::checkEntered()
 {
-    m_receptions.check(m_checkField->text());
+    const bool checked = m_receptions.check(m_checkField->text()).has_value();
+    // Left as it is, the next scan would be typed after it and read as a mixed barcode that
+    // can mark the wrong pack.
     m_checkField->clear();
+    if (!checked)
+        m_sounds.warning();
 }
 
 void ClosedPacksTab::showToday()
