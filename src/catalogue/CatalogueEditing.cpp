@@ -41,6 +41,23 @@ AddResult addGame(Table &catalogue, const QString &code, const QString &descript
     return AddResult::Added;
 }
 
+QString refusalText(AddResult result, const QString &code)
+{
+    switch (result) {
+    case AddResult::BadCode:
+        return QStringLiteral("Ο ΚΩΔΙΚΟΣ ΠΡΕΠΕΙ ΝΑ ΕΙΝΑΙ ΑΡΙΘΜΟΣ ΠΑΝΩ ΑΠΟ 0");
+    case AddResult::NoDescription:
+        return QStringLiteral("ΛΕΙΠΕΙ Η ΠΕΡΙΓΡΑΦΗ ΤΟΥ ΠΑΙΧΝΙΔΙΟΥ");
+    case AddResult::BadValue:
+        return QStringLiteral("Η ΑΞΙΑ ΠΡΕΠΕΙ ΝΑ ΕΙΝΑΙ ΠΟΣΟ ΠΑΝΩ ΑΠΟ 0");
+    case AddResult::Duplicate:
+        return QStringLiteral("Ο ΚΩΔΙΚΟΣ %1 ΥΠΑΡΧΕΙ ΗΔΗ").arg(code);
+    case AddResult::Added:
+        break;
+    }
+    return QString();
+}
+
 bool removeGame(Table &catalogue, int row)
 {
     if (row < 1 || row >= catalogue.rowCount())

@@ -18,6 +18,8 @@ enum class AddResult {
 /// Checks the entry in this order and, when it passes, appends the game (code and value as
 /// typed, bag "1" or "0") and sorts the catalogue by value. Nothing changes on a refusal.
 AddResult addGame(Table &catalogue, const QString &code, const QString &description, const QString &value, bool bag);
+/// Why the entry of @p code was refused, for the status bar; empty for Added.
+QString refusalText(AddResult result, const QString &code);
 
 /// Removes the catalogue row @p row. The header row is never removed, and the only data row
 /// is emptied rather than removed, so that the table keeps its shape. Returns false when

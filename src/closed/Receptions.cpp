@@ -95,6 +95,28 @@ QString ReceptionOutcome::registryMessage()
     return u"ΤΟ ΣΥΓΚΕΚΡΙΜΕΝΟ ΠΑΚΕΤΟ ΤΟ ΕΧΕΤΕ ΞΑΝΑΠΕΡΑΣΕΙ ΣΤΗΝ ΒΑΣΗ ΣΤΟ ΠΑΡΕΛΘΟΝ."_s;
 }
 
+QString ReceptionOutcome::refusalText() const
+{
+    const std::optional<TicketBarcode> pack = TicketBarcode::split(scanned);
+    if (!pack)
+        return TicketBarcode::faultText(scanned);
+    switch (status) {
+    case Status::UnknownGame:
+        return u"ΑΓΝΩΣΤΟΣ ΚΩΔΙΚΟΣ ΠΑΙΧΝΙΔΙΟΥ "_s + pack->gameCode;
+    case Status::InRegistry:
+        return u"ΤΟ ΠΑΚΕΤΟ %1 ΕΙΝΑΙ ΗΔΗ ΣΤΗ ΒΑΣΗ"_s.arg(pack->packText());
+    case Status::AlreadyClosed:
+        return u"ΤΟ ΠΑΚΕΤΟ %1 ΕΙΝΑΙ ΗΔΗ ΣΤΑ ΚΛΕΙΣΤΑ"_s.arg(pack->packText());
+    case Status::AlreadyOpen:
+        return u"ΤΟ ΠΑΚΕΤΟ %1 ΕΙΝΑΙ ΗΔΗ ΑΝΟΙΧΤΟ"_s.arg(pack->packText());
+    case Status::WrongLength:
+    case Status::TicketNotNumber:
+    case Status::Received:
+        break;
+    }
+    return QString();
+}
+
 Receptions::Receptions(AgencyData &data, const DataStore &store, const TextCipher &crypt1, const TextCipher &crypt2,
                        SessionState &session, const Clock &clock, Counting &counting,
                        const ExchangeFiles &exchange, QObject *parent)
@@ -114,6 +136,7 @@ ReceptionOutcome Receptions::receive(const QString &text)
 {
     using Status = ReceptionOutcome::Status;
     ReceptionOutcome outcome;
+    outcome.scanned = text;
     // A ticket number that is not one is a mistyped barcode: its pack may be mistyped too.
     const std::optional<TicketBarcode> pack = TicketBarcode::split(text);
     if (!pack) {
@@ -129,8 +152,9 @@ ReceptionOutcome Receptions::receive(const QString &text)
         return outcome;
     }
     Table &closed = m_data.closedPacks;
-    const bool held = holds(closed, ClosedPacksTable::Code, ClosedPacksTable::Pack, *pack)
-        || holds(m_data.openPacks, OpenPacksTable::Code, OpenPacksTable::Pack, *pack);
+    const bool closedNow = holds(closed, ClosedPacksTable::Code, ClosedPacksTable::Pack, *pack);
+    const bool openNow
+        = !closedNow && holds(m_data.openPacks, OpenPacksTable::Code, OpenPacksTable::Pack, *pack);
     const bool registryInUse = m_data.settings.isOn(SettingsRow::Registry);
     QString entry;
     if (registryInUse) {
@@ -140,8 +164,8 @@ ReceptionOutcome Receptions::receive(const QString &text)
             return outcome;
         }
     }
-    if (held) {
-        outcome.status = Status::AlreadyHeld;
+    if (closedNow || openNow) {
+        outcome.status = closedNow ? Status::AlreadyClosed : Status::AlreadyOpen;
         return outcome;
     }
 

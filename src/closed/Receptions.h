@@ -25,16 +25,21 @@ struct ReceptionOutcome
         TicketNotNumber, // characters 12-14 are not three digits: warning sound
         UnknownGame, // not in the catalogue: warning sound
         InRegistry, // received before by the registry: warning sound and registryMessage()
-        AlreadyHeld, // a closed or open pack now: nothing else
+        AlreadyClosed, // a closed pack now: nothing else
+        AlreadyOpen, // an open pack now: nothing else
         Received, // recorded and saved
     };
     Status status = Status::WrongLength;
+    /// The text that was scanned.
+    QString scanned;
     /// Received: the row of the closed packs it went to.
     int row = 0;
     /// Received, but an exchange file for the till could not be written (the reception itself
     /// is saved); the first such failure, all of them are logged.
     std::optional<FileError> exchangeError;
 
+    /// Why the pack was not received, for the status bar; empty when it was.
+    QString refusalText() const;
     static QString registryMessage();
 };
 

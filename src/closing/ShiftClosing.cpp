@@ -414,7 +414,14 @@ void ShiftClosing::registerFirstStock()
     m_counting.recompute();
 }
 
-void ShiftClosing::suggestOrder()
+bool ShiftClosing::suggestOrder()
 {
-    emit noticeChanged(OrderSuggestion::suggest(m_data.agencySnapshot, m_data.settings));
+    const NoticeUpdate notice = OrderSuggestion::suggest(m_data.agencySnapshot, m_data.settings);
+    emit noticeChanged(notice);
+    return notice.show;
+}
+
+QString ShiftClosing::nothingToOrderText()
+{
+    return u"ΤΙΠΟΤΑ ΓΙΑ ΠΑΡΑΓΓΕΛΙΑ: ΚΑΝΕΝΑ ΠΑΙΧΝΙΔΙ ΔΕΝ ΛΕΙΠΕΙ"_s;
 }

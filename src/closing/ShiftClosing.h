@@ -57,9 +57,12 @@ public:
     void registerFirstStock();
 
     /// "ΠΑΡΑΓΓΕΛΙΑ ΣΚΡΑΤΣ": the order suggestion from the agency snapshot, into the notice.
-    void suggestOrder();
+    /// False when no game is short: nothing is shown then.
+    bool suggestOrder();
 
     static QString nothingScannedMessage();
+    /// For the status bar, when "ΠΑΡΑΓΓΕΛΙΑ ΣΚΡΑΤΣ" finds no game short.
+    static QString nothingToOrderText();
     static QString emptyStockQuestion();
     static QString summaryNotPrintedMessage();
     static QString shiftNotSavedMessage();

@@ -112,15 +112,17 @@ int placeRange(Table &open, const TicketBarcode &barcode, SellingDirection direc
 
 /// Direction 2: an open loose-ticket row of the same pack at the end takes a second number
 /// and becomes a range; otherwise a new loose-ticket row is started. Sets @p refused when the
-/// last row is an open loose-ticket row of another pack (then nothing is written).
+/// last row is an open loose-ticket row of another pack (then nothing is written) and names that
+/// pack in @p waitingPack.
 int placeLoose(Table &open, const TicketBarcode &barcode, const Table &catalogue, int catalogueRow,
-               bool &refused)
+               bool &refused, QString &waitingPack)
 {
     refused = false;
     const int last = open.rowCount() - 1;
     if (last >= 1 && open.cell(To, last) == looseMark) {
         if (open.cell(Code, last) != barcode.gameCode || open.cell(Pack, last) != barcode.packNumber) {
             refused = true;
+            waitingPack = open.cell(Code, last) + u' ' + open.cell(Pack, last);
             return last;
         }
         open.setCell(Number, last, QString::number(last));
@@ -153,6 +155,7 @@ ScanOutcome scanImpl(AgencyData &data, const DataStore *store, const TextCipher 
                      int direction, bool firstRegistrationPending, StockMemo *memo)
 {
     ScanOutcome outcome;
+    outcome.scanned = text;
     const std::optional<TicketBarcode> barcode = TicketBarcode::split(text);
     if (!barcode) {
         if (TicketBarcode::faultOf(text) == TicketBarcode::Fault::TicketNotNumber)
@@ -176,7 +179,7 @@ ScanOutcome scanImpl(AgencyData &data, const DataStore *store, const TextCipher 
     const SellingDirection sellingDirection = OpenPackScan::directionFromIndex(direction);
     bool refused = false;
     if (sellingDirection == SellingDirection::LooseTickets)
-        outcome.row = placeLoose(open, *barcode, data.catalogue, catalogueRow, refused);
+        outcome.row = placeLoose(open, *barcode, data.catalogue, catalogueRow, refused, outcome.waitingPack);
     else
         outcome.row = placeRange(open, *barcode, sellingDirection, data.catalogue, catalogueRow);
     outcome.status = refused ? ScanOutcome::Status::LooseTicketRefused : ScanOutcome::Status::Placed;
@@ -222,6 +225,28 @@ int ScanOutcome::warningSounds() const
         return 0;
     }
     return 0;
+}
+
+QString ScanOutcome::refusalText() const
+{
+    switch (status) {
+    case Status::WrongLength:
+    case Status::TicketNotNumber:
+        return TicketBarcode::faultText(scanned);
+    case Status::Refused:
+        if (const std::optional<TicketBarcode> barcode = TicketBarcode::split(scanned)) {
+            // Both can hold; the message box tells of the registry.
+            if (unknownGame)
+                return u"ΑΓΝΩΣΤΟΣ ΚΩΔΙΚΟΣ ΠΑΙΧΝΙΔΙΟΥ "_s + barcode->gameCode;
+            return u"ΤΟ ΠΑΚΕΤΟ %1 ΔΕΝ ΕΧΕΙ ΠΑΡΑΛΗΦΘΕΙ"_s.arg(barcode->packText());
+        }
+        break;
+    case Status::LooseTicketRefused:
+        return u"ΡΕΤΑΛΙΑ: ΑΝΑΜΕΝΕΤΑΙ ΤΟ ΠΑΚΕΤΟ "_s + waitingPack;
+    case Status::Placed:
+        break;
+    }
+    return QString();
 }
 
 QString ScanOutcome::notRegisteredMessage()

@@ -37,11 +37,17 @@ struct ScanOutcome
     bool notRegistered = false;
     /// The row the scan wrote to (Placed) or would have (LooseTicketRefused: the last row).
     int row = 0;
+    /// The text that was scanned.
+    QString scanned;
+    /// LooseTicketRefused: the pack whose loose ticket the last row holds, "1021 0100001".
+    QString waitingPack;
     /// The bottom-bar texts, when the stock was recomputed.
     std::optional<StockTotals> stock;
 
     /// How many times to play the warning sound, in order before the message.
     int warningSounds() const;
+    /// Why the scan was refused, for the status bar; empty when it was placed.
+    QString refusalText() const;
     static QString notRegisteredMessage();
 };
 

@@ -1,5 +1,7 @@
 #include "counting/TicketBarcode.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr int TicketAt = 11;
@@ -32,6 +34,20 @@ std::optional<TicketBarcode> TicketBarcode::split(const QString &text)
     if (faultOf(text) != Fault::None)
         return std::nullopt;
     return TicketBarcode { text.mid(0, 4), text.mid(4, 7), text.mid(TicketAt, TicketLength) };
+}
+
+QString TicketBarcode::faultText(const QString &text)
+{
+    switch (faultOf(text)) {
+    case Fault::WrongLength:
+        return text.size() == 1 ? u"ΛΑΘΟΣ ΜΗΚΟΣ ΚΩΔΙΚΟΥ: 1 ΧΑΡΑΚΤΗΡΑΣ ΑΝΤΙ ΓΙΑ 16"_s
+                                : u"ΛΑΘΟΣ ΜΗΚΟΣ ΚΩΔΙΚΟΥ: %1 ΧΑΡΑΚΤΗΡΕΣ ΑΝΤΙ ΓΙΑ 16"_s.arg(text.size());
+    case Fault::TicketNotNumber:
+        return u"ΛΑΘΟΣ ΑΡΙΘΜΟΣ ΕΙΣΙΤΗΡΙΟΥ «%1» ΑΝΤΙ ΓΙΑ 3 ΨΗΦΙΑ"_s.arg(text.mid(TicketAt, TicketLength));
+    case Fault::None:
+        break;
+    }
+    return QString();
 }
 
 int TicketBarcode::wholeNumber(QStringView text)

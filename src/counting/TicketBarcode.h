@@ -27,11 +27,16 @@ struct TicketBarcode
     static Fault faultOf(const QString &text);
     /// Splits @p text; nothing when faultOf() finds a fault.
     static std::optional<TicketBarcode> split(const QString &text);
+    /// Why @p text was refused, for the status bar in the program's capitals; empty when it is
+    /// a ticket barcode.
+    static QString faultText(const QString &text);
 
     /// The ticket number as a whole number.
     int ticketNumber() const { return wholeNumber(ticketText); }
     /// Game code followed by pack number: the text that identifies the pack.
     QString packKey() const { return gameCode + packNumber; }
+    /// Game code and pack number as the operator reads them: "1021 0100001".
+    QString packText() const { return gameCode + u' ' + packNumber; }
 
     /// A cell read as a whole number, 0 when it is not one (empty, "R", "12a", out of range).
     static int wholeNumber(QStringView text);

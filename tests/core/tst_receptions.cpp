@@ -225,8 +225,8 @@ void TestReceptions::refusedScansChangeNothing_data()
         << barcode(u"1001"_s, u"0000007"_s, u"\uFF10\uFF14\uFF15"_s) << true << int(Status::TicketNotNumber);
     QTest::newRow("game not in the catalogue") << barcode(u"9999"_s, u"0000007"_s) << false
                                                << int(Status::UnknownGame);
-    QTest::newRow("a closed pack") << barcode(u"1001"_s, u"0000001"_s) << false << int(Status::AlreadyHeld);
-    QTest::newRow("an open pack") << barcode(u"2002"_s, u"0000009"_s) << false << int(Status::AlreadyHeld);
+    QTest::newRow("a closed pack") << barcode(u"1001"_s, u"0000001"_s) << false << int(Status::AlreadyClosed);
+    QTest::newRow("an open pack") << barcode(u"2002"_s, u"0000009"_s) << false << int(Status::AlreadyOpen);
     QTest::newRow("in the registry") << barcode(u"1001"_s, u"0000005"_s) << true << int(Status::InRegistry);
     // The registry answers first: a pack it holds is refused with its message even on the shelf.
     QTest::newRow("closed and in the registry") << barcode(u"1001"_s, u"0000001"_s) << true
@@ -411,7 +411,7 @@ void TestReceptions::receivedThenOpenedPack()
 
     // Received again: silently without the registry, with its message with it.
     QCOMPARE(a.receptions.receive(barcode(u"2002"_s, u"0000009"_s)).status,
-             registry ? Status::InRegistry : Status::AlreadyHeld);
+             registry ? Status::InRegistry : Status::AlreadyOpen);
 }
 
 void TestReceptions::exchangeFiles()

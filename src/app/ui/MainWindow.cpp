@@ -5,6 +5,7 @@
 #include "app/ui/BottomBar.h"
 #include "app/ui/NoticeWindow.h"
 #include "app/ui/SettingsTab.h"
+#include "app/ui/StatusPanel.h"
 #include "backup/Backups.h"
 #include "backup/Restore.h"
 #include "backup/ui/RestoreDialog.h"
@@ -66,7 +67,8 @@ MainWindow::MainWindow(AppContext &context, const StartupResult &startup, QWidge
     if (startup.totals)
         m_bottomBar->showTotals(*startup.totals);
 
-    connect(&m_context.watchedView, &WatchedView::statusChanged, m_statusPanels[0], &QLabel::setText);
+    connect(&m_context.watchedView, &WatchedView::statusChanged, m_messagePanel,
+            &StatusPanel::setStandingText);
     if (m_context.session.watching()) {
         // Every tab is switched off in part before the window shows.
         finishBuilding();
@@ -87,7 +89,8 @@ MainWindow::MainWindow(AppContext &context, const StartupResult &startup, QWidge
     // The shift report goes out after a closing (settings row 5) and ends with a beep.
     connect(&m_context.closing, &ShiftClosing::reportJobDue, &m_context.mailReports, &MailReports::startReport);
     connect(&m_context.mailReports, &MailReports::reportFinished, this, [this] { m_context.sounds.beep(); });
-    connect(m_openPacksTab, &OpenPacksTab::statusMessage, m_statusPanels[0], &QLabel::setText);
+    connect(m_openPacksTab, &OpenPacksTab::statusMessage, m_messagePanel, &StatusPanel::setStandingText);
+    connect(m_openPacksTab, &OpenPacksTab::refused, m_messagePanel, &StatusPanel::showRefusal);
 
     // A catalogue of an older version was widened: the vendor's list fills it. A watched
     // agency's catalogue is only shown, never fetched.
@@ -123,14 +126,15 @@ MainWindow::MainWindow(AppContext &context, const StartupResult &startup, QWidge
 
 void MainWindow::backupFinished(bool ok)
 {
-    QLabel *panel = m_statusPanels[0];
+    StatusPanel *panel = m_messagePanel;
     if (!ok) {
-        panel->setText(u"<span style=\"color:#d01818; font-weight:bold\">%1</span>"_s.arg(Backups::failedStatus()));
+        panel->setStandingText(
+            u"<span style=\"color:#d01818; font-weight:bold\">%1</span>"_s.arg(Backups::failedStatus()));
         return;
     }
     // A later good archive takes the warning away.
-    if (panel->text().contains(Backups::failedStatus()))
-        panel->clear();
+    if (panel->standingText().contains(Backups::failedStatus()))
+        panel->setStandingText(QString());
 }
 
 void MainWindow::showRestoreDialog()
@@ -302,6 +306,7 @@ bool MainWindow::buildNextTab()
             m_context.returnReminder.silence();
             m_returnReminderTimer->start();
         });
+        connect(m_closedPacksTab, &ClosedPacksTab::refused, m_messagePanel, &StatusPanel::showRefusal);
         placeTab(m_closedPacksPage, m_closedPacksTab);
     } else if (!m_agencyTab) {
         m_agencyTab = new AgencyTab(agency.agencySnapshot, c.counting, c.session, c.messenger);
@@ -325,8 +330,8 @@ bool MainWindow::buildNextTab()
                                         agency.catalogue, c.store, c.catalogueDownload, c.messenger, c.sounds,
                                         c.firewall);
         m_settingsTab->showGameCount();
-        connect(m_settingsTab, &SettingsTab::orderSuggestionRequested, &c.closing,
-                &ShiftClosing::suggestOrder);
+        connect(m_settingsTab, &SettingsTab::orderSuggestionRequested, this, &MainWindow::suggestOrder);
+        connect(m_settingsTab, &SettingsTab::refused, m_messagePanel, &StatusPanel::showRefusal);
         connect(m_settingsTab, &SettingsTab::restoreRequested, this, &MainWindow::showRestoreDialog);
         placeTab(m_settingsPage, m_settingsTab);
     } else {
@@ -353,8 +358,9 @@ void MainWindow::buildStatusBar()
     statusBar->setObjectName(u"StatusBar1"_s);
     statusBar->setSizeGripEnabled(false);
     const int widths[3] = { 350, 550, 0 };
+    m_messagePanel = new StatusPanel(statusBar);
     for (int i = 0; i < 3; ++i) {
-        m_statusPanels[i] = new QLabel(statusBar);
+        m_statusPanels[i] = i == 0 ? m_messagePanel : new QLabel(statusBar);
         m_statusPanels[i]->setObjectName(u"StatusPanel%1"_s.arg(i));
         if (i > 0)
             m_statusPanels[i]->setAlignment(Qt::AlignCenter);
@@ -364,6 +370,12 @@ void MainWindow::buildStatusBar()
     }
     m_statusPanels[2]->setText(version());
     setStatusBar(statusBar);
+}
+
+void MainWindow::suggestOrder()
+{
+    if (!m_context.closing.suggestOrder())
+        m_messagePanel->showRefusal(ShiftClosing::nothingToOrderText());
 }
 
 void MainWindow::setNoticeWindow(NoticeWindow *notice)
@@ -460,7 +472,7 @@ void MainWindow::enterWatchingMode()
     switchOff();
     for (QMenu *menu : findChildren<QMenu *>())
         connect(menu, &QMenu::aboutToShow, this, switchOff);
-    m_statusPanels[0]->setText(m_context.watchedView.status());
+    m_messagePanel->setStandingText(m_context.watchedView.status());
     m_context.watchedView.follow();
     // The first agency was loaded as the start-up picked it.
     m_context.sounds.beep();

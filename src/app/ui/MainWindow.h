@@ -21,6 +21,7 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class SettingsTab;
+class StatusPanel;
 
 /// The main window: six tabs over the bottom bar of totals and the status bar. It is built
 /// after the start-up has loaded the data folder and shows what the start-up found; every
@@ -71,6 +72,8 @@ private:
     bool buildNextTab();
     void buildTabsInTurn();
     void buildStatusBar();
+    /// "ΠΑΡΑΓΓΕΛΙΑ ΣΚΡΑΤΣ" was pressed: the suggestion, or the status bar says there is none.
+    void suggestOrder();
     void mainTabChanged(int index);
     void focusScanFieldUnlessWatching();
     /// Another agency's data on show: every control that would count, receive, sell, close a
@@ -111,6 +114,8 @@ private:
     SettingsTab *m_settingsTab = nullptr;
     BottomBar *m_bottomBar;
     QLabel *m_statusPanels[3];
+    /// Panel 0, which also shows why a scan or an entry was refused.
+    StatusPanel *m_messagePanel;
     QPushButton *m_updateNotice;
     QProgressBar *m_updateProgress;
     QTimer *m_codeCountTimer;

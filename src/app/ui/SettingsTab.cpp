@@ -37,6 +37,7 @@ SettingsTab::SettingsTab(SettingsEditing &editing, Receptions &receptions, MailR
     connect(m_registryBuildButton, &QPushButton::clicked, this, &SettingsTab::buildRegistry);
     connect(settingsPanel, &SettingsPanel::orderSuggestionRequested, this, &SettingsTab::orderSuggestionRequested);
     connect(settingsPanel, &SettingsPanel::restoreRequested, this, &SettingsTab::restoreRequested);
+    connect(m_cataloguePanel, &CataloguePanel::refused, this, &SettingsTab::refused);
     connect(&receptions, &Receptions::registryBuilt, m_registryBuildButton, &QWidget::hide);
 }
 

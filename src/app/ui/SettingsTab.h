@@ -38,6 +38,8 @@ signals:
     /// "ΠΑΡΑΓΓΕΛΙΑ ΣΚΡΑΤΣ" was pressed.
     void orderSuggestionRequested();
     void restoreRequested();
+    /// A game entered by hand was refused, for the reason given in the program's words.
+    void refused(const QString &reason);
 
 private:
     void buildRegistry();

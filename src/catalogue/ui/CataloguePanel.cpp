@@ -163,8 +163,11 @@ void CataloguePanel::addGame()
 {
     const auto result = CatalogueEditing::addGame(m_catalogue, m_codeField->text(), m_descriptionField->text(),
                                                   m_valueField->text(), m_bagChoice->currentText() == u"ΝΑΙ"_s);
-    if (result != CatalogueEditing::AddResult::Added)
+    if (result != CatalogueEditing::AddResult::Added) {
+        // The entry fields keep their text for the operator to correct.
+        emit refused(CatalogueEditing::refusalText(result, m_codeField->text()));
         return;
+    }
     if (!runGuarded(m_messenger, [this] { saveCatalogue(); }))
         return;
     showGameCount();

@@ -38,6 +38,10 @@ public:
     /// catalogue of an older version. Nothing happens while a download is running.
     void downloadCatalogue();
 
+signals:
+    /// A game entered by hand was refused, for the reason given in the program's words.
+    void refused(const QString &reason);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -3,6 +3,7 @@
 #include "closed/ClosedPackActions.h"
 #include "closed/Receptions.h"
 #include "closed/tables/ClosedPacksTable.h"
+#include "counting/TicketBarcode.h"
 #include "seams/Messenger.h"
 #include "seams/Sounds.h"
 #include "store/Guard.h"
@@ -258,29 +259,33 @@ void ClosedPacksTab::receptionEntered()
     case Status::WrongLength:
     case Status::TicketNotNumber:
     case Status::UnknownGame:
-        m_sounds.warning();
-        break;
     case Status::InRegistry:
         m_sounds.warning();
-        m_messenger.message(ReceptionOutcome::registryMessage());
         break;
-    case Status::AlreadyHeld:
-        break;
+    case Status::AlreadyClosed:
+    case Status::AlreadyOpen:
     case Status::Received:
-        if (outcome.exchangeError)
-            reportFileError(m_messenger, *outcome.exchangeError);
         break;
     }
+    if (outcome.status != Status::Received)
+        emit refused(outcome.refusalText());
+    if (outcome.status == Status::InRegistry)
+        m_messenger.message(ReceptionOutcome::registryMessage());
+    if (outcome.exchangeError)
+        reportFileError(m_messenger, *outcome.exchangeError);
 }
 
 void ClosedPacksTab::checkEntered()
 {
-    const bool checked = m_receptions.check(m_checkField->text()).has_value();
+    const QString text = m_checkField->text();
+    const bool checked = m_receptions.check(text).has_value();
     // Left as it is, the next scan would be typed after it and read as a mixed barcode that
     // can mark the wrong pack.
     m_checkField->clear();
-    if (!checked)
+    if (!checked) {
         m_sounds.warning();
+        emit refused(TicketBarcode::faultText(text));
+    }
 }
 
 void ClosedPacksTab::showToday()

@@ -27,6 +27,8 @@ public:
     void setScanningEnabled(bool enabled);
 
 signals:
+    /// A scan was refused, for the reason given in the program's words.
+    void refused(const QString &reason);
     /// The operator asked for a date change (whether or not it goes through).
     void dateChangeRequested();
     /// A reception date was changed: the days since reception are due again.

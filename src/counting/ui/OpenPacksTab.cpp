@@ -225,6 +225,8 @@ void OpenPacksTab::scanEntered()
     }
     for (int i = 0; i < outcome.warningSounds(); ++i)
         m_sounds.warning();
+    if (outcome.status != ScanOutcome::Status::Placed)
+        emit refused(outcome.refusalText());
     if (outcome.notRegistered)
         m_messenger.message(ScanOutcome::notRegisteredMessage());
 }

@@ -40,6 +40,8 @@ public:
 signals:
     /// A line for the status bar (the summary that was not printed).
     void statusMessage(const QString &text);
+    /// A scan was refused, for the reason given in the program's words.
+    void refused(const QString &reason);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
