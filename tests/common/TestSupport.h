@@ -12,22 +12,35 @@
 
 #include <memory>
 
-/// Records every message instead of showing a box; ask() answers with nextAnswer.
+/// Records every message instead of showing a box; ask() answers with nextAnswer. With @c shown
+/// set, every message is recorded and then shown by it too (the program's real boxes, for a
+/// test that needs their nested event loops), and ask() answers as the operator did there.
 class RecordingMessenger : public Messenger
 {
 public:
-    void message(const QString &text) override { messages << text; }
-    void error(const QString &text) override { errors << text; }
-    bool ask(const QString &title, const QString &, const QString &, bool) override
+    void message(const QString &text) override
+    {
+        messages << text;
+        if (shown)
+            shown->message(text);
+    }
+    void error(const QString &text) override
+    {
+        errors << text;
+        if (shown)
+            shown->error(text);
+    }
+    bool ask(const QString &title, const QString &yes, const QString &no, bool defaultNo) override
     {
         questions << title;
-        return nextAnswer;
+        return shown ? shown->ask(title, yes, no, defaultNo) : nextAnswer;
     }
 
     QStringList messages;
     QStringList errors;
     QStringList questions;
     bool nextAnswer = false;
+    Messenger *shown = nullptr;
 };
 
 class RecordingSounds : public Sounds

@@ -1,14 +1,21 @@
 // The catalogue download through the program's window against a real web server on loopback:
 // the list in UTF-8 and in the Greek character sets, every way a download can fail leaving the
 // catalogue file as it was, the cancel of a slow download, the download at start for a
-// catalogue of an older version, and the code count with the left-over installer's removal.
+// catalogue of an older version, the progress window and the program's real message boxes, and
+// the code count with the left-over installer's removal.
 
 #include "HttpServer.h"
 #include "ProgramFixture.h"
+#include "seams/ui/BoxMessenger.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -67,6 +74,74 @@ QPushButton *downloadButton(const Program &p)
     return p.control<QPushButton>(u"Button1"_s);
 }
 
+/// A click on @p widget delivered to its window as the window system delivers the operator's,
+/// so that a modal window over it takes the click instead.
+void clickThroughWindow(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, widget->rect().center()));
+}
+
+/// The operator at the screen while the program shows its real message boxes: looks at the
+/// screen all the time, reads each box for @p readingMs before closing it with its button, and
+/// notes what else asked for attention meanwhile.
+class Operator : public QObject
+{
+public:
+    Operator(const QWidget *mainWindow, int readingMs)
+        : m_mainWindow(mainWindow)
+        , m_readingMs(readingMs)
+    {
+        m_look.setInterval(20);
+        connect(&m_look, &QTimer::timeout, this, &Operator::look);
+        m_look.start();
+    }
+
+    /// The text of each box, in the order they were read and closed.
+    QStringList read;
+    /// Every sight of more than one window at once (message boxes, a progress window, the
+    /// agency-number window), as the windows it saw.
+    QList<QStringList> crowded;
+    bool progressSeen = false;
+
+private:
+    void look()
+    {
+        QStringList shown;
+        QMessageBox *box = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window == m_mainWindow || !window->isVisible())
+                continue;
+            if (auto *message = qobject_cast<QMessageBox *>(window)) {
+                box = message;
+                shown << u"box «%1»"_s.arg(message->text());
+            } else if (qobject_cast<QProgressDialog *>(window)) {
+                progressSeen = true;
+                shown << u"progress window"_s;
+            } else if (window->objectName() == u"TForm3"_s) {
+                shown << u"agency-number window"_s;
+            }
+        }
+        if (shown.size() > 1 && (crowded.isEmpty() || crowded.constLast() != shown))
+            crowded << shown;
+        if (box != m_box) {
+            m_box = box;
+            m_reading.start();
+        }
+        if (box && m_reading.elapsed() >= m_readingMs && !box->buttons().isEmpty()) {
+            read << box->text();
+            m_box = nullptr;
+            QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+        }
+    }
+
+    const QWidget *m_mainWindow;
+    const int m_readingMs;
+    QTimer m_look;
+    QPointer<QMessageBox> m_box;
+    QElapsedTimer m_reading;
+};
+
 } // namespace
 
 class TestCatalogueDownload : public QObject
@@ -79,6 +154,8 @@ private slots:
     void failedDownloadKeepsTheCatalogue_data();
     void failedDownloadKeepsTheCatalogue();
     void cancelKeepsTheCatalogue();
+    void progressWindowNeverOutlivesTheDownload_data();
+    void progressWindowNeverOutlivesTheDownload();
     void olderCatalogueIsDownloadedAtStart();
     void codeCountAndLeftOverInstaller_data();
     void codeCountAndLeftOverInstaller();
@@ -235,6 +312,62 @@ void TestCatalogueDownload::cancelKeepsTheCatalogue()
     QVERIFY(p.messenger.errors.isEmpty());
     QCOMPARE(readFile(folders.dataPath(u"skratscode.zel"_s)), before);
     QCOMPARE(p.context.data.catalogue.rowCount(), 2);
+
+    // Nothing of it comes back, and the button starts a download of its own.
+    QTest::qWait(3000);
+    for (const QProgressDialog *left : p.window->findChildren<QProgressDialog *>())
+        QVERIFY(!left->isVisible());
+    clickTab(p.control<QTabWidget>(u"LMDPageControl1"_s), 5);
+    clickThroughWindow(downloadButton(p));
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestCount(CodeListPath), 2, 5000);
+}
+
+void TestCatalogueDownload::progressWindowNeverOutlivesTheDownload_data()
+{
+    QTest::addColumn<HttpServer::Route>("route");
+    QTest::addColumn<bool>("serverUp");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("connection refused") << HttpServer::Route() << false << ConnectionProblem;
+    HttpServer::Route serverError;
+    serverError.status = 500;
+    QTest::newRow("status 500") << serverError << true << ConnectionProblem;
+    HttpServer::Route goodList;
+    goodList.body = u"0123@ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ@2@0@0456@ΑΣΤΡΟ@5@1@"_s.toUtf8();
+    QTest::newRow("good list at once") << goodList << true << Updated;
+}
+
+void TestCatalogueDownload::progressWindowNeverOutlivesTheDownload()
+{
+    QFETCH(HttpServer::Route, route);
+    QFETCH(bool, serverUp);
+    QFETCH(QString, message);
+    HttpServer server;
+    server.setRoute(CodeListPath, route);
+    TempFolders folders;
+    prepareOneGameAgency(folders.dataDir(), {}, true);
+    Program p(serverConfig(folders, server));
+    if (!serverUp)
+        server.stop();
+    BoxMessenger boxes;
+    p.messenger.shown = &boxes;
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    clickTab(p.control<QTabWidget>(u"LMDPageControl1"_s), 5);
+    // Each box is read for a few seconds, as an operator reads it.
+    Operator watcher(p.window.get(), 5000);
+
+    clickThroughWindow(downloadButton(p));
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.read, QStringList {message}, 15'000);
+    // Pressed again at once, the button starts a download of its own.
+    clickThroughWindow(downloadButton(p));
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.read, (QStringList {message, message}), 15'000);
+    if (serverUp)
+        QCOMPARE(server.requestCount(CodeListPath), 2);
+    QTest::qWait(3000);
+    QVERIFY(!watcher.progressSeen);
+    QCOMPARE(watcher.crowded, QList<QStringList>());
+    QVERIFY(downloadButton(p)->isEnabled());
 }
 
 void TestCatalogueDownload::olderCatalogueIsDownloadedAtStart()

@@ -134,6 +134,10 @@ CataloguePanel::CataloguePanel(Table &catalogue, const DataStore &store, Catalog
 
     connect(m_addButton, &QPushButton::clicked, this, &CataloguePanel::addGame);
     connect(m_downloadButton, &QPushButton::clicked, this, &CataloguePanel::downloadCatalogue);
+    m_progressDelay = new QTimer(this);
+    m_progressDelay->setSingleShot(true);
+    m_progressDelay->setInterval(ProgressDelayMs);
+    connect(m_progressDelay, &QTimer::timeout, this, &CataloguePanel::showDownloadProgress);
     connect(&m_download, &CatalogueDownload::progress, this, &CataloguePanel::downloadProgressed);
     connect(&m_download, &CatalogueDownload::finished, this, &CataloguePanel::downloadFinished);
     connect(m_catalogueView, &GridView::cellSelected, this, [this](int, int row) { m_selectedRow = row; });
@@ -209,20 +213,43 @@ void CataloguePanel::downloadCatalogue()
     if (!m_download.start())
         return;
     m_downloadButton->setEnabled(false);
+    // The progress window is made only if the download still runs by then, so a quick one
+    // does not flash.
+    m_progressDelay->start();
+}
+
+void CataloguePanel::showDownloadProgress()
+{
+    if (!m_download.isRunning() || m_downloadProgress)
+        return;
     auto *progress = new QProgressDialog(u"ΕΝΗΜΕΡΩΣΗ ΚΩΔΙΚΩΝ ΑΠΟ ΙΝΤΕΡΝΕΤ..."_s, u"ΑΚΥΡΩΣΗ"_s, 0, 0, this);
     progress->setObjectName(u"CatalogueDownloadProgress"_s);
     progress->setWindowTitle(u"Velkaro"_s);
     progress->setWindowModality(Qt::WindowModal);
     progress->setAutoClose(false);
     progress->setAutoReset(false);
-    progress->setMinimumDuration(ProgressDelayMs);
+    // Shown here and now: the show timer the dialog starts of its own is stopped, or it would
+    // show the dialog again after the download has ended.
+    progress->reset();
     connect(progress, &QProgressDialog::canceled, &m_download, &CatalogueDownload::cancel);
     m_downloadProgress = progress;
-    // Shown only if the download is still running by then, so a quick one does not flash.
-    QTimer::singleShot(ProgressDelayMs, progress, [this, progress] {
-        if (m_downloadProgress == progress)
-            progress->show();
-    });
+    progress->show();
+}
+
+void CataloguePanel::closeDownloadProgress()
+{
+    m_progressDelay->stop();
+    QProgressDialog *progress = m_downloadProgress;
+    if (!progress)
+        return;
+    m_downloadProgress.clear();
+    disconnect(progress, nullptr, &m_download, nullptr);
+    // Hidden and its show timer stopped before any message box: such a box runs a nested event
+    // loop, which leaves the dialog alive for a while and would let that timer show it again.
+    // Deleted later, since this may run inside its own setValue().
+    progress->reset();
+    progress->hide();
+    progress->deleteLater();
 }
 
 void CataloguePanel::downloadProgressed(qint64 received, qint64 total)
@@ -238,11 +265,7 @@ void CataloguePanel::downloadProgressed(qint64 received, qint64 total)
 
 void CataloguePanel::downloadFinished(const CatalogueDownload::Result &result)
 {
-    if (QProgressDialog *progress = m_downloadProgress) {
-        m_downloadProgress.clear();
-        progress->hide();
-        progress->deleteLater();
-    }
+    closeDownloadProgress();
     m_downloadButton->setEnabled(true);
     switch (result.outcome) {
     case CatalogueDownload::Outcome::Ready:

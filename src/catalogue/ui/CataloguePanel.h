@@ -13,6 +13,7 @@ class QComboBox;
 class QLineEdit;
 class QProgressDialog;
 class QPushButton;
+class QTimer;
 class Sounds;
 class Table;
 
@@ -50,6 +51,9 @@ private:
     void catalogueDoubleClicked();
     /// Saves the catalogue with its cloud copy. Throws FileError.
     void saveCatalogue();
+    void showDownloadProgress();
+    /// Takes the progress window away for good; nothing of it shows after this.
+    void closeDownloadProgress();
     void downloadProgressed(qint64 received, qint64 total);
     void downloadFinished(const CatalogueDownload::Result &result);
 
@@ -71,5 +75,7 @@ private:
     QPushButton *m_downloadButton;
     /// Shown while the download runs, if it takes more than a moment.
     QPointer<QProgressDialog> m_downloadProgress;
+    /// That moment; owned here, so that the end of the download stops it.
+    QTimer *m_progressDelay;
     QLineEdit *m_gameCount;
 };
