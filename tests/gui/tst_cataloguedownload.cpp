@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -156,6 +157,7 @@ private slots:
     void cancelKeepsTheCatalogue();
     void progressWindowNeverOutlivesTheDownload_data();
     void progressWindowNeverOutlivesTheDownload();
+    void firstStartWithNoServerShowsOneBoxAtATime();
     void olderCatalogueIsDownloadedAtStart();
     void codeCountAndLeftOverInstaller_data();
     void codeCountAndLeftOverInstaller();
@@ -368,6 +370,41 @@ void TestCatalogueDownload::progressWindowNeverOutlivesTheDownload()
     QVERIFY(!watcher.progressSeen);
     QCOMPARE(watcher.crowded, QList<QStringList>());
     QVERIFY(downloadButton(p)->isEnabled());
+}
+
+void TestCatalogueDownload::firstStartWithNoServerShowsOneBoxAtATime()
+{
+    HttpServer server;
+    server.stop();
+    TempFolders folders;
+    // A first start: the designed catalogue is widened and downloaded, the registry is not
+    // decided yet and the agency number is missing.
+    Program p(serverConfig(folders, server), Program::Tabs::AsAtStart);
+    BoxMessenger boxes;
+    p.messenger.shown = &boxes;
+    // Slow enough to read that the agency-number window is due while a box is still up.
+    Operator watcher(p.window.get(), 2000);
+    p.window->show();
+
+    const QString registryPrompt = u"ΜΕΤΑ ΑΠΟ ΕΠΙΤΥΧΗΜΕΝΗ ΚΑΤΑΜΕΤΡΗΣΗ ΣΚΡΑΤΣ\n\rΜΕΤΑΒΕΙΤΕ ΣΤΗΝ ΚΑΡΤΕΛΑ <ΡΥΘΜΙΣΕΙΣ>\n\r"
+                                   u"ΚΑΙ ΠΑΤΗΣΤΕ ΤΟ ΚΟΥΜΠΙ ΔΗΜΙΟΥΡΓΙΑ ΒΑΣΗΣ."_s;
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.read, (QStringList {ConnectionProblem, registryPrompt}), 15'000);
+    AgencyNumberDialog &agencyNumber = *p.agencyNumber;
+    QTRY_VERIFY_WITH_TIMEOUT(agencyNumber.isVisible(), 5000);
+    QCOMPARE(watcher.crowded, QList<QStringList>());
+    QVERIFY(!watcher.progressSeen);
+
+    // The window has the focus, and takes the keys typed on the keyboard.
+    QWindow *typedInto = agencyNumber.windowHandle();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), typedInto);
+    for (const char digit : {'6', '5', '4', '3', '2', '1'})
+        QTest::keyClick(typedInto, digit);
+    QCOMPARE(child<QLineEdit>(&agencyNumber, u"Edit1"_s)->text(), u"654321"_s);
+    QTest::keyClick(typedInto, Qt::Key_Return);
+    QTest::keyClick(typedInto, Qt::Key_Return);
+    QTRY_VERIFY(!agencyNumber.isVisible());
+    QCOMPARE(p.context.data.settings.value(SettingsRow::AgencyNumber), u"654321"_s);
+    QCOMPARE(watcher.read.size(), 2);
 }
 
 void TestCatalogueDownload::olderCatalogueIsDownloadedAtStart()

@@ -27,6 +27,7 @@
 #include "sync/ui/OverviewDialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -43,6 +44,9 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+/// How often a step that waits for the open boxes looks whether they are closed.
+constexpr int BoxCheckMs = 200;
 
 QTimer *makeTimer(QObject *parent, const QString &name, int intervalMs)
 {
@@ -100,6 +104,7 @@ MainWindow::MainWindow(AppContext &context, const StartupResult &startup, QWidge
         } else {
             finishBuilding();
             m_settingsTab->downloadCatalogue();
+            m_startDownloadRunning = m_context.catalogueDownload.isRunning();
         }
     }
     m_codeCountTimer->start();
@@ -333,6 +338,13 @@ bool MainWindow::buildNextTab()
         connect(m_settingsTab, &SettingsTab::orderSuggestionRequested, this, &MainWindow::suggestOrder);
         connect(m_settingsTab, &SettingsTab::refused, m_messagePanel, &StatusPanel::showRefusal);
         connect(m_settingsTab, &SettingsTab::restoreRequested, this, &MainWindow::showRestoreDialog);
+        connect(m_settingsTab, &SettingsTab::catalogueDownloadEnded, this, [this] {
+            if (!m_startDownloadRunning)
+                return;
+            m_startDownloadRunning = false;
+            if (m_shownOnce)
+                startRegistryPrompt();
+        });
         placeTab(m_settingsPage, m_settingsTab);
     } else {
         return false;
@@ -398,7 +410,9 @@ void MainWindow::showEvent(QShowEvent *event)
     m_shownOnce = true;
     if (!m_loadReport.isEmpty())
         QTimer::singleShot(0, this, [this] { m_context.messenger.error(m_loadReport.message()); });
-    startRegistryPrompt();
+    // After the download at start, as its message comes first.
+    if (!m_startDownloadRunning)
+        startRegistryPrompt();
 }
 
 void MainWindow::startRegistryPrompt()
@@ -406,13 +420,35 @@ void MainWindow::startRegistryPrompt()
     // Decided on a job of its own so that it never holds up the window; what it shows is shown
     // here, on the GUI thread.
     const bool due = m_context.receptions.registryPromptDue();
+    m_registryPromptPending = due;
     runInBackground(this, [due] { return due; }, [this](bool stillDue) {
-        if (!stillDue)
+        if (!stillDue) {
+            m_registryPromptPending = false;
             return;
-        finishBuilding();
-        m_settingsTab->showRegistryBuild();
-        m_context.messenger.message(Receptions::registryPromptMessage());
+        }
+        whenNoBoxIsOpen([this] {
+            finishBuilding();
+            m_settingsTab->showRegistryBuild();
+            m_context.messenger.message(Receptions::registryPromptMessage());
+            m_registryPromptPending = false;
+        });
     });
+}
+
+void MainWindow::whenNoBoxIsOpen(std::function<void()> step)
+{
+    if (!QApplication::activeModalWidget()) {
+        step();
+        return;
+    }
+    // A box runs its own event loop until the operator closes it; looked at again a moment later.
+    QTimer::singleShot(BoxCheckMs, this,
+                       [this, step = std::move(step)]() mutable { whenNoBoxIsOpen(std::move(step)); });
+}
+
+bool MainWindow::startBoxesPending() const
+{
+    return m_startDownloadRunning || m_registryPromptPending;
 }
 
 void MainWindow::mainTabChanged(int index)
@@ -522,6 +558,14 @@ void MainWindow::askForAgencyNumber()
 {
     m_agencyNumberTimer->stop();
     if (m_context.data.settings.number(SettingsRow::AgencyNumber) > 99999 || !m_agencyNumberDialog)
+        return;
+    // Not while a box of the start is still to come or any box is open: the box would cover it
+    // and keep the keys from it.
+    if (startBoxesPending() || QApplication::activeModalWidget()) {
+        QTimer::singleShot(BoxCheckMs, this, &MainWindow::askForAgencyNumber);
+        return;
+    }
+    if (m_agencyNumberDialog->isVisible())
         return;
     m_agencyNumberDialog->adjustSize();
     m_agencyNumberDialog->move(geometry().center() - m_agencyNumberDialog->rect().center());

@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+
 class AgencyNumberDialog;
 class AgencyTab;
 class AppContext;
@@ -34,8 +36,8 @@ public:
     MainWindow(AppContext &context, const StartupResult &startup, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    /// The agency-number window opens once, three seconds after the start, when no valid
-    /// number is stored.
+    /// The agency-number window opens once, three seconds after the start (or once the boxes
+    /// of the start are closed, when they are later), when no valid number is stored.
     void setAgencyNumberDialog(AgencyNumberDialog *dialog);
     /// The notice window that closings and reminders fill; it lives beside the main window.
     void setNoticeWindow(NoticeWindow *notice);
@@ -60,6 +62,12 @@ protected:
 
 private:
     void startRegistryPrompt();
+    /// Runs @p step once no message box or other modal window is open, so that the windows of
+    /// the start come one at a time and none opens under another.
+    void whenNoBoxIsOpen(std::function<void()> step);
+    /// A box of the start is still to come or open: the download at start or the registry
+    /// prompt.
+    bool startBoxesPending() const;
     /// `Timer1`, 4 s after start: the server's count of games beside the program's in status
     /// panel 1, then the removal of a left-over installer.
     void startCodeCount();
@@ -96,6 +104,10 @@ private:
     AppContext &m_context;
     LoadReport m_loadReport;
     bool m_shownOnce = false;
+    /// The download of a catalogue widened at start runs, or its message is open; the registry
+    /// prompt waits for it.
+    bool m_startDownloadRunning = false;
+    bool m_registryPromptPending = false;
     AgencyNumberDialog *m_agencyNumberDialog = nullptr;
     NoticeWindow *m_noticeWindow = nullptr;
 

@@ -38,6 +38,7 @@ SettingsTab::SettingsTab(SettingsEditing &editing, Receptions &receptions, MailR
     connect(settingsPanel, &SettingsPanel::orderSuggestionRequested, this, &SettingsTab::orderSuggestionRequested);
     connect(settingsPanel, &SettingsPanel::restoreRequested, this, &SettingsTab::restoreRequested);
     connect(m_cataloguePanel, &CataloguePanel::refused, this, &SettingsTab::refused);
+    connect(m_cataloguePanel, &CataloguePanel::downloadEnded, this, &SettingsTab::catalogueDownloadEnded);
     connect(&receptions, &Receptions::registryBuilt, m_registryBuildButton, &QWidget::hide);
 }
 

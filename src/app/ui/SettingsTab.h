@@ -40,6 +40,8 @@ signals:
     void restoreRequested();
     /// A game entered by hand was refused, for the reason given in the program's words.
     void refused(const QString &reason);
+    /// A catalogue download has ended and its message has been closed.
+    void catalogueDownloadEnded();
 
 private:
     void buildRegistry();

@@ -282,4 +282,5 @@ void CataloguePanel::downloadFinished(const CatalogueDownload::Result &result)
     case CatalogueDownload::Outcome::Cancelled:
         break;
     }
+    emit downloadEnded();
 }

@@ -42,6 +42,8 @@ public:
 signals:
     /// A game entered by hand was refused, for the reason given in the program's words.
     void refused(const QString &reason);
+    /// A download has ended, in whatever way, and the message that told so has been closed.
+    void downloadEnded();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
