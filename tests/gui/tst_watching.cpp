@@ -104,7 +104,9 @@ void TestWatching::ownerSeesWhatTheAgencySaved()
     AgencyData saved;
     {
         DataStore store(a.dataDir());
-        DataLoader loader(saved, store, Ciphers(AppConfig::defaults().cipherKey).crypt1);
+        // The loader keeps a reference to its cipher: the ciphers outlive it.
+        const Ciphers ciphers(AppConfig::defaults().cipherKey);
+        DataLoader loader(saved, store, ciphers.crypt1);
         loader.loadTablesAndTexts();
     }
 
