@@ -24,16 +24,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-/// Where warnings of the running program are kept: the log of its data folder.
-QString logFolder;
-
-void logMessage(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    std::fputs((text + u'\n').toLocal8Bit().constData(), stderr);
-    if (type != QtDebugMsg && type != QtInfoMsg && !logFolder.isEmpty())
-        Log(logFolder).write(text);
-}
-
 void print(FILE *stream, const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), stream);
@@ -125,8 +115,8 @@ int main(int argc, char *argv[])
     SingleInstance instance(config.dataDir);
     if (!instance.claim(arguments))
         return 0;
-    logFolder = config.dataDir;
-    qInstallMessageHandler(logMessage);
+    // Warnings of the running program are kept in the log of its data folder.
+    Log::takeQtMessages(config.dataDir);
 
     BoxMessenger messenger;
     WaveSounds sounds;

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cstdio>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -23,7 +25,23 @@ QByteArray entry(const QString &text)
     return out.toUtf8();
 }
 
+/// The folder whose log takes Qt's warnings; set once, before the handler is installed.
+QString qtMessagesFolder;
+
+void writeQtMessage(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    std::fputs((text + u'\n').toLocal8Bit().constData(), stderr);
+    if (type != QtDebugMsg && type != QtInfoMsg && !qtMessagesFolder.isEmpty())
+        Log(qtMessagesFolder).write(text);
+}
+
 } // namespace
+
+void Log::takeQtMessages(const QString &folder)
+{
+    qtMessagesFolder = folder;
+    qInstallMessageHandler(writeQtMessage);
+}
 
 Log::Log(const QString &folder, qint64 maxBytes)
     : m_folder(folder)

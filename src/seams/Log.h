@@ -27,6 +27,10 @@ public:
 
     static QString fileName();
 
+    /// From now on every message of Qt's logging goes to standard error, and warnings and worse
+    /// also to the log of @p folder: how the running program keeps them.
+    static void takeQtMessages(const QString &folder);
+
 private:
     QString m_folder;
     qint64 m_maxBytes;

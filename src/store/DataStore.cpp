@@ -52,6 +52,8 @@ void logCloudError(const FileError &error)
 
 QString FileError::message() const
 {
+    if (m_refusal)
+        return m_reason;
     QString text = u"Το αρχείο «%1» δεν μπορεί να γραφτεί ή να διαβαστεί.\n%2"_s.arg(QDir::toNativeSeparators(m_path),
                                                                                       m_reason);
     if (!m_detail.isEmpty())
@@ -195,7 +197,7 @@ QList<FileError> DataStore::commitLocally(const Changeset &changes) const
     if (m_writableOnly) {
         for (const Changeset::File &file : changes.files()) {
             if (file.folder != Folder::Data || !m_writableOnly->contains(file.name))
-                throw FileError(file.name, m_refusal);
+                throw FileError::refusal(file.name, m_refusal);
         }
     }
     // An action that failed after it counted as saved is finished first, so that its journal

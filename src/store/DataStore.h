@@ -79,7 +79,7 @@ public:
 
     /// From now on commit() refuses, before writing anything, a save that holds a file other
     /// than @p writable (file names of the data folder) or any file of the exchange folder: it
-    /// throws FileError with @p reason. Watching mode keeps another agency's data in the tables,
+    /// throws FileError::refusal() with @p reason. Watching mode keeps another agency's data in the tables,
     /// which must never replace this installation's own files.
     void refuseSavesExcept(const QStringList &writable, const QString &reason);
     /// Why a save of @p fileName (data folder) would be refused; empty when it would not. Lets

@@ -18,7 +18,9 @@ bool runGuarded(Messenger &messenger, const std::function<void()> &action)
 
 void reportFileError(Messenger &messenger, const FileError &error)
 {
-    // The box says it in Greek; the system's own words go to the log.
-    qWarning().noquote() << error.logText();
+    // The box says it in Greek; the system's own words go to the log. A refusal is a rule the
+    // operator has just been told, not a fault for anyone to look into later.
+    if (!error.isRefusal())
+        qWarning().noquote() << error.logText();
     messenger.error(error.message());
 }

@@ -8,6 +8,7 @@
 #include "closed/tables/ClosedPacksTable.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "reports/ui/AgencyTab.h"
+#include "seams/Log.h"
 #include "store/TableFile.h"
 #include "sync/WatchedFolder.h"
 
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTabWidget>
 
@@ -66,6 +68,11 @@ void runSecondAgency(const TempFolders &c)
     second.context.store.waitForCloudCopies();
 }
 
+const QString WatchingRefusal = u"Σε λειτουργία παρακολούθησης οι πίνακες δείχνουν τα δεδομένα άλλου πρακτορείου: δεν "
+                                u"αποθηκεύεται τίποτα από αυτά. Η αλλαγή έμεινε μόνο στην οθόνη."_s;
+
+enum class RefusedSave { HistorySaved, GameAdded, GameRemoved };
+
 /// The owner's installation watching @p folders (with their captions).
 void prepareOwner(const TempFolders &owner, const QList<std::pair<QString, QString>> &folders)
 {
@@ -79,6 +86,8 @@ void prepareOwner(const TempFolders &owner, const QList<std::pair<QString, QStri
 
 } // namespace
 
+Q_DECLARE_METATYPE(RefusedSave)
+
 class TestWatching : public QObject
 {
     Q_OBJECT
@@ -86,6 +95,8 @@ class TestWatching : public QObject
 private slots:
     void ownerSeesWhatTheAgencySaved();
     void switchFollowsTheAgencyPicked();
+    void refusedSaveTellsTheRuleAlone_data();
+    void refusedSaveTellsTheRuleAlone();
     void damagedFileIsNamedAndLeftAlone();
     void withoutAWatchedFolder();
     void normalModeNeverWatches();
@@ -154,10 +165,7 @@ void TestWatching::ownerSeesWhatTheAgencySaved()
 
     // The one save left in reach is refused, in Greek, and leaves every file as it was.
     p.control<QAction>(u"A1"_s)->trigger();
-    QCOMPARE(p.messenger.errors.size(), 1);
-    QVERIFY2(p.messenger.errors.first().contains(u"Σε λειτουργία παρακολούθησης οι πίνακες δείχνουν τα δεδομένα "
-                                                 u"άλλου πρακτορείου: δεν αποθηκεύεται τίποτα από αυτά."_s),
-             qPrintable(p.messenger.errors.first()));
+    QCOMPARE(p.messenger.errors, QStringList { WatchingRefusal });
     p.context.store.waitForCloudCopies();
     QCOMPARE(filesIn(a.dataDir()), agencyData);
     QCOMPARE(filesIn(a.cloudDir()), agencyCloud);
@@ -198,6 +206,73 @@ void TestWatching::switchFollowsTheAgencyPicked()
     QCOMPARE(p.sounds.beeps, 3);
     QCOMPARE(p.control<QLineEdit>(u"Edit5"_s)->text(), firstTotal);
     QVERIFY(p.messenger.errors.isEmpty());
+}
+
+void TestWatching::refusedSaveTellsTheRuleAlone_data()
+{
+    QTest::addColumn<RefusedSave>("action");
+    QTest::addColumn<QString>("fileName");
+
+    QTest::newRow("history saved") << RefusedSave::HistorySaved << u"istoriko.zel"_s;
+    QTest::newRow("game added") << RefusedSave::GameAdded << u"skratscode.zel"_s;
+    QTest::newRow("game removed") << RefusedSave::GameRemoved << u"skratscode.zel"_s;
+}
+
+void TestWatching::refusedSaveTellsTheRuleAlone()
+{
+    QFETCH(RefusedSave, action);
+    QFETCH(QString, fileName);
+    // An agency whose copies have not come yet: the owner's own catalogue stays on screen.
+    TempFolders a;
+    QVERIFY(QDir().mkpath(a.cloudDir()));
+    TempFolders b;
+    prepareOwner(b, { { a.cloudDir(), u"ΑΘΗΝΑ"_s } });
+    const QMap<QString, QByteArray> ownerBefore = filesIn(b.dataDir());
+    // Warnings go to the owner's log as in the running program.
+    Log::takeQtMessages(b.dataDir());
+    const auto restoreMessages = qScopeGuard([] { qInstallMessageHandler(nullptr); });
+    Program p(b);
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    auto *tabs = p.control<QTabWidget>(u"LMDPageControl1"_s);
+
+    switch (action) {
+    case RefusedSave::HistorySaved: {
+        clickTab(tabs, 3);
+        clickTab(p.control<QTabWidget>(u"LMDPageControl2"_s), 0);
+        auto *history = p.control<QAbstractItemView>(u"istorikogrid"_s);
+        rightClick(history, history->visualRect(history->model()->index(1, 1)).center());
+        chooseFromMenu(p.control<QMenu>(u"PopupMenu3"_s), u"A1"_s);
+        break;
+    }
+    case RefusedSave::GameAdded:
+        clickTab(tabs, 5);
+        QTest::keyClicks(p.control<QLineEdit>(u"Edit9"_s), u"0456"_s);
+        // QTest types Latin-1 only: the Greek description is put in as a keyboard layout would.
+        p.control<QLineEdit>(u"Edit10"_s)->insert(u"ΝΕΟ ΠΑΙΧΝΙΔΙ"_s);
+        QTest::keyClicks(p.control<QLineEdit>(u"Edit11"_s), u"5"_s);
+        QTest::mouseClick(p.control<QPushButton>(u"Button6"_s), Qt::LeftButton);
+        break;
+    case RefusedSave::GameRemoved: {
+        clickTab(tabs, 5);
+        // The guarded removal: a run of double-clicks on the first game.
+        auto *catalogue = p.control<QAbstractItemView>(u"DATAGRID"_s);
+        const QPoint firstGame = catalogue->visualRect(catalogue->model()->index(0, 0)).center();
+        for (int i = 0; i < 12; ++i) {
+            QTest::mouseClick(catalogue->viewport(), Qt::LeftButton, {}, firstGame);
+            QTest::mouseDClick(catalogue->viewport(), Qt::LeftButton, {}, firstGame);
+        }
+        break;
+    }
+    }
+
+    // The rule, and nothing that reads as a file that cannot be written.
+    QCOMPARE(p.messenger.errors, QStringList { WatchingRefusal });
+    QCOMPARE(p.messenger.messages, QStringList());
+    const QString log = QString::fromUtf8(readFile(b.dataPath(u"velkaro.log"_s)));
+    QVERIFY2(!log.contains(fileName) && !log.contains(u"δεν μπορεί να γραφτεί"_s), qPrintable(log));
+    p.context.store.waitForCloudCopies();
+    QCOMPARE(filesIn(b.dataDir()).value(fileName), ownerBefore.value(fileName));
 }
 
 void TestWatching::damagedFileIsNamedAndLeftAlone()
@@ -316,7 +391,7 @@ void TestWatching::readOnlyFoldersStayUntouched()
         QTest::mouseClick(p.control<QPushButton>(u"Button6"_s), Qt::LeftButton);
         // The catalogue's guarded removal: a run of double-clicks on its first game.
         auto *catalogue = p.control<QAbstractItemView>(u"DATAGRID"_s);
-        const QPoint firstGame = catalogue->visualRect(catalogue->model()->index(1, 0)).center();
+        const QPoint firstGame = catalogue->visualRect(catalogue->model()->index(0, 0)).center();
         for (int i = 0; i < 12; ++i) {
             QTest::mouseClick(catalogue->viewport(), Qt::LeftButton, {}, firstGame);
             QTest::mouseDClick(catalogue->viewport(), Qt::LeftButton, {}, firstGame);
@@ -327,13 +402,12 @@ void TestWatching::readOnlyFoldersStayUntouched()
     QTest::qWait(500);
     p.context.store.waitForCloudCopies();
 
-    // Only the refusals of watching mode (below the name of the file refused), none of them a
-    // failed write, and not a byte changed.
-    QVERIFY(!p.messenger.errors.isEmpty());
-    for (const QString &error : std::as_const(p.messenger.errors)) {
-        const QStringList lines = error.split(u'\n');
-        QVERIFY2(lines.size() <= 2 && lines.last().startsWith(u"Σε λειτουργία παρακολούθησης"_s), qPrintable(error));
-    }
+    // Only the refusals of watching mode, none of them a failed write, and not a byte changed.
+    const QString noDownload = u"Σε λειτουργία παρακολούθησης δεν γίνεται ενημέρωση κωδικών: οι πίνακες δείχνουν "
+                               u"τα δεδομένα άλλου πρακτορείου."_s;
+    QVERIFY(p.messenger.errors.contains(WatchingRefusal));
+    for (const QString &error : std::as_const(p.messenger.errors))
+        QVERIFY2(error == WatchingRefusal || error == noDownload, qPrintable(error));
     QCOMPARE(everything(), before);
 }
 
