@@ -40,7 +40,8 @@ public:
 
     /// Index of the selling direction in force (0 to 2, as the operator sees them).
     int sellingDirection() const { return m_sellingDirection; }
-    /// Takes the direction over from the stored selling direction (at start).
+    /// Takes the direction over from the selling direction of the tables: this agency's at
+    /// start, the watched agency's for each state of it shown in watching mode.
     void restoreSellingDirection();
     /// The operator chose another direction: kept and saved to its file.
     void chooseSellingDirection(int index);

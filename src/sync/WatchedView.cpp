@@ -92,6 +92,8 @@ void WatchedView::take(int index, const WatchedFolder::Reading &reading, bool pi
     m_shownReading = reading.state == State::Whole ? reading : WatchedFolder::Reading {};
     WatchedFolder::apply(m_shownReading, m_data);
     m_loaded = reading.state == State::Whole ? index : -1;
+    // The direction the agency sells in, as its own program shows it; shown, never saved here.
+    m_counting.restoreSellingDirection();
     m_counting.recompute();
     setStatus(statusText(reading, name, false));
     emit shown();

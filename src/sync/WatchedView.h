@@ -11,8 +11,8 @@ class Counting;
 class TextCipher;
 
 /// Watching mode's view of the agencies followed: which one is shown, its tables loaded into
-/// the agency's tables in memory (never saved), the stock computed on them, and a status text
-/// for the operator.
+/// the agency's tables in memory (never saved), its selling direction shown, the stock computed
+/// on them, and a status text for the operator.
 class WatchedView : public QObject
 {
     Q_OBJECT

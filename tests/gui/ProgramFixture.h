@@ -18,11 +18,14 @@
 #include "store/SettingsRows.h"
 #include "store/TextCipher.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QByteArray>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QObject>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -76,6 +79,16 @@ inline void clickTab(QTabWidget *tabs, int index)
     QTabBar *bar = tabs->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
     QCOMPARE(tabs->currentIndex(), index);
+}
+
+/// Clicks the round indicator of @p radio, as the operator does: a radio button stretched over
+/// its cell takes no click in the empty part beside its text.
+inline void clickRadio(QAbstractButton *radio)
+{
+    QStyleOptionButton option;
+    option.initFrom(radio);
+    const QRect indicator = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
+    QTest::mouseClick(radio, Qt::LeftButton, {}, indicator.center());
 }
 
 /// Stands in for the Windows firewall, which cannot run here: it keeps every request and

@@ -9,6 +9,8 @@
 #include "store/TableFile.h"
 #include "store/ui/GridView.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -71,6 +73,19 @@ void TestWatchFollow::viewFollowsTheAgency()
     QCOMPARE(owner.sounds.beeps, beeps);
     QCOMPARE(tabs->currentIndex(), 2);
     QCOMPARE(closedView->verticalScrollBar()->value(), 5);
+    QVERIFY(owner.messenger.errors.isEmpty());
+
+    // The agency sells from the other end now: the owner's screen shows the direction it chose.
+    auto *ownerDirections = owner.control<QButtonGroup>(u"RADIOGROUP1Buttons"_s);
+    QCOMPARE(ownerDirections->checkedButton()->text(), u"ΤΕΛΟΣ ΠΡΟΣ 000"_s);
+    agency.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(agency.window.get()));
+    clickTab(agency.control<QTabWidget>(u"LMDPageControl1"_s), 1);
+    clickRadio(agency.control<QButtonGroup>(u"RADIOGROUP1Buttons"_s)->button(1));
+    agency.context.store.waitForCloudCopies();
+    QTRY_COMPARE_WITH_TIMEOUT(ownerDirections->checkedButton()->text(), u"000 ΠΡΟΣ ΤΕΛΟΣ"_s, 10'000);
+    QCOMPARE(tabs->currentIndex(), 2);
+    QCOMPARE(owner.sounds.beeps, beeps);
     QVERIFY(owner.messenger.errors.isEmpty());
 
     // A file of the next action arrives before the manifest: the last whole state stays.

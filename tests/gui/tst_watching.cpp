@@ -68,6 +68,34 @@ void runSecondAgency(const TempFolders &c)
     second.context.store.waitForCloudCopies();
 }
 
+/// An agency with its cloud copies on that chose to sell from direction @p direction (0 to 2,
+/// as the operator sees them) with a click; with -1 it never chose one and its cloud folder is
+/// still empty.
+void runAgencySellingFrom(const TempFolders &f, int direction)
+{
+    if (direction < 0) {
+        QVERIFY(QDir().mkpath(f.cloudDir()));
+        return;
+    }
+    prepareOneGameAgency(f.dataDir(), { { SettingsRow::CloudSave, u"1"_s }, { SettingsRow::CloudFolder, f.cloudDir() } },
+                         true);
+    Program p(f);
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    clickTab(p.control<QTabWidget>(u"LMDPageControl1"_s), 1);
+    clickRadio(p.control<QButtonGroup>(u"RADIOGROUP1Buttons"_s)->button(direction));
+    p.context.store.waitForCloudCopies();
+    QVERIFY(p.messenger.errors.isEmpty());
+    QCOMPARE(readFile(f.cloudDir() + u"setbox.zel"_s), QByteArray::number(direction) + "\r\n");
+}
+
+/// The text of the selling direction checked on the open packs' tab.
+QString checkedDirection(const Program &p)
+{
+    const QAbstractButton *checked = p.control<QButtonGroup>(u"RADIOGROUP1Buttons"_s)->checkedButton();
+    return checked ? checked->text() : QString();
+}
+
 const QString WatchingRefusal = u"Σε λειτουργία παρακολούθησης οι πίνακες δείχνουν τα δεδομένα άλλου πρακτορείου: δεν "
                                 u"αποθηκεύεται τίποτα από αυτά. Η αλλαγή έμεινε μόνο στην οθόνη."_s;
 
@@ -95,6 +123,7 @@ class TestWatching : public QObject
 private slots:
     void ownerSeesWhatTheAgencySaved();
     void switchFollowsTheAgencyPicked();
+    void directionShownIsTheWatchedAgencys();
     void refusedSaveTellsTheRuleAlone_data();
     void refusedSaveTellsTheRuleAlone();
     void damagedFileIsNamedAndLeftAlone();
@@ -206,6 +235,56 @@ void TestWatching::switchFollowsTheAgencyPicked()
     QCOMPARE(p.sounds.beeps, 3);
     QCOMPARE(p.control<QLineEdit>(u"Edit5"_s)->text(), firstTotal);
     QVERIFY(p.messenger.errors.isEmpty());
+}
+
+void TestWatching::directionShownIsTheWatchedAgencys()
+{
+    // Three agencies and the owner's own installation, each selling from another direction.
+    TempFolders looseTickets;
+    runAgencySellingFrom(looseTickets, 2);
+    TempFolders endToZero;
+    runAgencySellingFrom(endToZero, 0);
+    TempFolders neverChosen;
+    runAgencySellingFrom(neverChosen, -1);
+    if (QTest::currentTestFailed())
+        return;
+    TempFolders b;
+    prepareOwner(b, { { looseTickets.cloudDir(), u"ΑΘΗΝΑ"_s }, { endToZero.cloudDir(), u"ΠΑΤΡΑ"_s },
+                      { neverChosen.cloudDir(), u"ΛΑΡΙΣΑ"_s } });
+    QVERIFY(writeFile(b.dataPath(u"setbox.zel"_s), "1\r\n"));
+    const QMap<QString, QByteArray> ownerBefore = filesIn(b.dataDir());
+    {
+        Program p(b);
+        p.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+        auto *tabs = p.control<QTabWidget>(u"LMDPageControl1"_s);
+        // At start: the first agency's direction.
+        clickTab(tabs, 1);
+        QCOMPARE(checkedDirection(p), u"ΡΕΤΑΛΙΑ"_s);
+        // Each agency picked in the selector brings its own; one that never chose shows the
+        // direction its program starts with.
+        const QList<std::pair<int, QString>> picks { { 1, u"ΤΕΛΟΣ ΠΡΟΣ 000"_s }, { 0, u"ΡΕΤΑΛΙΑ"_s },
+                                                     { 2, u"ΤΕΛΟΣ ΠΡΟΣ 000"_s }, { 0, u"ΡΕΤΑΛΙΑ"_s } };
+        for (const auto &[item, direction] : picks) {
+            clickTab(tabs, 0);
+            clickRadio(p.control<QAbstractButton>(u"RadioGroup2Item%1"_s.arg(item)));
+            clickTab(tabs, 1);
+            QVERIFY2(checkedDirection(p) == direction, qPrintable(u"agency %1: "_s.arg(item) + checkedDirection(p)));
+        }
+        QVERIFY(p.messenger.errors.isEmpty());
+        // A direction picked on the screen meanwhile is refused as every save of watching mode.
+        clickRadio(p.control<QButtonGroup>(u"RADIOGROUP1Buttons"_s)->button(1));
+        QCOMPARE(p.messenger.errors, QStringList { WatchingRefusal });
+        p.context.store.waitForCloudCopies();
+    }
+    // The owner's own direction never left its file, and is the one of its next normal start.
+    const QMap<QString, QByteArray> ownerAfter = filesIn(b.dataDir());
+    QCOMPARE(ownerAfter.value(u"setbox.zel"_s), QByteArray("1\r\n"));
+    for (const QString &name : WatchedFolder::fileNames())
+        QVERIFY2(ownerAfter.value(name) == ownerBefore.value(name), qPrintable(name));
+    prepareOneGameAgency(b.dataDir(), { { SettingsRow::WatchingMode, u"0"_s } }, true);
+    Program own(b);
+    QCOMPARE(checkedDirection(own), u"000 ΠΡΟΣ ΤΕΛΟΣ"_s);
 }
 
 void TestWatching::refusedSaveTellsTheRuleAlone_data()
