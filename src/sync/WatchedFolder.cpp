@@ -89,7 +89,21 @@ std::optional<QByteArray> readWhole(const QString &path, QString *problem)
         *problem = u"%1 bytes, more than any agency's file"_s.arg(file.size());
         return std::nullopt;
     }
-    QByteArray bytes = file.read(MaxFileSize + 1);
+    // To its end, wherever another process writing it has moved that meanwhile, in steps sized
+    // by what is there: one buffer of the cap's size for every file of every reading would cost
+    // far more than the reading (a file that stays as it is takes one step, and one to see the end).
+    QByteArray bytes;
+    qint64 step = file.size() + 1;
+    for (;;) {
+        const qsizetype at = bytes.size();
+        const qint64 room = std::min<qint64>(step, MaxFileSize + 1 - at);
+        bytes.resize(at + qsizetype(room));
+        const qint64 got = file.read(bytes.data() + at, room);
+        bytes.resize(at + qsizetype(std::max<qint64>(got, 0)));
+        if (got <= 0 || bytes.size() > MaxFileSize)
+            break;
+        step = std::max<qint64>(step, 64 * 1024);
+    }
     if (file.error() != QFileDevice::NoError || bytes.size() > MaxFileSize) {
         *problem = file.error() != QFileDevice::NoError ? file.errorString() : u"it grew while read"_s;
         return std::nullopt;
