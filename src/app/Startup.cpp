@@ -49,6 +49,25 @@ bool firstRegistrationDue(const AgencyData &agency)
     return history.rowCount() == 2 && history.cell(SalesHistoryTable::Total, 1).isEmpty();
 }
 
+struct Derived
+{
+    std::optional<StockTotals> totals;
+    bool catalogueWidened = false;
+};
+
+/// What a start works out from the tables once they are read: the catalogue of an older version
+/// widened, whether the first registration is still due and the stock computation (a save that
+/// fails shows the error box).
+Derived deriveFromTables(AppContext &context)
+{
+    AgencyData &agency = context.data;
+    Derived derived;
+    derived.catalogueWidened = Upgrades::widenCatalogue(agency.catalogue);
+    context.session.setFirstRegistrationPending(firstRegistrationDue(agency));
+    runGuarded(context.messenger, [&] { derived.totals = context.counting.recompute(); });
+    return derived;
+}
+
 } // namespace
 
 LoadReport reload(AppContext &context)
@@ -57,9 +76,10 @@ LoadReport reload(AppContext &context)
     agency.resetToDesigned();
     agency.undecipheredSettings.clear();
     const DataLoader loader = loadAgency(context);
-    Upgrades::widenCatalogue(agency.catalogue);
-    context.session.setFirstRegistrationPending(firstRegistrationDue(agency));
-    context.counting.recompute();
+    deriveFromTables(context);
+    // The days held and their marks, which the reminder shortly after start counted for the
+    // tables of then; after the computation, which takes the opened packs out of the closed.
+    context.returnReminder.countDays();
     return loader.report();
 }
 
@@ -109,13 +129,11 @@ StartupResult run(AppContext &context)
         context.watchedView.show(0);
     }
 
-    context.session.setFirstRegistrationPending(firstRegistrationDue(agency));
-
-    runGuarded(context.messenger, [&] { result.totals = context.counting.recompute(); });
+    const Derived derived = deriveFromTables(context);
+    result.totals = derived.totals;
+    result.catalogueDownloadDue = derived.catalogueWidened;
 
     QDir().mkpath(context.config.exchangeDir);
-
-    result.catalogueDownloadDue = Upgrades::widenCatalogue(agency.catalogue);
 
     // This installation's own agency, at the first start of a day; the watched one is another's.
     if (!watching)

@@ -30,8 +30,9 @@ namespace Startup {
 StartupResult run(AppContext &context);
 
 /// The agency read anew from the data folder in place of the one in memory, after a restore
-/// replaced its files: the tables, texts and settings as at start, the first stock
-/// computation (throws FileError when its save fails).
+/// replaced its files: the tables, texts and settings, and all that a start works out from
+/// them, as at start (a stock computation whose save fails shows the error box), with the days
+/// each closed pack has been held, which the return reminder counts shortly after start.
 LoadReport reload(AppContext &context);
 
 /// Why a save is refused in watching mode.

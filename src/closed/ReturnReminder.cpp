@@ -47,10 +47,8 @@ std::optional<qint64> ReturnReminder::daysSinceReception(const Table &closedPack
     return qAbs(date.daysTo(start));
 }
 
-void ReturnReminder::run()
+QStringList ReturnReminder::count()
 {
-    if (!m_data.settings.isOn(SettingsRow::ReturnReminder))
-        return;
     const int reminderDays = ReturnReminder::reminderDays(m_data.settings);
     const QDate start = m_session.today();
     using namespace ClosedPacksTable;
@@ -74,6 +72,20 @@ void ReturnReminder::run()
         if (days >= reminderDays && days >= 90)
             closed.setCellColour(Days, r, Pink);
     }
+    return lines;
+}
+
+void ReturnReminder::countDays()
+{
+    if (m_data.settings.isOn(SettingsRow::ReturnReminder))
+        count();
+}
+
+void ReturnReminder::run()
+{
+    if (!m_data.settings.isOn(SettingsRow::ReturnReminder))
+        return;
+    const QStringList lines = count();
     // The notice text is the reminder's from now on; the window shows it only at the run after
     // start, when there is something to return.
     NoticeUpdate notice;

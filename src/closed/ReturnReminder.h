@@ -13,7 +13,8 @@ class Settings;
 class Table;
 
 /// The days since each closed pack was received, in "ΜΕΡΕΣ", and the reminder of the packs
-/// due back to OPAP. Runs three seconds after start, and silently after a date change.
+/// due back to OPAP. Runs three seconds after start, and silently after a date change; the
+/// days alone are counted when a restore has put other tables in place.
 class ReturnReminder : public QObject
 {
     Q_OBJECT
@@ -25,6 +26,8 @@ public:
     /// days within the last ten; the notice is shown only while the pop-up is allowed.
     /// Nothing is done with settings row 18 other than "1". Changes no file.
     void run();
+    /// The days and their marks of run(), without the notice and the list of packs due.
+    void countDays();
     /// From a date change on, the reminder runs without showing the notice.
     void silence() { m_popUp = false; }
 
@@ -42,6 +45,9 @@ signals:
     void noticeChanged(const NoticeUpdate &update);
 
 private:
+    /// The days and marks of every closed pack; the notice lines of the packs due.
+    QStringList count();
+
     AgencyData &m_data;
     const SessionState &m_session;
     bool m_popUp = true;

@@ -1,7 +1,8 @@
 // Backups through the program's window: an archive after a closing and at the first start of a
 // day, one before the reset that nothing deletes without, the restore from the list bringing
-// the agency back byte for byte and on screen without a restart, a damaged archive that changes
-// nothing, a backups folder that cannot be written, and the command line.
+// the agency back byte for byte and on screen without a restart, with all that a start works
+// out from the tables, a damaged archive that changes nothing, a backups folder that cannot be
+// written, and the command line.
 
 #include "ProgramFixture.h"
 #include "Tmpfs.h"
@@ -10,9 +11,13 @@
 #include "backup/BackupArchive.h"
 #include "backup/Restore.h"
 #include "backup/ui/RestoreDialog.h"
+#include "closed/tables/ClosedPacksTable.h"
+#include "store/ui/GridView.h"
+#include "store/ui/TableModel.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -114,6 +119,21 @@ int rowOfKind(const QTableWidget *list, const QString &caption)
     return -1;
 }
 
+/// The closed packs on disk: for each pack number its reception date, with "ΜΕΡΕΣ" as counted
+/// at some earlier start.
+void saveClosedPacks(const TempFolders &folders, const QList<std::pair<QString, QDate>> &packs)
+{
+    AgencyData data;
+    data.closedPacks.setRowCount(int(packs.size()) + 1);
+    for (int i = 0; i < packs.size(); ++i) {
+        const QStringList row {QString::number(i + 1), u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, packs[i].first, u"2"_s,
+                               u"300"_s, packs[i].second.toString(u"dd/MM/yyyy"_s), u"12"_s};
+        for (int c = 0; c < row.size(); ++c)
+            data.closedPacks.setCell(c, i + 1, row[c]);
+    }
+    DataStore(folders.dataDir()).saveTable(data.closedPacks, ClosedPacksTable::descriptor().file);
+}
+
 QString programOutput(const QStringList &arguments, int *exitCode)
 {
     QProcess process;
@@ -141,6 +161,7 @@ class TestBackups : public QObject
 private slots:
     void closingAndDayStartTakeArchives();
     void resetThenRestoreBringsTheAgencyBack();
+    void restoreShowsWhatAStartWorksOut();
     void damagedArchiveChangesNothing();
     void unwritableFolderStopsTheResetAndIsShown_data();
     void unwritableFolderStopsTheResetAndIsShown();
@@ -249,6 +270,54 @@ void TestBackups::resetThenRestoreBringsTheAgencyBack()
     QCOMPARE(after.context.data.salesHistory.rowCount(), 3);
     // What was there before the restore is kept too.
     QCOMPARE(archives(backupsOf(folders), u"beforerestore"_s).size(), 1);
+}
+
+void TestBackups::restoreShowsWhatAStartWorksOut()
+{
+    TempFolders folders;
+    const QDate today(2026, 3, 7); // the program's clock
+    // The archive: an agency before its first registration, one closed pack received 91 days ago.
+    prepareOneGameAgency(folders.dataDir(), {}, false);
+    saveClosedPacks(folders, {{u"0000001"_s, today.addDays(-91)}});
+    Backup::write(Backup::collect(DataStore(folders.dataDir()), Backup::Kind::Closing,
+                                  QDateTime(today.addDays(-1), QTime(21, 0)),
+                                  Ciphers(AppConfig::defaults().cipherKey).crypt1),
+                  backupsOf(folders));
+    // Now: registered, two other packs on the shelf.
+    prepareOneGameAgency(folders.dataDir(), {}, true);
+    saveClosedPacks(folders, {{u"0000002"_s, today.addDays(-10)}, {u"0000003"_s, today.addDays(-3)}});
+
+    Program p(backupConfig(folders));
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    waitForBackups(p);
+    auto *firstRegistration = p.control<QPushButton>(u"button7"_s);
+    QVERIFY(!firstRegistration->isVisibleTo(p.window.get()));
+    QCOMPARE(p.control<QLineEdit>(u"Edit4"_s)->text(), u"600"_s);
+
+    // Later in the day, after the day's start was kept.
+    p.clock.set(p.clock.now().addSecs(3600));
+    QPointer<RestoreDialog> dialog = openRestoreDialog(p);
+    QVERIFY(dialog);
+    QPointer<QTableWidget> list = dialog->findChild<QTableWidget *>(u"backupList"_s);
+    chooseRow(list, rowOfKind(list, u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s));
+    p.messenger.nextAnswer = true;
+    QTest::mouseClick(dialog->findChild<QPushButton *>(u"restoreButton"_s), Qt::LeftButton);
+    QVERIFY2(p.messenger.errors.isEmpty(), qPrintable(p.messenger.errors.join(u'\n')));
+    QCOMPARE(p.messenger.messages.constLast(), u"Η ΕΠΑΝΑΦΟΡΑ ΕΓΙΝΕ: ΤΑ ΔΕΔΟΜΕΝΑ ΕΙΝΑΙ ΟΠΩΣ ΗΤΑΝ ΣΤΟ ΑΝΤΙΓΡΑΦΟ."_s);
+
+    // The days held as up to the start's date, the pink of 90 days on, as a start shows them.
+    const QAbstractItemModel *closed = p.control<GridView>(u"kleistagrid"_s)->tableModel();
+    QCOMPARE(closed->index(0, ClosedPacksTable::Pack).data().toString(), u"0000001"_s);
+    QCOMPARE(closed->index(0, ClosedPacksTable::Days).data().toString(), u"91"_s);
+    QCOMPARE(closed->index(0, ClosedPacksTable::Days).data(Qt::BackgroundRole).value<QColor>(),
+             QColor(255, 128, 192));
+    QVERIFY(closed->index(1, ClosedPacksTable::Pack).data().toString().isEmpty());
+    // The totals and the first registration of the agency restored.
+    QCOMPARE(p.control<QLineEdit>(u"Edit3"_s)->text(), u"0"_s);
+    QCOMPARE(p.control<QLineEdit>(u"Edit4"_s)->text(), u"300"_s);
+    QCOMPARE(p.control<QLineEdit>(u"Edit5"_s)->text(), u"300"_s);
+    QVERIFY(firstRegistration->isVisibleTo(p.window.get()));
 }
 
 void TestBackups::damagedArchiveChangesNothing()

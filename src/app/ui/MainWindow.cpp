@@ -155,13 +155,17 @@ bool MainWindow::restoreBackup(const QString &path)
 {
     if (!runGuarded(m_context.messenger, [&] { Restore::apply(path, m_context.store, m_context.backups); }))
         return false;
-    // The files are in place: the agency is read anew, as at start.
+    // The files are in place: the agency is read anew, with all that a start works out from it.
     LoadReport report;
     runGuarded(m_context.messenger, [&] { report = Startup::reload(m_context); });
-    for (const LoadReport::Problem &problem : report.unreadable)
-        qWarning().noquote() << "After the restore a file could not be read:" << problem.fileName << problem.reason;
     m_settingsTab->showGameCount();
+    showCodeCounts();
     m_context.messenger.message(Restore::doneMessage());
+    if (!report.isEmpty())
+        m_context.messenger.error(report.message());
+    // What a start asks of an agency that lacks its number or the registry choice.
+    askForAgencyNumber();
+    startRegistryPrompt();
     return true;
 }
 
@@ -582,10 +586,16 @@ void MainWindow::startCodeCount()
         HttpClient::url(config.serverHost, config.serverPort, QString::fromLatin1(CodeList::CountPath))));
     connect(job, &HttpJob::finished, this, [this](const HttpReply &reply) {
         // Whatever came, or nothing: the server's count beside the program's.
-        m_statusPanels[1]->setText(CodeList::countStatus(CatalogueDownload::serverCount(reply),
-                                                         m_context.data.catalogue.rowCount() - 1));
+        m_serverCodeCount = CatalogueDownload::serverCount(reply);
+        showCodeCounts();
         removeLeftoverInstaller();
     });
+}
+
+void MainWindow::showCodeCounts()
+{
+    if (m_serverCodeCount)
+        m_statusPanels[1]->setText(CodeList::countStatus(*m_serverCodeCount, m_context.data.catalogue.rowCount() - 1));
 }
 
 void MainWindow::removeLeftoverInstaller()

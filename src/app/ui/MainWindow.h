@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class AgencyNumberDialog;
 class AgencyTab;
@@ -71,6 +72,8 @@ private:
     /// `Timer1`, 4 s after start: the server's count of games beside the program's in status
     /// panel 1, then the removal of a left-over installer.
     void startCodeCount();
+    /// Status panel 1 once the server answered the count: its count beside the catalogue's.
+    void showCodeCounts();
     void removeLeftoverInstaller();
     void buildWindow();
     /// An empty page for a tab built later.
@@ -136,4 +139,6 @@ private:
     /// Three seconds after start, and after a date change: the days since reception.
     QTimer *m_returnReminderTimer;
     QPointer<OverviewDialog> m_overview;
+    /// The server's count of games as its answer gave it; none before the answer.
+    std::optional<QString> m_serverCodeCount;
 };
