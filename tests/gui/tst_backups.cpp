@@ -318,6 +318,11 @@ void TestBackups::restoreShowsWhatAStartWorksOut()
     QCOMPARE(p.control<QLineEdit>(u"Edit4"_s)->text(), u"300"_s);
     QCOMPARE(p.control<QLineEdit>(u"Edit5"_s)->text(), u"300"_s);
     QVERIFY(firstRegistration->isVisibleTo(p.window.get()));
+
+    // The list stays up and shows the data of before the restore, to be brought back in turn.
+    QTRY_VERIFY_WITH_TIMEOUT(list && rowOfKind(list, u"ΠΡΙΝ ΤΗΝ ΕΠΑΝΑΦΟΡΑ"_s) == 0, 20'000);
+    QCOMPARE(list->item(0, 4)->text(), u"2"_s); // its two closed packs
+    QCOMPARE(list->item(0, 7)->text(), u"ΕΝΤΑΞΕΙ"_s);
 }
 
 void TestBackups::damagedArchiveChangesNothing()

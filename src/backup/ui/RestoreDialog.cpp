@@ -30,12 +30,13 @@ QTableWidgetItem *item(const QString &text)
 RestoreDialog::RestoreDialog(const QStringList &folders, Messenger &messenger,
                              std::function<bool(const QString &)> restore, QWidget *parent)
     : QDialog(parent)
+    , m_folders(folders)
     , m_messenger(messenger)
     , m_restore(std::move(restore))
 {
     setObjectName(u"RestoreDialog"_s);
     setWindowTitle(u"ΕΠΑΝΑΦΟΡΑ ΑΝΤΙΓΡΑΦΟΥ"_s);
-    m_state = new QLabel(u"ΔΙΑΒΑΖΩ ΤΑ ΑΝΤΙΓΡΑΦΑ ΑΣΦΑΛΕΙΑΣ..."_s, this);
+    m_state = new QLabel(this);
     m_state->setObjectName(u"restoreState"_s);
     m_list = new QTableWidget(0, ColumnCount, this);
     m_list->setObjectName(u"backupList"_s);
@@ -67,10 +68,19 @@ RestoreDialog::RestoreDialog(const QStringList &folders, Messenger &messenger,
         m_restoreButton->setEnabled(row >= 0 && row < m_entries.size() && m_entries[row].good);
     });
 
+    list();
+}
+
+void RestoreDialog::list()
+{
+    m_state->setText(u"ΔΙΑΒΑΖΩ ΤΑ ΑΝΤΙΓΡΑΦΑ ΑΣΦΑΛΕΙΑΣ..."_s);
+    m_entries.clear();
+    m_list->setRowCount(0);
+    m_restoreButton->setEnabled(false);
     // Each archive is read whole to be checked: never on the window's thread.
     runInBackground(
         this,
-        [folders] {
+        [folders = m_folders] {
             QList<Backup::Entry> all;
             for (const QString &folder : folders)
                 all += Backup::list(folder);
@@ -123,6 +133,7 @@ void RestoreDialog::restoreChosen()
     const Backup::Entry entry = m_entries[row];
     if (!m_messenger.ask(question(entry), u"ΝΑΙ"_s, u"ΟΧΙ"_s, true))
         return;
+    // The data of before the restore are in a new archive, to be brought back the same way.
     if (m_restore(entry.path))
-        accept();
+        list();
 }

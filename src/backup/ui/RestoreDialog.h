@@ -14,14 +14,15 @@ class QTableWidget;
 
 /// "ΕΠΑΝΑΦΟΡΑ ΑΝΤΙΓΡΑΦΟΥ": the archives of the backups folders, newest first, with what each
 /// was taken after and what it holds; one that does not check is marked and cannot be chosen.
-/// The archives are read in the background while the window is already up.
+/// The archives are read in the background while the window is already up, and again after a
+/// restore, which adds the archive of the data as they were before it.
 class RestoreDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     /// @p restore puts the chosen archive back and says whether it did (it shows its own
-    /// errors); the window closes when it did.
+    /// errors and its message); the list is then read anew.
     RestoreDialog(const QStringList &folders, Messenger &messenger, std::function<bool(const QString &)> restore,
                   QWidget *parent = nullptr);
 
@@ -36,9 +37,12 @@ signals:
     void listed();
 
 private:
+    /// Reads the archives of the folders in the background; fill() follows.
+    void list();
     void fill(const QList<Backup::Entry> &entries);
     void restoreChosen();
 
+    QStringList m_folders;
     Messenger &m_messenger;
     std::function<bool(const QString &)> m_restore;
     QList<Backup::Entry> m_entries;
