@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
-#include <QRegularExpression>
 #include <QtDebug>
 
 #include <algorithm>
@@ -527,15 +526,14 @@ void DataStore::discardTemporaries(const QString &folderPath, bool exchange, Rec
         keptTokens.append(aside.section(u'.', -2, -2));
 
     const QDir folder(folderPath);
-    // The exchange folder is the till's: only names that this store's temporaries have there.
-    static const QRegularExpression ownTemporary(u"^[^/\\\\]+\\.([0-9a-f]{1,16})\\.new$"_s);
     const QStringList leftovers = folder.entryList({ u"*"_s + DurableFile::TemporarySuffix },
                                                    QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : leftovers) {
-        const QRegularExpressionMatch match = ownTemporary.match(name);
-        if (exchange && !match.hasMatch())
+        const std::optional<DurableFile::TemporaryName> temporary = DurableFile::temporaryName(name);
+        // The exchange folder is the till's: only names that this store's temporaries have there.
+        if (exchange && !temporary)
             continue;
-        if (match.hasMatch() && keptTokens.contains(match.captured(1)))
+        if (temporary && keptTokens.contains(temporary->token))
             continue;
         const QString path = folder.filePath(name);
         if (DurableFile::remove(path))

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <future>
 #include <system_error>
@@ -70,6 +71,16 @@ QString newToken()
 QString temporaryPath(const QString &path, const QString &token)
 {
     return path + u'.' + token + TemporarySuffix;
+}
+
+std::optional<TemporaryName> temporaryName(const QString &fileName)
+{
+    // newToken(): up to sixteen hexadecimal digits.
+    thread_local const QRegularExpression pattern(u"^([^/\\\\]+)\\.([0-9a-f]{1,16})\\.new$"_s);
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return TemporaryName { match.captured(1), match.captured(2) };
 }
 
 Temporary::Temporary(const QString &target, const QString &token)

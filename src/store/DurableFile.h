@@ -27,6 +27,17 @@ QString newToken();
 /// "trexon.zel" -> "trexon.zel.<token>.new", beside the target.
 QString temporaryPath(const QString &path, const QString &token);
 
+/// A file name as temporaryPath() makes it: the target's name and the token.
+struct TemporaryName
+{
+    QString target;
+    QString token;
+};
+/// The parts of @p fileName when it is a temporary's as temporaryPath() names them, with a
+/// token as newToken() makes it; nothing for any other name, such as another program's file
+/// that merely ends in ".new". Safe on any thread.
+std::optional<TemporaryName> temporaryName(const QString &fileName);
+
 /// The temporary of one file, written in two steps so that the disk can write several files at
 /// once before the program waits for each: write() hands the bytes to the system and starts
 /// writing them out, sync() waits until they are on the disk. Failures throw FileError naming
