@@ -114,6 +114,8 @@ StartupResult run(AppContext &context)
         if (recovery.setAside)
             context.messenger.error(DataStore::Recovery::setAsideMessage());
     });
+    // And what a backup cut short left beside the archives.
+    context.backups.removeUnfinished();
 
     DataLoader loader = loadAgency(context);
 

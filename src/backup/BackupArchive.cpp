@@ -22,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStorageInfo>
@@ -526,6 +527,39 @@ ReadResult readArchive(const QString &path, bool keepFiles = true)
     return result;
 }
 
+/// The folder as write() writes into it, absolute and clean.
+QString folderPath(const QString &folder)
+{
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+/// The temporaries that write() is making now, in this process: removeTemporaries() leaves them
+/// alone. A write marks its temporary before creating it, and a removal lists and removes under
+/// the same lock, so it never takes one that is being written.
+QMutex writingLock;
+QSet<QString> beingWritten;
+
+class WritingMark
+{
+public:
+    explicit WritingMark(const QString &temporary)
+        : m_temporary(temporary)
+    {
+        const QMutexLocker locker(&writingLock);
+        beingWritten.insert(m_temporary);
+    }
+    ~WritingMark()
+    {
+        const QMutexLocker locker(&writingLock);
+        beingWritten.remove(m_temporary);
+    }
+    WritingMark(const WritingMark &) = delete;
+    WritingMark &operator=(const WritingMark &) = delete;
+
+private:
+    QString m_temporary;
+};
+
 /// The operator's words for a backup that could not be written into @p folder.
 QString notWrittenReason(const QString &folder, bool diskFull)
 {
@@ -658,7 +692,7 @@ QString archiveName(const Snapshot &snapshot)
 
 QString write(const Snapshot &snapshot, const QString &folder)
 {
-    const QString dir = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString dir = folderPath(folder);
     if (!QDir().mkpath(dir)) {
         throw FileError(dir, notWrittenReason(dir, false),
                         u"Cannot create the backup folder %1"_s.arg(QDir::toNativeSeparators(dir)));
@@ -670,9 +704,11 @@ QString write(const Snapshot &snapshot, const QString &folder)
 
     const QString path = dir + u'/' + archiveName(snapshot);
     // The temporary ends in ".new" and so never looks like an archive to list() or rotate().
+    const QString token = DurableFile::newToken();
+    const WritingMark writing(DurableFile::temporaryPath(path, token));
     bool renamed = false;
     try {
-        DurableFile::Temporary temporary(path, DurableFile::newToken());
+        DurableFile::Temporary temporary(path, token);
         temporary.write(bytes);
         temporary.sync();
         DurableFile::replace(temporary.path(), path);
@@ -690,6 +726,26 @@ QString write(const Snapshot &snapshot, const QString &folder)
                                              failure.detail()));
     }
     return path;
+}
+
+Removal removeTemporaries(const QString &folder)
+{
+    Removal removal;
+    const QString dir = folderPath(folder);
+    const QRegularExpression pattern = archiveNamePattern();
+    const QMutexLocker locker(&writingLock);
+    const QStringList names = QDir(dir).entryList({ u"*"_s + DurableFile::TemporarySuffix },
+                                                  QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const std::optional<DurableFile::TemporaryName> temporary = DurableFile::temporaryName(name);
+        if (!temporary || !fromFileName(pattern, dir, temporary->target))
+            continue;
+        const QString path = dir + u'/' + name;
+        if (beingWritten.contains(path))
+            continue;
+        (DurableFile::remove(path) ? removal.removed : removal.stuck) << path;
+    }
+    return removal;
 }
 
 Checked read(const QString &path)

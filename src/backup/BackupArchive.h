@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -74,6 +75,18 @@ QString archiveName(const Snapshot &snapshot);
 /// Safe on a worker thread. Returns the archive's path. Throws FileError (Greek message,
 /// detail for the log), for example when the disk is full.
 QString write(const Snapshot &snapshot, const QString &folder);
+
+/// What removeTemporaries() did.
+struct Removal
+{
+    QStringList removed; // the paths removed
+    QStringList stuck; // the paths that could not be removed
+};
+/// Removes from @p folder what a write() cut short (by a power cut, or the program's end) left:
+/// the temporaries of archives, named as write() names them. Every other file stays, whatever
+/// it is called, and so does the temporary of a write() this program is making meanwhile. Safe
+/// on a worker thread; a folder that does not exist has none.
+Removal removeTemporaries(const QString &folder);
 
 /// An archive read back whole and checked.
 struct Checked

@@ -2,6 +2,7 @@
 
 #include "seams/BackgroundJob.h"
 #include "seams/Clock.h"
+#include "seams/Log.h"
 #include "store/AppConfig.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
@@ -54,10 +55,18 @@ int Backups::keepOf(Backup::Kind kind) const
     return 0;
 }
 
+void Backups::removeUnfinishedFrom(const QString &folder, Outcome &outcome)
+{
+    const Backup::Removal removal = Backup::removeTemporaries(folder);
+    outcome.unfinished.removed += removal.removed;
+    outcome.unfinished.stuck += removal.stuck;
+}
+
 Backups::Outcome Backups::writeEverywhere(const Backup::Snapshot &snapshot, const QStringList &folders, int keep)
 {
     Outcome outcome;
     for (const QString &folder : folders) {
+        removeUnfinishedFrom(folder, outcome);
         try {
             const QString path = Backup::write(snapshot, folder);
             // An archive that does not read back whole is no backup.
@@ -83,9 +92,44 @@ Backups::Outcome Backups::writeEverywhere(const Backup::Snapshot &snapshot, cons
 
 void Backups::report(const Outcome &outcome)
 {
+    logRemoval(outcome.unfinished);
     for (const QString &line : outcome.log)
         qWarning().noquote() << line;
     emit finished(outcome.ok);
+}
+
+void Backups::logRemoval(const Backup::Removal &removal) const
+{
+    if (!removal.removed.isEmpty()) {
+        QStringList paths;
+        for (const QString &path : removal.removed)
+            paths << QDir::toNativeSeparators(path);
+        Log(m_config.dataDir).write(u"Removed the unfinished files of a backup that never completed: "_s
+                                    + paths.join(u", "_s));
+    }
+    for (const QString &path : removal.stuck)
+        qWarning().noquote() << u"Cannot remove the unfinished backup file "_s + QDir::toNativeSeparators(path);
+}
+
+void Backups::removeUnfinished()
+{
+    const QStringList all = folders();
+    if (all.isEmpty())
+        return;
+    ++m_running;
+    // A folder on a network share may take its time to answer: never on the window's thread.
+    runInBackground(
+        this,
+        [all] {
+            Outcome outcome;
+            for (const QString &folder : all)
+                removeUnfinishedFrom(folder, outcome);
+            return outcome;
+        },
+        [this](const Outcome &outcome) {
+            --m_running;
+            logRemoval(outcome.unfinished);
+        });
 }
 
 bool Backups::waitUntilDone(int timeoutMs)
@@ -173,7 +217,10 @@ QString Backups::takeNow(Backup::Kind kind)
     if (all.isEmpty())
         throw FileError(QString(), u"Δεν έχει οριστεί φάκελος για τα αντίγραφα ασφαλείας."_s);
     const Backup::Snapshot snapshot = Backup::collect(m_store, kind, m_clock.now(), m_crypt1);
-    const auto writeChecked = [&snapshot](const QString &folder) {
+    const auto writeChecked = [this, &snapshot](const QString &folder) {
+        Outcome unfinished;
+        removeUnfinishedFrom(folder, unfinished);
+        logRemoval(unfinished.unfinished);
         const QString path = Backup::write(snapshot, folder);
         const Backup::Checked checked = Backup::check(path);
         if (!checked.good)

@@ -33,6 +33,9 @@ public:
     /// At start: a day-start archive when the main folder holds none of today yet, and the
     /// check of the newest archive there; finished() follows either way.
     void atStart();
+    /// At start, in the background, whether backups are on or not: what a backup cut short
+    /// left in the backups folders is removed (every archive written removes it too).
+    void removeUnfinished();
     /// Takes an archive of @p kind now, into every folder, and reads it back. Used before an
     /// action that cannot be undone, which must not run without it (also while backups are
     /// off). Throws FileError.
@@ -58,11 +61,15 @@ private:
     {
         bool ok = true;
         QStringList log;
+        Backup::Removal unfinished;
     };
+    static void removeUnfinishedFrom(const QString &folder, Outcome &outcome);
     /// Writes @p snapshot into every folder and reads each copy back; rotation after.
     static Outcome writeEverywhere(const Backup::Snapshot &snapshot, const QStringList &folders, int keep);
     int keepOf(Backup::Kind kind) const;
     void report(const Outcome &outcome);
+    /// The unfinished files removed, in the log of the data folder.
+    void logRemoval(const Backup::Removal &removal) const;
 
     const AppConfig &m_config;
     const DataStore &m_store;

@@ -11,6 +11,7 @@
 #include "counting/tables/OpenPacksTable.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "store/DataStore.h"
+#include "store/DurableFile.h"
 #include "store/FileError.h"
 #include "store/Table.h"
 #include "store/TableDescriptor.h"
@@ -204,6 +205,7 @@ private slots:
     void rotationKeepsTheNewestOfOneKind();
     void rotationReportsWhatStays();
     void fullDiskLeavesNoTemporary();
+    void removalSparesAWriteUnderWay();
     void folderThatCannotBeCreated();
 };
 
@@ -668,6 +670,34 @@ void TestBackupArchive::fullDiskLeavesNoTemporary()
     const QString path = Backup::write(agency.snapshot(), folder);
     QVERIFY(Backup::read(path).good);
     QCOMPARE(folderEntries(folder), QStringList { QFileInfo(path).fileName() });
+}
+
+void TestBackupArchive::removalSparesAWriteUnderWay()
+{
+    // The start's removal of what a power cut left runs while a closing's archive is written:
+    // the one being written stays and is written whole, the one left goes.
+    SmallAgency agency;
+    const QString folder = agency.folders.dataDir() + u"backups"_s;
+    const QString left = folder + u"/velkaro-20261213-213005-closing.tar.gz.0123abcd.new"_s;
+    QVERIFY(writeFile(left, "left by a power cut"));
+    Backup::Removal meanwhile;
+    DurableFile::setStepObserver([&](const DurableFile::Step &step) {
+        if (step.kind == DurableFile::Step::Kind::Create)
+            meanwhile = Backup::removeTemporaries(folder);
+    });
+    QString path;
+    try {
+        path = Backup::write(agency.snapshot(), folder);
+    } catch (const FileError &error) {
+        DurableFile::setStepObserver({});
+        QFAIL(qPrintable(error.logText()));
+    }
+    DurableFile::setStepObserver({});
+    QCOMPARE(meanwhile.removed, QStringList {left});
+    QCOMPARE(meanwhile.stuck, QStringList());
+    const Backup::Checked checked = Backup::check(path);
+    QVERIFY2(checked.good, qPrintable(checked.problem));
+    QCOMPARE(folderEntries(folder), QStringList {u"velkaro-20261214-213005-closing.tar.gz"_s});
 }
 
 void TestBackupArchive::folderThatCannotBeCreated()

@@ -1,7 +1,8 @@
 // A power cut in the middle of a save, on a file system that keeps no order between the names
 // it has not yet been told to sync: every state the disk may be left in is built as a real
 // folder, and the start-up's recovery must make each one whole (every file of the save old, or
-// every one new), in the data folder and in the till's exchange folder alike.
+// every one new), in the data folder and in the till's exchange folder alike; a backup cut so
+// leaves nothing of itself beside the archives once the next start has run.
 //
 // The save is recorded step by step (a temporary created, synced, renamed; a folder synced; a
 // file removed). A file's content is on the disk once it was synced, and is empty before. A
@@ -10,11 +11,15 @@
 
 #include "TestSupport.h"
 
+#include "backup/BackupArchive.h"
+#include "backup/Backups.h"
+#include "store/AppConfig.h"
 #include "store/Changeset.h"
 #include "store/CommitJournal.h"
 #include "store/DataStore.h"
 #include "store/DurableFile.h"
 #include "store/FileError.h"
+#include "store/TextCipher.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -190,6 +195,7 @@ private slots:
     void journalWithoutItsFilesIsSetAside();
     void journalOfAFinishedSaveIsRemoved();
     void tillTemporariesAreCleared();
+    void cutBackupLeavesNoTemporary();
 };
 
 void TestPowerCut::everyStateRecoversWhole_data()
@@ -410,6 +416,88 @@ void TestPowerCut::tillTemporariesAreCleared()
     QStringList left = QDir(till).entryList(QDir::Files);
     left.sort();
     QCOMPARE(left, (QStringList { u"report.new"_s, u"tamiodata.zel"_s }));
+}
+
+void TestPowerCut::cutBackupLeavesNoTemporary()
+{
+    TempFolders folders;
+    const QString backups = QDir::cleanPath(folders.dataPath(u"backups"_s));
+    const auto snapshotAt = [](const QDateTime &taken) {
+        Backup::Snapshot snapshot;
+        snapshot.kind = Backup::Kind::Closing;
+        snapshot.taken = taken;
+        snapshot.files = { { u"setbox.zel"_s, "2\r\n" } };
+        return snapshot;
+    };
+    const QString older = Backup::write(snapshotAt(QDateTime(QDate(2026, 3, 6), QTime(21, 0))), backups);
+    // Files that are not the writer's, however like its temporaries they are named.
+    const QStringList others { u"velkaro-20260306-210000-closing.tar.gz.new"_s,
+                               u"velkaro-20260306-210000-closing.tar.gz.copy.new"_s,
+                               u"velkaro-20260306-210000-weekly.tar.gz.1a2b.new"_s, u"notes.txt.1a2b.new"_s };
+    DiskModel model;
+    model.addExisting(older, readFile(older));
+    for (const QString &name : others) {
+        QVERIFY(writeFile(backups + u'/' + name, "someone else's"));
+        model.addExisting(backups + u'/' + name, "someone else's");
+    }
+
+    // The closing's archive, step by step.
+    std::vector<DiskModel> after;
+    after.push_back(model);
+    DurableFile::setStepObserver([&](const DurableFile::Step &step) {
+        DurableFile::Step clean = step;
+        clean.path = QDir::cleanPath(step.path);
+        clean.to = step.to.isEmpty() ? QString() : QDir::cleanPath(step.to);
+        model.apply(clean);
+        after.push_back(model);
+    });
+    QString archive;
+    try {
+        archive = Backup::write(snapshotAt(QDateTime(QDate(2026, 3, 7), QTime(21, 0))), backups);
+    } catch (const FileError &error) {
+        DurableFile::setStepObserver({});
+        QFAIL(qPrintable(error.logText()));
+    }
+    DurableFile::setStepObserver({});
+
+    AppConfig config = folders.config();
+    config.backupEnabled = true;
+    const Ciphers ciphers(config.cipherKey);
+    const FixedClock clock(QDateTime(QDate(2026, 3, 8), QTime(9, 0)));
+    const DataStore store(folders.dataDir());
+    int withTemporary = 0;
+    for (std::size_t step = 0; step < after.size(); ++step) {
+        const DiskModel &state = after[step];
+        for (quint64 reached = 0; reached < (quint64(1) << state.pendingCount()); ++reached) {
+            const QString context = u"after step %1, names reached %2"_s.arg(step).arg(reached, 0, 2);
+            clearFolder(backups);
+            for (const auto &[path, content] : state.diskWith(reached)) {
+                QVERIFY(writeFile(path, content));
+                if (path.startsWith(archive + u'.'))
+                    ++withTemporary;
+            }
+
+            // What the next start does with the backups folder.
+            Backups next(config, store, ciphers.crypt1, clock);
+            next.removeUnfinished();
+            QTRY_VERIFY2(!next.isBusy(), qPrintable(context));
+
+            QStringList expected = others;
+            expected << QFileInfo(older).fileName();
+            if (QFileInfo::exists(archive)) {
+                expected << QFileInfo(archive).fileName();
+                const Backup::Checked checked = Backup::check(archive);
+                QVERIFY2(checked.good, qPrintable(context + u": "_s + checked.problem));
+            }
+            expected.sort();
+            QStringList left = QDir(backups).entryList(QDir::Files | QDir::Hidden);
+            left.sort();
+            QVERIFY2(left == expected, qPrintable(context + u": left "_s + left.join(u", "_s)));
+            for (const QString &name : others)
+                QCOMPARE(readFile(backups + u'/' + name), QByteArray("someone else's"));
+        }
+    }
+    QVERIFY2(withTemporary > 0, "no state of the disk held the temporary");
 }
 
 QTEST_GUILESS_MAIN(TestPowerCut)

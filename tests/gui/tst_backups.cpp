@@ -2,7 +2,7 @@
 // day, one before the reset that nothing deletes without, the restore from the list bringing
 // the agency back byte for byte and on screen without a restart, with all that a start works
 // out from the tables, a damaged archive that changes nothing, a backups folder that cannot be
-// written, and the command line.
+// written, what a backup cut short left removed, and the command line.
 
 #include "ProgramFixture.h"
 #include "Tmpfs.h"
@@ -11,6 +11,7 @@
 #include "backup/BackupArchive.h"
 #include "backup/Restore.h"
 #include "backup/ui/RestoreDialog.h"
+#include "seams/Log.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "store/ui/GridView.h"
 #include "store/ui/TableModel.h"
@@ -165,6 +166,8 @@ private slots:
     void damagedArchiveChangesNothing();
     void unwritableFolderStopsTheResetAndIsShown_data();
     void unwritableFolderStopsTheResetAndIsShown();
+    void unfinishedBackupsAreRemoved_data();
+    void unfinishedBackupsAreRemoved();
     void commandLine();
 };
 
@@ -407,6 +410,61 @@ void TestBackups::unwritableFolderStopsTheResetAndIsShown()
                  u"ΤΙΠΟΤΑ."_s),
              qPrintable(p.messenger.errors.first()));
     QCOMPARE(agencyFiles(folders), before);
+}
+
+void TestBackups::unfinishedBackupsAreRemoved_data()
+{
+    QTest::addColumn<QString>("by");
+    QTest::newRow("the start") << u"start"_s;
+    QTest::newRow("a closing's backup") << u"closing"_s;
+    QTest::newRow("the backup before a reset") << u"reset"_s;
+}
+
+void TestBackups::unfinishedBackupsAreRemoved()
+{
+    QFETCH(QString, by);
+    TempFolders folders;
+    prepareOneGameAgency(folders.dataDir(), {}, true);
+    AppConfig config = backupConfig(folders);
+    config.backupSecondFolder = folders.dataPath(u"stick/backups"_s);
+    const QStringList backupFolders {backupsOf(folders), config.backupSecondFolder};
+    // What a backup cut short by a power cut leaves in each folder, and files that only look like it.
+    const QString unfinished = u"velkaro-20260306-213005-closing.tar.gz.5eed1e55.new"_s;
+    const QStringList others {u"velkaro-20260306-213005-closing.tar.gz.new"_s, u"notes.txt.1a2b.new"_s};
+    const auto leave = [&] {
+        for (const QString &folder : backupFolders) {
+            QVERIFY(writeFile(folder + u'/' + unfinished, "half an archive"));
+            for (const QString &other : others)
+                QVERIFY(writeFile(folder + u'/' + other, "someone else's"));
+        }
+    };
+    if (by == u"start"_s)
+        leave();
+    Program p(config);
+    waitForBackups(p);
+    if (by == u"closing"_s) {
+        leave();
+        closeAShift(p);
+        waitForBackups(p);
+        QCOMPARE(archives(config.backupSecondFolder, u"closing"_s).size(), 1);
+    } else if (by == u"reset"_s) {
+        leave();
+        unlock(p);
+        p.messenger.nextAnswer = true;
+        auto *reset = p.control<QPushButton>(u"Button9"_s);
+        QTest::mouseClick(reset, Qt::LeftButton);
+        QTest::mouseClick(reset, Qt::LeftButton);
+        QVERIFY2(p.messenger.errors.isEmpty(), qPrintable(p.messenger.errors.join(u'\n')));
+        QCOMPARE(archives(config.backupSecondFolder, u"beforereset"_s).size(), 1);
+    }
+    for (const QString &folder : backupFolders) {
+        QVERIFY2(!QFileInfo::exists(folder + u'/' + unfinished), qPrintable(folder));
+        for (const QString &other : others)
+            QCOMPARE(readFile(folder + u'/' + other), QByteArray("someone else's"));
+    }
+    const QString log = QString::fromUtf8(readFile(folders.dataPath(Log::fileName())));
+    QVERIFY2(log.contains(u"Removed the unfinished files of a backup that never completed"_s), qPrintable(log));
+    QVERIFY2(log.contains(QDir::toNativeSeparators(config.backupSecondFolder + u'/' + unfinished)), qPrintable(log));
 }
 
 void TestBackups::commandLine()
