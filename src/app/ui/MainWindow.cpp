@@ -148,6 +148,7 @@ void MainWindow::showRestoreDialog()
                                      [this](const QString &path) { return restoreBackup(path); }, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &RestoreDialog::restored, this, &MainWindow::askAfterRestore);
     dialog->show();
 }
 
@@ -156,17 +157,20 @@ bool MainWindow::restoreBackup(const QString &path)
     if (!runGuarded(m_context.messenger, [&] { Restore::apply(path, m_context.store, m_context.backups); }))
         return false;
     // The files are in place: the agency is read anew, with all that a start works out from it.
-    LoadReport report;
-    runGuarded(m_context.messenger, [&] { report = Startup::reload(m_context); });
+    m_restoreReport = {};
+    runGuarded(m_context.messenger, [&] { m_restoreReport = Startup::reload(m_context); });
     m_settingsTab->showGameCount();
     showCodeCounts();
-    m_context.messenger.message(Restore::doneMessage());
-    if (!report.isEmpty())
-        m_context.messenger.error(report.message());
+    return true;
+}
+
+void MainWindow::askAfterRestore()
+{
+    if (!m_restoreReport.isEmpty())
+        m_context.messenger.error(m_restoreReport.message());
     // What a start asks of an agency that lacks its number or the registry choice.
     askForAgencyNumber();
     startRegistryPrompt();
-    return true;
 }
 
 void MainWindow::showUpdateNotice()

@@ -101,11 +101,15 @@ private:
     /// "ΕΠΑΝΑΦΟΡΑ ΑΝΤΙΓΡΑΦΟΥ": the list of archives, and the restore of the one chosen.
     void showRestoreDialog();
     bool restoreBackup(const QString &path);
+    /// Once the restore was shown done: what a start would tell and ask of the agency restored.
+    void askAfterRestore();
     /// Opens the overview of every watched agency, or raises it when it is open.
     void showAgencyOverview();
 
     AppContext &m_context;
     LoadReport m_loadReport;
+    /// What the last restore could not read.
+    LoadReport m_restoreReport;
     bool m_shownOnce = false;
     /// The download of a catalogue widened at start runs, or its message is open; the registry
     /// prompt waits for it.

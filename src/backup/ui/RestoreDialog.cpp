@@ -1,5 +1,6 @@
 #include "backup/ui/RestoreDialog.h"
 
+#include "backup/Restore.h"
 #include "seams/BackgroundJob.h"
 #include "seams/Messenger.h"
 
@@ -133,7 +134,11 @@ void RestoreDialog::restoreChosen()
     const Backup::Entry entry = m_entries[row];
     if (!m_messenger.ask(question(entry), u"ΝΑΙ"_s, u"ΟΧΙ"_s, true))
         return;
-    // The data of before the restore are in a new archive, to be brought back the same way.
-    if (m_restore(entry.path))
-        list();
+    if (!m_restore(entry.path))
+        return;
+    // The data of before the restore are in a new archive, to be brought back the same way:
+    // listed while the message is read.
+    list();
+    m_messenger.message(Restore::doneMessage());
+    emit restored();
 }

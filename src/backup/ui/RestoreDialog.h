@@ -22,7 +22,7 @@ class RestoreDialog : public QDialog
 
 public:
     /// @p restore puts the chosen archive back and says whether it did (it shows its own
-    /// errors and its message); the list is then read anew.
+    /// errors); the list is then read anew while the message that it was done is up.
     RestoreDialog(const QStringList &folders, Messenger &messenger, std::function<bool(const QString &)> restore,
                   QWidget *parent = nullptr);
 
@@ -35,6 +35,8 @@ public:
 signals:
     /// The list is filled.
     void listed();
+    /// An archive was put back and the operator has read so.
+    void restored();
 
 private:
     /// Reads the archives of the folders in the background; fill() follows.
