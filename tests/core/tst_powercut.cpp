@@ -180,6 +180,19 @@ void buildDisk(const TempFolders &folders, const std::map<QString, QByteArray> &
         QVERIFY(writeFile(path, content));
 }
 
+/// From now on, each step a durable write takes is applied to @p model, and the disk after it is
+/// appended to @p after.
+void recordEachStep(DiskModel &model, std::vector<DiskModel> &after)
+{
+    DurableFile::setStepObserver([&model, &after](const DurableFile::Step &step) {
+        DurableFile::Step clean = step;
+        clean.path = QDir::cleanPath(step.path);
+        clean.to = step.to.isEmpty() ? QString() : QDir::cleanPath(step.to);
+        model.apply(clean);
+        after.push_back(model);
+    });
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Scenario)
@@ -237,13 +250,7 @@ void TestPowerCut::everyStateRecoversWhole()
     // The save, step by step, and after each step the disk a power cut may leave.
     std::vector<DiskModel> after;
     after.push_back(model);
-    DurableFile::setStepObserver([&](const DurableFile::Step &step) {
-        DurableFile::Step clean = step;
-        clean.path = QDir::cleanPath(step.path);
-        clean.to = step.to.isEmpty() ? QString() : QDir::cleanPath(step.to);
-        model.apply(clean);
-        after.push_back(model);
-    });
+    recordEachStep(model, after);
     Changeset changes;
     for (const SavedFile &file : scenario.files) {
         if (file.folder == DataStore::Folder::Data)
@@ -444,13 +451,7 @@ void TestPowerCut::cutBackupLeavesNoTemporary()
     // The closing's archive, step by step.
     std::vector<DiskModel> after;
     after.push_back(model);
-    DurableFile::setStepObserver([&](const DurableFile::Step &step) {
-        DurableFile::Step clean = step;
-        clean.path = QDir::cleanPath(step.path);
-        clean.to = step.to.isEmpty() ? QString() : QDir::cleanPath(step.to);
-        model.apply(clean);
-        after.push_back(model);
-    });
+    recordEachStep(model, after);
     QString archive;
     try {
         archive = Backup::write(snapshotAt(QDateTime(QDate(2026, 3, 7), QTime(21, 0))), backups);
