@@ -1,3 +1,4 @@
+#include "TableCaptions.h"
 #include "TestSupport.h"
 #include "agency/AgencyData.h"
 #include "agency/DataLoader.h"
@@ -127,9 +128,9 @@ void TestDataLoader::emptyFolderGivesDesignedTables()
     Loaded l(folders);
     QVERIFY(l.loader.report().isEmpty());
     const QList<QPair<Table *, QStringList>> tables {
-        {&l.data.openPacks, OpenPacksTable::descriptor().header},   {&l.data.closedPacks, ClosedPacksTable::descriptor().header},
-        {&l.data.salesHistory, SalesHistoryTable::descriptor().header},   {&l.data.receptionHistory, ReceptionHistoryTable::descriptor().header},
-        {&l.data.agencySnapshot, OpenPacksTable::descriptor().header},      {&l.data.shiftStatistics, ShiftStatisticsTable::descriptor().header},
+        {&l.data.openPacks, TableCaptions::openPacks},           {&l.data.closedPacks, TableCaptions::closedPacks},
+        {&l.data.salesHistory, TableCaptions::salesHistory},     {&l.data.receptionHistory, TableCaptions::receptionHistory},
+        {&l.data.agencySnapshot, TableCaptions::openPacks},      {&l.data.shiftStatistics, TableCaptions::shiftStatistics},
     };
     for (const auto &[table, header] : tables) {
         QCOMPARE(table->rowTexts(0), header);
@@ -443,8 +444,8 @@ void TestDataLoader::closedPacksUpgrade()
     Upgrades::rewriteHeaders(data);
 
     QCOMPARE(k.columnCount(), 8);
-    QCOMPARE(k.rowTexts(0), ClosedPacksTable::descriptor().header);
-    QCOMPARE(data.receptionHistory.rowTexts(0), ReceptionHistoryTable::descriptor().header);
+    QCOMPARE(k.rowTexts(0), TableCaptions::closedPacks);
+    QCOMPARE(data.receptionHistory.rowTexts(0), TableCaptions::receptionHistory);
     QCOMPARE(k.cell(6, 1), u"01/02/2026"_s);
     QCOMPARE(k.rowColour(1), Table::WindowColour);
     QCOMPARE(k.rowColour(2), Table::WindowColour);
@@ -462,7 +463,7 @@ void TestDataLoader::catalogueWidenedOnlyFromThreeColumns()
 {
     AgencyData data;
     QVERIFY(Upgrades::widenCatalogue(data.catalogue));
-    QCOMPARE(data.catalogue.rowTexts(0), CatalogueTable::descriptor().header);
+    QCOMPARE(data.catalogue.rowTexts(0), TableCaptions::catalogue);
     QVERIFY(!Upgrades::widenCatalogue(data.catalogue));
     QCOMPARE(data.catalogue.columnCount(), 4);
 }

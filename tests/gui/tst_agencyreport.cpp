@@ -1,4 +1,5 @@
 #include "ProgramFixture.h"
+#include "TableCaptions.h"
 #include "agency/AgencyData.h"
 #include "counting/StockComputation.h"
 #include "counting/tables/OpenPacksTable.h"
@@ -107,7 +108,7 @@ void TestAgencyReport::titleAndClosedRows()
     const PrintedTable report = AgencyReport::build(data.agencySnapshot, totals, QDate(2026, 3, 7));
     QCOMPARE(report.title, u"12 ΑΝΟΙΧΤΑ:1520 -- 30 KΛΕΙΣΤΑ:9000  --42 ΣΥΝΟΛΟ:10520"_s);
     QCOMPARE(report.date, u"07/03/2026"_s);
-    QCOMPARE(report.header, OpenPacksTable::descriptor().header);
+    QCOMPARE(report.header, TableCaptions::openPacks);
     QCOMPARE(report.rows.size(), 42);
     QCOMPARE(report.rows.first(), (QStringList {u"1"_s, u"0200"_s, u"ΧΡΥΣΟ"_s, u"0000001"_s, u"2"_s, QString(),
                                                 QString(), QString(), u"ΚΛΕΙΣΤΟ"_s}));

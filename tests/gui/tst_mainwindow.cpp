@@ -1,10 +1,8 @@
 #include "ProgramFixture.h"
-#include "catalogue/tables/CatalogueTable.h"
+#include "TableCaptions.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
-#include "history/tables/SalesHistoryTable.h"
-#include "closed/tables/ReceptionHistoryTable.h"
 #include "store/SettingsTable.h"
 
 #include "app/AppContext.h"
@@ -99,9 +97,9 @@ void TestMainWindow::firstStartShowsDesignedWindow()
 
     // Every visible table shows its header and one empty row.
     const QList<QPair<QString, QStringList>> grids {
-        {u"skratsgrid"_s, OpenPacksTable::descriptor().header},   {u"kleistagrid"_s, ClosedPacksTable::descriptor().header},
-        {u"istorikogrid"_s, SalesHistoryTable::descriptor().header},   {u"paralavigrid"_s, ReceptionHistoryTable::descriptor().header},
-        {u"olagrid"_s, OpenPacksTable::descriptor().header},
+        {u"skratsgrid"_s, TableCaptions::openPacks},      {u"kleistagrid"_s, TableCaptions::closedPacks},
+        {u"istorikogrid"_s, TableCaptions::salesHistory}, {u"paralavigrid"_s, TableCaptions::receptionHistory},
+        {u"olagrid"_s, TableCaptions::openPacks},
     };
     for (const auto &[name, header] : grids) {
         auto *grid = w.findChild<GridView *>(name);
@@ -113,7 +111,7 @@ void TestMainWindow::firstStartShowsDesignedWindow()
         QCOMPARE(shown, header);
     }
     // The catalogue gains its fourth column at the first start.
-    QCOMPARE(p.context.data.catalogue.rowTexts(0), CatalogueTable::descriptor().header);
+    QCOMPARE(p.context.data.catalogue.rowTexts(0), TableCaptions::catalogue);
 
     QCOMPARE(p.control<QPlainTextEdit>(u"ledit6"_s)->toPlainText(), u"0"_s);
     QCOMPARE(p.control<QLabel>(u"StatusPanel2"_s)->text(), u"v.1.5.5"_s);
