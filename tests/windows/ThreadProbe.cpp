@@ -2,6 +2,8 @@
 // libgcc's unwinder and winpthreads), for trying the deploy step and the installer without the
 // whole program. It prints the sum two threads computed, so a run that loaded every DLL shows.
 // Built with PROBE_IMPORT it also calls that function of a DLL of the trial (ProbeLibrary.cpp).
+// "--stay SECONDS" keeps it running that long, as an operator's open program would be.
+#include <chrono>
 #include <cstdio>
 #include <numeric>
 #include <stdexcept>
@@ -15,6 +17,10 @@ extern "C" __declspec(dllimport) int PROBE_IMPORT();
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--stay") {
+        std::this_thread::sleep_for(std::chrono::seconds(std::stoi(argv[2])));
+        return 0;
+    }
     std::vector<long> values(1000);
     std::iota(values.begin(), values.end(), 1);
     long first = 0;
