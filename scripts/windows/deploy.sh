@@ -3,7 +3,9 @@
 # every DLL they import, followed through the import tables of each DLL in turn, and the Qt
 # plugins Qt loads at run time (with their own imports), all stripped.
 #
-# usage: deploy.sh PREFIX OUT_DIR EXE...
+# usage: deploy.sh [--plugin KIND/NAME.dll]... PREFIX OUT_DIR EXE...
+#   --plugin one more Qt plugin, relative to PREFIX/plugins (platforms/qoffscreen.dll for tests
+#            that run without a window)
 #   PREFIX   the MinGW-w64 prefix the programs were built against (bin/ holds its DLLs,
 #            plugins/ Qt's plugins)
 #   OUT_DIR  a new or empty folder: nothing left from an earlier run may end up in an installer
@@ -12,7 +14,14 @@
 # sysroot. One that is found nowhere and is not part of Windows stops the deploy: a program
 # that starts on the build machine and not on an agency's computer is worse than a failed build.
 set -euo pipefail
-usage() { echo "usage: $0 PREFIX OUT_DIR EXE..." >&2; exit 2; }
+usage() { echo "usage: $0 [--plugin KIND/NAME.dll]... PREFIX OUT_DIR EXE..." >&2; exit 2; }
+extra_plugins=()
+while [[ $# -gt 0 && $1 == --* ]]; do
+    case $1 in
+        --plugin) [[ $# -ge 2 ]] || usage; extra_plugins+=("$2"); shift 2 ;;
+        *) usage ;;
+    esac
+done
 [[ $# -ge 3 ]] || usage
 prefix=$1
 out=$2
@@ -39,7 +48,10 @@ fi
 mkdir -p "$out"
 
 runtime=$(dirname "$("$compiler" -print-file-name=libstdc++-6.dll)")
-search=("$prefix/bin" "$runtime" "/usr/$target/lib" /usr/lib/gcc/"$target"/*-posix)
+search=()
+for dir in "$prefix/bin" "$runtime" "/usr/$target/lib" /usr/lib/gcc/"$target"/*-posix; do
+    [[ " ${search[*]} " == *" $dir "* ]] || search+=("$dir")
+done
 
 # DLLs every Windows computer has (lower case). The API sets (api-ms-win-*, ext-ms-win-*) are
 # matched by name below.
@@ -51,6 +63,8 @@ system_dlls=" advapi32.dll authz.dll avrt.dll bcrypt.dll bcryptprimitives.dll cf
  opengl32.dll powrprof.dll propsys.dll psapi.dll rpcrt4.dll secur32.dll setupapi.dll shcore.dll shell32.dll
  shlwapi.dll ucrtbase.dll urlmon.dll user32.dll userenv.dll uxtheme.dll version.dll winhttp.dll wininet.dll
  winmm.dll winspool.drv wldap32.dll wlanapi.dll ws2_32.dll wsock32.dll wtsapi32.dll windowscodecs.dll "
+read -r -d "" -a names <<<"$system_dlls" || true
+system_dlls=" ${names[*]} "    # one space between names, for the match below
 is_system() {
     local name=${1,,}
     [[ $name == api-ms-win-* || $name == ext-ms-win-* || $system_dlls == *" $name "* ]]
@@ -150,6 +164,10 @@ if needs_qt Qt6PrintSupport.dll; then
     # Qt 5 had a plugin for Windows printers; Qt 6 has the support inside Qt6PrintSupport.dll.
     plugin optional printsupport/windowsprintersupport.dll
 fi
+for relative in "${extra_plugins[@]}"; do
+    qt_plugins=1
+    plugin required "$relative"
+done
 follow_imports
 
 if ((${#missing[@]} > 0)); then

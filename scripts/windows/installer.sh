@@ -54,7 +54,7 @@ nsis_text() { sed 's/\$/$$/g; s|/|\\|g' <<<"$1"; }
     (cd "$deployed" && find . -type f | sed 's|^\./||' | sort) | while IFS= read -r file; do
         folder=$(dirname "$file")
         if [[ $folder == . ]]; then
-            echo '  SetOutPath "$INSTDIR"'
+            echo "  SetOutPath \"\$INSTDIR\""
         else
             echo "  SetOutPath \"\$INSTDIR\\$(nsis_text "$folder")\""
         fi

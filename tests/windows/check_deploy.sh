@@ -9,7 +9,7 @@ set -euo pipefail
 [[ $# -eq 2 ]] || { echo "usage: $0 SOURCE_DIR WORK_DIR" >&2; exit 2; }
 source_dir=$(realpath "$1")
 work=$2
-# shellcheck source=common.sh
+# shellcheck source=tests/windows/common.sh
 source "$source_dir/tests/windows/common.sh"
 need_tools x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump x86_64-w64-mingw32-strip wine wineboot wineserver
 deploy=$source_dir/scripts/windows/deploy.sh
@@ -27,7 +27,7 @@ mkdir -p prefix/bin lib
 library() { # NAME EXPORT [IMPORT_LIBRARY IMPORT]
     local name=$1 export=$2
     local flags=(-DPROBE_EXPORT="$export")
-    local link=()
+    local link=(-lmpr -lshell32 -limm32 -loleaut32 -lws2_32)
     if [[ $# -eq 4 ]]; then
         flags+=(-DPROBE_IMPORT="$4")
         link=("lib/$3.a")
@@ -35,7 +35,14 @@ library() { # NAME EXPORT [IMPORT_LIBRARY IMPORT]
     "${cxx[@]}" "${flags[@]}" -shared "$source_dir/tests/windows/ProbeLibrary.cpp" "${link[@]}" \
         -o "prefix/bin/$name" -Wl,--out-implib,"lib/$name.a"
 }
+cxx_plain=("${cxx[@]}")
+cxx+=(-DPROBE_SYSTEM_IMPORTS)
 library probe-inner.dll probe_inner
+cxx=("${cxx_plain[@]}")
+imports=$(x86_64-w64-mingw32-objdump -p prefix/bin/probe-inner.dll)
+for system in MPR.dll SHELL32.dll IMM32.dll OLEAUT32.dll WS2_32.dll USER32.dll; do
+    grep -qi "DLL Name: $system" <<<"$imports" || fail "probe-inner.dll does not import $system: the trial proves nothing about it"
+done
 library probe-outer.dll probe_outer probe-inner.dll probe_inner
 "${cxx[@]}" -DPROBE_IMPORT=probe_outer "$source_dir/tests/windows/ThreadProbe.cpp" lib/probe-outer.dll.a -o chain.exe
 
@@ -83,7 +90,7 @@ mv probe-inner.dll prefix/bin/
 
 # Qt's plugins, for a program using Qt6Gui.dll: the platform plugin, the image formats, each
 # with its own imports, and a qt.conf pointing Qt at them. The platform plugin is required.
-mkdir -p qt/bin qt/plugins/platforms qt/plugins/imageformats
+mkdir -p qt/bin qt/plugins/platforms qt/plugins/imageformats qt/plugins/generic
 cp prefix/bin/probe-inner.dll qt/bin/
 ( cd qt && library() { # the same, into this prefix
     "${cxx[@]}" -DPROBE_EXPORT="$2" ${4:+-DPROBE_IMPORT="$4"} -shared "$source_dir/tests/windows/ProbeLibrary.cpp" \
@@ -92,12 +99,17 @@ cp prefix/bin/probe-inner.dll qt/bin/
   library bin/Qt6Gui.dll qt_gui
   library plugins/platforms/qwindows.dll qt_windows probe-inner.dll probe_inner
   library plugins/imageformats/qjpeg.dll qt_jpeg Qt6Gui.dll qt_gui
-  library plugins/imageformats/qgif.dll qt_gif )
+  library plugins/imageformats/qgif.dll qt_gif
+  library plugins/platforms/qoffscreen.dll qt_offscreen
+  library plugins/generic/qtuiotouchplugin.dll qt_touch )
 "${cxx[@]}" -DPROBE_IMPORT=qt_gui "$source_dir/tests/windows/ThreadProbe.cpp" lib/Qt6Gui.dll.a -o gui.exe
 bash "$deploy" qt gui-out gui.exe >/dev/null
 expect_files gui-out gui.exe Qt6Gui.dll probe-inner.dll qt.conf platforms/qwindows.dll imageformats/qjpeg.dll \
     imageformats/qgif.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll
 [[ $(cat gui-out/qt.conf 2>/dev/null) == $'[Paths]\nPrefix = .\nPlugins = .' ]] || fail "qt.conf reads: $(cat gui-out/qt.conf)"
+# A plugin asked for, as the tests that run without a window need the offscreen platform.
+bash "$deploy" --plugin platforms/qoffscreen.dll qt offscreen-out gui.exe >/dev/null
+[[ -f offscreen-out/platforms/qoffscreen.dll ]] || fail "--plugin platforms/qoffscreen.dll was not deployed"
 rm qt/plugins/platforms/qwindows.dll
 if bash "$deploy" qt gui-missing gui.exe >/dev/null 2>plugin.err; then
     fail "deploy.sh succeeded without the Qt platform plugin"

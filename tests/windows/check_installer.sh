@@ -15,7 +15,7 @@ source_dir=$(realpath "$1")
 work=$2
 real_build=${3:-}
 real_prefix=${4:-}
-# shellcheck source=common.sh
+# shellcheck source=tests/windows/common.sh
 source "$source_dir/tests/windows/common.sh"
 need_tools x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump makensis wrestool wine wineboot wineserver
 installer=$source_dir/scripts/windows/installer.sh
