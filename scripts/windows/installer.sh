@@ -3,22 +3,25 @@
 # plugin they need (deploy.sh) into BUILD_DIR/deploy, lists those files for the NSIS script and
 # runs makensis on packaging/windows/velkaro.nsi.
 #
-# usage: installer.sh [--version X.Y.Z] [--output FILE] BUILD_DIR PREFIX [EXE...]
+# usage: installer.sh [--version X.Y.Z] [--output FILE] [--work DIR] BUILD_DIR PREFIX [EXE...]
 #   BUILD_DIR  the Windows build folder (build-windows)
 #   PREFIX     the MinGW-w64 prefix it was built against
 #   EXE...     the programs, by default BUILD_DIR/src/velkaro.exe and BUILD_DIR/tools/velkaro-cipher.exe;
 #              the first is the one the shortcuts start and must be called velkaro.exe
 #   --version  the version the installer carries, by default the project's
 #   --output   by default BUILD_DIR/VelkaroSetup.exe
+#   --work     where the deployed programs and the file list go, by default BUILD_DIR
 set -euo pipefail
 repository=$(realpath "$(dirname "$0")/../..")
-usage() { echo "usage: $0 [--version X.Y.Z] [--output FILE] BUILD_DIR PREFIX [EXE...]" >&2; exit 2; }
+usage() { echo "usage: $0 [--version X.Y.Z] [--output FILE] [--work DIR] BUILD_DIR PREFIX [EXE...]" >&2; exit 2; }
 version=
 output=
+work=
 while [[ $# -gt 0 && $1 == --* ]]; do
     case $1 in
         --version) version=${2:?}; shift 2 ;;
         --output) output=${2:?}; shift 2 ;;
+        --work) work=${2:?}; shift 2 ;;
         *) usage ;;
     esac
 done
@@ -39,14 +42,15 @@ fi
 output=$(realpath -m "${output:-$build/VelkaroSetup.exe}")
 command -v makensis >/dev/null || { echo "makensis is missing: apt-get install nsis" >&2; exit 1; }
 
-deployed=$build/deploy
+work=$(realpath -m "${work:-$build}")
+deployed=$work/deploy
 rm -rf "$deployed"
 bash "$repository/scripts/windows/deploy.sh" "$prefix" "$deployed" "${programs[@]}" >/dev/null
 
 # The list of files, for installing them and for the uninstaller to remove exactly these: the
 # program's folder may hold other things, which stay. $ is doubled for NSIS.
-mkdir -p "$build/installer"
-list=$build/installer/files.nsh
+mkdir -p "$work/installer"
+list=$work/installer/files.nsh
 nsis_text() { sed 's/\$/$$/g; s|/|\\|g' <<<"$1"; }
 {
     echo '; Written by installer.sh: the deployed files.'

@@ -140,8 +140,8 @@ expect_equal "the data folder after the uninstall" "$(cd "$drive/Velkaro" && fin
 
 # The real program, when its Windows build is given.
 if [[ -n $real_build ]]; then
-    bash "$installer" "$real_build" "$real_prefix" >/dev/null
-    run "$real_build/VelkaroSetup.exe" /silent || fail "VelkaroSetup.exe /silent ended with $?"
+    bash "$installer" --work "$work/real" --output "$work/real/VelkaroSetup.exe" "$real_build" "$real_prefix" >/dev/null
+    run "$work/real/VelkaroSetup.exe" /silent || fail "VelkaroSetup.exe /silent ended with $?"
     for file in velkaro.exe velkaro-cipher.exe Qt6Core.dll qt.conf platforms/qwindows.dll styles/qwindowsvistastyle.dll uninstall.exe; do
         [[ -f $program_dir/$file ]] || fail "the installed program has no $file"
     done
