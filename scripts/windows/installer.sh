@@ -8,7 +8,7 @@
 #   PREFIX     the MinGW-w64 prefix it was built against
 #   EXE...     the programs, by default BUILD_DIR/src/velkaro.exe and BUILD_DIR/tools/velkaro-cipher.exe;
 #              the first is the one the shortcuts start and must be called velkaro.exe
-#   --version  the version the installer carries, by default the project's
+#   --version  the version the installer carries, by default the one the program was built with
 #   --output   by default BUILD_DIR/VelkaroSetup.exe
 #   --work     where the deployed programs and the file list go, by default BUILD_DIR
 set -euo pipefail
@@ -34,6 +34,10 @@ if ((${#programs[@]} == 0)); then
     programs=("$build/src/velkaro.exe" "$build/tools/velkaro-cipher.exe")
 fi
 [[ $(basename "${programs[0]}") == velkaro.exe ]] || { echo "the first program must be velkaro.exe" >&2; exit 2; }
+# The version the program was built with (its Windows resource), else the project's.
+if [[ -z $version && -f $build/src/velkaro.rc ]]; then
+    version=$(sed -n 's/^ *VALUE "ProductVersion", "\([0-9.]*\)".*/\1/p' "$build/src/velkaro.rc")
+fi
 if [[ -z $version ]]; then
     version=$(sed -n 's/^project(Velkaro VERSION \([0-9.]*\).*/\1/p' "$repository/CMakeLists.txt")
 fi
