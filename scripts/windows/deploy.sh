@@ -184,4 +184,4 @@ if ((qt_plugins)); then
 fi
 
 find "$out" -type f \( -iname '*.exe' -o -iname '*.dll' \) -exec "$strip" --strip-unneeded {} +
-(cd "$out" && find . -type f | sed 's|^\./||' | sort)
+(cd "$out" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)

@@ -59,7 +59,7 @@ nsis_text() { sed 's/\$/$$/g; s|/|\\|g' <<<"$1"; }
 {
     echo '; Written by installer.sh: the deployed files.'
     echo '!macro VELKARO_INSTALL_FILES'
-    (cd "$deployed" && find . -type f | sed 's|^\./||' | sort) | while IFS= read -r file; do
+    (cd "$deployed" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) | while IFS= read -r file; do
         folder=$(dirname "$file")
         if [[ $folder == . ]]; then
             echo "  SetOutPath \"\$INSTDIR\""
@@ -70,10 +70,10 @@ nsis_text() { sed 's/\$/$$/g; s|/|\\|g' <<<"$1"; }
     done
     echo '!macroend'
     echo '!macro VELKARO_REMOVE_FILES'
-    (cd "$deployed" && find . -type f | sed 's|^\./||' | sort) | while IFS= read -r file; do
+    (cd "$deployed" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) | while IFS= read -r file; do
         echo "  Delete \"\$INSTDIR\\$(nsis_text "$file")\""
     done
-    (cd "$deployed" && find . -mindepth 1 -type d | sed 's|^\./||' | sort -r) | while IFS= read -r folder; do
+    (cd "$deployed" && find . -mindepth 1 -type d | sed 's|^\./||' | LC_ALL=C sort -r) | while IFS= read -r folder; do
         echo "  RMDir \"\$INSTDIR\\$(nsis_text "$folder")\""
     done
     echo '!macroend'

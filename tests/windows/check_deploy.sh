@@ -50,8 +50,8 @@ expect_files() { # FOLDER EXPECTED... : the folder holds exactly these files
     local folder=$1
     shift
     local have want
-    have=$(cd "$folder" && find . -type f | sed 's|^\./||' | sort)
-    want=$(printf '%s\n' "$@" | sort)
+    have=$(cd "$folder" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+    want=$(printf '%s\n' "$@" | LC_ALL=C sort)
     [[ $have == "$want" ]] || fail "$folder holds"$'\n'"$have"$'\n'"and not"$'\n'"$want"
 }
 

@@ -45,7 +45,7 @@ expect_equal() { # WHAT HAVE WANT
     [[ $2 == "$3" ]] || fail "$1 is '$2', not '$3'"
 }
 installed_files() {
-    (cd "$program_dir" && find . -type f | sed 's|^\./||' | sort)
+    (cd "$program_dir" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 }
 
 # Two versions of a stand-in: the older with a second program that the newer no longer has.
@@ -96,7 +96,7 @@ done
 mkdir -p "$drive/Velkaro/Data"
 printf '[update]\nurl=http://127.0.0.1/\n' >"$drive/Velkaro/velkaro.ini"
 printf 'kept\n' >"$drive/Velkaro/Data/stock.dat"
-data_before=$(cd "$drive/Velkaro" && find . -type f -exec md5sum {} + | sort)
+data_before=$(cd "$drive/Velkaro" && find . -type f -exec md5sum {} + | LC_ALL=C sort)
 
 # An administrator took the desktop shortcut away at the first installation; an update keeps
 # that choice.
@@ -116,7 +116,7 @@ cmp -s "$program_dir/velkaro.exe" v2/deploy/velkaro.exe || fail "the update did 
 expect_equal "the version after the update" "$(registry_value "$uninstall_key" DisplayVersion)" 1.0.2
 [[ -f "$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Velkaro.lnk" ]] || fail "the update lost the Start-menu entry"
 [[ ! -e "$drive/users/Public/Desktop/Velkaro.lnk" ]] || fail "the update put back the desktop shortcut the administrator had removed"
-expect_equal "the data folder after the update" "$(cd "$drive/Velkaro" && find . -type f -exec md5sum {} + | sort)" "$data_before"
+expect_equal "the data folder after the update" "$(cd "$drive/Velkaro" && find . -type f -exec md5sum {} + | LC_ALL=C sort)" "$data_before"
 
 # A program that does not close: the silent installer gives up with an error, changing
 # nothing. (A short wait, so that the trial does not take the full half minute.)
@@ -136,7 +136,7 @@ run "C:\\Program Files\\Velkaro\\uninstall.exe" /S || fail "uninstall.exe /S end
 [[ ! -e $program_dir ]] || fail "the uninstaller left $(installed_files)"
 ! wine reg query "$uninstall_key" /reg:64 >/dev/null 2>&1 || fail "the uninstaller left its entry in the registry"
 [[ ! -e "$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Velkaro.lnk" ]] || fail "the uninstaller left the Start-menu entry"
-expect_equal "the data folder after the uninstall" "$(cd "$drive/Velkaro" && find . -type f -exec md5sum {} + | sort)" "$data_before"
+expect_equal "the data folder after the uninstall" "$(cd "$drive/Velkaro" && find . -type f -exec md5sum {} + | LC_ALL=C sort)" "$data_before"
 
 # The real program, when its Windows build is given.
 if [[ -n $real_build ]]; then
@@ -147,11 +147,19 @@ if [[ -n $real_build ]]; then
     done
     version=$(sed -n 's/^project(Velkaro VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
     expect_equal "the real installer's version" "$(registry_value "$uninstall_key" DisplayVersion)" "$version"
+    # The program carries its icon under the name Qt gives its windows, and the version.
+    wrestool -l "$program_dir/velkaro.exe" | grep -q "name='IDI_ICON1'.*type=group_icon" ||
+        fail "the installed velkaro.exe has no icon IDI_ICON1"
+    resource=$(wrestool -x --raw --type=16 "$program_dir/velkaro.exe" | iconv -f UTF-16LE -t UTF-8 -c | tr -d '\0')
+    [[ $resource == *"ProductVersion$version"* ]] || fail "the installed velkaro.exe's details do not carry $version: $resource"
+    [[ $resource == *"Velkaro: το απόθεμα των σκρατς του πρακτορείου"* ]] || fail "velkaro.exe's description is not the Greek one"
+    output=$(cd "$program_dir" && timeout 60 wine velkaro.exe --version 2>&1 | tr -d '\r') || true
+    expect_equal "the installed velkaro.exe --version" "$output" "v.$version"
     output=$(cd "$program_dir" && timeout 60 wine velkaro-cipher.exe encrypt --deterministic 1234 2>&1 | tr -d '\r') ||
         fail "the installed velkaro-cipher.exe did not run: $output"
     run "C:\\Program Files\\Velkaro\\uninstall.exe" /S || fail "uninstall.exe /S ended with $?"
     [[ ! -e $program_dir ]] || fail "the uninstaller left $(installed_files)"
-    expect_equal "the data folder after the real uninstall" "$(cd "$drive/Velkaro" && find . -type f -exec md5sum {} + | sort)" "$data_before"
+    expect_equal "the data folder after the real uninstall" "$(cd "$drive/Velkaro" && find . -type f -exec md5sum {} + | LC_ALL=C sort)" "$data_before"
 fi
 
 timeout 60 wineserver --kill || true
