@@ -48,6 +48,18 @@ void observe(Step::Kind kind, const QString &path, const QString &to = QString()
         stepObserver()(Step { kind, path, to });
 }
 
+/// Whether the write that just failed found the disk (or the user's quota) full.
+bool diskFull()
+{
+#ifdef Q_OS_WIN
+    // Qt writes through WriteFile on Windows, which leaves the reason in GetLastError(), not errno.
+    const DWORD error = GetLastError();
+    return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+#else
+    return errno == ENOSPC || errno == EDQUOT;
+#endif
+}
+
 /// Syncs an open file's data (and the size that makes it readable) to the disk.
 bool syncToDisk(QFile &file)
 {
@@ -113,7 +125,7 @@ void Temporary::write(const QByteArray &bytes)
         // A short count (the disk filled up half-way) is followed by a write that says why.
         const qint64 count = m_file.write(bytes.constData() + written, bytes.size() - written);
         if (count <= 0) {
-            const bool full = errno == ENOSPC || errno == EDQUOT;
+            const bool full = diskFull();
             fail(full ? u"Δεν υπάρχει ελεύθερος χώρος στον δίσκο. Τα αποθηκευμένα δεδομένα έμειναν όπως ήταν."_s
                       : u"Η εγγραφή απέτυχε. Τα αποθηκευμένα δεδομένα έμειναν όπως ήταν."_s,
                  m_file.errorString());
