@@ -327,6 +327,12 @@ build_libarchive() {
     emulator=$(write_emulator)
     # A new Wine prefix takes a while the first time: make it before CMake's checks use it.
     step libarchive "$emulator" cmd /c exit
+    # Wine points a new prefix's Desktop, Documents... at the home folder: real folders inside
+    # the prefix keep whatever a test program writes there out of the home folder.
+    local folder
+    for folder in "$work"/wine/drive_c/users/*/*; do
+        if [[ -L $folder ]]; then rm "$folder" && mkdir "$folder"; fi
+    done
     cmake_build libarchive "${srcdir[libarchive]}" "$1" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
         -DBUILD_SHARED_LIBS=ON -DENABLE_TEST=OFF -DENABLE_TAR=OFF -DENABLE_CPIO=OFF -DENABLE_CAT=OFF \
