@@ -82,6 +82,8 @@ private slots:
     void errors_data();
     void errors();
     void otherKeyFromConfig();
+    void answersOnStandardOutput_data();
+    void answersOnStandardOutput();
 
 private:
     void texts();
@@ -279,4 +281,34 @@ void TestCipherTool::otherKeyFromConfig()
 }
 
 QTEST_GUILESS_MAIN(TestCipherTool)
+void TestCipherTool::answersOnStandardOutput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<QString>("alsoShown");
+
+    QTest::newRow("version") << QStringList { u"--version"_s }
+                             << u"velkaro-cipher "_s + QStringLiteral(VELKARO_VERSION_TEXT) << QString();
+    // The usage line names the program as it was started.
+    QTest::newRow("help") << QStringList { u"--help"_s }
+                          << u"Usage: "_s + QStringLiteral(VELKARO_CIPHER_TOOL) + u" [options] encrypt|decrypt [TEXT]"_s
+                          << u"--deterministic"_s;
+}
+
+// Support runs the tool from scripts: the answers are text on standard output, never a window.
+void TestCipherTool::answersOnStandardOutput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, firstLine);
+    QFETCH(QString, alsoShown);
+
+    const Run run = tool(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    const QString out = QString::fromUtf8(run.out);
+    QCOMPARE(out.section(u'\n', 0, 0), firstLine);
+    QVERIFY(out.endsWith(u'\n'));
+    QVERIFY2(out.contains(alsoShown), qPrintable(out));
+}
+
 #include "tst_ciphertool.moc"
