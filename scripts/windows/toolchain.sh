@@ -93,22 +93,25 @@ debian_deb_src_entries() {
 }
 
 has_debian_deb_src() {
-    grep -rqsE '^[[:space:]]*(deb-src[[:space:]].*/debian|Types:.*deb-src)' \
-        /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null
+    local files=(/etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources)
+    grep -qsE '^[[:space:]]*(deb-src[[:space:]].*/debian|Types:.*deb-src)' "${files[@]}" 2>/dev/null
 }
 
 enable_sources() {
-    local file=/etc/apt/sources.list.d/velkaro-deb-src.sources
+    local stem=/etc/apt/sources.list.d/velkaro-deb-src
     if ! has_debian_deb_src; then
-        local entries
+        local entries stanzas lines
         entries=$(debian_deb_src_entries)
         [[ -n $entries ]] || die "no Debian archive found in /etc/apt/sources.list{,.d} to take the sources from"
-        say "enabling Debian's source packages in $file"
-        if grep -q '^#oneline ' <<<"$entries"; then
-            file=/etc/apt/sources.list.d/velkaro-deb-src.list
-            sed -n 's/^#oneline //p' <<<"$entries" | "${sudo[@]}" tee "$file" >/dev/null
-        else
-            printf '%s\n' "$entries" | "${sudo[@]}" tee "$file" >/dev/null
+        stanzas=$(grep -v '^#oneline ' <<<"$entries" || true)
+        lines=$(sed -n 's/^#oneline //p' <<<"$entries")
+        if [[ -n ${stanzas//[[:space:]]/} ]]; then
+            say "enabling Debian's source packages in $stem.sources"
+            printf '%s\n' "$stanzas" | "${sudo[@]}" tee "$stem.sources" >/dev/null
+        fi
+        if [[ -n $lines ]]; then
+            say "enabling Debian's source packages in $stem.list"
+            printf '%s\n' "$lines" | "${sudo[@]}" tee "$stem.list" >/dev/null
         fi
     fi
     if ! apt-cache showsrc qt6-base >/dev/null 2>&1; then
