@@ -172,6 +172,8 @@ host_packages=(
     # Wine runs the test programs of libarchive's configure step, the Windows programs and the
     # 32-bit installer stub of nsis.
     wine wine64 wine32:i386 nsis
+    # wrestool reads the icon and version back out of the installed program in the installer test.
+    icoutils
 )
 
 install_packages() {

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The Windows side of the tests: the toolchain (taken from its cache when it is whole, built
+# from Debian's source packages otherwise), the program cross-built, VelkaroSetup.exe made, and
+# the deploy and installer checks run under Wine with the real program.
+#
+# usage: test.sh [--jobs N]
+set -euo pipefail
+exec </dev/null
+cd "$(dirname "$0")/../.."
+
+jobs=$(nproc)
+case $# in
+    0) ;;
+    2) [[ $1 == --jobs && $2 =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [--jobs N]" >&2; exit 2; }; jobs=$2 ;;
+    *) echo "usage: $0 [--jobs N]" >&2; exit 2 ;;
+esac
+
+started=$SECONDS
+prefix=$(bash scripts/windows/toolchain.sh --jobs "$jobs" | tail -n 1)
+echo "[windows] toolchain $prefix ready after $((SECONDS - started)) s"
+bash scripts/windows/build.sh --prefix "$prefix" --jobs "$jobs" >/dev/null
+bash scripts/windows/installer.sh build-windows "$prefix" >/dev/null
+echo "[windows] build-windows/VelkaroSetup.exe made after $((SECONDS - started)) s"
+
+# The toolchain script installs every tool the checks use, so a check that skips for a missing
+# tool is a failure here.
+failed=()
+check() {
+    local name=$1 rc=0
+    shift
+    echo "[windows] $name"
+    "$@" || rc=$?
+    case $rc in
+        0) echo "[windows] $name: passed" ;;
+        77) failed+=("$name (skipped: a tool it needs is missing)") ;;
+        *) failed+=("$name (exit code $rc)") ;;
+    esac
+}
+check deploy bash tests/windows/check_deploy.sh . build-windows/check-deploy
+check installer bash tests/windows/check_installer.sh . build-windows/check-installer "$PWD/build-windows" "$prefix"
+
+echo "[windows] done after $((SECONDS - started)) s"
+if [[ ${#failed[@]} -gt 0 ]]; then
+    printf '[windows] failed: %s\n' "${failed[@]}" >&2
+    exit 1
+fi
