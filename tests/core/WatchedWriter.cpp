@@ -10,13 +10,18 @@
 // "steps": one operation (open, one piece, finish) for every line read from the standard
 // input, then "step N" on the standard output; it ends at the end of the input.
 // "free": prints "ready", then rewrites with short pauses between the pieces until it is
-// killed, or its parent is gone.
+// killed, or its parent is gone: the parent holds the writer's standard input open, and the
+// end of that input, which comes when the parent ends however it ends, ends the writer on
+// every system.
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -115,12 +120,16 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    const pid_t parent = getppid();
+    static std::atomic<bool> parentGone = false;
+    std::thread([] {
+        while (std::getchar() != EOF) { }
+        parentGone = true;
+    }).detach();
     std::puts("ready");
     std::fflush(stdout);
-    for (int next = 1; getppid() == parent; next = 1 - next) {
+    for (int next = 1; !parentGone; next = 1 - next) {
         while (rewrite.step(contents[next]))
-            usleep(150);
+            std::this_thread::sleep_for(std::chrono::microseconds(150));
     }
     return 0;
 }

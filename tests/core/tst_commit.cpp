@@ -23,8 +23,6 @@
 
 #include <functional>
 #include <optional>
-#include <sys/mount.h>
-#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -281,7 +279,7 @@ void TestCommit::fullDiskKeepsOldFiles()
     const QStringList names = sixFiles.mid(0, fileCount);
     writeOldFiles(folder, names);
 
-    const qsizetype page = sysconf(_SC_PAGESIZE);
+    const qsizetype page = Tmpfs::pageSize();
     Changeset changes = changesetOf(names, 2 * page - 100);
     Table table(u"t"_s);
     table.reset({ u"ΚΩΔΙΚΟΣ"_s }, 500);

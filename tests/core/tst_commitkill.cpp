@@ -1,4 +1,5 @@
-// A real process saving one action after another is killed with SIGKILL at random moments;
+// A real process saving one action after another is killed at random moments, abruptly, with
+// no chance to finish what it writes (QProcess::kill: SIGKILL, on Windows TerminateProcess);
 // after every kill the start-up recovery must leave all files of the action from the same
 // save, every one a valid table, the till's files of the exchange folder following the same
 // save, and nothing of the interrupted save behind in either folder.
@@ -27,7 +28,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <csignal>
 #include <set>
 
 using namespace Qt::Literals::StringLiterals;
@@ -103,8 +103,8 @@ QByteArray runAndKill(const QString &mode, const TempFolders &folders, KillWindo
         return {};
     }
     QThread::msleep(random.bounded(window.longest + 1));
-    if (::kill(pid_t(child.processId()), SIGKILL) != 0 || !child.waitForFinished()
-        || child.exitStatus() != QProcess::CrashExit) {
+    child.kill();
+    if (!child.waitForFinished() || child.exitStatus() != QProcess::CrashExit) {
         *problem = u"the child could not be killed"_s;
         return {};
     }
