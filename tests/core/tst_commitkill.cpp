@@ -87,7 +87,9 @@ QByteArray runAndKill(const QString &mode, const TempFolders &folders, KillWindo
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral(VELKARO_COMMIT_CHILD), { mode, folders.dataDir(), folders.exchangeDir() });
+    // As text: on Windows the child's lines end in "\r\n".
+    child.start(QStringLiteral(VELKARO_COMMIT_CHILD), { mode, folders.dataDir(), folders.exchangeDir() },
+                QIODevice::ReadWrite | QIODevice::Text);
     if (!child.waitForStarted()) {
         *problem = child.errorString();
         return {};
