@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows side of the tests: the toolchain (taken from its cache when it is whole, built
 # from Debian's source packages otherwise), the program cross-built, VelkaroSetup.exe made, and
-# the deploy and installer checks run under Wine with the real program.
+# the deploy and installer checks and one installed working day run under Wine with the real
+# program.
 #
 # usage: test.sh [--jobs N]
 set -euo pipefail
@@ -38,6 +39,7 @@ check() {
 }
 check deploy bash tests/windows/check_deploy.sh . build-windows/check-deploy
 check installer bash tests/windows/check_installer.sh . build-windows/check-installer "$PWD/build-windows" "$prefix"
+check installed-run bash tests/windows/check_installed_run.sh . build-windows/check-installed-run "$PWD/build-windows" "$prefix"
 
 echo "[windows] done after $((SECONDS - started)) s"
 if [[ ${#failed[@]} -gt 0 ]]; then

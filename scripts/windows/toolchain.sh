@@ -174,6 +174,9 @@ host_packages=(
     wine wine64 wine32:i386 nsis
     # wrestool reads the icon and version back out of the installed program in the installer test.
     icoutils
+    # The installed run: a display of its own with a window manager, an operator's keys and
+    # clicks, and the till's deciphering of tamiodata.zel.
+    xvfb openbox xdotool openssl
 )
 
 install_packages() {
