@@ -84,6 +84,16 @@ void unlock(Program &p)
     QTest::keyClick(lock, Qt::Key_Return);
 }
 
+/// "ΑΡΧΙΚΟΠΟΙΗΣΗ ΔΙΑΓΡΑΦΗ ΟΛΩΝ" pressed twice after the admin code, answered ΝΑΙ.
+void resetAll(Program &p)
+{
+    unlock(p);
+    p.messenger.nextAnswer = true;
+    auto *reset = p.control<QPushButton>(u"Button9"_s);
+    QTest::mouseClick(reset, Qt::LeftButton);
+    QTest::mouseClick(reset, Qt::LeftButton);
+}
+
 void waitForBackups(const Program &p)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!p.context.backups.isBusy(), 20'000);
@@ -232,12 +242,7 @@ void TestBackups::resetThenRestoreBringsTheAgencyBack()
         before = agencyFiles(folders);
         QVERIFY(before.contains(u"trexon.zel"_s));
 
-        // "ΑΡΧΙΚΟΠΟΙΗΣΗ ΔΙΑΓΡΑΦΗ ΟΛΩΝ" twice, and ΝΑΙ.
-        unlock(p);
-        p.messenger.nextAnswer = true;
-        auto *reset = p.control<QPushButton>(u"Button9"_s);
-        QTest::mouseClick(reset, Qt::LeftButton);
-        QTest::mouseClick(reset, Qt::LeftButton);
+        resetAll(p);
         QVERIFY2(p.messenger.errors.isEmpty(), qPrintable(p.messenger.errors.join(u'\n')));
         QCOMPARE(archives(backupsOf(folders), u"beforereset"_s).size(), 1);
         QVERIFY(!QFileInfo::exists(folders.dataPath(u"trexon.zel"_s)));
@@ -399,11 +404,7 @@ void TestBackups::unwritableFolderStopsTheResetAndIsShown()
         QCOMPARE(QDir(config.backupFolder).entryList(QDir::Files | QDir::Hidden), QStringList());
     const QMap<QString, QByteArray> before = agencyFiles(folders);
 
-    unlock(p);
-    p.messenger.nextAnswer = true;
-    auto *reset = p.control<QPushButton>(u"Button9"_s);
-    QTest::mouseClick(reset, Qt::LeftButton);
-    QTest::mouseClick(reset, Qt::LeftButton);
+    resetAll(p);
     QCOMPARE(p.messenger.errors.size(), 1);
     QVERIFY2(p.messenger.errors.first().contains(
                  u"Η ΑΡΧΙΚΟΠΟΙΗΣΗ ΔΕΝ ΕΓΙΝΕ: ΔΕΝ ΓΡΑΦΤΗΚΕ ΑΝΤΙΓΡΑΦΟ ΑΣΦΑΛΕΙΑΣ ΤΩΝ ΔΕΔΟΜΕΝΩΝ, ΟΠΟΤΕ ΔΕΝ ΔΙΑΓΡΑΦΗΚΕ "
@@ -449,11 +450,7 @@ void TestBackups::unfinishedBackupsAreRemoved()
         QCOMPARE(archives(config.backupSecondFolder, u"closing"_s).size(), 1);
     } else if (by == u"reset"_s) {
         leave();
-        unlock(p);
-        p.messenger.nextAnswer = true;
-        auto *reset = p.control<QPushButton>(u"Button9"_s);
-        QTest::mouseClick(reset, Qt::LeftButton);
-        QTest::mouseClick(reset, Qt::LeftButton);
+        resetAll(p);
         QVERIFY2(p.messenger.errors.isEmpty(), qPrintable(p.messenger.errors.join(u'\n')));
         QCOMPARE(archives(config.backupSecondFolder, u"beforereset"_s).size(), 1);
     }
