@@ -3,9 +3,10 @@
 # project's own CMake, the MinGW toolchain file and the prefix of scripts/windows/toolchain.sh
 # (built first, or taken from the cache at once when it is whole).
 #
-# usage: build.sh [--prefix DIR] [--jobs N]
+# usage: build.sh [--prefix DIR] [--jobs N] [--tests]
 #   --prefix DIR  a whole toolchain prefix to use as it is (default: what toolchain.sh gives)
 #   --jobs N      parallel jobs for the toolchain and the program (default: the number of cores)
+#   --tests       the test programs too, for CTest to run under Wine in build-windows/
 #
 # The executables: build-windows/src/velkaro.exe and build-windows/tools/velkaro-cipher.exe.
 set -euo pipefail
@@ -16,16 +17,18 @@ repo=$(cd "$here/../.." && pwd)
 build=$repo/build-windows
 
 usage() {
-    echo "usage: $0 [--prefix DIR] [--jobs N]" >&2
+    echo "usage: $0 [--prefix DIR] [--jobs N] [--tests]" >&2
     exit 2
 }
 
 prefix=""
 jobs=$(nproc)
+tests=OFF
 while [[ $# -gt 0 ]]; do
     case "$1" in
         --prefix) [[ $# -ge 2 ]] || usage; prefix=$2; shift 2 ;;
         --jobs) [[ $# -ge 2 && $2 =~ ^[1-9][0-9]*$ ]] || usage; jobs=$2; shift 2 ;;
+        --tests) tests=ON; shift ;;
         *) usage ;;
     esac
 done
@@ -43,9 +46,13 @@ cmake -S "$repo" -B "$build" -G Ninja \
     -DVELKARO_MINGW_PREFIX="$prefix" \
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_AUTORCC_OPTIONS=--no-zstd \
-    -DVELKARO_BUILD_TESTS=OFF >&2
+    -DVELKARO_BUILD_TESTS=$tests >&2
 echo "[build] building" >&2
-cmake --build "$build" --parallel "$jobs" --target velkaro velkaro-cipher >&2
+if [[ $tests == ON ]]; then
+    cmake --build "$build" --parallel "$jobs" >&2
+else
+    cmake --build "$build" --parallel "$jobs" --target velkaro velkaro-cipher >&2
+fi
 for exe in "$build/src/velkaro.exe" "$build/tools/velkaro-cipher.exe"; do
     [[ -f $exe ]] || { echo "build.sh: $exe was not built" >&2; exit 1; }
 done

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows side of the tests: the toolchain (taken from its cache when it is whole, built
 # from Debian's source packages otherwise), the program cross-built, VelkaroSetup.exe made, and
-# the deploy and installer checks and one installed working day run under Wine with the real
-# program.
+# the test programs, the deploy and installer checks and one installed working day run under
+# Wine with the real program.
 #
 # usage: test.sh [--jobs N]
 set -euo pipefail
@@ -19,7 +19,7 @@ esac
 started=$SECONDS
 prefix=$(bash scripts/windows/toolchain.sh --jobs "$jobs" | tail -n 1)
 echo "[windows] toolchain $prefix ready after $((SECONDS - started)) s"
-bash scripts/windows/build.sh --prefix "$prefix" --jobs "$jobs" >/dev/null
+bash scripts/windows/build.sh --prefix "$prefix" --jobs "$jobs" --tests >/dev/null
 bash scripts/windows/installer.sh build-windows "$prefix" >/dev/null
 echo "[windows] build-windows/VelkaroSetup.exe made after $((SECONDS - started)) s"
 
@@ -37,6 +37,16 @@ check() {
         *) failed+=("$name (exit code $rc)") ;;
     esac
 }
+# The test programs under Wine. CTest shows a test's output only when it fails: the reasons of
+# the cases a test skipped on Windows are printed after it.
+run_tests() {
+    local rc=0
+    (cd build-windows && ctest --output-on-failure -j "$jobs" --timeout 600) || rc=$?
+    awk '/^[0-9]+\/[0-9]+ Test: /{name=$3} /^SKIP /{print "[windows] " name ": " $0}' \
+        build-windows/Testing/Temporary/LastTest.log
+    return $rc
+}
+check tests run_tests
 check deploy bash tests/windows/check_deploy.sh . build-windows/check-deploy
 check installer bash tests/windows/check_installer.sh . build-windows/check-installer "$PWD/build-windows" "$prefix"
 check installed-run bash tests/windows/check_installed_run.sh . build-windows/check-installed-run "$PWD/build-windows" "$prefix"
