@@ -3,6 +3,7 @@
 // sha256sum command), its generation one more at every action and carried on from the
 // manifest already there; and the reader's refusal of a manifest that is not whole.
 
+#include "HostTools.h"
 #include "TestSupport.h"
 
 #include "store/Changeset.h"
@@ -57,7 +58,7 @@ QStringList folderListing(const QString &folder, const QStringList &notData = {}
     for (const QString &name : std::as_const(names)) {
         QProcess sum;
         sum.setWorkingDirectory(folder);
-        sum.start(u"sha256sum"_s, { u"--"_s, name });
+        sum.start(hostProgram(u"sha256sum"_s), { u"--"_s, name });
         if (!sum.waitForFinished() || sum.exitCode() != 0)
             return { u"sha256sum failed for "_s + name };
         const QString hex = QString::fromLatin1(sum.readAllStandardOutput()).section(u' ', 0, 0);
