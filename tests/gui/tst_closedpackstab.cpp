@@ -215,8 +215,9 @@ void TestClosedPacksTab::exchangeFileThatCannotBeWritten()
 
     QCOMPARE(p.messenger.errors.size(), 1);
     QVERIFY(p.messenger.errors.first().contains(ExchangeFiles::StockTotalFile));
-    QVERIFY(latinWords(p.messenger.errors.first(), {folders.exchangeDir(), ExchangeFiles::StockTotalFile, u"velkaro.log"_s})
-                .isEmpty());
+    QCOMPARE(latinWords(p.messenger.errors.first(), {QDir::toNativeSeparators(folders.exchangeDir()),
+                                                     ExchangeFiles::StockTotalFile, u"velkaro.log"_s}),
+             QStringList());
     // The reception itself is saved.
     QCOMPARE(p.context.data.closedPacks.cell(ClosedPacksTable::Pack, 1), u"0000007"_s);
     QVERIFY(QFileInfo::exists(folders.dataPath(ClosedPacksTable::descriptor().file)));
