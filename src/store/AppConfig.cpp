@@ -10,6 +10,13 @@
 #include <QSettings>
 #include <QVariant>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <aclapi.h>
+
+#include <vector>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -68,7 +75,52 @@ QString shownKey(const QString &key)
     return u'[' + key.left(slash) + "] "_L1 + key.mid(slash + 1);
 }
 
-/// A text value; a hand-written value with an unquoted comma reads as a list, so join it back.
+#ifdef Q_OS_WIN
+/// Gives @p file an access list of its own that lets in only this user, the system and the
+/// administrators: C:\Velkaro\ lets every user of the computer read what is in it, and the
+/// permission bits Qt sets are only the read-only attribute there.
+void keepToOwner(const QString &file)
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<BYTE> user(size);
+    const bool known = size > 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size);
+    CloseHandle(token);
+    if (!known)
+        return;
+    BYTE system[SECURITY_MAX_SID_SIZE];
+    BYTE administrators[SECURITY_MAX_SID_SIZE];
+    DWORD systemSize = sizeof system;
+    DWORD administratorsSize = sizeof administrators;
+    if (!CreateWellKnownSid(WinLocalSystemSid, nullptr, system, &systemSize)
+        || !CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &administratorsSize))
+        return;
+    EXPLICIT_ACCESS_W entries[3] = {};
+    const PSID sids[3] = { reinterpret_cast<TOKEN_USER *>(user.data())->User.Sid, system, administrators };
+    for (int i = 0; i < 3; ++i) {
+        entries[i].grfAccessPermissions = GENERIC_ALL;
+        entries[i].grfAccessMode = SET_ACCESS;
+        entries[i].grfInheritance = NO_INHERITANCE;
+        entries[i].Trustee.TrusteeForm = TRUSTEE_IS_SID;
+        entries[i].Trustee.ptstrName = static_cast<LPWSTR>(sids[i]);
+    }
+    PACL list = nullptr;
+    if (SetEntriesInAclW(3, entries, nullptr, &list) != ERROR_SUCCESS)
+        return;
+    // Protected: nothing the folder grants is inherited.
+    std::wstring path = QDir::toNativeSeparators(file).toStdWString();
+    const DWORD result = SetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT,
+                                               DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                               nullptr, nullptr, list, nullptr);
+    LocalFree(list);
+    if (result != ERROR_SUCCESS)
+        qWarning("Cannot keep %ls to its owner: error %lu", qUtf16Printable(QDir::toNativeSeparators(file)),
+                 static_cast<unsigned long>(result));
+}
+#else
 void keepToOwner(const QString &file)
 {
     constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
@@ -77,6 +129,9 @@ void keepToOwner(const QString &file)
     if (now & others)
         QFile::setPermissions(file, now & ~others);
 }
+#endif
+
+/// A text value; a hand-written value with an unquoted comma reads as a list, so join it back.
 
 QString readText(const QSettings &settings, const QString &key, const QString &fallback)
 {
@@ -300,9 +355,8 @@ bool AppConfig::writeIni(const QString &file, const AppConfig &config, QString *
         QFile created(file);
         if (created.open(QIODevice::WriteOnly, ownerOnly))
             created.close();
-    } else {
-        keepToOwner(file);
     }
+    keepToOwner(file);
     QSettings settings(file, QSettings::IniFormat);
     settings.beginGroup(u"cipher"_s);
     settings.setValue(u"key"_s, QString::fromUtf8(config.cipherKey));
@@ -340,6 +394,10 @@ bool AppConfig::writeIni(const QString &file, const AppConfig &config, QString *
     settings.setValue(u"keep_shift"_s, config.backupKeepShift);
     settings.endGroup();
     settings.sync();
+#ifdef Q_OS_WIN
+    // QSettings replaces the file with a new one, which takes the folder's access list.
+    keepToOwner(file);
+#endif
     if (settings.status() != QSettings::NoError) {
         const QString shown = QDir::toNativeSeparators(file);
         return fail(

@@ -6,8 +6,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +45,93 @@ void compareValues(const AppConfig &actual, const AppConfig &expected)
     QCOMPARE(actual.backupKeepDaily, expected.backupKeepDaily);
     QCOMPARE(actual.backupKeepShift, expected.backupKeepShift);
     QCOMPARE(actual.salesLimit, expected.salesLimit);
+}
+
+/// The data folder @p path as the program keeps it: on Windows with Windows' own separator, as
+/// the agencies' C:\Velkaro\ has always been written; the exchange folder keeps "/" everywhere.
+QString dataFolder(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return QDir::toNativeSeparators(path);
+#else
+    return path;
+#endif
+}
+
+#ifdef Q_OS_WIN
+/// The security descriptor of @p file in Windows' text form: "D:P(A;;FA;;;S-1-5-21-...)(A;;FA;;;SY)".
+QString accessText(const QString &file)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    std::wstring path = QDir::toNativeSeparators(file).toStdWString();
+    if (GetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+                              nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return {};
+    LPWSTR text = nullptr;
+    QString result;
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                             &text, nullptr))
+        result = QString::fromWCharArray(text);
+    LocalFree(text);
+    LocalFree(descriptor);
+    return result;
+}
+
+/// This process's user, as the text form names it.
+QString userSid()
+{
+    HANDLE token = nullptr;
+    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+    BYTE buffer[SECURITY_MAX_SID_SIZE + sizeof(TOKEN_USER)];
+    DWORD size = sizeof buffer;
+    const bool known = GetTokenInformation(token, TokenUser, buffer, size, &size);
+    CloseHandle(token);
+    LPWSTR text = nullptr;
+    if (!known || !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(buffer)->User.Sid, &text))
+        return {};
+    const QString sid = QString::fromWCharArray(text);
+    LocalFree(text);
+    return sid;
+}
+#endif
+
+/// Wine keeps no access list of its own for a file: it reports the one it derives from the Linux
+/// permission bits, whatever was set. Wine alone has this function.
+bool accessListsKept()
+{
+#ifdef Q_OS_WIN
+    return !GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
+#else
+    return true;
+#endif
+}
+
+constexpr const char *accessListsLost = "Wine keeps no Windows access list for a file (it reports one made from the "
+                                        "Linux permission bits), so the owner-only list cannot be read back";
+
+/// Whether only the file's owner may read @p file. On Windows: its access list is its own (not
+/// inherited from the folder, which every user of the computer may read) and lets in nobody
+/// but this user, the system (SY) and the administrators (BA).
+bool ownerOnly(const QString &file)
+{
+#ifdef Q_OS_WIN
+    const QString text = accessText(file);
+    if (!text.startsWith(u"D:P"_s))
+        return false;
+    static const QRegularExpression entry(u"\\(([^;]*);[^;]*;[^;]*;[^;]*;[^;]*;([^;)]*)\\)"_s);
+    const QStringList allowed { userSid(), u"SY"_s, u"BA"_s };
+    bool user = false;
+    for (const QRegularExpressionMatch &m : entry.globalMatch(text)) {
+        if (m.captured(1) != u"A"_s || !allowed.contains(m.captured(2)))
+            return false;
+        user = user || m.captured(2) == allowed.first();
+    }
+    return user;
+#else
+    return (QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser))
+        == (QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
 }
 
 } // namespace
@@ -108,12 +202,12 @@ void TestAppConfig::firstRunWritesDefaults()
     QVERIFY2(!QFileInfo::exists(options.dataDir), "nothing is written without createIni");
 
     QVERIFY2(options.resolve(config, true, &error), qPrintable(error));
-    QCOMPARE(config.dataDir, m_root + u"/fresh/data/"_s);
-    QCOMPARE(config.configFile, ini);
+    QCOMPARE(config.dataDir, dataFolder(m_root + u"/fresh/data/"_s));
+    QCOMPARE(config.configFile, dataFolder(m_root + u"/fresh/data/"_s) + u"velkaro.ini"_s);
     QVERIFY(QFileInfo::exists(ini));
-    // It holds the relay's password.
-    QCOMPARE(QFile::permissions(ini) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
-             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // It holds the relay's password (iniIsOwnerOnly says why Wine is left out).
+    if (accessListsKept())
+        QVERIFY(ownerOnly(ini));
     compareValues(config, AppConfig::defaults());
 
     const QSettings written(ini, QSettings::IniFormat);
@@ -205,8 +299,14 @@ void TestAppConfig::folderPrecedence()
     QDir::setCurrent(previous);
     QVERIFY2(resolved, qPrintable(error));
 
-    const QString wanted
-        = m_root + u'/' + (expected == "~"_L1 ? (exchange ? u"tamiodata/"_s : u"Velkaro/"_s) : expected);
+#ifdef Q_OS_WIN
+    // The fixed folders of every agency: the till reads c:/tamiodata as it is written here.
+    const QString defaultFolder = exchange ? u"c:/tamiodata/"_s : u"C:\\Velkaro\\"_s;
+#else
+    const QString defaultFolder = m_root + (exchange ? u"/tamiodata/"_s : u"/Velkaro/"_s);
+#endif
+    const QString given = m_root + u'/' + expected;
+    const QString wanted = expected == "~"_L1 ? defaultFolder : exchange ? given : dataFolder(given);
     QCOMPARE(exchange ? config.exchangeDir : config.dataDir, wanted);
     QCOMPARE(config.configFile, config.dataDir + u"velkaro.ini"_s);
     // The other folder is untouched by this one's option and variable.
@@ -232,7 +332,13 @@ void TestAppConfig::readsHandWrittenIni_data()
     every.mailSender = u"agency@example.org"_s;
     every.mailPassword = u"secret"_s;
     every.mailRequireTls = false;
-    every.mailCaFile = u"/etc/velkaro/relay-ca.pem"_s;
+#ifdef Q_OS_WIN
+    // A folder from the root is one on the current drive.
+    const QByteArray caFile = "C:/ProgramData/Velkaro/relay-ca.pem";
+#else
+    const QByteArray caFile = "/etc/velkaro/relay-ca.pem";
+#endif
+    every.mailCaFile = QString::fromLatin1(caFile);
     QTest::newRow("every key") << QByteArray("[cipher]\n"
                                              "key=0123456789abcdef\n"
                                              "vector=fedcba9876543210\n"
@@ -250,7 +356,8 @@ void TestAppConfig::readsHandWrittenIni_data()
                                              "sender=agency@example.org\n"
                                              "password=secret\n"
                                              "require_tls=false\n"
-                                             "ca_file=/etc/velkaro/relay-ca.pem\n")
+                                             "ca_file="
+                                                 + caFile + "\n")
                                << every;
 
     AppConfig someKeys = AppConfig::defaults();
@@ -374,14 +481,13 @@ void TestAppConfig::backupFolders()
 
 void TestAppConfig::iniIsOwnerOnly()
 {
-    const auto ownerOnly = [](const QString &file) {
-        return (QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser))
-            == (QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    };
+    if (!accessListsKept())
+        QSKIP(accessListsLost);
     // One put in place by hand, readable by all, is kept to its owner once the program reads it.
     QVERIFY(writeFile(m_root + u"/data/velkaro.ini"_s, "[mail]\npassword=by-hand\n"));
     QVERIFY(QFile::setPermissions(m_root + u"/data/velkaro.ini"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                                       | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QVERIFY(!ownerOnly(m_root + u"/data/velkaro.ini"_s));
     ConfigOptions options;
     options.dataDir = m_root + u"/data"_s;
     AppConfig config;
@@ -509,7 +615,7 @@ void TestAppConfig::invalidIni()
     if (!iniText.isEmpty())
         QCOMPARE(readFile(ini), iniText);
     // The folders are settled all the same: the program logs the detail there.
-    QCOMPARE(config.dataDir, m_root + u"/data/"_s);
+    QCOMPARE(config.dataDir, dataFolder(m_root + u"/data/"_s));
 }
 
 void TestAppConfig::iniFolderCannotBeCreated()
