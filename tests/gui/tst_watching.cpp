@@ -566,10 +566,13 @@ void TestWatching::overviewPicksAnAgency()
                                     u"ΚΑΤΑΣΤΑΣΗ"_s }));
     // In the order of the settings until a column is picked.
     QCOMPARE(shownColumn(table, 0), (QStringList { u"ΑΘΗΝΑ"_s, u"ΠΑΤΡΑ"_s, u"ΛΑΡΙΣΑ"_s }));
-    // In the system's long time form: a Greek system writes the 12-hour one.
+    // In the system's long time form: a Greek system writes the 12-hour one, and so does an
+    // English Windows (its "h:mm:ss tt").
+    const bool twelveHours = QLocale::system().timeFormat(QLocale::LongFormat).contains(u"AP"_s, Qt::CaseInsensitive);
     const QStringList copyTimes = QLocale::system().language() == QLocale::Greek
         ? QStringList { u"7/3/2026 10:00:00 Π.Μ."_s, u"7/3/2026 9:00:00 Π.Μ."_s, u"9/2/2026 10:00:00 Π.Μ."_s }
-        : QStringList { u"7/3/2026 10:00:00"_s, u"7/3/2026 09:00:00"_s, u"9/2/2026 10:00:00"_s };
+        : twelveHours ? QStringList { u"7/3/2026 10:00:00 AM"_s, u"7/3/2026 9:00:00 AM"_s, u"9/2/2026 10:00:00 AM"_s }
+                      : QStringList { u"7/3/2026 10:00:00"_s, u"7/3/2026 09:00:00"_s, u"9/2/2026 10:00:00"_s };
     QCOMPARE(shownColumn(table, 1), copyTimes);
     // A: three packs received, one opened; the second agency: four closed packs.
     QCOMPARE(shownColumn(table, 3), (QStringList { u"600"_s, u"1200"_s, u"600"_s }));

@@ -44,6 +44,17 @@ if [[ ${1:-} == --prepare ]]; then
     # Wine hands no QT_ variable to a Windows process: the offscreen platform every test and
     # every program it starts runs on comes from the user's environment in the registry.
     wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d offscreen /f >/dev/null 2>&1
+    # That platform of a Windows Qt reads its fonts from one folder, QT_QPA_FONTDIR (it has no
+    # fontconfig, and its default folder in the Qt prefix is empty): the fonts fontconfig gives
+    # the Linux tests for the program's Tahoma, so that both builds lay out the same widths.
+    # Wine's own Tahoma (fonts-wine) has no Greek letters.
+    mkdir -p "$state/fonts"
+    for style in "" :weight=bold :slant=italic :weight=bold:slant=italic; do
+        font=$(fc-match -f '%{file}' "Tahoma$style")
+        [[ -f $font ]] || { echo "fontconfig has no font for Tahoma$style" >&2; exit 1; }
+        ln -sf "$font" "$state/fonts/"
+    done
+    wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d "Z:${state//\//\\}\\fonts" /f >/dev/null 2>&1
     wineserver --wait
     echo "Wine prefix ready in $WINEPREFIX"
     exit 0
