@@ -8,6 +8,10 @@ QString DateFormats::systemLongTime()
     // Qt's long format carries the time zone ("t"), which no table of the program has room for.
     QString format = QLocale::system().timeFormat(QLocale::LongFormat);
     format.remove(QRegularExpression(QStringLiteral("\\s*\\(?t+\\)?")));
+    // Qt reads Windows' "tt" (and the locale data's "a" elsewhere) as "AP", which capitalises
+    // the marker; the system itself writes it as its locale has it ("9:00:32 μ.μ." on a Greek
+    // Windows, "9:00:32 PM" on an English one), and so do the tables the agencies already hold.
+    format.replace(QStringLiteral("AP"), QStringLiteral("Ap"));
     return format.trimmed().isEmpty() ? QStringLiteral("HH:mm:ss") : format.trimmed();
 }
 

@@ -32,6 +32,8 @@ private slots:
     void historyTabOpensOnTheNewestRows();
     void timesShowWhole_data();
     void timesShowWhole();
+    void newTimesAsTheSystemWritesThem_data();
+    void newTimesAsTheSystemWritesThem();
 };
 
 namespace {
@@ -315,6 +317,45 @@ void TestHistoryTab::timesShowWhole()
         // The delegate commits the text on its next pass.
         QTRY_COMPARE(shownTexts(sales, salesTime).constFirst(), later);
         verifyShownWhole(sales, salesTime, salesDesigned);
+    }
+    QVERIFY2(p.messenger.errors.isEmpty(), qPrintable(p.messenger.errors.join(u'\n')));
+}
+
+void TestHistoryTab::newTimesAsTheSystemWritesThem_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a reception") << u"reception"_s;
+    QTest::newRow("a closing") << u"closing"_s;
+}
+
+void TestHistoryTab::newTimesAsTheSystemWritesThem()
+{
+    QFETCH(QString, change);
+    TempFolders folders;
+    prepareTwelveHourHistories(folders.dataDir());
+    Program p(folders);
+    p.clock.set(QDateTime(QDate(2026, 3, 7), QTime(22, 58, 58)));
+    // In the system's own long time: a Greek system (Windows' "h:mm:ss tt") writes its marker
+    // in small letters, as the times already in the histories have it; an English Windows
+    // writes "PM"; the C locale 24 hours.
+    const QLocale system = QLocale::system();
+    const QString expected = system.language() == QLocale::Greek ? u"10:58:58 μ.μ."_s
+        : system.timeFormat(QLocale::LongFormat).contains(u"AP"_s, Qt::CaseInsensitive) ? u"10:58:58 PM"_s
+                                                                                         : u"22:58:58"_s;
+    auto *tabs = p.control<QTabWidget>(u"LMDPageControl1"_s);
+    if (change == u"reception") {
+        clickTab(tabs, 2);
+        auto *field = p.control<QLineEdit>(u"Edit2"_s);
+        QTest::keyClicks(field, u"0123000000700042"_s);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(p.context.data.receptionHistory.rowTexts(2).at(ReceptionHistoryTable::Time), expected);
+    } else {
+        clickTab(tabs, 1);
+        auto *field = p.control<QLineEdit>(u"Edit1"_s);
+        QTest::keyClicks(field, u"0123000000109942"_s);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::mouseClick(p.control<QPushButton>(u"LMDButton1"_s), Qt::LeftButton);
+        QCOMPARE(p.context.data.salesHistory.rowTexts(3).at(SalesHistoryTable::Time), expected);
     }
     QVERIFY2(p.messenger.errors.isEmpty(), qPrintable(p.messenger.errors.join(u'\n')));
 }

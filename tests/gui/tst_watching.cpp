@@ -570,7 +570,7 @@ void TestWatching::overviewPicksAnAgency()
     // English Windows (its "h:mm:ss tt").
     const bool twelveHours = QLocale::system().timeFormat(QLocale::LongFormat).contains(u"AP"_s, Qt::CaseInsensitive);
     const QStringList copyTimes = QLocale::system().language() == QLocale::Greek
-        ? QStringList { u"7/3/2026 10:00:00 Π.Μ."_s, u"7/3/2026 9:00:00 Π.Μ."_s, u"9/2/2026 10:00:00 Π.Μ."_s }
+        ? QStringList { u"7/3/2026 10:00:00 π.μ."_s, u"7/3/2026 9:00:00 π.μ."_s, u"9/2/2026 10:00:00 π.μ."_s }
         : twelveHours ? QStringList { u"7/3/2026 10:00:00 AM"_s, u"7/3/2026 9:00:00 AM"_s, u"9/2/2026 10:00:00 AM"_s }
                       : QStringList { u"7/3/2026 10:00:00"_s, u"7/3/2026 09:00:00"_s, u"9/2/2026 10:00:00"_s };
     QCOMPARE(shownColumn(table, 1), copyTimes);
