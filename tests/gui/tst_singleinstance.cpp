@@ -18,11 +18,11 @@ QProcessEnvironment offscreen()
     return env;
 }
 
-void startProgram(QProcess &process, const TempFolders &folders)
+void startProgram(QProcess &process, const TempFolders &folders, const QString &dataDir = {})
 {
     process.setProcessEnvironment(offscreen());
-    process.start(QStringLiteral(VELKARO_PROGRAM),
-                  {u"--data-dir"_s, folders.dataDir(), u"--exchange-dir"_s, folders.exchangeDir()});
+    process.start(QStringLiteral(VELKARO_PROGRAM), {u"--data-dir"_s, dataDir.isEmpty() ? folders.dataDir() : dataDir,
+                                                    u"--exchange-dir"_s, folders.exchangeDir()});
 }
 
 /// True once a program listens for later starts on this data folder.
@@ -57,6 +57,8 @@ class TestSingleInstance : public QObject
 
 private slots:
     void secondStartHandsOverAndEnds();
+    void sameFolderWrittenOtherwise_data();
+    void sameFolderWrittenOtherwise();
     void otherDataFolderRunsBesideIt();
     void socketOfCrashedProgramIsTakenOver();
 };
@@ -75,6 +77,48 @@ void TestSingleInstance::secondStartHandsOverAndEnds()
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(first.state(), QProcess::Running);
+    stop(first);
+}
+
+void TestSingleInstance::sameFolderWrittenOtherwise_data()
+{
+    QTest::addColumn<bool>("capitals"); // the last folder's name in capitals, else without its final "/"
+    QTest::addColumn<bool>("sameFolder");
+
+    QTest::newRow("without the final separator") << false << true;
+#ifdef Q_OS_WIN
+    // A shortcut made by hand may well write c:\velkaro for the C:\Velkaro\ of the others.
+    QTest::newRow("in other capitals, one folder on Windows") << true << true;
+#else
+    QTest::newRow("in other capitals, another folder") << true << false;
+#endif
+}
+
+void TestSingleInstance::sameFolderWrittenOtherwise()
+{
+    QFETCH(bool, capitals);
+    QFETCH(bool, sameFolder);
+    TempFolders folders;
+    QProcess first;
+    startProgram(first, folders);
+    QVERIFY(waitForListener(folders));
+
+    QString written = folders.dataDir();
+    written.chop(1);
+    if (capitals) {
+        const qsizetype slash = written.lastIndexOf(u'/');
+        written = written.left(slash + 1) + written.mid(slash + 1).toUpper();
+    }
+    QProcess second;
+    startProgram(second, folders, written);
+    if (sameFolder) {
+        QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitCode(), 0);
+    } else {
+        QVERIFY(!second.waitForFinished(3000));
+    }
+    QCOMPARE(first.state(), QProcess::Running);
+    stop(second);
     stop(first);
 }
 

@@ -21,7 +21,12 @@ constexpr quint32 magic = 0x56454c4b; // "VELK"
 SingleInstance::SingleInstance(const QString &key, QObject *parent)
     : QObject(parent)
 {
-    const QByteArray hash = QCryptographicHash::hash(QDir::cleanPath(key).toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    QString folder = QDir::cleanPath(key);
+#ifdef Q_OS_WIN
+    // Windows' file names know no case: "C:\Velkaro" and "c:\velkaro" are one data folder.
+    folder = folder.toLower();
+#endif
+    const QByteArray hash = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     QString user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
     user.remove(QRegularExpression(u"[^A-Za-z0-9_]"_s));
     m_serverName = u"velkaro-"_s + user + u'-' + QString::fromLatin1(hash);
