@@ -233,8 +233,14 @@ QStringList AppConfig::backupFolders() const
     QStringList folders { absolute(backupFolder.isEmpty() ? u"backups"_s : backupFolder) };
     if (!backupSecondFolder.isEmpty()) {
         const QString second = absolute(backupSecondFolder);
-        // The same folder twice would hold each archive once and rotate it twice.
-        if (second != folders.first())
+        // The same folder twice would hold each archive once and rotate it twice. Windows'
+        // file names know no case.
+#ifdef Q_OS_WIN
+        constexpr Qt::CaseSensitivity names = Qt::CaseInsensitive;
+#else
+        constexpr Qt::CaseSensitivity names = Qt::CaseSensitive;
+#endif
+        if (second.compare(folders.first(), names) != 0)
             folders << second;
     }
     return folders;

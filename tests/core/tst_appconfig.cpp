@@ -452,6 +452,14 @@ void TestAppConfig::backupFolders_data()
     QTest::newRow("the second is the main one")
         << QByteArray("[backup]\nfolder=<root>/data/backups\nsecond_folder=backups/\n")
         << QStringList { u"data/backups"_s };
+#ifdef Q_OS_WIN
+    QTest::newRow("the second is the main one in other capitals")
+        << QByteArray("[backup]\nsecond_folder=<root>/DATA/Backups\n") << QStringList { u"data/backups"_s };
+#else
+    QTest::newRow("the second in other capitals is another folder")
+        << QByteArray("[backup]\nsecond_folder=<root>/DATA/Backups\n")
+        << QStringList { u"data/backups"_s, u"DATA/Backups"_s };
+#endif
     QTest::newRow("blank values") << QByteArray("[backup]\nfolder=  \nsecond_folder=\n")
                                   << QStringList { u"data/backups"_s };
 }
