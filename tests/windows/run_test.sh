@@ -69,9 +69,13 @@ shift 3
 environment "$state" "$prefix"
 
 log=$(mktemp "$state/log-$(basename "$program" .exe)-XXXXXX.txt")
-trap 'rm -f "$log"' EXIT
+output=$(mktemp "$state/output-$(basename "$program" .exe)-XXXXXX.txt")
+trap 'rm -f "$log" "$output"' EXIT
+# The first Wine process of the prefix starts the wineserver and Wine's services, which keep
+# its standard error open until the last test of the prefix ends: given CTest's pipe, they would
+# hold this test open that long. They get a file, printed afterwards.
 # Wine's drive Z: is the root of this machine.
-wine "$program" -o "Z:${log//\//\\},txt" "$@" </dev/null
+wine "$program" -o "Z:${log//\//\\},txt" "$@" </dev/null >"$output" 2>&1
 rc=$?
-cat "$log"
+cat "$output" "$log"
 exit $rc
