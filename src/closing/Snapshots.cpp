@@ -8,7 +8,9 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <deque>
 #include <iterator>
+#include <mutex>
 #include <unordered_map>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,16 +28,21 @@ QString general(double value)
     return locale.toString(value, 'g', 15);
 }
 
-/// The full pack of each ticket value, made once per thread: a handful of values, thousands of
-/// packs (a watched agency's stock is computed on a worker). Entries never move, so views of
-/// their texts stay valid.
+// Kept once for all threads: a thread_local copy would be destroyed after its storage is freed
+// on the threads MinGW's runtime did not start (Qt's).
+
+/// The full pack of each ticket value, made once: a handful of values, thousands of packs (a
+/// watched agency's stock is computed on a worker). Entries never move, so views of their texts
+/// stay valid.
 const FullPack &formattedFullPack(QStringView value)
 {
     bool ok = false;
     int v = value.trimmed().toInt(&ok);
     if (!ok || v <= 0)
         v = 1;
-    thread_local std::unordered_map<int, FullPack> formatted;
+    static std::mutex mutex;
+    static std::unordered_map<int, FullPack> formatted;
+    const std::lock_guard lock(mutex);
     auto found = formatted.find(v);
     if (found == formatted.end()) {
         const double tickets = double(StockComputation::ClosedPackEuro) / v;
@@ -64,13 +71,16 @@ qsizetype fullPackRow(const RowTexts &closed, QStringView number, QStringView fr
     return count;
 }
 
-/// The running number @p n as text, made once per thread for every number a snapshot needs.
+/// The running number @p n as text, made once for every number a snapshot needs; a deque's
+/// elements stay where they are as it grows.
 const QString &numberText(qsizetype n)
 {
-    thread_local QStringList numbers;
-    while (numbers.size() <= n)
-        numbers.append(QString::number(numbers.size()));
-    return numbers.at(n);
+    static std::mutex mutex;
+    static std::deque<QString> numbers;
+    const std::lock_guard lock(mutex);
+    while (qsizetype(numbers.size()) <= n)
+        numbers.push_back(QString::number(numbers.size()));
+    return numbers[size_t(n)];
 }
 
 } // namespace

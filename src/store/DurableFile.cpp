@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <future>
 #include <system_error>
 
@@ -87,12 +87,20 @@ QString temporaryPath(const QString &path, const QString &token)
 
 std::optional<TemporaryName> temporaryName(const QString &fileName)
 {
-    // newToken(): up to sixteen hexadecimal digits.
-    thread_local const QRegularExpression pattern(u"^([^/\\\\]+)\\.([0-9a-f]{1,16})\\.new$"_s);
-    const QRegularExpressionMatch match = pattern.match(fileName);
-    if (!match.hasMatch())
+    // TARGET.TOKEN.new, the token as newToken() makes it: up to sixteen hexadecimal digits.
+    if (!fileName.endsWith(TemporarySuffix))
         return std::nullopt;
-    return TemporaryName { match.captured(1), match.captured(2) };
+    const QStringView rest = QStringView(fileName).chopped(TemporarySuffix.size());
+    const qsizetype dot = rest.lastIndexOf(u'.');
+    if (dot <= 0)
+        return std::nullopt;
+    const QStringView target = rest.first(dot);
+    const QStringView token = rest.sliced(dot + 1);
+    const auto hexDigit = [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); };
+    if (token.isEmpty() || token.size() > 16 || !std::all_of(token.begin(), token.end(), hexDigit)
+        || target.contains(u'/') || target.contains(u'\\'))
+        return std::nullopt;
+    return TemporaryName { target.toString(), token.toString() };
 }
 
 Temporary::Temporary(const QString &target, const QString &token)

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <array>
+#include <mutex>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -85,6 +86,8 @@ quint64 mulDivMagnitude(quint64 a, quint64 b)
 
 /// The locale's signs and separator. Asking the system locale for them is slow (a query
 /// under a lock each time), so they are fetched again only when the default locale changes.
+/// One copy for all threads: a thread_local one would be destroyed after its storage is freed
+/// on the threads MinGW's runtime did not start (Qt's).
 struct Symbols
 {
     QLocale locale;
@@ -93,10 +96,12 @@ struct Symbols
     QString plus;
 };
 
-const Symbols &currentSymbols()
+Symbols currentSymbols()
 {
-    thread_local std::optional<Symbols> cached;
+    static std::mutex mutex;
+    static std::optional<Symbols> cached;
     const QLocale locale;
+    const std::lock_guard lock(mutex);
     if (!cached || cached->locale != locale)
         cached = Symbols { locale, locale.decimalPoint(), locale.negativeSign(), locale.positiveSign() };
     return *cached;
@@ -108,7 +113,7 @@ Money Money::parse(const QString &text, bool *ok)
 {
     if (ok)
         *ok = false;
-    const Symbols &locale = currentSymbols();
+    const Symbols locale = currentSymbols();
     QStringView rest = QStringView(text).trimmed();
 
     bool negative = false;

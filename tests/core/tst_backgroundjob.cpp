@@ -1,11 +1,50 @@
 #include "seams/BackgroundJob.h"
 
+#include "closing/Snapshots.h"
+#include "store/DurableFile.h"
+#include "store/Money.h"
+
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSemaphore>
 #include <QTest>
 
 #include <atomic>
 #include <memory>
+#include <thread>
+
+#ifdef __MINGW32__
+#include <pthread.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// Whether the thread library can still make a thread-specific key, as it does for every
+/// program thread's first use of thread-local data. A thread cut off in its own clean-up
+/// leaves that lock taken for good, and the process then hangs at its exit.
+bool threadKeysCanBeMade()
+{
+#ifdef __MINGW32__
+    auto made = std::make_shared<std::atomic_bool>(false);
+    std::thread([made] {
+        pthread_key_t key;
+        if (pthread_key_create(&key, nullptr) == 0) {
+            pthread_key_delete(key);
+            made->store(true);
+        }
+    }).detach();
+    const QDeadlineTimer deadline(10'000);
+    while (!made->load() && !deadline.hasExpired())
+        QThread::msleep(10);
+    return made->load();
+#else
+    return true; // the C library's threads end in one piece
+#endif
+}
+
+} // namespace
 
 class TestBackgroundJob : public QObject
 {
@@ -15,6 +54,8 @@ private slots:
     void resultArrivesOnTheContextThread();
     void jobsRunAwayFromTheCallingThread();
     void noResultForAContextThatIsGone();
+    void jobThreadsEndCleanly_data();
+    void jobThreadsEndCleanly();
 };
 
 void TestBackgroundJob::resultArrivesOnTheContextThread()
@@ -64,6 +105,37 @@ void TestBackgroundJob::noResultForAContextThatIsGone()
     QTest::qWait(50);
     QCoreApplication::processEvents();
     QVERIFY(!called);
+}
+
+void TestBackgroundJob::jobThreadsEndCleanly_data()
+{
+    // What background jobs do that keeps per-thread data: the thread's end has to free it.
+    QTest::addColumn<QString>("work");
+    QTest::newRow("money read and written") << u"money"_s;
+    QTest::newRow("a save's temporary recognised") << u"temporary"_s;
+    QTest::newRow("full packs of a stock") << u"full pack"_s;
+}
+
+void TestBackgroundJob::jobThreadsEndCleanly()
+{
+    QFETCH(QString, work);
+    const auto job = [work]() -> QString {
+        if (work == u"money")
+            return Money::parse(u"12.50"_s).toString();
+        if (work == u"temporary")
+            return DurableFile::temporaryName(u"kleista.zel.1f3a.new"_s).value_or(DurableFile::TemporaryName()).target;
+        return Snapshots::fullPack(u"2"_s).tickets;
+    };
+    QObject context;
+    int delivered = 0;
+    constexpr int Jobs = 8;
+    for (int i = 0; i < Jobs; ++i)
+        runInBackground(&context, job, [&delivered](const QString &result) {
+            QVERIFY(!result.isEmpty());
+            ++delivered;
+        });
+    QTRY_COMPARE(delivered, Jobs);
+    QVERIFY2(threadKeysCanBeMade(), "a job's thread ended half-way through its clean-up");
 }
 
 QTEST_GUILESS_MAIN(TestBackgroundJob)
