@@ -32,6 +32,10 @@
 #include <cstdio>
 #include <functional>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -108,8 +112,17 @@ bool copyAsSynchronised(const QString &folder, const QString &name, const QByteA
     }
     file.write(pause ? bytes.mid(bytes.size() / 2) : bytes);
     file.close();
-    return file.error() == QFileDevice::NoError
-        && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(folder + name).constData()) == 0;
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    // Put in place over the older file, as synchronisation programs do; Windows' rename() refuses
+    // a target that exists.
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(partial).utf16()),
+                       reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(folder + name).utf16()),
+                       MOVEFILE_REPLACE_EXISTING);
+#else
+    return std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(folder + name).constData()) == 0;
+#endif
 }
 
 void putState(const QString &folder, const QMap<QString, QByteArray> &files)
