@@ -51,12 +51,15 @@ int saveSixTables(const DataStore &store)
         fillTable(*tables.back(), shape);
     }
     // Goes on from the generation on disk, so that every run writes new content.
+    // Closed before the saves: on Windows a file held open cannot be replaced.
     qint64 generation = 0;
-    QFile first(store.dataPath(sixTableShapes.front().fileName));
-    if (first.open(QIODevice::ReadOnly)) {
-        Table loaded(QStringLiteral("loaded"));
-        if (TableFile::fromBytes(loaded, first.readAll(), nullptr))
-            generation = generationOf(loaded, sixTableShapes.front()).value_or(0);
+    {
+        QFile first(store.dataPath(sixTableShapes.front().fileName));
+        if (first.open(QIODevice::ReadOnly)) {
+            Table loaded(QStringLiteral("loaded"));
+            if (TableFile::fromBytes(loaded, first.readAll(), nullptr))
+                generation = generationOf(loaded, sixTableShapes.front()).value_or(0);
+        }
     }
 
     std::puts("ready");
