@@ -113,6 +113,14 @@ click_at() {
     sleep 0.5
 }
 keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
+# Whether the installed program runs in this Wine prefix (other checks may run one of their own).
+program_running() {
+    local pid
+    for pid in $(pgrep -f 'Program Files.Velkaro.velkaro.exe'); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+    done
+    return 1
+}
 type_text() { xdotool type --delay 40 "$1"; }
 
 started=$SECONDS
@@ -205,11 +213,11 @@ for _ in $(seq 50); do xdotool search --onlyvisible --name '^Velkaro$' >/dev/nul
 shot after-close
 ! xdotool search --onlyvisible --name '^Velkaro$' >/dev/null 2>&1 || fail "the main window did not close"
 data_before=$(cd "$data" && find . -type f ! -name velkaro.log -exec md5sum {} + | LC_ALL=C sort)
-# Under Wine the process may stay behind its closed window (a single thread that will not
-# end): it has saved everything by now, so it is ended with the rest of Wine.
-for _ in $(seq 50); do pgrep -f 'Program Files.Velkaro.velkaro.exe' >/dev/null || break; sleep 0.2; done
-if pgrep -f 'Program Files.Velkaro.velkaro.exe' >/dev/null; then
-    echo "note: velkaro.exe was still running 10 s after its window closed; ended with wineserver --kill"
+# The process ends with its window: an update's installer waits for velkaro.exe to end. One
+# that stays is a fault; it is ended with the rest of Wine so that the uninstaller can run.
+for _ in $(seq 50); do program_running || break; sleep 0.2; done
+if program_running; then
+    fail "velkaro.exe was still running 10 s after its window closed (ended with wineserver --kill)"
     timeout 30 wineserver --kill || true
 fi
 
