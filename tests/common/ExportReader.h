@@ -1,8 +1,9 @@
 #pragma once
 
+#include "HostTools.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QString>
 #include <QTest>
 
@@ -10,12 +11,11 @@
 /// support/read_export.py for what the object holds). Empty, with a warning, when it cannot.
 inline QJsonObject readExport(const QString &kind, const QString &path)
 {
-    QProcess reader;
-    reader.start(QStringLiteral(VELKARO_TEST_PYTHON), { QStringLiteral(VELKARO_READ_EXPORT), kind, path });
-    if (!reader.waitForFinished(60000) || reader.exitStatus() != QProcess::NormalExit
-        || reader.exitCode() != 0) {
-        qWarning().noquote() << "read_export.py failed:" << QString::fromUtf8(reader.readAllStandardError());
+    const HostRun run = hostRun(QStringLiteral(VELKARO_TEST_PYTHON),
+                                { QStringLiteral(VELKARO_READ_EXPORT), kind, hostPath(path) });
+    if (!run.succeeded()) {
+        qWarning().noquote() << "read_export.py failed:" << QString::fromUtf8(run.errors);
         return {};
     }
-    return QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+    return QJsonDocument::fromJson(run.output).object();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HostTools.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,12 +43,11 @@ public:
 
     HttpServer()
     {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(VELKARO_TEST_PYTHON),
-                        QStringList {QStringLiteral(VELKARO_HTTP_SERVER), portFile(), m_dir.path()});
+                        QStringList {QStringLiteral(VELKARO_HTTP_SERVER), hostPath(portFile()), hostPath(m_dir.path())});
         QElapsedTimer waited;
         waited.start();
-        while (!QFile::exists(portFile()) && waited.elapsed() < 20000 && m_process.state() != QProcess::NotRunning)
+        while (!QFile::exists(portFile()) && waited.elapsed() < 20000 && m_process.isRunning())
             QTest::qWait(20);
         m_port = readFile(portFile()).toInt();
     }
@@ -59,10 +58,7 @@ public:
     /// The server goes away; its port stays closed.
     void stop()
     {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
+        m_process.stop();
     }
 
     int port() const { return m_port; }
@@ -143,7 +139,7 @@ private:
     }
 
     QTemporaryDir m_dir;
-    QProcess m_process;
+    HostProcess m_process;
     int m_port = 0;
     QJsonObject m_routes;
 };

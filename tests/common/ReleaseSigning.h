@@ -3,9 +3,9 @@
 // The vendor's release steps as the tests take them, with the `openssl` command: an Ed25519
 // key pair, the public key as velkaro.ini holds it, and a detached signature beside a file.
 
+#include "HostTools.h"
 #include "TestSupport.h"
 
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -13,15 +13,12 @@
 /// failed.
 inline QByteArray openssl(const QStringList &arguments, const QString &folder)
 {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral("openssl"), arguments);
-    if (!process.waitForFinished(30'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning("openssl %s: %s", qPrintable(arguments.join(QLatin1Char(' '))),
-                 process.readAllStandardError().constData());
+    const HostRun run = hostRun(QStringLiteral("openssl"), arguments, folder, {}, {}, 30'000);
+    if (!run.succeeded()) {
+        qWarning("openssl %s: %s", qPrintable(arguments.join(QLatin1Char(' '))), run.errors.constData());
         return {};
     }
-    return process.readAllStandardOutput();
+    return run.output;
 }
 
 /// An Ed25519 key pair in @p folder: the private key file "<name>.key", and the public key as

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "HostTools.h"
 #include "TestSupport.h"
 #include "mail/MailSender.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,13 +22,12 @@ public:
 
     explicit SmtpRelay(const QStringList &options = {})
     {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(VELKARO_TEST_PYTHON),
-                        QStringList {QStringLiteral(VELKARO_SMTP_RELAY), portFile(), m_dir.path()} + options);
+                        QStringList {QStringLiteral(VELKARO_SMTP_RELAY), hostPath(portFile()), hostPath(m_dir.path())} + options);
         QElapsedTimer waited;
         waited.start();
         // Making the certificate takes a moment.
-        while (!QFile::exists(portFile()) && waited.elapsed() < 20000 && m_process.state() != QProcess::NotRunning)
+        while (!QFile::exists(portFile()) && waited.elapsed() < 20000 && m_process.isRunning())
             QTest::qWait(20);
         m_port = readFile(portFile()).toInt();
     }
@@ -39,10 +38,7 @@ public:
     /// The relay goes away; its port stays closed.
     void stop()
     {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
+        m_process.stop();
     }
 
     int port() const { return m_port; }
@@ -106,6 +102,6 @@ private:
     QString portFile() const { return m_dir.filePath(QStringLiteral("port")); }
 
     QTemporaryDir m_dir;
-    QProcess m_process;
+    HostProcess m_process;
     int m_port = 0;
 };

@@ -1,11 +1,11 @@
 #include "TestSupport.h"
 
+#include "HostTools.h"
 #include "agency/DataLoader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -83,12 +83,7 @@ namespace {
 
 QByteArray runOpenssl(const QStringList &arguments, const QByteArray &input)
 {
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"), arguments);
-    openssl.write(input);
-    openssl.closeWriteChannel();
-    openssl.waitForFinished();
-    return openssl.readAllStandardOutput();
+    return hostRun(QStringLiteral("openssl"), arguments, QString(), input).output;
 }
 
 QString defaultKeyHex()

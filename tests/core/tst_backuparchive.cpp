@@ -3,6 +3,7 @@
 // with a reason and marked in the list; the summary of the restore list; rotation per kind; and
 // a full disk, on a real tmpfs, that leaves no temporary behind.
 
+#include "HostTools.h"
 #include "TestSupport.h"
 #include "Tmpfs.h"
 #include "backup/BackupArchive.h"
@@ -25,7 +26,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTimeZone>
@@ -136,23 +136,17 @@ struct Run
 };
 
 /// Runs the system's tar in @p folder, in the UTC zone so that it prints times alike everywhere.
-Run tar(const QStringList &arguments, const QString &folder = QString())
+/// Absolute paths among @p arguments are given as tar reads them.
+Run tar(QStringList arguments, const QString &folder = QString())
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"TZ"_s, u"UTC"_s);
-    environment.insert(u"LC_ALL"_s, u"C"_s);
-    process.setProcessEnvironment(environment);
-    if (!folder.isEmpty())
-        process.setWorkingDirectory(folder);
-    process.start(u"tar"_s, arguments);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    for (QString &argument : arguments) {
+        if (QDir::isAbsolutePath(argument))
+            argument = hostPath(argument);
+    }
+    const HostRun run = hostRun(u"tar"_s, arguments, folder, {}, { { u"TZ"_s, u"UTC"_s }, { u"LC_ALL"_s, u"C"_s } });
+    if (!run.finished)
+        return {};
+    return { run.exitCode, run.output, run.errors };
 }
 
 QStringList lines(const QByteArray &text)

@@ -1,13 +1,13 @@
 // The cipher tool checked against the openssl command: whoever reads the enciphered files
 // elsewhere has only standard AES to go by.
 
+#include "HostTools.h"
 #include "store/AppConfig.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -97,8 +97,8 @@ private:
 
 void TestCipherTool::initTestCase()
 {
-    m_openssl = QStandardPaths::findExecutable(u"openssl"_s);
-    if (m_openssl.isEmpty())
+    m_openssl = hostProgram(u"openssl"_s);
+    if (!QFileInfo(m_openssl).isAbsolute())
         QSKIP("openssl is not on PATH");
     QVERIFY2(QFileInfo::exists(QStringLiteral(VELKARO_CIPHER_TOOL)), "build the velkaro-cipher target first");
     m_key = AppConfig::defaults().cipherKey;
@@ -134,10 +134,10 @@ Run TestCipherTool::tool(const QStringList &arguments, const QByteArray &input)
 
 QByteArray TestCipherTool::openssl(const QStringList &arguments, const QByteArray &input)
 {
-    const Run run = runProgram(m_openssl, QStringList { u"enc"_s } + arguments, input);
-    if (run.exitCode != 0)
-        qWarning("openssl: %s", run.err.constData());
-    return run.exitCode == 0 ? run.out : QByteArray("openssl failed");
+    const HostRun run = hostRun(m_openssl, QStringList { u"enc"_s } + arguments, QString(), input);
+    if (!run.succeeded())
+        qWarning("openssl: %s", run.errors.constData());
+    return run.succeeded() ? run.output : QByteArray("openssl failed");
 }
 
 void TestCipherTool::deterministicMatchesOpensslEcb()

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTest>
 
 #include <optional>
@@ -56,12 +55,10 @@ QStringList folderListing(const QString &folder, const QStringList &notData = {}
     std::sort(names.begin(), names.end());
     QStringList listing;
     for (const QString &name : std::as_const(names)) {
-        QProcess sum;
-        sum.setWorkingDirectory(folder);
-        sum.start(hostProgram(u"sha256sum"_s), { u"--"_s, name });
-        if (!sum.waitForFinished() || sum.exitCode() != 0)
+        const HostRun sum = hostRun(u"sha256sum"_s, { u"--"_s, name }, folder);
+        if (!sum.succeeded())
             return { u"sha256sum failed for "_s + name };
-        const QString hex = QString::fromLatin1(sum.readAllStandardOutput()).section(u' ', 0, 0);
+        const QString hex = QString::fromLatin1(sum.output).section(u' ', 0, 0);
         listing << u"%1 %2 %3"_s.arg(QFileInfo(folder + name).size()).arg(hex, name);
     }
     return listing;

@@ -1,3 +1,4 @@
+#include "HostTools.h"
 #include "ProgramFixture.h"
 #include "TableCaptions.h"
 #include "agency/AgencyData.h"
@@ -10,7 +11,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -38,11 +38,9 @@ QStringList closedRow(const QString &number, const QString &pack)
 /// The text of @p path, laid out as on the page or, without @p layout, in reading order.
 QString pdfText(const QString &path, bool layout = true)
 {
-    QProcess pdftotext;
     const QStringList options = layout ? QStringList {u"-layout"_s} : QStringList();
-    pdftotext.start(u"pdftotext"_s, options + QStringList {path, u"-"_s});
-    pdftotext.waitForFinished(30000);
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+    return QString::fromUtf8(
+        hostRun(u"pdftotext"_s, options + QStringList {hostPath(path), u"-"_s}, {}, {}, {}, 30000).output);
 }
 
 /// The first page of a PDF as pdftotext sees it: its width and its words, in points.
@@ -54,10 +52,9 @@ struct PdfPage
 
 PdfPage firstPage(const QString &path)
 {
-    QProcess pdftotext;
-    pdftotext.start(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, path, u"-"_s});
-    pdftotext.waitForFinished(30000);
-    QXmlStreamReader xml(pdftotext.readAllStandardOutput());
+    QXmlStreamReader xml(
+        hostRun(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, hostPath(path), u"-"_s}, {}, {}, {}, 30000)
+            .output);
     PdfPage page;
     while (!xml.atEnd()) {
         xml.readNext();

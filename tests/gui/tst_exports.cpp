@@ -1,4 +1,5 @@
 #include "ExportReader.h"
+#include "HostTools.h"
 #include "ProgramFixture.h"
 #include "Tmpfs.h"
 #include "agency/AgencyData.h"
@@ -16,7 +17,6 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QLineSeries>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -453,16 +453,14 @@ void TestExports::chartExports()
     QCOMPARE(p.messenger.errors, QStringList());
 
     if (pdf) {
-        QProcess info;
-        info.start(u"pdfinfo"_s, { path });
-        QVERIFY(info.waitForFinished(30000));
-        const QString details = QString::fromUtf8(info.readAllStandardOutput());
+        const HostRun info = hostRun(u"pdfinfo"_s, { hostPath(path) }, {}, {}, {}, 30000);
+        QVERIFY(info.finished);
+        const QString details = QString::fromUtf8(info.output);
         QVERIFY2(details.contains(QRegularExpression(u"Pages:\\s+1\\n"_s)), qPrintable(details));
         QVERIFY2(details.contains(u"ΠΩΛΗΣΕΙΣ ΓΕΝΙΚΟ"), qPrintable(details));
-        QProcess text;
-        text.start(u"pdftotext"_s, { path, u"-"_s });
-        QVERIFY(text.waitForFinished(30000));
-        const QString words = QString::fromUtf8(text.readAllStandardOutput());
+        const HostRun text = hostRun(u"pdftotext"_s, { hostPath(path), u"-"_s }, {}, {}, {}, 30000);
+        QVERIFY(text.finished);
+        const QString words = QString::fromUtf8(text.output);
         // The chart's title and a date under its points, as text.
         QVERIFY2(words.contains(u"ΠΩΛΗΣΕΙΣ ΚΑΤΑΧΩΡΗΜΕΝΩΝ ΗΜΕΡΩΝ"), qPrintable(words));
         QVERIFY2(words.contains(u"5/3"), qPrintable(words));

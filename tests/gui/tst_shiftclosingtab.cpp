@@ -1,3 +1,4 @@
+#include "HostTools.h"
 #include "ProgramFixture.h"
 #include "Tmpfs.h"
 #include "agency/AgencyData.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -40,11 +40,10 @@ void scan(QLineEdit *field, const QString &barcode)
 
 QString pdfText(const QString &path)
 {
-    QProcess pdftotext;
-    pdftotext.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
-    if (!pdftotext.waitForFinished(30000))
+    const HostRun run = hostRun(u"pdftotext"_s, {u"-layout"_s, hostPath(path), u"-"_s}, {}, {}, {}, 30000);
+    if (!run.finished)
         return {};
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+    return QString::fromUtf8(run.output);
 }
 
 } // namespace

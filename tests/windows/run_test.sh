@@ -74,8 +74,18 @@ trap 'rm -f "$log" "$output"' EXIT
 # The first Wine process of the prefix starts the wineserver and Wine's services, which keep
 # its standard error open until the last test of the prefix ends: given CTest's pipe, they would
 # hold this test open that long. They get a file, printed afterwards.
+# The Linux programs a test starts (its loopback servers) inherit this mark, by which those a
+# test left running, as one that crashed does, end with it. Wine's own processes, which the
+# first test of the prefix starts for all, carry it too and are spared.
+export VELKARO_TEST_RUN="$$-$RANDOM"
 # Wine's drive Z: is the root of this machine.
 wine "$program" -o "Z:${log//\//\\},txt" "$@" </dev/null >"$output" 2>&1
 rc=$?
+for process in /proc/[0-9]*; do
+    [[ $(readlink "$process/exe" 2>/dev/null) == */wine/* ]] && continue
+    if grep -qsxzF "VELKARO_TEST_RUN=$VELKARO_TEST_RUN" "$process/environ"; then
+        kill -KILL "${process#/proc/}" 2>/dev/null
+    fi
+done
 cat "$output" "$log"
 exit $rc
