@@ -9,11 +9,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <cstdio>
 
 /// The loopback web server of tests/support/http_server.py, running for one test: it answers
 /// each path as setRoute() says, and records every request it gets.
@@ -132,10 +131,10 @@ private:
     void writeRoutes()
     {
         // Replaced whole in one step: the server may read it at any moment.
-        const QString path = m_dir.filePath(QStringLiteral("routes.json"));
-        const QString partial = path + QStringLiteral(".part");
-        writeFile(partial, QJsonDocument(m_routes).toJson());
-        std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData());
+        QSaveFile file(m_dir.filePath(QStringLiteral("routes.json")));
+        const QByteArray bytes = QJsonDocument(m_routes).toJson();
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            qWarning("the routes of the web server were not written");
     }
 
     QTemporaryDir m_dir;
