@@ -10,12 +10,24 @@
 #include <QFile>
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
+
+// The standard streams carry a text's bytes unchanged, with lines ended as the system ends them.
+#ifdef Q_OS_WIN
+const QString LineEnding = u"\r\n"_s;
+#else
+const QString LineEnding = u"\n"_s;
+#endif
 
 void write(FILE *stream, const QString &text)
 {
@@ -26,7 +38,7 @@ void write(FILE *stream, const QString &text)
 
 void writeLine(FILE *stream, const QString &text)
 {
-    write(stream, text + u'\n');
+    write(stream, text + LineEnding);
 }
 
 int usageError(const QString &message)
@@ -54,6 +66,13 @@ QString readStandardInput()
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_WIN
+    // In the C library's text mode Windows would turn a deciphered text's line feeds into CR LF
+    // and drop the CRs of one read, and take a Ctrl+Z byte for the end of the input.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"velkaro-cipher"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(VELKARO_VERSION_TEXT));
@@ -79,7 +98,7 @@ int main(int argc, char *argv[])
     // Written here rather than by showHelp() and showVersion(), which on Windows open a message
     // box instead whenever the program has no console window, as when a script starts it.
     if (parser.isSet(helpOption)) {
-        write(stdout, parser.helpText());
+        write(stdout, parser.helpText().replace(u'\n', LineEnding));
         return 0;
     }
     if (parser.isSet(versionOption)) {

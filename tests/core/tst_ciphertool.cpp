@@ -47,11 +47,18 @@ Run runProgram(const QString &program, const QStringList &arguments, const QByte
 }
 
 /// The single output line of the tool.
+// The tool writes text lines as its system does.
+#ifdef Q_OS_WIN
+constexpr QLatin1StringView LineEnding("\r\n");
+#else
+constexpr QLatin1StringView LineEnding("\n");
+#endif
+
 QString line(const Run &run)
 {
     QByteArray out = run.out;
-    if (out.endsWith('\n'))
-        out.chop(1);
+    if (out.endsWith(LineEnding.data()))
+        out.chop(LineEnding.size());
     return QString::fromUtf8(out);
 }
 
@@ -186,6 +193,8 @@ void TestCipherTool::standardInput_data()
     QTest::newRow("CR LF dropped") << QByteArray("Hello\r\n") << u"Hello"_s;
     QTest::newRow("only one of two dropped") << QByteArray("Hello\n\n") << u"Hello\n"_s;
     QTest::newRow("inner lines kept") << QByteArray("a\nb\n") << u"a\nb"_s;
+    QTest::newRow("inner CR LF kept") << QByteArray("a\r\nb\n") << u"a\r\nb"_s;
+    QTest::newRow("Ctrl+Z kept") << QByteArray("a\x1a" "b") << u"a\x1a" "b"_s;
     QTest::newRow("UTF-8") << u"Ωμέγα\n"_s.toUtf8() << u"Ωμέγα"_s;
 }
 
@@ -289,9 +298,9 @@ void TestCipherTool::answersOnStandardOutput_data()
 
     QTest::newRow("version") << QStringList { u"--version"_s }
                              << u"velkaro-cipher "_s + QStringLiteral(VELKARO_VERSION_TEXT) << QString();
-    // The usage line names the program as it was started.
+    // The usage line names the program as it was started (on Windows with its own separators).
     QTest::newRow("help") << QStringList { u"--help"_s }
-                          << u"Usage: "_s + QStringLiteral(VELKARO_CIPHER_TOOL) + u" [options] encrypt|decrypt [TEXT]"_s
+                          << u"Usage: "_s + QDir::toNativeSeparators(QStringLiteral(VELKARO_CIPHER_TOOL)) + u" [options] encrypt|decrypt [TEXT]"_s
                           << u"--deterministic"_s;
 }
 
@@ -306,8 +315,8 @@ void TestCipherTool::answersOnStandardOutput()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QByteArray());
     const QString out = QString::fromUtf8(run.out);
-    QCOMPARE(out.section(u'\n', 0, 0), firstLine);
-    QVERIFY(out.endsWith(u'\n'));
+    QCOMPARE(out.section(u'\n', 0, 0) + u'\n', firstLine + LineEnding);
+    QVERIFY(out.endsWith(LineEnding));
     QVERIFY2(out.contains(alsoShown), qPrintable(out));
 }
 
