@@ -431,7 +431,8 @@ void TestBackupArchive::damagedArchivesAreRefused()
             members.replace(members.indexOf(u"kleista.zel"_s), unpacked + u"kleista.zel"_s);
         } else if (edit == "symlink"_L1) {
             QVERIFY(QFile::remove(unpacked + u"setbox.zel"_s));
-            QVERIFY(QFile::link(u"trexon.zel"_s, unpacked + u"setbox.zel"_s));
+            // Made by the system's ln: a link on Windows is a shortcut file, which tar packs as a file.
+            QVERIFY(hostRun(u"ln"_s, { u"-s"_s, u"trexon.zel"_s, hostPath(unpacked + u"setbox.zel"_s) }).succeeded());
         } else {
             QFAIL("unknown edit");
         }
@@ -706,8 +707,8 @@ void TestBackupArchive::folderThatCannotBeCreated()
     } catch (const FileError &error) {
         QCOMPARE(error.reason(),
                  u"Το αντίγραφο ασφαλείας δεν γράφτηκε στον φάκελο «%1». Τα δεδομένα του "
-                 u"προγράμματος δεν επηρεάστηκαν."_s.arg(folder));
-        QVERIFY(error.detail().contains(folder));
+                 u"προγράμματος δεν επηρεάστηκαν."_s.arg(QDir::toNativeSeparators(folder)));
+        QVERIFY(error.detail().contains(QDir::toNativeSeparators(folder)));
     }
     QCOMPARE(readFile(taken), QByteArray("a file, not a folder"));
 }
