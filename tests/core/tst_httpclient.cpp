@@ -69,6 +69,17 @@ Outcome run(const HttpClient &client, const HttpRequest &request, int waitMs = 1
 /// "Ά" lies at different bytes in the two Greek code pages: a wrong table would show.
 const QString GreekText = u"Χρυσή Ευκαιρία Άλφα ΑΒΓΔ αβγδ ώ"_s;
 
+/// GreekText in @p charset, by Qt where it has that code page, else by the system's iconv: a Qt
+/// without ICU, as on Windows, has none but UTF-8 and Latin-1.
+QByteArray greekTextIn(const char *charset)
+{
+    QStringEncoder encoder(charset);
+    if (encoder.isValid())
+        return encoder.encode(GreekText);
+    return hostRun(u"iconv"_s, {u"-f"_s, u"UTF-8"_s, u"-t"_s, QString::fromLatin1(charset)}, {}, GreekText.toUtf8())
+        .output;
+}
+
 } // namespace
 
 class TestHttpClient : public QObject
@@ -113,17 +124,17 @@ void TestHttpClient::bodyReadInItsDeclaredCharset_data()
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QByteArray>("body");
 
-    QStringEncoder windows("windows-1253");
-    QStringEncoder iso("ISO-8859-7");
+    const QByteArray windows = greekTextIn("windows-1253");
+    const QByteArray iso = greekTextIn("ISO-8859-7");
     QTest::newRow("utf-8") << QByteArray("text/plain; charset=utf-8") << GreekText.toUtf8();
     QTest::newRow("no charset: UTF-8") << QByteArray("text/plain") << GreekText.toUtf8();
     QTest::newRow("no Content-Type: UTF-8") << QByteArray() << GreekText.toUtf8();
     QTest::newRow("windows-1253") << QByteArray("text/plain; charset=windows-1253")
-                                  << QByteArray(windows.encode(GreekText));
+                                  << windows;
     QTest::newRow("Windows-1253 quoted") << QByteArray("text/html; Charset=\"Windows-1253\"")
-                                         << QByteArray(windows.encode(GreekText));
+                                         << windows;
     QTest::newRow("ISO-8859-7") << QByteArray("text/plain;charset=ISO-8859-7")
-                                << QByteArray(iso.encode(GreekText));
+                                << iso;
     QTest::newRow("UTF-8 with a byte order mark") << QByteArray("text/plain; charset=UTF-8")
                                                   << QByteArray("\xEF\xBB\xBF" + GreekText.toUtf8());
 }
