@@ -48,7 +48,13 @@ public:
     MailRelay relay() const
     {
         MailRelay relay;
+#ifdef Q_OS_WIN
+        // curl's Schannel back end matches a certificate by its DNS names only, never by an
+        // address; the relay's certificate names localhost as well.
+        relay.host = QStringLiteral("localhost");
+#else
         relay.host = QStringLiteral("127.0.0.1");
+#endif
         relay.port = m_port;
         relay.requireTls = true;
         relay.caFile = caFile();

@@ -138,6 +138,8 @@ std::pair<std::unique_ptr<SmtpRelay>, MailRelay> faultyRelay(RelayFault fault, M
 void TestMailSender::failuresAreReported()
 {
     QFETCH(RelayFault, fault);
+    if (fault == RelayFault::UnknownCertificate && runsUnderWine())
+        QSKIP("Wine's Schannel takes any certificate when no CA file is given; Windows checks it against its authorities");
     MailMessage m = message();
     auto [relay, where] = faultyRelay(fault, &m);
     QString error;
@@ -357,6 +359,8 @@ void TestMailSender::failedReportKeepsItsLines_data()
 void TestMailSender::failedReportKeepsItsLines()
 {
     QFETCH(RelayFault, fault);
+    if (fault == RelayFault::UnknownCertificate && runsUnderWine())
+        QSKIP("Wine's Schannel takes any certificate when no CA file is given; Windows checks it against its authorities");
     MailSetup setup;
     if (fault == RelayFault::RefusedLogin)
         setup.data.settings.setValue(SettingsRow::MailPassword, u"wrong-password"_s);
