@@ -67,7 +67,13 @@ public:
     GreekNumbers()
         : m_previous(std::setlocale(LC_NUMERIC, nullptr))
     {
-        m_set = std::setlocale(LC_NUMERIC, "el_GR.UTF-8") != nullptr;
+        // Windows' C library names the locale its own way.
+        for (const char *name : { "el_GR.UTF-8", "el-GR", "Greek_Greece.1253" }) {
+            if (std::setlocale(LC_NUMERIC, name)) {
+                m_set = true;
+                break;
+            }
+        }
     }
     ~GreekNumbers() { std::setlocale(LC_NUMERIC, m_previous.c_str()); }
     GreekNumbers(const GreekNumbers &) = delete;
