@@ -177,6 +177,8 @@ host_packages=(
     # The installed run: a display of its own with a window manager, an operator's keys and
     # clicks, and the till's deciphering of tamiodata.zel.
     xvfb openbox xdotool openssl
+    # The Windows tests' offscreen platform draws with these font files (run_test.sh).
+    fonts-dejavu-core
 )
 
 install_packages() {

@@ -215,12 +215,22 @@ void TestAgencyReport::printedWhole()
                                         [&](const auto &word) { return word.first == wanted; });
         return found == page.words.cend() ? QRectF() : found->second;
     };
+    // A caption is a word of the header's line: the description may hold the same word ("ΕΩΣ"),
+    // and pdftotext may list it first.
+    const QRectF firstCaption = box(u"Α.Α"_s);
+    const auto caption = [&](const QString &wanted) {
+        const auto found = std::find_if(page.words.cbegin(), page.words.cend(), [&](const auto &word) {
+            return word.first == wanted && qAbs(word.second.top() - firstCaption.top()) < 1;
+        });
+        return found == page.words.cend() ? QRectF() : found->second;
+    };
     const QStringList captions {u"Α.Α"_s,  u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΠΑΚΕΤΟ"_s, u"ΑΞΙΑ"_s,
                                 u"ΑΠΟ"_s,  u"ΕΩΣ"_s,     u"ΤΕΜΑΧΙΑ"_s,   u"ΧΡΗΜΑΤΑ"_s};
+    QVERIFY(!firstCaption.isNull());
     for (int c = 0; c + 1 < captions.size(); ++c)
-        QVERIFY2(box(captions[c]).right() < box(captions[c + 1]).left(), qPrintable(captions[c]));
-    QVERIFY(box(captions.last()).right() <= page.width);
-    const QRectF packCaption = box(u"ΠΑΚΕΤΟ"_s);
+        QVERIFY2(caption(captions[c]).right() < caption(captions[c + 1]).left(), qPrintable(captions[c]));
+    QVERIFY(caption(captions.last()).right() <= page.width);
+    const QRectF packCaption = caption(u"ΠΑΚΕΤΟ"_s);
     const QRectF nextRow = box(u"0000002"_s);
     const QStringList descriptionWords = description.split(u' ');
     qsizetype placed = 0;

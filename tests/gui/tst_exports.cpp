@@ -461,9 +461,11 @@ void TestExports::chartExports()
         const HostRun text = hostRun(u"pdftotext"_s, { hostPath(path), u"-"_s }, {}, {}, {}, 30000);
         QVERIFY(text.finished);
         const QString words = QString::fromUtf8(text.output);
-        // The chart's title and a date under its points, as text.
+        // The chart's title and a date under its points, as text; the axis wraps a date label over
+        // lines where the font's widths say it must (at "/"), which differ a little from system
+        // to system.
         QVERIFY2(words.contains(u"ΠΩΛΗΣΕΙΣ ΚΑΤΑΧΩΡΗΜΕΝΩΝ ΗΜΕΡΩΝ"), qPrintable(words));
-        QVERIFY2(words.contains(u"5/3"), qPrintable(words));
+        QVERIFY2(QString(words).remove(u'\n').contains(u"5/3/26"), qPrintable(words));
     } else {
         const QImage image(path);
         QVERIFY(!image.isNull());
