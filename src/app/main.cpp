@@ -24,9 +24,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// In UTF-8, as the backup commands' streams write: on Windows the program has no console, and
+// what it prints is read from a file or a pipe, where the local code page would lose characters.
 void print(FILE *stream, const QString &text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fputs(text.toUtf8().constData(), stream);
     std::fflush(stream);
 }
 

@@ -30,7 +30,8 @@ QString qtMessagesFolder;
 
 void writeQtMessage(QtMsgType type, const QMessageLogContext &, const QString &text)
 {
-    std::fputs((text + u'\n').toLocal8Bit().constData(), stderr);
+    // UTF-8, as everything else the program prints.
+    std::fputs((text + u'\n').toUtf8().constData(), stderr);
     if (type != QtDebugMsg && type != QtInfoMsg && !qtMessagesFolder.isEmpty())
         Log(qtMessagesFolder).write(text);
 }

@@ -160,7 +160,7 @@ QString programOutput(const QStringList &arguments, int *exitCode)
         return u"the program did not end"_s;
     }
     *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
 }
 
 } // namespace

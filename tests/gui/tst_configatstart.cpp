@@ -84,7 +84,7 @@ void TestConfigAtStart::withoutDataFolderDetailGoesToStandardError()
     QByteArray err;
     const QString expected = QDir::toNativeSeparators(dataDir);
     QTRY_VERIFY2_WITH_TIMEOUT(
-        QString::fromLocal8Bit(err += program.process().readAllStandardError()).contains(expected),
+        QString::fromUtf8(err += program.process().readAllStandardError()).contains(expected),
         err.constData(), 60000);
     QCOMPARE(program.process().state(), QProcess::Running);
     QVERIFY(!QFileInfo::exists(folders.dataPath(u"velkaro.log"_s)));
