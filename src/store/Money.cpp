@@ -1,5 +1,7 @@
 #include "store/Money.h"
 
+#include "store/DataLocale.h"
+
 #include <QLocale>
 #include <array>
 #include <mutex>
@@ -84,8 +86,8 @@ quint64 mulDivMagnitude(quint64 a, quint64 b)
     return result;
 }
 
-/// The locale's signs and separator. Asking the system locale for them is slow (a query
-/// under a lock each time), so they are fetched again only when the default locale changes.
+/// The data locale's signs and separator. Asking the system locale for them is slow (a query
+/// under a lock each time), so they are fetched again only when the data locale changes.
 /// One copy for all threads: a thread_local one would be destroyed after its storage is freed
 /// on the threads MinGW's runtime did not start (Qt's).
 struct Symbols
@@ -100,7 +102,7 @@ Symbols currentSymbols()
 {
     static std::mutex mutex;
     static std::optional<Symbols> cached;
-    const QLocale locale;
+    const QLocale locale = DataLocale::current();
     const std::lock_guard lock(mutex);
     if (!cached || cached->locale != locale)
         cached = Symbols { locale, locale.decimalPoint(), locale.negativeSign(), locale.positiveSign() };

@@ -5,7 +5,7 @@
 #include <limits>
 
 /// An amount of euro in fixed point with four decimals (a count of ten-thousandths).
-/// Texts use the program's locale (the system's decimal separator, no group separator).
+/// Texts use the data locale (DataLocale: the system's decimal separator), no group separator.
 ///
 /// Arithmetic saturates at the limits of the count (about ±922 337 203 685 477 euro) instead
 /// of wrapping around, so an absurd cell can give an absurd total but never a sign flip.

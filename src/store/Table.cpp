@@ -1,7 +1,9 @@
 #include "store/Table.h"
 
-#include <QHash>
+#include "store/DataLocale.h"
 
+#include <QCollator>
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -303,7 +305,7 @@ void Table::sortByColumn(int column)
 
     // Each cell is read once: reading a number through the system locale is far too slow to
     // repeat in every comparison of a table of thousands of rows.
-    const QLocale locale;
+    const QLocale locale = DataLocale::current();
     const qsizetype count = m_rows.size() - 1;
     QVector<std::optional<double>> keys(count);
     bool allNumeric = true;
@@ -343,12 +345,14 @@ void Table::sortByColumn(int column)
             return *keys[a] < *keys[b];
         });
     } else {
+        // In the data locale's order, like the numbers: the default locale is Qt's widgets'.
+        const QCollator collator(locale);
         std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
             const QStringView ta = text(a);
             const QStringView tb = text(b);
             if (ta.isEmpty() || tb.isEmpty())
                 return !ta.isEmpty() && tb.isEmpty();
-            return QString::localeAwareCompare(ta, tb) < 0;
+            return collator.compare(ta, tb) < 0;
         });
     }
 
