@@ -37,6 +37,7 @@ needed_files=(
     LibArchive_LIBRARY LibArchive_INCLUDE_DIR:archive.h
     pkgcfg_lib_XLSXWRITER_xlsxwriter pkgcfg_lib_XLSXWRITER_z
     OPENGL_opengl_LIBRARY OPENGL_glx_LIBRARY OPENGL_INCLUDE_DIR:GL/gl.h
+    VELKARO_LRELEASE
 )
 
 listed_text=$(bash "$scripts/deps.sh" --list "$purpose")

@@ -21,10 +21,11 @@ purpose=${1:-run}
 # Packages are installed without their recommendations, so every package the configure step
 # finds has to be here or among the hard dependencies of one that is: libqt6opengl6-dev is only
 # recommended by qt6-base-dev, yet Qt6Charts cannot be found without it. dpkg-dev gives cpack
-# dpkg-shlibdeps, which reads the Debian package's dependencies off the programs.
+# dpkg-shlibdeps, which reads the Debian package's dependencies off the programs. qt6-l10n-tools
+# gives lrelease, which compiles the Greek translation of Qt's own texts.
 build_packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-multimedia-dev libgl-dev
+    qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-multimedia-dev libgl-dev qt6-l10n-tools
     libssl-dev libcurl4-openssl-dev libarchive-dev libxlsxwriter-dev
     dpkg-dev
 )

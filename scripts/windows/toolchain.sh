@@ -166,8 +166,9 @@ fi
 
 host_packages=(
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
-    # The host Qt of the same version: moc, rcc, uic and the CMake files the cross build reads.
-    qt6-base-dev qt6-base-dev-tools qt6-shadertools-dev
+    # The host Qt of the same version: moc, rcc, uic and the CMake files the cross build reads,
+    # and lrelease for the Greek translation of Qt's own texts.
+    qt6-base-dev qt6-base-dev-tools qt6-shadertools-dev qt6-l10n-tools
     cmake ninja-build make perl pkg-config dpkg-dev xz-utils
     # Wine runs the test programs of libarchive's configure step, the Windows programs and the
     # 32-bit installer stub of nsis.

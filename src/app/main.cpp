@@ -1,5 +1,6 @@
 #include "app/AppContext.h"
 #include "app/BackupCommands.h"
+#include "app/QtGreek.h"
 #include "app/Startup.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/ProgramWindows.h"
@@ -97,6 +98,8 @@ int main(int argc, char *argv[])
         return backupCommand(argc, argv, parser, parser.isSet(restoreOption) ? parser.value(restoreOption) : QString());
 
     QApplication app(argc, argv);
+    // Before the first box: Qt's own buttons and dialogs speak Greek like the rest.
+    const bool qtInGreek = QtGreek::install();
     QApplication::setApplicationName(u"Velkaro"_s);
     QApplication::setApplicationVersion(QStringLiteral(VELKARO_VERSION_TEXT));
     // The installed desktop entry: the desktop shows its name and icon for the window.
@@ -119,6 +122,8 @@ int main(int argc, char *argv[])
         return 0;
     // Warnings of the running program are kept in the log of its data folder.
     Log::takeQtMessages(config.dataDir);
+    if (!qtInGreek)
+        Log(config.dataDir).write(u"Qt's Greek translation could not be loaded: Qt's own texts stay in English."_s);
 
     BoxMessenger messenger;
     WaveSounds sounds;

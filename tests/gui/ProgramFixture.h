@@ -4,6 +4,7 @@
 
 #include "agency/AgencyData.h"
 #include "app/AppContext.h"
+#include "app/QtGreek.h"
 #include "app/Startup.h"
 #include "app/ui/AgencyNumberDialog.h"
 #include "app/ui/MainWindow.h"
@@ -169,6 +170,8 @@ struct Program
         return child<T>(window.get(), name);
     }
 
+    /// Qt's own texts in Greek, as the program entry installs them before any window.
+    bool qtInGreek = QtGreek::install();
     RecordingMessenger messenger;
     RecordingSounds sounds;
     RecordingFirewall firewall;
