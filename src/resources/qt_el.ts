@@ -104,15 +104,15 @@
     <name>QAbstractSpinBox</name>
     <message>
         <source>&amp;Select All</source>
-        <translation>&amp;Επιλογή όλων</translation>
+        <translation>Επιλογή ό&amp;λων</translation>
     </message>
     <message>
         <source>&amp;Step up</source>
-        <translation>Ένα βήμα &amp;πάνω</translation>
+        <translation>Ένα βήμα πάν&amp;ω</translation>
     </message>
     <message>
         <source>Step &amp;down</source>
-        <translation>Ένα βήμα &amp;κάτω</translation>
+        <translation>Ένα βήμα κά&amp;τω</translation>
     </message>
 </context>
 <context>
@@ -453,11 +453,11 @@ Do you want to delete it anyway?</source>
     </message>
     <message>
         <source>&amp;Options &gt;&gt;</source>
-        <translation>&amp;ΕΠΙΛΟΓΕΣ &gt;&gt;</translation>
+        <translation>Ε&amp;ΠΙΛΟΓΕΣ &gt;&gt;</translation>
     </message>
     <message>
         <source>&amp;Options &lt;&lt;</source>
-        <translation>&amp;ΕΠΙΛΟΓΕΣ &lt;&lt;</translation>
+        <translation>Ε&amp;ΠΙΛΟΓΕΣ &lt;&lt;</translation>
     </message>
     <message>
         <source>All Pages</source>

@@ -1,4 +1,3 @@
-#include "HttpServer.h"
 #include "ProgramFixture.h"
 #include "seams/ui/BoxMessenger.h"
 #include "store/DataLocale.h"
@@ -12,6 +11,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -30,6 +31,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -42,143 +44,39 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// clang-format off
 /// What Qt shows in English where nothing translates it, in the windows the program opens.
 const QStringList EnglishTexts {
     // The buttons of the boxes and dialogs.
-    u"OK"_s,
-    u"Cancel"_s,
-    u"Yes"_s,
-    u"No"_s,
-    u"Save"_s,
-    u"Open"_s,
-    u"Close"_s,
+    u"OK"_s, u"Cancel"_s, u"Yes"_s, u"No"_s, u"Save"_s, u"Open"_s, u"Close"_s,
     // The file dialogs.
-    u"Look in"_s,
-    u"File name"_s,
-    u"Files of type"_s,
-    u"Back"_s,
-    u"Forward"_s,
-    u"Parent Directory"_s,
-    u"Create New Folder"_s,
-    u"List View"_s,
-    u"Detail View"_s,
-    u"Name"_s,
-    u"Size"_s,
-    u"Type"_s,
-    u"Date Modified"_s,
-    u"Computer"_s,
-    u"Recent Places"_s,
-    u"Sidebar"_s,
-    u"Files"_s,
-    u"Folder"_s,
-    u"document"_s,
-    u"Rename"_s,
-    u"Show hidden files"_s,
-    u"New Folder"_s,
-    u"already exists"_s,
+    u"Look in"_s, u"File name"_s, u"Files of type"_s, u"Back"_s, u"Forward"_s, u"Parent Directory"_s,
+    u"Create New Folder"_s, u"List View"_s, u"Detail View"_s, u"Name"_s, u"Size"_s, u"Type"_s,
+    u"Date Modified"_s, u"Computer"_s, u"Recent Places"_s, u"Sidebar"_s, u"Files"_s, u"Folder"_s,
+    u"document"_s, u"Rename"_s, u"Show hidden files"_s, u"New Folder"_s, u"already exists"_s,
     u"Do you want to replace it"_s,
     // The context menus of text fields and scroll bars.
-    u"Undo"_s,
-    u"Redo"_s,
-    u"Cut"_s,
-    u"Copy"_s,
-    u"Paste"_s,
-    u"Delete"_s,
-    u"Select All"_s,
-    u"Scroll here"_s,
-    u"Left edge"_s,
-    u"Right edge"_s,
-    u"Top"_s,
-    u"Bottom"_s,
-    u"Page up"_s,
-    u"Page down"_s,
-    u"Page left"_s,
-    u"Page right"_s,
-    u"Scroll up"_s,
-    u"Scroll down"_s,
-    u"Scroll left"_s,
-    u"Scroll right"_s,
-    u"Step up"_s,
+    u"Undo"_s, u"Redo"_s, u"Cut"_s, u"Copy"_s, u"Paste"_s, u"Delete"_s, u"Select All"_s, u"Scroll here"_s,
+    u"Left edge"_s, u"Right edge"_s, u"Top"_s, u"Bottom"_s, u"Page up"_s, u"Page down"_s, u"Page left"_s,
+    u"Page right"_s, u"Scroll up"_s, u"Scroll down"_s, u"Scroll left"_s, u"Scroll right"_s, u"Step up"_s,
     u"Step down"_s,
     // The print preview, the print dialog and the page setup.
-    u"Next page"_s,
-    u"Previous page"_s,
-    u"First page"_s,
-    u"Last page"_s,
-    u"Fit width"_s,
-    u"Fit page"_s,
-    u"Zoom in"_s,
-    u"Zoom out"_s,
-    u"Portrait"_s,
-    u"Landscape"_s,
-    u"Show single page"_s,
-    u"Show facing pages"_s,
-    u"Show overview of all pages"_s,
-    u"Print"_s,
-    u"Page setup"_s,
-    u"Page Setup"_s,
-    u"Printer"_s,
-    u"Properties"_s,
-    u"Location"_s,
-    u"Preview"_s,
-    u"Output file"_s,
-    u"Print to File"_s,
-    u"Local file"_s,
-    u"Write PDF file"_s,
-    u"Options"_s,
-    u"Copies"_s,
-    u"Collate"_s,
-    u"Reverse"_s,
-    u"Print range"_s,
-    u"Print all"_s,
-    u"Pages from"_s,
-    u"Current Page"_s,
-    u"Selection"_s,
-    u"Color"_s,
-    u"Grayscale"_s,
-    u"Double Sided Printing"_s,
-    u"Paper"_s,
-    u"Page size"_s,
-    u"Width"_s,
-    u"Height"_s,
-    u"Paper source"_s,
-    u"Orientation"_s,
-    u"Margins"_s,
-    u"Page Layout"_s,
-    u"Page order"_s,
-    u"Pages per sheet"_s,
-    u"Millimeters"_s,
-    u"Custom"_s,
-    u"Envelope"_s,
-    u"Automatic"_s,
+    u"Next page"_s, u"Previous page"_s, u"First page"_s, u"Last page"_s, u"Fit width"_s, u"Fit page"_s,
+    u"Zoom in"_s, u"Zoom out"_s, u"Portrait"_s, u"Landscape"_s, u"Show single page"_s,
+    u"Show facing pages"_s, u"Show overview of all pages"_s, u"Print"_s, u"Page setup"_s, u"Page Setup"_s,
+    u"Printer"_s, u"Properties"_s, u"Location"_s, u"Preview"_s, u"Output file"_s, u"Print to File"_s,
+    u"Local file"_s, u"Write PDF file"_s, u"Options"_s, u"Copies"_s, u"Collate"_s, u"Reverse"_s,
+    u"Print range"_s, u"Print all"_s, u"Pages from"_s, u"Current Page"_s, u"Selection"_s, u"Color"_s,
+    u"Grayscale"_s, u"Double Sided Printing"_s, u"Paper"_s, u"Page size"_s, u"Width"_s, u"Height"_s,
+    u"Paper source"_s, u"Orientation"_s, u"Margins"_s, u"Page Layout"_s, u"Page order"_s,
+    u"Pages per sheet"_s, u"Millimeters"_s, u"Custom"_s, u"Envelope"_s, u"Automatic"_s,
     // Months and days.
-    u"January"_s,
-    u"February"_s,
-    u"March"_s,
-    u"April"_s,
-    u"May"_s,
-    u"June"_s,
-    u"July"_s,
-    u"August"_s,
-    u"September"_s,
-    u"October"_s,
-    u"November"_s,
-    u"December"_s,
-    u"Monday"_s,
-    u"Tuesday"_s,
-    u"Wednesday"_s,
-    u"Thursday"_s,
-    u"Friday"_s,
-    u"Saturday"_s,
-    u"Sunday"_s,
-    u"Mon"_s,
-    u"Tue"_s,
-    u"Wed"_s,
-    u"Thu"_s,
-    u"Fri"_s,
-    u"Sat"_s,
-    u"Sun"_s,
+    u"January"_s, u"February"_s, u"March"_s, u"April"_s, u"May"_s, u"June"_s, u"July"_s, u"August"_s,
+    u"September"_s, u"October"_s, u"November"_s, u"December"_s, u"Monday"_s, u"Tuesday"_s, u"Wednesday"_s,
+    u"Thursday"_s, u"Friday"_s, u"Saturday"_s, u"Sunday"_s, u"Mon"_s, u"Tue"_s, u"Wed"_s, u"Thu"_s, u"Fri"_s,
+    u"Sat"_s, u"Sun"_s,
 };
+// clang-format on
 
 /// A text as the operator reads it: without the accelerator marks and the shortcut after a tab.
 QString asRead(QString text)
@@ -226,11 +124,43 @@ void addViewTexts(QStringList &texts, const QAbstractItemView *view)
             texts << model->index(r, c, view->rootIndex()).data().toString();
 }
 
+/// The letter after the accelerator mark of @p text, as the key that chooses it (no accent, capital);
+/// none when the text has no mark.
+QChar acceleratorKey(const QString &text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != u'&')
+            continue;
+        if (text.at(i + 1) == u'&') {
+            ++i;
+            continue;
+        }
+        return QString(text.at(i + 1)).normalized(QString::NormalizationForm_D).at(0).toUpper();
+    }
+    return {};
+}
+
+/// Accelerators that two controls of one window (or two items of one menu) share, as
+/// "key: text, text"; shownTexts() adds those of every window it reads.
+QStringList sharedAccelerators;
+
+void addSharedAccelerators(const QStringList &texts)
+{
+    QMap<QChar, QStringList> byKey;
+    for (const QString &text : texts)
+        if (const QChar key = acceleratorKey(text); !key.isNull())
+            byKey[key] << text;
+    for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
+        if (it.value().size() > 1)
+            sharedAccelerators << QString(it.key()) + u": "_s + it.value().join(u", "_s);
+}
+
 /// Every text @p root shows, read from its widgets: titles, labels, buttons, tips, the actions
 /// of its tool bars and menus, the items of its lists, the headers and cells of its views.
 QStringList shownTexts(QWidget *root)
 {
     QStringList texts;
+    QStringList marked; // the texts that choose a control with Alt and a letter
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);
     for (QWidget *w : std::as_const(widgets)) {
@@ -239,10 +169,15 @@ QStringList shownTexts(QWidget *root)
         if (w->isWindow())
             texts << w->windowTitle();
         texts << w->toolTip() << w->accessibleName();
-        if (auto *label = qobject_cast<QLabel *>(w))
+        if (auto *label = qobject_cast<QLabel *>(w)) {
             texts << label->text();
-        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            if (label->buddy())
+                marked << label->text();
+        }
+        if (auto *button = qobject_cast<QAbstractButton *>(w)) {
             texts << button->text();
+            marked << button->text();
+        }
         if (auto *toolButton = qobject_cast<QToolButton *>(w); toolButton && toolButton->menu())
             addActionTexts(texts, toolButton->menu()->actions());
         if (auto *box = qobject_cast<QGroupBox *>(w))
@@ -260,6 +195,12 @@ QStringList shownTexts(QWidget *root)
         if (qobject_cast<QToolBar *>(w) || qobject_cast<QMenu *>(w))
             addActionTexts(texts, w->actions());
     }
+    if (qobject_cast<QMenu *>(root)) {
+        for (const QAction *action : root->actions())
+            if (action->isVisible() && !action->isSeparator())
+                marked << action->text();
+    }
+    addSharedAccelerators(marked);
     QStringList read;
     for (const QString &text : std::as_const(texts))
         if (!text.trimmed().isEmpty())
@@ -407,6 +348,7 @@ enum class Window {
     ReplaceQuestion,
     PrintPreview,
     PageSetup,
+    MarginMenu,
     PrintDialog,
     TextFieldMenu,
     NoticeTextMenu,
@@ -415,23 +357,20 @@ enum class Window {
     ProgressWindow,
 };
 
-const QString CodeListPath = u"/velkaro/skratscode.txt"_s;
-
 /// Opens @p window as the operator opens it and returns what it showed.
 QStringList openAndRead(Window window, const QString &folder)
 {
     QStringList texts;
     TempFolders folders;
     prepareOneGameAgency(folders.dataDir(), {}, true);
-    // The vendor's code list never comes: its progress window stays until it is cancelled.
-    HttpServer server;
-    HttpServer::Route never;
-    never.hang = true;
-    server.setRoute(CodeListPath, never);
+    // The vendor's server takes the request for the code list and never answers: the progress
+    // window stays until it is cancelled.
+    QTcpServer silentServer;
+    if (!silentServer.listen(QHostAddress::LocalHost))
+        return {};
     AppConfig config = folders.config();
     config.serverHost = u"127.0.0.1"_s;
-    config.serverPort = server.port();
-    config.versionPort = server.port();
+    config.serverPort = silentServer.serverPort();
     Program p(config);
     p.window->show();
     if (!QTest::qWaitForWindowExposed(p.window.get()))
@@ -479,6 +418,17 @@ QStringList openAndRead(Window window, const QString &folder)
     case Window::PageSetup:
         inPrintPreview(p, [&](QPrintPreviewDialog *preview) {
             whenShown(modal<QPageSetupDialog>(), readAndClose(texts));
+            if (QAction *pageSetup = previewAction(preview, 2))
+                pageSetup->trigger();
+        });
+        break;
+    case Window::MarginMenu:
+        inPrintPreview(p, [&](QPrintPreviewDialog *preview) {
+            whenShown(modal<QPageSetupDialog>(), [&texts](QWidget *dialog) {
+                whenShown(openMenu, readAndClose(texts));
+                askForContextMenu(dialog->findChild<QDoubleSpinBox *>(u"topMargin"_s));
+                qobject_cast<QDialog *>(dialog)->reject();
+            });
             if (QAction *pageSetup = previewAction(preview, 2))
                 pageSetup->trigger();
         });
@@ -636,6 +586,9 @@ void TestQtGreek::noEnglishInQtsOwnWindows_data()
                                                  u"Φάκελος DL"_s,
                                                  u"ΕΝΤΑΞΕΙ"_s,
                                                  u"ΑΚΥΡΟ"_s };
+    QTest::newRow("page setup margin's menu")
+        << Window::MarginMenu << QStringList { u"Αναίρεση"_s,     u"Αντιγραφή"_s,     u"Επικόλληση"_s,
+                                               u"Επιλογή όλων"_s, u"Ένα βήμα πάνω"_s, u"Ένα βήμα κάτω"_s };
     QTest::newRow("print dialog")
         << Window::PrintDialog
         << QStringList {
@@ -673,8 +626,11 @@ void TestQtGreek::noEnglishInQtsOwnWindows()
         greek << u"587 byte"_s;
     }
 
+    sharedAccelerators.clear();
     const QStringList shown = openAndRead(window, folder.dir.path());
     QVERIFY(!shown.isEmpty());
+    // Alt and a letter chooses one control.
+    QVERIFY2(sharedAccelerators.isEmpty(), qPrintable(sharedAccelerators.join(u"; "_s)));
     for (const QString &text : std::as_const(english)) {
         const QRegularExpression word(u"(?<![A-Za-z])"_s + QRegularExpression::escape(text)
                                       + u"(?![A-Za-z])"_s);
