@@ -50,6 +50,7 @@ check tests run_tests
 check deploy bash tests/windows/check_deploy.sh . build-windows/check-deploy
 check installer bash tests/windows/check_installer.sh . build-windows/check-installer "$PWD/build-windows" "$prefix"
 check installed-run bash tests/windows/check_installed_run.sh . build-windows/check-installed-run "$PWD/build-windows" "$prefix"
+check self-update bash tests/windows/check_self_update.sh . build-windows/check-self-update "$PWD/build-windows" "$prefix"
 
 echo "[windows] done after $((SECONDS - started)) s"
 if [[ ${#failed[@]} -gt 0 ]]; then

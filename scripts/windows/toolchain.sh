@@ -180,6 +180,8 @@ host_packages=(
     xvfb openbox xdotool openssl
     # The Windows tests' offscreen platform draws with these font files (run_test.sh).
     fonts-dejavu-core
+    # The self-update check reads the program's message box through the clipboard.
+    xclip
 )
 
 install_packages() {

@@ -1,8 +1,9 @@
 // The update notice and the self-update through the program's window, against a real web
 // server on loopback: a newer version announced, the notice clicked, the installer downloaded,
 // checked and started before the window closes (the setup program with "/silent", the Debian
-// package through pkexec and apt-get, pkexec being a script here); a tampered one never runs;
-// a version server that never answers does not hold up the start.
+// package through pkexec and apt-get); a tampered one never runs; a version server that never
+// answers does not hold up the start. The installer and pkexec are a small program that
+// records its arguments, which Windows starts as well as Linux.
 
 #include "HttpServer.h"
 #include "ProgramFixture.h"
@@ -17,16 +18,33 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-/// The vendor's release in @p folder: the installer @p name, a script that writes its arguments
-/// into @p marker, its signature, and the public key as velkaro.ini holds it. The stand-in for
-/// pkexec, the same script, beside it.
-QString makeRelease(const QString &folder, const QString &name, const QString &marker)
+/// The stand-in for pkexec in @p folder.
+QString elevatorIn(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    return folder + u"/pkexec.exe"_s;
+#else
+    return folder + u"/pkexec"_s;
+#endif
+}
+
+/// Where the argument recorder, copied to @p program, writes the arguments it was started with.
+QString recordOf(const QString &program)
+{
+    return program + u".args"_s;
+}
+
+/// The vendor's release in @p folder: the installer @p name (the argument recorder), its
+/// signature, and the public key as velkaro.ini holds it. The stand-in for pkexec, the same
+/// recorder, beside it.
+QString makeRelease(const QString &folder, const QString &name)
 {
     const QString publicKey = makeKeyPair(folder, u"release"_s);
-    const QByteArray script = "#!/bin/sh\necho \"$@\" > '" + marker.toUtf8() + "'\n";
-    writeFile(folder + u'/' + name, script);
-    writeFile(folder + u"/pkexec"_s, script);
-    QFile::setPermissions(folder + u"/pkexec"_s, QFile::ReadOwner | QFile::ExeOwner);
+    const QString recorder = QStringLiteral(VELKARO_ARGUMENT_RECORDER);
+    if (!QFile::copy(recorder, folder + u'/' + name) || !QFile::copy(recorder, elevatorIn(folder))) {
+        qWarning("Cannot copy %ls", qUtf16Printable(recorder));
+        return {};
+    }
     sign(folder, u"release"_s, name);
     return publicKey;
 }
@@ -72,9 +90,8 @@ void TestSelfUpdate::noticeDownloadsAndStartsTheInstaller()
     QFETCH(Updater::Installation::Kind, kind);
     QFETCH(bool, tampered);
     QTemporaryDir release;
-    const QString marker = release.path() + u"/installer-ran"_s;
     const QString name = Updater::installerName(kind);
-    const QString publicKey = makeRelease(release.path(), name, marker);
+    const QString publicKey = makeRelease(release.path(), name);
     QVERIFY(!publicKey.isEmpty());
     HttpServer server;
     HttpServer::Route version;
@@ -82,9 +99,11 @@ void TestSelfUpdate::noticeDownloadsAndStartsTheInstaller()
     server.setRoute(u"/lic/?version=true"_s, version);
     HttpServer::Route installer;
     installer.body = readFile(release.path() + u'/' + name);
+    // One bit changed on the way: the program would still run.
     if (tampered)
-        installer.body.replace("echo", "true; echo");
-    installer.chunkBytes = 16; // slow enough to see the progress
+        installer.body[installer.body.size() / 2] = char(installer.body.at(installer.body.size() / 2) ^ 0x01);
+    // In 16 pieces, slow enough to see the progress.
+    installer.chunkBytes = int(installer.body.size() / 16) + 1;
     installer.chunkDelayMs = 20;
     server.setRoute(u"/softupdate/"_s + name, installer);
     HttpServer::Route signature;
@@ -93,10 +112,13 @@ void TestSelfUpdate::noticeDownloadsAndStartsTheInstaller()
 
     TempFolders folders;
     prepareOneGameAgency(folders.dataDir(), {}, true);
+    // What ran: the setup program downloaded into the data folder, or pkexec for the package.
+    const bool setup = kind == Updater::Installation::Kind::WindowsSetup;
+    const QString marker = recordOf(setup ? folders.dataPath(name) : elevatorIn(release.path()));
     Program p(serverConfig(folders, server, publicKey));
     Updater::Installation installation;
     installation.kind = kind;
-    installation.elevator = release.path() + u"/pkexec"_s;
+    installation.elevator = elevatorIn(release.path());
     p.context.updater.setInstallation(installation);
     p.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
@@ -127,11 +149,12 @@ void TestSelfUpdate::noticeDownloadsAndStartsTheInstaller()
         return;
     }
     QTRY_VERIFY_WITH_TIMEOUT(!p.window->isVisible(), 20'000);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 10'000);
-    const QByteArray command = kind == Updater::Installation::Kind::WindowsSetup
-        ? QByteArray("/silent\n")
-        : "/usr/bin/apt-get install -y --reinstall " + folders.dataPath(name).toUtf8() + '\n';
-    QCOMPARE(readFile(marker), command);
+    // The installer served is the one that ran.
+    QCOMPARE(readFile(folders.dataPath(name)), installer.body);
+    // One argument a line.
+    const QByteArray command
+        = setup ? QByteArray("/silent\n") : "/usr/bin/apt-get\ninstall\n-y\n--reinstall\n" + folders.dataPath(name).toUtf8() + '\n';
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(marker), command, 10'000);
     QVERIFY(p.messenger.messages.isEmpty());
 }
 
