@@ -10,6 +10,10 @@
 #include <QTabWidget>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -32,6 +36,17 @@ SettingsTab *showSettingsTab(Program &p)
     return child<SettingsTab>(p.window.get(), QString());
 }
 
+/// Whether this Windows program runs under Wine, whose firewall takes the calls and keeps
+/// nothing: only there may a test add an entry for real.
+bool underWine()
+{
+#ifdef Q_OS_WIN
+    return GetProcAddress(GetModuleHandleW(L"ntdll"), "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
 class TestFirewall : public QObject
@@ -43,6 +58,7 @@ private slots:
     void clickAddsThisProgram_data();
     void clickAddsThisProgram();
     void otherSystemsNeedNoEntry();
+    void windowsFirewallTakesTheProgram();
 };
 
 void TestFirewall::buttonWaitsForTheAdminCode()
@@ -129,6 +145,35 @@ void TestFirewall::otherSystemsNeedNoEntry()
                            u"καταχώρηση για το πρόγραμμα. Δεν άλλαξε τίποτα."_s });
     QVERIFY(p.messenger.errors.isEmpty());
     QCOMPARE(p.sounds.beeps + p.sounds.warnings, 0);
+}
+
+void TestFirewall::windowsFirewallTakesTheProgram()
+{
+#ifndef Q_OS_WIN
+    QSKIP("the Windows firewall is on Windows only");
+#endif
+    if (!underWine())
+        QSKIP("on Windows the real firewall would be changed; Wine's keeps nothing");
+    TempFolders folders;
+    Program p(folders);
+    SystemFirewall system;
+    SettingsPanel panel(p.context.settingsEditing, p.context.mailReports, p.context.data.settingsTable,
+                        p.messenger, p.sounds, system);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    unlock(&panel);
+
+    // The back end's COM calls, one after the other, with this program's path: accepted.
+    QTest::mouseClick(child<QPushButton>(&panel, u"Button29"_s), Qt::LeftButton);
+    QVERIFY(p.messenger.errors.isEmpty());
+    QVERIFY(p.messenger.messages.isEmpty());
+
+    // A call the firewall refuses (no program named) comes back with the step, the code and
+    // the system's own text.
+    const FirewallResult refused = system.allowProgram(QString(), u"Velkaro"_s);
+    QCOMPARE(refused.outcome, FirewallResult::Outcome::Failed);
+    QCOMPARE(refused.detail, u"INetFwAuthorizedApplication::put_ProcessImageFileName: 0x80070057"_s);
+    QVERIFY(!refused.systemText.isEmpty());
 }
 
 QTEST_MAIN(TestFirewall)

@@ -155,6 +155,23 @@ if [[ -n $real_build ]]; then
     [[ $resource == *"Velkaro: το απόθεμα των σκρατς του πρακτορείου"* ]] || fail "velkaro.exe's description is not the Greek one"
     output=$(cd "$program_dir" && timeout 60 wine velkaro.exe --version 2>&1 | tr -d '\r') || true
     expect_equal "the installed velkaro.exe --version" "$output" "v.$version"
+    # The firewall button's back end is in the program: the COM entry points it calls are
+    # imported from Windows' own libraries, and the firewall's class identifiers (in the byte
+    # order of memory) are in it, since they are defined there rather than taken from a library.
+    imports=$(x86_64-w64-mingw32-objdump -p "$program_dir/velkaro.exe")
+    for entry in ole32.dll:CoInitializeEx ole32.dll:CoCreateInstance ole32.dll:CoUninitialize \
+        OLEAUT32.dll:SysAllocStringLen OLEAUT32.dll:SysFreeString KERNEL32.dll:FormatMessageW; do
+        awk -v dll="${entry%%:*}" -v name="${entry#*:}" '
+            /DLL Name:/ { inside = tolower($3) == tolower(dll) }
+            inside && $NF == name { found = 1 }
+            END { exit !found }' <<<"$imports" || fail "the installed velkaro.exe does not import ${entry#*:} from ${entry%%:*}"
+    done
+    for guid in 304CE942-6E39-40D8-943A-B913C40C9CD4 EC9846B3-2762-4A6B-A214-6ACB603462D2; do
+        IFS=- read -r a b c d e <<<"$guid"
+        bytes=$(printf '%s' "${a:6:2}${a:4:2}${a:2:2}${a:0:2}${b:2:2}${b:0:2}${c:2:2}${c:0:2}$d$e" | tr 'A-F' 'a-f')
+        od -An -v -tx1 "$program_dir/velkaro.exe" | tr -d ' \n' | grep -q "$bytes" ||
+            fail "the installed velkaro.exe does not hold the firewall's class $guid"
+    done
     output=$(cd "$program_dir" && timeout 60 wine velkaro-cipher.exe encrypt --deterministic 1234 2>&1 | tr -d '\r') ||
         fail "the installed velkaro-cipher.exe did not run: $output"
     run "C:\\Program Files\\Velkaro\\uninstall.exe" /S || fail "uninstall.exe /S ended with $?"

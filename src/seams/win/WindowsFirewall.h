@@ -1,7 +1,7 @@
 #pragma once
 
-// Plain C++ on purpose: this header and its source use the Windows headers only, so that the
-// back end can be built and checked with a cross compiler where Qt for Windows is not at hand.
+// Plain C++ and the Windows headers only: the firewall speaks COM and wide strings, and
+// SystemFirewall turns its answer into the program's terms.
 
 #include <string>
 
