@@ -1,10 +1,11 @@
 // The version query and the self-update against a real web server on loopback: which answers
 // announce an update, a server that never answers, and an installer that is started only when
 // its signature, made by the `openssl` command with a key made at test time, verifies. Both
-// installations run here: the Windows setup program (a script in its place) and the Debian
-// package, whose pkexec is a script that writes down the command it was asked to run.
+// installations run here: the Windows setup program and the Debian package's pkexec are a small
+// program that writes down the arguments it was started with.
 
 #include "HttpServer.h"
+#include "InstallerStandIn.h"
 #include "ReleaseSigning.h"
 #include "TestSupport.h"
 
@@ -20,19 +21,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-/// A script that writes its arguments into @p marker.
-QByteArray markerScript(const QString &marker)
-{
-    return "#!/bin/sh\necho \"$@\" > '" + marker.toUtf8() + "'\n";
-}
-
-/// The vendor's release: a key pair, the installer @p name (for the setup program a script
-/// that writes its arguments into @p marker) and its detached signature, in @p folder. Returns
-/// the public key as velkaro.ini holds it.
-QString makeRelease(const QString &folder, const QString &name, const QString &marker)
+/// The vendor's release: a key pair, the installer @p name (the argument recorder) and its
+/// detached signature, in @p folder. Returns the public key as velkaro.ini holds it.
+QString makeRelease(const QString &folder, const QString &name)
 {
     const QString publicKey = makeKeyPair(folder, u"release"_s);
-    writeFile(folder + u'/' + name, markerScript(marker));
+    if (!copyRecorder(folder + u'/' + name))
+        return {};
     sign(folder, u"release"_s, name);
     return publicKey;
 }
@@ -130,29 +125,31 @@ void TestUpdater::selfUpdate()
     QFETCH(QString, failure);
     QTemporaryDir release;
     QTemporaryDir data;
-    const QString marker = release.path() + u"/installer-ran"_s;
     const QString name = Updater::installerName(kind);
-    QString publicKey = makeRelease(release.path(), name, marker);
+    QString publicKey = makeRelease(release.path(), name);
     QVERIFY(!publicKey.isEmpty());
     if (change == u"tampered") {
-        QByteArray script = readFile(release.path() + u'/' + name);
-        script.replace("echo", "touch /dev/null; echo");
-        QVERIFY(writeFile(release.path() + u'/' + name, script));
+        // One bit changed: the program would still run.
+        QByteArray program = readFile(release.path() + u'/' + name);
+        program[program.size() / 2] = char(program.at(program.size() / 2) ^ 0x01);
+        QVERIFY(writeFile(release.path() + u'/' + name, program));
     }
     if (change == u"no key")
         publicKey.clear();
     // A left-over of an earlier run is never what is started.
     QVERIFY(writeFile(data.path() + u'/' + name, "old"));
 
-    // pkexec asks for the password through the desktop, which no test has; a script in its
+    // pkexec asks for the password through the desktop, which no test has; the recorder in its
     // place writes down the command it would run.
     Updater::Installation installation;
     installation.kind = kind;
-    installation.elevator = release.path() + u"/pkexec"_s;
-    if (change != u"no pkexec") {
-        QVERIFY(writeFile(installation.elevator, markerScript(marker)));
-        QVERIFY(QFile::setPermissions(installation.elevator, QFile::ReadOwner | QFile::ExeOwner));
-    }
+    installation.elevator = elevatorIn(release.path());
+    if (change != u"no pkexec")
+        QVERIFY(copyRecorder(installation.elevator));
+    // What ran: the setup program downloaded into the data folder, or pkexec for the package.
+    const QString marker = recordOf(kind == Updater::Installation::Kind::WindowsSetup
+                                        ? data.filePath(name)
+                                        : installation.elevator);
 
     HttpServer server;
     HttpServer::Route installer;
@@ -201,10 +198,11 @@ void TestUpdater::selfUpdate()
         return;
     }
     QVERIFY(updater.startInstaller());
+    // One argument a line.
     const QByteArray command = kind == Updater::Installation::Kind::WindowsSetup
         ? QByteArray("/silent\n")
-        : "/usr/bin/apt-get install -y --reinstall " + data.filePath(name).toUtf8() + '\n';
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker) && readFile(marker) == command, 10'000);
+        : "/usr/bin/apt-get\ninstall\n-y\n--reinstall\n" + data.filePath(name).toUtf8() + '\n';
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(marker), command, 10'000);
 }
 
 QTEST_GUILESS_MAIN(TestUpdater)

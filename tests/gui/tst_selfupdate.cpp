@@ -6,6 +6,7 @@
 // records its arguments, which Windows starts as well as Linux.
 
 #include "HttpServer.h"
+#include "InstallerStandIn.h"
 #include "ProgramFixture.h"
 #include "ReleaseSigning.h"
 
@@ -18,33 +19,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-/// The stand-in for pkexec in @p folder.
-QString elevatorIn(const QString &folder)
-{
-#ifdef Q_OS_WIN
-    return folder + u"/pkexec.exe"_s;
-#else
-    return folder + u"/pkexec"_s;
-#endif
-}
-
-/// Where the argument recorder, copied to @p program, writes the arguments it was started with.
-QString recordOf(const QString &program)
-{
-    return program + u".args"_s;
-}
-
 /// The vendor's release in @p folder: the installer @p name (the argument recorder), its
 /// signature, and the public key as velkaro.ini holds it. The stand-in for pkexec, the same
 /// recorder, beside it.
 QString makeRelease(const QString &folder, const QString &name)
 {
     const QString publicKey = makeKeyPair(folder, u"release"_s);
-    const QString recorder = QStringLiteral(VELKARO_ARGUMENT_RECORDER);
-    if (!QFile::copy(recorder, folder + u'/' + name) || !QFile::copy(recorder, elevatorIn(folder))) {
-        qWarning("Cannot copy %ls", qUtf16Printable(recorder));
+    if (!copyRecorder(folder + u'/' + name) || !copyRecorder(elevatorIn(folder)))
         return {};
-    }
     sign(folder, u"release"_s, name);
     return publicKey;
 }

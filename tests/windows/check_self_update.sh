@@ -122,6 +122,19 @@ program_ends() {
     for _ in $(seq 50); do [[ -z $(program_processes) ]] && return 0; sleep 0.2; done
     fail "velkaro.exe could not be ended"
 }
+# Records the first VelkaroSetup.exe that runs in this Wine prefix within 60 s: its arguments,
+# one a line, and the folder it runs in.
+watch_installer() {
+    local pid
+    for _ in $(seq 600); do
+        for pid in $(pgrep -f 'VelkaroSetup\.exe' || true); do
+            tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+            { tr '\0' '\n' <"/proc/$pid/cmdline" | sed '/^$/d'; echo "in $(readlink "/proc/$pid/cwd")"; } >"$work/installer-process"
+            return 0
+        done
+        sleep 0.1
+    done
+}
 start_program() {
     (cd "$program_dir" && exec wine velkaro.exe >>"$work/velkaro.out" 2>&1) &
     main=$(main_window) || { shot no-window; fail "the installed program opened no window"; exit 1; }
@@ -257,6 +270,8 @@ start_program
 notice_shown || { shot no-notice; fail "no update notice at the second start"; }
 answer_boxes
 data_before=$(data_sums)
+watch_installer &
+watcher=$!
 click_notice
 for _ in $(seq 150); do xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$main" || break; sleep 0.2; done
 shot after-update-click
@@ -266,6 +281,10 @@ if xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$main"; then
 fi
 program_ends
 cmp -s "$data/VelkaroSetup.exe" release/VelkaroSetup.exe || fail "C:\\Velkaro\\VelkaroSetup.exe is not the vendor's installer"
+wait "$watcher" || true
+started_as=$(cat "$work/installer-process" 2>/dev/null) || true
+[[ $started_as == "$(printf 'C:\\Velkaro\\VelkaroSetup.exe\n/silent\nin %s' "$data")" ]] ||
+    fail "the installer was not started as C:\\Velkaro\\VelkaroSetup.exe /silent in C:\\Velkaro: ${started_as:-it did not run}"
 # The silent installer shows no window; one that waited for a click would leave the old version.
 for _ in $(seq 60); do
     [[ $(registry_value "$uninstall_key" DisplayVersion) == "$newer" ]] && break
