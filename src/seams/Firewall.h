@@ -17,6 +17,8 @@ struct FirewallResult
     Outcome outcome = Outcome::Allowed;
     /// On failure, the system's own text of the reason; empty when the system has none.
     QString systemText;
+    /// On failure, the system's code (an HRESULT on Windows); 0 when there is none.
+    quint32 code = 0;
     /// On failure, the system's code and the call that failed, for the log.
     QString detail;
 };

@@ -21,6 +21,7 @@ FirewallResult SystemFirewall::allowProgram(const QString &programPath, const QS
     FirewallResult result;
     result.outcome = FirewallResult::Outcome::Failed;
     result.systemText = QString::fromStdWString(windows.systemText);
+    result.code = static_cast<quint32>(windows.code);
     result.detail = u"%1: 0x%2"_s.arg(QString::fromStdString(windows.failedStep))
                         .arg(static_cast<quint32>(windows.code), 8, 16, QChar(u'0'));
     return result;

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
@@ -82,6 +83,7 @@ void TestFirewall::clickAddsThisProgram_data()
 {
     QTest::addColumn<FirewallResult::Outcome>("outcome");
     QTest::addColumn<QString>("systemText");
+    QTest::addColumn<quint32>("code");
     QTest::addColumn<QStringList>("errors");
 
     const QString refused
@@ -89,30 +91,47 @@ void TestFirewall::clickAddsThisProgram_data()
           u"%1\nΑν το πρόγραμμα δεν τρέχει ως διαχειριστής, ξεκινήστε το ως διαχειριστής και "
           u"δοκιμάστε ξανά."_s;
     // Added as asked: the operator is not interrupted.
-    QTest::newRow("added") << FirewallResult::Outcome::Allowed << QString() << QStringList();
-    // The system's own text, in the system's language, stands unchanged inside the Greek.
+    QTest::newRow("added") << FirewallResult::Outcome::Allowed << QString() << 0u << QStringList();
+    // A Greek system's own text stands unchanged inside the Greek.
     QTest::newRow("refused, Greek system")
-        << FirewallResult::Outcome::Failed << u"Δεν επιτρέπεται η πρόσβαση."_s
+        << FirewallResult::Outcome::Failed << u"Δεν επιτρέπεται η πρόσβαση."_s << 0x80070005u
         << QStringList { refused.arg(u"Δεν επιτρέπεται η πρόσβαση."_s) };
-    QTest::newRow("refused, English system") << FirewallResult::Outcome::Failed << u"Access is denied."_s
-                                             << QStringList { refused.arg(u"Access is denied."_s) };
+    // A system in another language: the common reasons in Greek, any other by its code.
+    QTest::newRow("refused, English system")
+        << FirewallResult::Outcome::Failed << u"Access is denied."_s << 0x80070005u
+        << QStringList { refused.arg(u"Δεν επιτρέπεται η πρόσβαση."_s) };
+    QTest::newRow("no firewall service, English system")
+        << FirewallResult::Outcome::Failed << u"The service cannot be started."_s << 0x80070422u
+        << QStringList { refused.arg(u"Η υπηρεσία του τείχους προστασίας είναι απενεργοποιημένη."_s) };
+    QTest::newRow("unknown reason, English system")
+        << FirewallResult::Outcome::Failed << u"Unspecified error"_s << 0x80004005u
+        << QStringList { refused.arg(u"σφάλμα συστήματος με κωδικό 0x80004005"_s) };
     QTest::newRow("refused without a text")
-        << FirewallResult::Outcome::Failed << QString() << QStringList { refused.arg(u"άγνωστο σφάλμα"_s) };
+        << FirewallResult::Outcome::Failed << QString() << 0u << QStringList { refused.arg(u"άγνωστο σφάλμα"_s) };
 }
 
 void TestFirewall::clickAddsThisProgram()
 {
     QFETCH(FirewallResult::Outcome, outcome);
     QFETCH(QString, systemText);
+    QFETCH(quint32, code);
     QFETCH(QStringList, errors);
     TempFolders folders;
     Program p(folders);
     p.firewall.answer.outcome = outcome;
     p.firewall.answer.systemText = systemText;
-    p.firewall.answer.detail = u"INetFwAuthorizedApplications::Add: 0x80070005"_s;
+    p.firewall.answer.code = code;
+    p.firewall.answer.detail = u"INetFwAuthorizedApplications::Add: 0x%1"_s.arg(code, 8, 16, QChar(u'0'));
     SettingsTab *tab = showSettingsTab(p);
     unlock(tab);
 
+    // The system's own text and code go to the log whatever the operator is shown.
+    if (outcome == FirewallResult::Outcome::Failed)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u'^'
+                                                              + QRegularExpression::escape(u"Firewall entry refused: "_s
+                                                                                           + p.firewall.answer.detail
+                                                                                           + u' ' + systemText)
+                                                              + u'$'));
     QTest::mouseClick(child<QPushButton>(tab, u"Button29"_s), Qt::LeftButton);
 
     // The running program itself, not a fixed installation path.
@@ -173,6 +192,7 @@ void TestFirewall::windowsFirewallTakesTheProgram()
     const FirewallResult refused = system.allowProgram(QString(), u"Velkaro"_s);
     QCOMPARE(refused.outcome, FirewallResult::Outcome::Failed);
     QCOMPARE(refused.detail, u"INetFwAuthorizedApplication::put_ProcessImageFileName: 0x80070057"_s);
+    QCOMPARE(refused.code, 0x80070057u);
     QVERIFY(!refused.systemText.isEmpty());
 }
 

@@ -21,12 +21,41 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+/// The reason of a refused firewall entry as the operator reads it: the system's own text on a
+/// Greek system, a Greek wording of the common codes where the system speaks another language
+/// (its text then goes to the log only).
+QString firewallReason(const FirewallResult &result)
+{
+    static const QRegularExpression greek(u"[\\x{0370}-\\x{03FF}]"_s);
+    if (result.systemText.contains(greek))
+        return result.systemText;
+    switch (result.code) {
+    case 0x80070005: // E_ACCESSDENIED
+        return u"Δεν επιτρέπεται η πρόσβαση."_s;
+    case 0x80070057: // E_INVALIDARG
+        return u"Μη έγκυρη παράμετρος."_s;
+    case 0x8007000E: // E_OUTOFMEMORY
+        return u"Δεν υπάρχει αρκετή μνήμη."_s;
+    case 0x80040154: // REGDB_E_CLASSNOTREG: no firewall automation on this system
+        return u"Το τείχος προστασίας των Windows δεν είναι διαθέσιμο σε αυτό το σύστημα."_s;
+    case 0x80070422: // ERROR_SERVICE_DISABLED
+        return u"Η υπηρεσία του τείχους προστασίας είναι απενεργοποιημένη."_s;
+    case 0x800706D9: // EPT_S_NOT_REGISTERED: the firewall service is not running
+        return u"Η υπηρεσία του τείχους προστασίας δεν τρέχει."_s;
+    case 0:
+        return u"άγνωστο σφάλμα"_s;
+    default:
+        return u"σφάλμα συστήματος με κωδικό 0x%1"_s.arg(result.code, 8, 16, QChar(u'0'));
+    }
+}
 
 // The height of the lock panel, enough to hide the settings table and the three buttons.
 constexpr int LockHeight = 431;
@@ -256,7 +285,7 @@ void SettingsPanel::allowThroughFirewall()
         m_messenger.error(u"Το πρόγραμμα δεν καταχωρήθηκε στο τείχος προστασίας των Windows. Το σύστημα "
                           u"απάντησε: %1\nΑν το πρόγραμμα δεν τρέχει ως διαχειριστής, ξεκινήστε το ως διαχειριστής και "
                           u"δοκιμάστε ξανά."_s
-                              .arg(result.systemText.isEmpty() ? u"άγνωστο σφάλμα"_s : result.systemText));
+                              .arg(firewallReason(result)));
         break;
     }
 }
