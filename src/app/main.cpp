@@ -16,7 +16,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QScreen>
 #include <QTextStream>
 
 #include <cstdio>
@@ -143,9 +142,7 @@ int main(int argc, char *argv[])
         window.activateWindow();
     });
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
-    window.show();
+    window.showOnScreen();
     const int exitCode = QApplication::exec();
     // A shift closed just before the window was closed: its backup is still being written.
     context.backups.waitUntilDone(60'000);

@@ -86,7 +86,10 @@ void TestMainWindow::firstStartShowsDesignedWindow()
     QVERIFY(QFileInfo(folders.exchangeDir()).isDir());
     QCOMPARE(w.windowTitle(), u"Velkaro"_s);
     QCOMPARE(w.size(), QSize(999, 725));
-    QCOMPARE(w.minimumSize(), w.maximumSize());
+    // It can be made larger, maximised, and smaller down to where every tab still fits.
+    QCOMPARE(w.minimumSize(), QSize(999, 600));
+    QVERIFY(w.maximumSize().width() > 2560 && w.maximumSize().height() > 1440);
+    QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
 
     const QStringList captions {u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s, u"ΑΝΟΙΧΤΑ ΠΑΚΕΤΑ"_s, u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s,
                                 u"ΙΣΤΟΡΙΚΟ"_s,          u"ΣΤΑΤΙΣΤΙΚΑ"_s,     u"ΡΥΘΜΙΣΕΙΣ"_s};

@@ -35,11 +35,15 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -47,6 +51,17 @@ namespace {
 
 /// How often a step that waits for the open boxes looks whether they are closed.
 constexpr int BoxCheckMs = 200;
+
+/// The client area the window was drawn for; it opens at this size wherever it fits.
+constexpr QSize DesignedClientSize(999, 725);
+/// The smallest client area, in which every tab, the bottom bar and the status bar still show
+/// whole: the designed width, which every screen of 1280 px and more holds, and a height that
+/// a maximised window keeps on 1366 x 768 or on 1920 x 1080 at 150 %, task bar included.
+constexpr QSize MinimumClientSize(999, 600);
+/// A window manager that tells its frame only once the window is on screen gets this much.
+constexpr QMargins AssumedFrame(8, 32, 8, 8);
+/// Room between the scan field and the notice over the tables.
+constexpr int NoticeGap = 8;
 
 QTimer *makeTimer(QObject *parent, const QString &name, int intervalMs)
 {
@@ -81,15 +96,8 @@ MainWindow::MainWindow(AppContext &context, const StartupResult &startup, QWidge
 
     connect(&agency, &AgencyData::lastCountChanged, m_bottomBar, &BottomBar::showLastCount);
     connect(&m_context.counting, &Counting::stockComputed, m_bottomBar, &BottomBar::showTotals);
-    connect(&m_context.closing, &ShiftClosing::noticeChanged, this, [this](const NoticeUpdate &update) {
-        if (m_noticeWindow)
-            m_noticeWindow->apply(update);
-    });
-    const auto showNotice = [this](const NoticeUpdate &update) {
-        if (m_noticeWindow)
-            m_noticeWindow->apply(update);
-    };
-    connect(&m_context.returnReminder, &ReturnReminder::noticeChanged, this, showNotice);
+    connect(&m_context.closing, &ShiftClosing::noticeChanged, this, &MainWindow::showNotice);
+    connect(&m_context.returnReminder, &ReturnReminder::noticeChanged, this, &MainWindow::showNotice);
     // The shift report goes out after a closing (settings row 5) and ends with a beep.
     connect(&m_context.closing, &ShiftClosing::reportJobDue, &m_context.mailReports, &MailReports::startReport);
     connect(&m_context.mailReports, &MailReports::reportFinished, this, [this] { m_context.sounds.beep(); });
@@ -215,7 +223,7 @@ void MainWindow::buildWindow()
     setObjectName(u"Tform1"_s);
     setWindowTitle(u"Velkaro"_s);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -275,8 +283,67 @@ void MainWindow::buildWindow()
     connect(m_agencyNumberTimer, &QTimer::timeout, this, &MainWindow::askForAgencyNumber);
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::mainTabChanged);
 
-    // Fixed client area; the window can be minimised but neither resized nor maximised.
-    setFixedSize(999, 725);
+    // The tabs' layouts give the room to the tables, the charts and the settings; the bottom
+    // bar and the status bar keep their height.
+    setMinimumSize(MinimumClientSize);
+    resize(DesignedClientSize);
+}
+
+void MainWindow::showOnScreen()
+{
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        show();
+        return;
+    }
+    // The frame is known once the window exists; some window managers tell it only later.
+    create();
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull())
+        frame = AssumedFrame;
+    const QRect available = screen->availableGeometry();
+    QRect framed(QPoint(0, 0), DesignedClientSize.grownBy(frame));
+    if (!available.contains(framed.translated(available.topLeft()))) {
+        showMaximized();
+        return;
+    }
+    framed.moveCenter(available.center());
+    resize(DesignedClientSize);
+    move(framed.topLeft());
+    show();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // The update notice spans the window over the tabs, as wide as the window is.
+    const int width = centralWidget()->width();
+    m_updateNotice->setGeometry(0, 265, width, 130);
+    m_updateProgress->setGeometry(100, 405, std::max(width - 200, 100), 24);
+}
+
+QRect MainWindow::noticeArea() const
+{
+    // Under the scan field, over the tables, inside the window and the screen.
+    const QWidget *page = m_tabs->currentWidget();
+    const auto *scanField = m_openPacksTab->findChild<QWidget *>(u"Edit1"_s);
+    const int scanBottom = scanField->mapTo(m_openPacksTab, QPoint(0, scanField->height())).y();
+    const QPoint pageTop = page->mapToGlobal(QPoint(0, 0));
+    QRect area(pageTop.x(), pageTop.y() + scanBottom + NoticeGap, page->width(),
+               frameGeometry().bottom() - (pageTop.y() + scanBottom + NoticeGap));
+    if (const QScreen *screen = this->screen())
+        area &= screen->availableGeometry();
+    return area;
+}
+
+void MainWindow::showNotice(const NoticeUpdate &update)
+{
+    if (!m_noticeWindow)
+        return;
+    const bool opening = update.show && !m_noticeWindow->isVisible();
+    if (opening)
+        m_noticeWindow->placeWithin(noticeArea());
+    m_noticeWindow->apply(update);
 }
 
 QWidget *MainWindow::addPage(const QString &caption)

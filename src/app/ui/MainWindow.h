@@ -13,6 +13,7 @@ class AgencyTab;
 class AppContext;
 class BottomBar;
 class NoticeWindow;
+struct NoticeUpdate;
 class OverviewDialog;
 class ClosedPacksTab;
 class HistoryTab;
@@ -52,6 +53,9 @@ public:
     /// Builds every tab not built yet. The window builds them by itself after its first paint
     /// and whenever one is needed earlier; this is for whoever needs them all now.
     void finishBuilding();
+    /// Shows the window as the program starts it: at the designed size, centred, when the
+    /// screen's free area holds it with its frame; maximised otherwise.
+    void showOnScreen();
 
 public slots:
     /// Opens the agency-number window unless a valid number is stored.
@@ -59,10 +63,15 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void startRegistryPrompt();
+    /// A closing or a reminder fills the notice window; opening, it comes over the tables.
+    void showNotice(const NoticeUpdate &update);
+    /// Where the notice window may open: over the tables, under the scan field, on screen.
+    QRect noticeArea() const;
     /// Runs @p step once no message box or other modal window is open, so that the windows of
     /// the start come one at a time and none opens under another.
     void whenNoBoxIsOpen(std::function<void()> step);

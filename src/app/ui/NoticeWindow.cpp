@@ -3,16 +3,28 @@
 #include "closing/Notice.h"
 
 #include <QPlainTextEdit>
+#include <QWindow>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+/// The size the notice opens at where there is room for it.
+constexpr QSize NoticeSize(820, 520);
+/// Smaller than this the notice shows too few lines to read; it then keeps this size.
+constexpr QSize SmallestNotice(400, 200);
+
+} // namespace
 
 NoticeWindow::NoticeWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(u"TForm2"_s);
     setWindowTitle(u"ΕΝΗΜΕΡΩΣΗ"_s);
-    resize(820, 520);
+    resize(NoticeSize);
 
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(u"Memo1"_s);
@@ -53,4 +65,17 @@ void NoticeWindow::showNotice(const QString &text)
     m_text->setPlainText(text);
     show();
     raise();
+}
+
+void NoticeWindow::placeWithin(const QRect &area)
+{
+    if (!area.isValid())
+        return;
+    // The frame is the window manager's; it is kept inside the area too where it is known.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QRect inner = area.marginsRemoved(frame);
+    const QSize size(std::max(std::min(NoticeSize.width(), inner.width()), SmallestNotice.width()),
+                     std::max(std::min(NoticeSize.height(), inner.height()), SmallestNotice.height()));
+    resize(size);
+    move(area.left() + (area.width() - size.width() - frame.left() - frame.right()) / 2, area.top());
 }

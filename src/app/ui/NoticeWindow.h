@@ -19,6 +19,9 @@ public:
     /// Applies what an action does to the window: text, caption and background as given; shown
     /// when asked, otherwise left open or closed as it was.
     void apply(const NoticeUpdate &update);
+    /// Opens next time inside @p area (screen coordinates, frame included): as large as it is
+    /// made to be, or smaller where the area is, centred across it at its top.
+    void placeWithin(const QRect &area);
 
 private:
     QPlainTextEdit *m_text;

@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -59,6 +61,9 @@ QString firewallReason(const FirewallResult &result)
 
 // The height of the lock panel, enough to hide the settings table and the three buttons.
 constexpr int LockHeight = 431;
+// The panel's height in the main window at its designed size; what a larger window gives
+// beyond it goes to the settings table, under the lock.
+constexpr int DesignedHeight = 608;
 // Two columns of 245 px, the frame and the scroll bar.
 constexpr int SettingsWidth = 516;
 
@@ -93,7 +98,10 @@ SettingsPanel::SettingsPanel(SettingsEditing &editing, MailReports &mail, Table 
     , m_firewall(firewall)
 {
     m_lockedArea = new QWidget(this);
-    m_lockedArea->setFixedSize(SettingsWidth, LockHeight);
+    m_lockedArea->setFixedWidth(SettingsWidth);
+    m_lockedArea->setMinimumHeight(LockHeight);
+    m_lockedArea->setMaximumHeight(LockHeight);
+    m_lockedArea->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     m_settingsView = new GridView(&settingsTable, false, m_lockedArea);
     m_settingsView->tableModel()->setEditableColumn(1);
     m_settingsView->setItemDelegate(new SecretCellDelegate(SettingsRow::MailPassword - 1, 1, m_settingsView));
@@ -122,8 +130,10 @@ SettingsPanel::SettingsPanel(SettingsEditing &editing, MailReports &mail, Table 
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_lockedArea);
-    layout->addStretch(1);
+    // The room a larger window gives goes to the settings table, up to the ceiling of the
+    // resize handler, and only then under it.
+    layout->addWidget(m_lockedArea, 1);
+    layout->addStretch(0);
     layout->addLayout(unlocked);
 
     buildLockPanel();
@@ -175,7 +185,7 @@ void SettingsPanel::buildLockPanel()
     lock->addWidget(m_adminCodeField, 0, Qt::AlignHCenter);
     lock->addWidget(hint);
     lock->addStretch(1);
-    m_lock->setFixedHeight(LockHeight);
+    m_lock->setMinimumHeight(LockHeight);
     m_lock->resize(SettingsWidth, LockHeight);
     m_lock->raise();
     m_lockedArea->installEventFilter(this);
@@ -199,6 +209,13 @@ bool SettingsPanel::eventFilter(QObject *watched, QEvent *event)
     else if (watched == m_lock && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
         m_lockedArea->setEnabled(event->type() == QEvent::HideToParent);
     return QWidget::eventFilter(watched, event);
+}
+
+void SettingsPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Only a ceiling: a smaller window takes the room back.
+    m_lockedArea->setMaximumHeight(std::max(LockHeight, height() - DesignedHeight + LockHeight));
 }
 
 void SettingsPanel::placeLockPanel()
