@@ -80,6 +80,32 @@ QString label(int number)
     return {};
 }
 
+QString misreadReason(int number, const QString &value)
+{
+    // The rows read as on when exactly "1", and those read as whole numbers.
+    static const QList<int> switches { 5, 6, 7, 14, 15, 17, 18, 20, 21, 23, 24, 27, 28 };
+    static const QList<int> counts { 8, 9, 10, 11, 12, 13, 19, 22, 29 };
+    if (value.isEmpty() && defaultValue(number).isEmpty())
+        return {};
+    if (switches.contains(number)) {
+        if (value == u"0" || value == u"1")
+            return {};
+        return u"ΣΤΗ ΡΥΘΜΙΣΗ %1 ΔΕΚΤΕΣ ΤΙΜΕΣ 0 Ή 1"_s.arg(number);
+    }
+    if (counts.contains(number)) {
+        bool ok = false;
+        // The reminder days are read into a smaller number than the other counts.
+        if (number == SettingsRow::ReminderDays)
+            value.toInt(&ok);
+        else
+            value.toLongLong(&ok);
+        if (ok)
+            return {};
+        return u"ΣΤΗ ΡΥΘΜΙΣΗ %1 ΔΕΚΤΟΙ ΜΟΝΟ ΑΚΕΡΑΙΟΙ ΑΡΙΘΜΟΙ"_s.arg(number);
+    }
+    return {};
+}
+
 QString defaultValue(int number)
 {
     if (number >= 1 && number <= 30)

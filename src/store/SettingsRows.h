@@ -31,4 +31,10 @@ void prepareForSave(Settings &settings);
 /// The text of the warning shown by the save when watchFolderMissing() holds.
 QString watchFolderWarning();
 
+/// Why @p value in row @p number will not be read as the operator means it: a switch other
+/// than "0" or "1", which reads as off; a count that is no whole number, which reads as 0 (or
+/// as its default). Empty for a value read as written, and for an empty row that has no
+/// default. The value is kept as it is either way.
+QString misreadReason(int number, const QString &value);
+
 } // namespace SettingsRows

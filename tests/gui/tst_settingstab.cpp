@@ -21,7 +21,14 @@
 #include "store/ui/SecretCellDelegate.h"
 #include "store/ui/TableModel.h"
 
+#include "app/ui/StatusPanel.h"
+#include "seams/ui/BoxMessenger.h"
+
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,6 +52,58 @@ Table::Content storedSettings(const TempFolders &folders)
     if (!TableFile::fromBytes(t, readFile(folders.dataPath(SettingsTable::descriptor().file)), nullptr))
         qWarning("no settings file");
     return t.content();
+}
+
+/// The value of settings row @p number as the file holds it, deciphered.
+QString storedValue(const TempFolders &folders, int number)
+{
+    const Table::Content stored = storedSettings(folders);
+    if (stored.rows < number)
+        return u"<no row>"_s;
+    return Ciphers(AppConfig::defaults().cipherKey).crypt1.decrypt(stored.texts[number - 1].text(1)).value_or(u"<not deciphered>"_s);
+}
+
+/// Opens the settings tab and types the admin code, as the operator does.
+GridView *unlockSettings(Program &p)
+{
+    p.window->show();
+    if (!QTest::qWaitForWindowExposed(p.window.get()))
+        return nullptr;
+    clickTab(p.control<QTabWidget>(u"LMDPageControl1"_s), 5);
+    auto *code = p.control<QLineEdit>(u"Edit6"_s);
+    QTest::keyClicks(code, u"6284"_s);
+    QTest::keyClick(code, Qt::Key_Return);
+    return p.control<GridView>(u"grido"_s);
+}
+
+/// A double click on the value of settings row @p number and @p text typed over it; Enter when
+/// @p enter, otherwise the editor stays open.
+void typeSetting(GridView *grid, int number, const QString &text, bool enter = true)
+{
+    const QModelIndex cell = grid->model()->index(number - 1, 1);
+    grid->scrollTo(cell);
+    const QPoint centre = grid->visualRect(cell).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
+    QPointer<QLineEdit> editor = grid->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor && editor->isVisible());
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    typeText(editor, text);
+    if (!enter)
+        return;
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view takes the value in on its next turn of the event loop.
+    QTRY_VERIFY(!editor || !editor->isVisible());
+}
+
+/// The colour behind the text of the value of settings row @p number, as painted.
+QColor valueBackground(GridView *grid, int number)
+{
+    const QModelIndex cell = grid->model()->index(number - 1, 1);
+    grid->scrollTo(cell);
+    const QRect r = grid->visualRect(cell);
+    return grid->viewport()->grab().toImage().pixelColor(r.right() - 3, r.center().y());
 }
 
 void doubleClickCell(GridView *grid, int modelRow)
@@ -74,6 +133,8 @@ private slots:
     void manualAdditionThroughTheKeyboard();
     void refusedAdditionChangesNothing();
     void guardedDoubleClickRemoval();
+    void misreadValuesAreMarked_data();
+    void misreadValuesAreMarked();
 };
 
 void TestSettingsTab::adminLock_data()
@@ -428,6 +489,80 @@ void TestSettingsTab::guardedDoubleClickRemoval()
     doubleClickCell(grid, 0);
     QCOMPARE(c.rowCount(), 2);
     QCOMPARE(c.cell(0, 1), u"0003"_s);
+}
+
+void TestSettingsTab::misreadValuesAreMarked_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("typedReason");
+    QTest::addColumn<QString>("loadedReason");
+
+    const auto onOff = [](int n) { return u"ΣΤΗ ΡΥΘΜΙΣΗ %1 ΔΕΚΤΕΣ ΤΙΜΕΣ 0 Ή 1"_s.arg(n); };
+    const auto count = [](int n) { return u"ΣΤΗ ΡΥΘΜΙΣΗ %1 ΔΕΚΤΟΙ ΜΟΝΟ ΑΚΕΡΑΙΟΙ ΑΡΙΘΜΟΙ"_s.arg(n); };
+    QTest::newRow("switch in words") << 14 << u"ΕΝΕΝΗΝΤΑ"_s << onOff(14) << onOff(14);
+    QTest::newRow("switch on") << 14 << u"1"_s << QString() << QString();
+    QTest::newRow("switch off") << 28 << u"0"_s << QString() << QString();
+    QTest::newRow("switch with a space") << 5 << u"1 "_s << onOff(5) << onOff(5);
+    QTest::newRow("switch ΝΑΙ") << 24 << u"ΝΑΙ"_s << onOff(24) << onOff(24);
+    QTest::newRow("switch 2") << 18 << u"2"_s << onOff(18) << onOff(18);
+    QTest::newRow("switch without default, empty") << 21 << QString() << QString() << QString();
+    // Emptied, it reads as off until the next start writes its default "1" into it.
+    QTest::newRow("switch with default, empty") << 7 << QString() << onOff(7) << QString();
+    QTest::newRow("count") << 8 << u"250"_s << QString() << QString();
+    QTest::newRow("count of 23 digits") << 8 << u"12345678901234567890123"_s << count(8) << count(8);
+    QTest::newRow("count in words") << 13 << u"ΔΕΚΑ"_s << count(13) << count(13);
+    QTest::newRow("count with decimals") << 11 << u"2,5"_s << count(11) << count(11);
+    QTest::newRow("days beyond what is read") << 19 << u"3000000000"_s << count(19) << count(19);
+    QTest::newRow("agency number in letters") << 22 << u"ΑΒΓΔΕΖ"_s << count(22) << count(22);
+    QTest::newRow("text row") << 2 << u"ΕΝΕΝΗΝΤΑ"_s << QString() << QString();
+}
+
+void TestSettingsTab::misreadValuesAreMarked()
+{
+    QFETCH(int, number);
+    QFETCH(QString, value);
+    QFETCH(QString, typedReason);
+    QFETCH(QString, loadedReason);
+
+    const QColor red(Qt::red);
+    {
+        // Typed in: the cell turns red and the status bar says why; the save keeps the value.
+        TempFolders folders;
+        prepareOneGameAgency(folders.dataDir(), {}, true);
+        Program p(folders);
+        GridView *grid = unlockSettings(p);
+        QVERIFY(grid);
+        auto *status = p.control<QLabel>(u"StatusPanel0"_s);
+        QVERIFY(status->text().isEmpty());
+        typeSetting(grid, number, value);
+        QCOMPARE(p.context.data.settings.value(number), value);
+        QCOMPARE(status->text(), typedReason);
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QCOMPARE(valueBackground(grid, number) == red, !typedReason.isEmpty());
+        p.control<QPushButton>(u"Button25"_s)->click();
+        QCOMPARE(storedValue(folders, number), value);
+    }
+    {
+        // Loaded from the file: red as the tab opens, the reason once unlocked and on a click.
+        TempFolders folders;
+        prepareOneGameAgency(folders.dataDir(), { { number, value } }, true);
+        Program p(folders);
+        GridView *grid = unlockSettings(p);
+        QVERIFY(grid);
+        auto *status = p.control<QLabel>(u"StatusPanel0"_s);
+        QCOMPARE(status->text(), loadedReason);
+        QCOMPARE(valueBackground(grid, number) == red, !loadedReason.isEmpty());
+        // Another row's value is never marked for this one.
+        QVERIFY(valueBackground(grid, SettingsRow::AdminCode) != red);
+        p.control<StatusPanel>(u"StatusPanel0"_s)->setRefusalDuration(0);
+        QTRY_VERIFY(status->text().isEmpty());
+        p.control<StatusPanel>(u"StatusPanel0"_s)->setRefusalDuration(StatusPanel::RefusalMs);
+        const QModelIndex cell = grid->model()->index(number - 1, 1);
+        grid->scrollTo(cell);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        QCOMPARE(status->text(), loadedReason);
+    }
 }
 
 QTEST_MAIN(TestSettingsTab)

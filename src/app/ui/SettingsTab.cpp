@@ -20,13 +20,13 @@ SettingsTab::SettingsTab(SettingsEditing &editing, Receptions &receptions, MailR
     , m_messenger(messenger)
 {
     m_cataloguePanel = new CataloguePanel(catalogue, store, catalogueDownload, messenger, sounds, this);
-    auto *settingsPanel = new SettingsPanel(editing, mail, settingsTable, messenger, sounds, firewall, this);
+    m_settingsPanel = new SettingsPanel(editing, mail, settingsTable, messenger, sounds, firewall, this);
     m_registryBuildButton = new QPushButton(u"ΔΗΜΙΟΥΡΓΙΑ ΒΑΣΗΣ"_s, this);
     m_registryBuildButton->setObjectName(u"Button32"_s);
     m_registryBuildButton->hide();
 
     auto *right = new QVBoxLayout;
-    right->addWidget(settingsPanel, 1);
+    right->addWidget(m_settingsPanel, 1);
     right->addWidget(m_registryBuildButton);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -35,8 +35,9 @@ SettingsTab::SettingsTab(SettingsEditing &editing, Receptions &receptions, MailR
     layout->addLayout(right);
 
     connect(m_registryBuildButton, &QPushButton::clicked, this, &SettingsTab::buildRegistry);
-    connect(settingsPanel, &SettingsPanel::orderSuggestionRequested, this, &SettingsTab::orderSuggestionRequested);
-    connect(settingsPanel, &SettingsPanel::restoreRequested, this, &SettingsTab::restoreRequested);
+    connect(m_settingsPanel, &SettingsPanel::orderSuggestionRequested, this, &SettingsTab::orderSuggestionRequested);
+    connect(m_settingsPanel, &SettingsPanel::restoreRequested, this, &SettingsTab::restoreRequested);
+    connect(m_settingsPanel, &SettingsPanel::refused, this, &SettingsTab::refused);
     connect(m_cataloguePanel, &CataloguePanel::refused, this, &SettingsTab::refused);
     connect(m_cataloguePanel, &CataloguePanel::downloadEnded, this, &SettingsTab::catalogueDownloadEnded);
     connect(&receptions, &Receptions::registryBuilt, m_registryBuildButton, &QWidget::hide);

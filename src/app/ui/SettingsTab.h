@@ -11,6 +11,7 @@ class Messenger;
 class QPushButton;
 class Receptions;
 class SettingsEditing;
+class SettingsPanel;
 class Sounds;
 class Table;
 
@@ -38,7 +39,8 @@ signals:
     /// "ΠΑΡΑΓΓΕΛΙΑ ΣΚΡΑΤΣ" was pressed.
     void orderSuggestionRequested();
     void restoreRequested();
-    /// A game entered by hand was refused, for the reason given in the program's words.
+    /// A game entered by hand was refused, or a settings value will be misread, for the reason
+    /// given in the program's words.
     void refused(const QString &reason);
     /// A catalogue download has ended and its message has been closed.
     void catalogueDownloadEnded();
@@ -49,5 +51,6 @@ private:
     Receptions &m_receptions;
     Messenger &m_messenger;
     CataloguePanel *m_cataloguePanel;
+    SettingsPanel *m_settingsPanel;
     QPushButton *m_registryBuildButton;
 };

@@ -6,10 +6,13 @@
 #include "seams/Messenger.h"
 #include "seams/Sounds.h"
 #include "settings/SettingsEditing.h"
+#include "settings/ui/SettingsValueDelegate.h"
 #include "store/Guard.h"
 #include "store/Settings.h"
+#include "store/SettingsRows.h"
+#include "store/SettingsTable.h"
+#include "store/Table.h"
 #include "store/ui/GridView.h"
-#include "store/ui/SecretCellDelegate.h"
 #include "store/ui/TableModel.h"
 
 #include <QCoreApplication>
@@ -96,6 +99,7 @@ SettingsPanel::SettingsPanel(SettingsEditing &editing, MailReports &mail, Table 
     , m_messenger(messenger)
     , m_sounds(sounds)
     , m_firewall(firewall)
+    , m_settingsTable(settingsTable)
 {
     m_lockedArea = new QWidget(this);
     m_lockedArea->setFixedWidth(SettingsWidth);
@@ -104,7 +108,8 @@ SettingsPanel::SettingsPanel(SettingsEditing &editing, MailReports &mail, Table 
     m_lockedArea->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     m_settingsView = new GridView(&settingsTable, false, m_lockedArea);
     m_settingsView->tableModel()->setEditableColumn(1);
-    m_settingsView->setItemDelegate(new SecretCellDelegate(SettingsRow::MailPassword - 1, 1, m_settingsView));
+    auto *values = new SettingsValueDelegate(m_settingsView);
+    m_settingsView->setItemDelegate(values);
     auto *note = new QLabel(u"0=ΟΧΙ ΚΑΙ 1=ΝΑΙ"_s, m_lockedArea);
     note->setFont(bold(note->font()));
     m_saveButton = button(u"Button25"_s, u"ΣΩΣΙΜΟ ΔΕΔΟΜΕΝΑ"_s, m_lockedArea);
@@ -146,6 +151,13 @@ SettingsPanel::SettingsPanel(SettingsEditing &editing, MailReports &mail, Table 
     connect(&m_editing, &SettingsEditing::resetArmedChanged, this, &SettingsPanel::showResetArmed);
 
     connect(m_saveButton, &QPushButton::clicked, this, [this] { m_editing.save(m_messenger); });
+    connect(values, &SettingsValueDelegate::valueEdited, this, [this](int number, const QString &value) {
+        showWhyMisread(number, value);
+    });
+    connect(m_settingsView, &GridView::cellSelected, this, [this](int column, int tableRow) {
+        if (column == SettingsTable::Value)
+            showWhyMisread(tableRow + 1, m_settingsTable.cell(SettingsTable::Value, tableRow));
+    });
     connect(orderButton, &QPushButton::clicked, this, &SettingsPanel::orderSuggestionRequested);
     connect(m_mailCodeButton, &QPushButton::clicked, this, &SettingsPanel::mailAdminCode);
     connect(&m_mail, &MailReports::adminCodeMailFinished, this, &SettingsPanel::adminCodeMailed);
@@ -227,12 +239,27 @@ void SettingsPanel::adminCodeEntered()
 {
     // The right code opens the lock for the rest of the run.
     const bool unlocked = m_editing.isAdminCode(m_adminCodeField->text());
-    if (unlocked)
+    if (unlocked) {
         m_lock->hide();
-    else
+        // A value that came in from the file and will be misread: the first one is named.
+        for (int row = 0; row < m_settingsTable.rowCount(); ++row) {
+            const QString reason = SettingsRows::misreadReason(row + 1, m_settingsTable.cell(SettingsTable::Value, row));
+            if (!reason.isEmpty()) {
+                emit refused(reason);
+                break;
+            }
+        }
+    } else
         m_adminCodeField->clear();
     // The owner hears of every try, right or wrong.
     m_mail.startLoginNotice(unlocked);
+}
+
+void SettingsPanel::showWhyMisread(int number, const QString &value)
+{
+    const QString reason = SettingsRows::misreadReason(number, value);
+    if (!reason.isEmpty())
+        emit refused(reason);
 }
 
 void SettingsPanel::mailAdminCode()

@@ -25,6 +25,8 @@ public:
                   Sounds &sounds, Firewall &firewall, QWidget *parent = nullptr);
 
 signals:
+    /// Why a value of the settings will not be read as it is written; for the status bar.
+    void refused(const QString &reason);
     /// "ΠΑΡΑΓΓΕΛΙΑ ΣΚΡΑΤΣ", outside the lock.
     void orderSuggestionRequested();
     /// "ΕΠΑΝΑΦΟΡΑ ΑΝΤΙΓΡΑΦΟΥ", behind the lock.
@@ -38,6 +40,7 @@ private:
     void buildLockPanel();
     void placeLockPanel();
     void adminCodeEntered();
+    void showWhyMisread(int number, const QString &value);
     void mailAdminCode();
     void adminCodeMailed(bool sent);
     void resetClicked();
@@ -50,6 +53,7 @@ private:
     Messenger &m_messenger;
     Sounds &m_sounds;
     Firewall &m_firewall;
+    Table &m_settingsTable;
 
     /// The part of the panel that the lock covers.
     QWidget *m_lockedArea;
