@@ -84,6 +84,7 @@ void AgencyData::resetToDesigned()
     mailLog.setLines({});
     registry.clear();
     undecipheredSettings.clear();
+    unsavedSettingsEdits = false;
 }
 
 int AgencyData::sellingDirection() const

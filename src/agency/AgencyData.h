@@ -66,6 +66,8 @@ public:
     /// Stored settings cells that could not be deciphered at start: they are written back
     /// exactly as they were found, never enciphered a second time.
     QSet<QString> undecipheredSettings;
+    /// The operator changed a value in the settings table that no save has written yet.
+    bool unsavedSettingsEdits = false;
 
     /// Index of the selling direction as restored from its file.
     int sellingDirection() const;

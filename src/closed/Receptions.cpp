@@ -257,6 +257,8 @@ ReceptionOutcome Receptions::receive(const QString &text)
             m_exchange.addRaisedReceptionCounter(changes);
             m_exchange.addStockTotal(changes, totals.stockTotal);
             exchangeErrors = m_store.commit(changes);
+            // The operator's changes to the settings went with it.
+            m_data.unsavedSettingsEdits = false;
         } catch (const FileError &error) {
             putBack(lines, oldLines);
             throw FileError(error.path(), error.reason() + u'\n' + notReceivedMessage(), error.detail());
@@ -310,6 +312,7 @@ Receptions::BuildOutcome Receptions::buildRegistry()
         changes.addText(RegistryFile::descriptor(), built);
         SettingsFile::addTo(changes, m_data, m_crypt1);
         m_store.commit(changes);
+        m_data.unsavedSettingsEdits = false;
     } catch (...) {
         m_data.settings.setValue(SettingsRow::Registry, oldRow15);
         throw;

@@ -14,4 +14,9 @@ public:
     virtual void error(const QString &text) = 0;
     /// A yes/no question; @p defaultNo makes "ΟΧΙ" the default button.
     virtual bool ask(const QString &title, const QString &yes, const QString &no, bool defaultNo) = 0;
+
+    enum class Answer { Yes, No, Cancel };
+    /// A yes/no question with a third way out that does neither; "yes" is the default button,
+    /// Escape and the title bar's close answer @c Cancel.
+    virtual Answer askOrCancel(const QString &title, const QString &yes, const QString &no, const QString &cancel) = 0;
 };

@@ -42,8 +42,29 @@ bool SettingsEditing::save(Messenger &messenger)
     return runGuarded(messenger, [this] {
         // The cloud copy goes where the settings pointed before this save.
         SettingsFile::save(m_data, m_store, m_crypt1);
+        m_data.unsavedSettingsEdits = false;
         m_store.refreshCloudFromSettings(m_data.settings);
     });
+}
+
+void SettingsEditing::noteEdited()
+{
+    m_data.unsavedSettingsEdits = true;
+}
+
+bool SettingsEditing::hasUnsavedEdits() const
+{
+    return m_data.unsavedSettingsEdits;
+}
+
+void SettingsEditing::forgetUnsavedEdits()
+{
+    m_data.unsavedSettingsEdits = false;
+}
+
+QString SettingsEditing::unsavedEditsQuestion()
+{
+    return u"ΟΙ ΑΛΛΑΓΕΣ ΣΤΙΣ ΡΥΘΜΙΣΕΙΣ ΔΕΝ ΕΧΟΥΝ ΣΩΘΕΙ. ΝΑ ΣΩΘΟΥΝ ΠΡΙΝ ΚΛΕΙΣΕΙ ΤΟ ΠΡΟΓΡΑΜΜΑ?"_s;
 }
 
 void SettingsEditing::armReset()

@@ -28,6 +28,15 @@ public:
     /// Returns false when the file could not be written; the error box was shown then.
     bool save(Messenger &messenger);
 
+    /// The operator changed a value in the settings table; it waits for a save.
+    void noteEdited();
+    /// A value the operator changed has not been written by any save since.
+    bool hasUnsavedEdits() const;
+    /// The changes are given up: the program ends without them (the reset-all).
+    void forgetUnsavedEdits();
+    /// Asked when the window closes with unsaved changes.
+    static QString unsavedEditsQuestion();
+
     /// The reset asks for a second click before it asks its question.
     bool resetArmed() const { return m_resetArmed; }
     void armReset();

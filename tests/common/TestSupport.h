@@ -35,11 +35,17 @@ public:
         questions << title;
         return shown ? shown->ask(title, yes, no, defaultNo) : nextAnswer;
     }
+    Answer askOrCancel(const QString &title, const QString &yes, const QString &no, const QString &cancel) override
+    {
+        questions << title;
+        return shown ? shown->askOrCancel(title, yes, no, cancel) : nextChoice;
+    }
 
     QStringList messages;
     QStringList errors;
     QStringList questions;
     bool nextAnswer = false;
+    Answer nextChoice = Answer::Cancel;
     Messenger *shown = nullptr;
 };
 

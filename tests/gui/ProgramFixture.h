@@ -17,6 +17,8 @@
 #include "store/DataStore.h"
 #include "store/Settings.h"
 #include "store/SettingsRows.h"
+#include "store/SettingsTable.h"
+#include "store/TableFile.h"
 #include "store/TextCipher.h"
 
 #include <QAbstractButton>
@@ -132,6 +134,19 @@ inline void prepareOneGameAgency(const QString &dataDir, const QList<std::pair<i
     for (const auto &[row, value] : settings)
         data.settings.setValue(row, value);
     SettingsFile::save(data, store, Ciphers(AppConfig::defaults().cipherKey).crypt1);
+}
+
+/// The value of settings row @p number as "gridoset.zel" holds it, deciphered.
+inline QString storedSetting(const TempFolders &folders, int number)
+{
+    Table stored(QStringLiteral("grido"));
+    if (!TableFile::fromBytes(stored, readFile(folders.dataPath(SettingsTable::descriptor().file)), nullptr))
+        return QStringLiteral("<no file>");
+    if (stored.rowCount() < number)
+        return QStringLiteral("<no row>");
+    return Ciphers(AppConfig::defaults().cipherKey)
+        .crypt1.decrypt(stored.cell(SettingsTable::Value, number - 1))
+        .value_or(QStringLiteral("<not deciphered>"));
 }
 
 /// One running program on a temporary data folder, with recorders for messages, sounds and the

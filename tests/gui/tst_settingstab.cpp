@@ -54,15 +54,6 @@ Table::Content storedSettings(const TempFolders &folders)
     return t.content();
 }
 
-/// The value of settings row @p number as the file holds it, deciphered.
-QString storedValue(const TempFolders &folders, int number)
-{
-    const Table::Content stored = storedSettings(folders);
-    if (stored.rows < number)
-        return u"<no row>"_s;
-    return Ciphers(AppConfig::defaults().cipherKey).crypt1.decrypt(stored.texts[number - 1].text(1)).value_or(u"<not deciphered>"_s);
-}
-
 /// Opens the settings tab and types the admin code, as the operator does.
 GridView *unlockSettings(Program &p)
 {
@@ -133,6 +124,8 @@ private slots:
     void manualAdditionThroughTheKeyboard();
     void refusedAdditionChangesNothing();
     void guardedDoubleClickRemoval();
+    void closingWithUnsavedChangesAsks_data();
+    void closingWithUnsavedChangesAsks();
     void misreadValuesAreMarked_data();
     void misreadValuesAreMarked();
 };
@@ -491,6 +484,104 @@ void TestSettingsTab::guardedDoubleClickRemoval()
     QCOMPARE(c.cell(0, 1), u"0003"_s);
 }
 
+void TestSettingsTab::closingWithUnsavedChangesAsks_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("stored");
+
+    // The reminder days, 90 in the file, typed as 45; the answer is a button of the box or Escape.
+    QTest::newRow("ΝΑΙ saves") << u"typed"_s << u"ΝΑΙ"_s << true << u"45"_s;
+    QTest::newRow("ΟΧΙ closes without") << u"typed"_s << u"ΟΧΙ"_s << true << u"90"_s;
+    QTest::newRow("ΑΚΥΡΟ keeps the window") << u"typed"_s << u"ΑΚΥΡΟ"_s << false << u"90"_s;
+    QTest::newRow("Escape keeps the window") << u"typed"_s << u"Escape"_s << false << u"90"_s;
+    QTest::newRow("still in the cell, ΝΑΙ") << u"typing"_s << u"ΝΑΙ"_s << true << u"45"_s;
+    QTest::newRow("saved by the button") << u"saved"_s << QString() << true << u"45"_s;
+    QTest::newRow("saved with a reception") << u"received"_s << QString() << true << u"45"_s;
+    QTest::newRow("typed as it was") << u"same"_s << QString() << true << u"90"_s;
+    QTest::newRow("nothing typed") << u"nothing"_s << QString() << true << u"90"_s;
+}
+
+void TestSettingsTab::closingWithUnsavedChangesAsks()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, answer);
+    QFETCH(bool, closes);
+    QFETCH(QString, stored);
+
+    TempFolders folders;
+    prepareOneGameAgency(folders.dataDir(), {}, true);
+    Program p(folders);
+    BoxMessenger boxes;
+    p.messenger.shown = &boxes;
+    GridView *grid = unlockSettings(p);
+    QVERIFY(grid);
+    if (before == u"typed" || before == u"saved" || before == u"received")
+        typeSetting(grid, SettingsRow::ReminderDays, u"45"_s);
+    else if (before == u"typing")
+        typeSetting(grid, SettingsRow::ReminderDays, u"45"_s, false);
+    else if (before == u"same")
+        typeSetting(grid, SettingsRow::ReminderDays, u"90"_s);
+    if (before == u"saved")
+        p.control<QPushButton>(u"Button25"_s)->click();
+    if (before == u"received") {
+        clickTab(p.control<QTabWidget>(u"LMDPageControl1"_s), 2);
+        auto *field = p.control<QLineEdit>(u"Edit2"_s);
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, u"0123000000700042"_s);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(p.context.data.closedPacks.cell(1, 1), u"0123"_s);
+    }
+
+    // The box as it comes up: its words, its three buttons, then the answer.
+    QString text;
+    QStringList buttons;
+    QTimer answering;
+    answering.setInterval(20);
+    connect(&answering, &QTimer::timeout, &answering, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answering.stop();
+        text = box->text();
+        for (QAbstractButton *b : box->buttons())
+            buttons << b->text();
+        if (answer == u"Escape" || answer.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == answer)
+                b->click();
+    });
+    answering.start();
+    const bool closed = p.window->close();
+    answering.stop();
+
+    QCOMPARE(closed, closes);
+    QCOMPARE(p.window->isVisible(), !closes);
+    if (answer.isEmpty()) {
+        QVERIFY2(p.messenger.questions.isEmpty(), qPrintable(text));
+    } else {
+        QCOMPARE(p.messenger.questions.size(), 1);
+        QCOMPARE(text, u"ΟΙ ΑΛΛΑΓΕΣ ΣΤΙΣ ΡΥΘΜΙΣΕΙΣ ΔΕΝ ΕΧΟΥΝ ΣΩΘΕΙ. ΝΑ ΣΩΘΟΥΝ ΠΡΙΝ ΚΛΕΙΣΕΙ ΤΟ ΠΡΟΓΡΑΜΜΑ?"_s);
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList { u"ΑΚΥΡΟ"_s, u"ΝΑΙ"_s, u"ΟΧΙ"_s }));
+    }
+    QCOMPARE(storedSetting(folders, SettingsRow::ReminderDays), stored);
+    QVERIFY(p.messenger.errors.isEmpty());
+    if (!closes) {
+        // The changes are still there, and the next close asks again.
+        QCOMPARE(p.context.data.settings.value(SettingsRow::ReminderDays), u"45"_s);
+        p.messenger.shown = nullptr;
+        p.messenger.nextChoice = Messenger::Answer::No;
+        QVERIFY(p.window->close());
+        QCOMPARE(p.messenger.questions.size(), 2);
+    }
+}
+
 void TestSettingsTab::misreadValuesAreMarked_data()
 {
     QTest::addColumn<int>("number");
@@ -541,7 +632,7 @@ void TestSettingsTab::misreadValuesAreMarked()
         grid->setCurrentIndex(grid->model()->index(0, 0));
         QCOMPARE(valueBackground(grid, number) == red, !typedReason.isEmpty());
         p.control<QPushButton>(u"Button25"_s)->click();
-        QCOMPARE(storedValue(folders, number), value);
+        QCOMPARE(storedSetting(folders, number), value);
     }
     {
         // Loaded from the file: red as the tab opens, the reason once unlocked and on a click.

@@ -21,6 +21,7 @@
 #include "seams/BackgroundJob.h"
 #include "seams/Messenger.h"
 #include "seams/Sounds.h"
+#include "settings/SettingsEditing.h"
 #include "store/Guard.h"
 #include "store/Settings.h"
 #include "sync/AgencyOverview.h"
@@ -28,6 +29,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -203,12 +205,45 @@ void MainWindow::startSelfUpdate()
 void MainWindow::installerReady()
 {
     m_updateProgress->hide();
+    // Asked before the installer starts, which gives the program only a while to close.
+    if (!settleUnsavedSettings())
+        return;
     // The program ends only once the installer runs, so that a failed start leaves it usable.
     if (!m_context.updater.startInstaller()) {
         m_context.messenger.message(UpdateCheck::downloadFailedMessage());
         return;
     }
+    m_settingsSettled = true;
     close();
+}
+
+bool MainWindow::settleUnsavedSettings()
+{
+    if (m_settingsTab)
+        m_settingsTab->commitOpenEdit();
+    SettingsEditing &editing = m_context.settingsEditing;
+    if (!editing.hasUnsavedEdits())
+        return true;
+    switch (m_context.messenger.askOrCancel(SettingsEditing::unsavedEditsQuestion(), u"ΝΑΙ"_s, u"ΟΧΙ"_s,
+                                            u"ΑΚΥΡΟ"_s)) {
+    case Messenger::Answer::Yes:
+        // As "ΣΩΣΙΜΟ ΔΕΔΟΜΕΝΑ" saves; a save that failed keeps the window and the changes.
+        return editing.save(m_context.messenger);
+    case Messenger::Answer::No:
+        return true;
+    case Messenger::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_settingsSettled && !settleUnsavedSettings()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 MainWindow::~MainWindow() = default;

@@ -64,10 +64,14 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void startRegistryPrompt();
+    /// Before the program ends: changes typed into the settings and not saved are saved or
+    /// given up as the operator answers. False when the window is to stay open.
+    bool settleUnsavedSettings();
     /// A closing or a reminder fills the notice window; opening, it comes over the tables.
     void showNotice(const NoticeUpdate &update);
     /// Where the notice window may open: over the tables, under the scan field, on screen.
@@ -120,6 +124,8 @@ private:
     /// What the last restore could not read.
     LoadReport m_restoreReport;
     bool m_shownOnce = false;
+    /// The question of unsaved settings was answered for this close.
+    bool m_settingsSettled = false;
     /// The download of a catalogue widened at start runs, or its message is open; the registry
     /// prompt waits for it.
     bool m_startDownloadRunning = false;

@@ -71,3 +71,8 @@ void SettingsTab::downloadCatalogue()
 {
     m_cataloguePanel->downloadCatalogue();
 }
+
+void SettingsTab::commitOpenEdit()
+{
+    m_settingsPanel->commitOpenEdit();
+}

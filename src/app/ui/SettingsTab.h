@@ -34,6 +34,8 @@ public:
     void downloadCatalogue();
     /// Shows "ΔΗΜΙΟΥΡΓΙΑ ΒΑΣΗΣ", hidden until the registry prompt asks for the build.
     void showRegistryBuild();
+    /// A value still being typed into a settings cell is taken into the table.
+    void commitOpenEdit();
 
 signals:
     /// "ΠΑΡΑΓΓΕΛΙΑ ΣΚΡΑΤΣ" was pressed.

@@ -41,3 +41,18 @@ bool BoxMessenger::ask(const QString &title, const QString &yes, const QString &
     runCentred(box);
     return box.clickedButton() == yesButton;
 }
+
+Messenger::Answer BoxMessenger::askOrCancel(const QString &title, const QString &yes, const QString &no,
+                                            const QString &cancel)
+{
+    QMessageBox box(QMessageBox::Warning, QString(), title);
+    QPushButton *yesButton = box.addButton(yes, QMessageBox::YesRole);
+    QPushButton *noButton = box.addButton(no, QMessageBox::NoRole);
+    QPushButton *cancelButton = box.addButton(cancel, QMessageBox::RejectRole);
+    box.setDefaultButton(yesButton);
+    box.setEscapeButton(cancelButton);
+    runCentred(box);
+    if (box.clickedButton() == yesButton)
+        return Answer::Yes;
+    return box.clickedButton() == noButton ? Answer::No : Answer::Cancel;
+}

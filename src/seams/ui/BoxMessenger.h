@@ -9,4 +9,5 @@ public:
     void message(const QString &text) override;
     void error(const QString &text) override;
     bool ask(const QString &title, const QString &yes, const QString &no, bool defaultNo) override;
+    Answer askOrCancel(const QString &title, const QString &yes, const QString &no, const QString &cancel) override;
 };

@@ -152,6 +152,7 @@ SettingsPanel::SettingsPanel(SettingsEditing &editing, MailReports &mail, Table 
 
     connect(m_saveButton, &QPushButton::clicked, this, [this] { m_editing.save(m_messenger); });
     connect(values, &SettingsValueDelegate::valueEdited, this, [this](int number, const QString &value) {
+        m_editing.noteEdited();
         showWhyMisread(number, value);
     });
     connect(m_settingsView, &GridView::cellSelected, this, [this](int column, int tableRow) {
@@ -262,6 +263,13 @@ void SettingsPanel::showWhyMisread(int number, const QString &value)
         emit refused(reason);
 }
 
+void SettingsPanel::commitOpenEdit()
+{
+    // A value typed into a cell whose editor is still open counts as typed.
+    if (QWidget *editor = m_settingsView->indexWidget(m_settingsView->currentIndex()))
+        emit m_settingsView->itemDelegate()->commitData(editor);
+}
+
 void SettingsPanel::mailAdminCode()
 {
     if (!m_mail.hasContact())
@@ -309,6 +317,8 @@ void SettingsPanel::resetEverything()
         return;
     }
     m_messenger.message(ResetAll::doneMessage());
+    // The program ends without saving anything, the settings' changes included.
+    m_editing.forgetUnsavedEdits();
     window()->close();
 }
 

@@ -24,6 +24,9 @@ public:
     SettingsPanel(SettingsEditing &editing, MailReports &mail, Table &settingsTable, Messenger &messenger,
                   Sounds &sounds, Firewall &firewall, QWidget *parent = nullptr);
 
+    /// A value still in an open cell editor is taken into the table, as Enter would.
+    void commitOpenEdit();
+
 signals:
     /// Why a value of the settings will not be read as it is written; for the status bar.
     void refused(const QString &reason);
