@@ -30,7 +30,7 @@ build_packages=(
     dpkg-dev
 )
 run_packages=(qt6-qpa-plugins libqt6multimedia6 libarchive13 libxlsxwriter4)
-test_packages=(openssl xvfb xauth xdotool poppler-utils python3 python3-aiosmtpd python3-openpyxl
+test_packages=(openssl xvfb xauth xdotool openbox poppler-utils python3 python3-aiosmtpd python3-openpyxl
     desktop-file-utils appstream man-db locales)
 bench_packages=(libbenchmark-dev)
 

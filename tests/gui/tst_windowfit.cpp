@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -81,6 +82,9 @@ int runChild(int argc, char *argv[])
         w.showMaximized();
         QTest::qWait(50);
     }
+    // A window manager puts its frame around the window once it is on screen.
+    if (actions.contains(u"framed"_s))
+        QTest::qWait(1000);
     QJsonObject out;
     const QScreen *screen = w.screen();
     out[u"available"_s] = rectJson(screen->availableGeometry());
@@ -136,10 +140,14 @@ private slots:
     void noticeOpensOverTheTables_data();
     void noticeOpensOverTheTables();
     void smallestWindowKeepsEveryControlWhole();
+    void framedByAWindowManager_data();
+    void framedByAWindowManager();
 
 private:
     /// What the child saw on a screen of @p size device pixels at @p scale.
     QJsonObject runOnScreen(QSize size, double scale, const QString &actions = u"shown"_s);
+    /// What the child saw with @p env, told to do @p actions.
+    QJsonObject runChild(QProcessEnvironment env, const QString &actions);
 
     QTemporaryDir m_configs;
 };
@@ -152,10 +160,15 @@ QJsonObject TestWindowFit::runOnScreen(QSize size, double scale, const QString &
                                { u"logicalDpi"_s, 96 }, { u"logicalBaseDpi"_s, 96 }, { u"dpr"_s, 1 } };
     if (!writeFile(config, QJsonDocument(QJsonObject { { u"screens"_s, QJsonArray { screen } } }).toJson()))
         return {};
-    QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen:configfile="_s + config);
     env.insert(u"QT_SCALE_FACTOR"_s, QString::number(scale));
+    return runChild(env, actions);
+}
+
+QJsonObject TestWindowFit::runChild(QProcessEnvironment env, const QString &actions)
+{
+    QProcess child;
     env.insert(QString::fromLatin1(ChildVariable), actions);
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {});
@@ -349,6 +362,68 @@ void TestWindowFit::smallestWindowKeepsEveryControlWhole()
     QVERIFY(bottomBar->mapTo(&w, QPoint(0, 0)).y() >= tabs->mapTo(&w, QPoint(0, tabs->height())).y());
     checkPage(bottomBar);
     checkPage(statusBar);
+}
+
+void TestWindowFit::framedByAWindowManager_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<double>("scale");
+
+    QTest::newRow("1366 x 768") << QSize(1366, 768) << 1.0;
+    QTest::newRow("1920 x 1080 at 150 %") << QSize(1920, 1080) << 1.5;
+}
+
+void TestWindowFit::framedByAWindowManager()
+{
+    QFETCH(QSize, screen);
+    QFETCH(double, scale);
+    // The frame of a real window manager, told only once the window is on screen: an X server
+    // in memory with openbox on it.
+    const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
+    const QString openbox = QStandardPaths::findExecutable(u"openbox"_s);
+    if (xvfb.isEmpty() || openbox.isEmpty())
+        QSKIP("Xvfb or openbox is not installed");
+    // The first free display from VELKARO_TEST_DISPLAY on, or from 99 as xvfb-run counts.
+    const int first = qEnvironmentVariableIsSet("VELKARO_TEST_DISPLAY") ? qEnvironmentVariableIntValue("VELKARO_TEST_DISPLAY") : 99;
+    QProcess server;
+    QString display;
+    for (int n = first; n < first + 20 && display.isEmpty(); ++n) {
+        if (QFile::exists(u"/tmp/.X%1-lock"_s.arg(n)))
+            continue;
+        server.start(xvfb, { u":%1"_s.arg(n), u"-screen"_s, u"0"_s,
+                             u"%1x%2x24"_s.arg(screen.width()).arg(screen.height()), u"-nolisten"_s, u"tcp"_s });
+        if (server.waitForStarted() && QTest::qWaitFor([&] { return QFile::exists(u"/tmp/.X11-unix/X%1"_s.arg(n)); }, 5000))
+            display = u":%1"_s.arg(n);
+        else if (server.state() != QProcess::NotRunning)
+            server.kill(), server.waitForFinished();
+    }
+    QVERIFY2(!display.isEmpty(), "no X server could be started");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DISPLAY"_s, display);
+    QProcess manager;
+    manager.setProcessEnvironment(env);
+    manager.start(openbox, {});
+    QVERIFY(manager.waitForStarted());
+    QTest::qWait(1000);
+
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.insert(u"QT_SCALE_FACTOR"_s, QString::number(scale));
+    const QJsonObject seen = runChild(env, u"framed"_s);
+    manager.kill();
+    manager.waitForFinished();
+    server.kill();
+    server.waitForFinished();
+
+    QVERIFY(!seen.isEmpty());
+    const QRect available = jsonRect(seen[u"available"_s]);
+    const QRect frame = jsonRect(seen[u"frame"_s]);
+    const QRect client = jsonRect(seen[u"client"_s]);
+    const QString where = u"frame %1,%2 %3x%4"_s.arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+    // The title bar above the client area, all of it on the screen.
+    QVERIFY2(frame.top() < client.top(), qPrintable(where));
+    QVERIFY2(available.contains(frame), qPrintable(where));
+    for (const QString &bar : { u"bottomBar"_s, u"statusBar"_s, u"version"_s })
+        QVERIFY2(available.contains(jsonRect(seen[bar])), qPrintable(bar));
 }
 
 int main(int argc, char *argv[])

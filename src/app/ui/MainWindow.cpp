@@ -343,8 +343,9 @@ void MainWindow::showOnScreen()
         return;
     }
     framed.moveCenter(available.center());
-    resize(DesignedClientSize);
-    move(framed.topLeft());
+    // Placed by its client area: a frame that is not known yet is then put around it, not
+    // over its top edge, and stays on the screen.
+    setGeometry(QRect(framed.topLeft() + QPoint(frame.left(), frame.top()), DesignedClientSize));
     show();
 }
 
