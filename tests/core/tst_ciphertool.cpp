@@ -30,14 +30,22 @@ Run runProgram(const QString &program, const QStringList &arguments, const QByte
     Run run;
     if (!process.waitForStarted()) {
         run.err = process.errorString().toUtf8();
+        qWarning("did not start: %s", run.err.constData());
         return run;
     }
     process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+    if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished();
         run.err = "did not finish";
+        qWarning("did not finish");
+        return run;
+    }
+    if (process.exitStatus() != QProcess::NormalExit) {
+        run.err = "crashed with code 0x" + QByteArray::number(quint32(process.exitCode()), 16) + ": "
+            + process.readAllStandardError();
+        qWarning("%s", run.err.constData());
         return run;
     }
     run.exitCode = process.exitCode();
