@@ -46,7 +46,8 @@ cmake -S "$repo" -B "$build" -G Ninja \
     -DVELKARO_MINGW_PREFIX="$prefix" \
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_AUTORCC_OPTIONS=--no-zstd \
-    -DVELKARO_BUILD_TESTS=$tests >&2
+    -DVELKARO_BUILD_TESTS=$tests \
+    -DVELKARO_WERROR=ON >&2
 echo "[build] building" >&2
 if [[ $tests == ON ]]; then
     cmake --build "$build" --parallel "$jobs" >&2
