@@ -32,8 +32,10 @@ inline constexpr int MaxExtent = 100'000;
 /// when the data is not a complete, valid table file; returns false with @p error then.
 [[nodiscard]] bool read(Table &table, QIODevice *device, QString *error);
 
-/// Serialised form, for writing through QSaveFile and for the cloud copy. Empty when the table
-/// exceeds the limits above (no reader would accept it).
+/// Serialised form, the bytes a save writes: DataStore::commit() puts them in a temporary beside
+/// the file, unbuffered and synced to the disk, and renames it over the old file (DurableFile);
+/// the cloud copy is written the same way. Empty when the table exceeds the limits above (no
+/// reader would accept it).
 QByteArray toBytes(const Table &table);
 [[nodiscard]] bool fromBytes(Table &table, const QByteArray &bytes, QString *error);
 /// True when fromBytes() would read @p bytes; false with its @p error otherwise. A file written
