@@ -80,12 +80,6 @@ QString LoadReport::message() const
     return lines.join(u'\n');
 }
 
-void LoadReport::merge(const LoadReport &other)
-{
-    unreadable += other.unreadable;
-    undeciphered += other.undeciphered;
-}
-
 DataLoader::DataLoader(AgencyData &data, DataStore &store, const TextCipher &crypt1)
     : m_data(data)
     , m_store(store)

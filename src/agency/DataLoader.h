@@ -30,7 +30,6 @@ struct LoadReport
     bool isEmpty() const { return unreadable.isEmpty() && undeciphered.isEmpty(); }
     /// One Greek message naming every file and value.
     QString message() const;
-    void merge(const LoadReport &other);
 };
 
 /// Loads the data folder into AgencyData in the program's fixed order. Each file is loaded

@@ -29,11 +29,6 @@ struct StockTotals
 /// computation stays the reference; the two give the same tables and totals.
 class StockMemo
 {
-public:
-    /// Nothing is known: the next computation is a full one.
-    void forget() { m_valid = false; }
-
-private:
     friend struct StockMemoAccess;
     bool m_valid = false;
     const AgencyData *m_data = nullptr;

@@ -48,8 +48,6 @@ public:
     static QString version();
     /// The caption of the window in watching mode.
     static QString watchingCaption();
-    /// What the start-up could not load (shown to the operator once the window is up).
-    const LoadReport &loadReport() const { return m_loadReport; }
     /// Builds every tab not built yet. The window builds them by itself after its first paint
     /// and whenever one is needed earlier; this is for whoever needs them all now.
     void finishBuilding();
@@ -120,6 +118,7 @@ private:
     void showAgencyOverview();
 
     AppContext &m_context;
+    /// What the start-up could not load, shown to the operator once the window is up.
     LoadReport m_loadReport;
     /// What the last restore could not read.
     LoadReport m_restoreReport;
