@@ -169,7 +169,9 @@ Agency::Agency(const AgencySize &agencySize)
     GeneratedAgency::fill(data, ciphers, size);
     // Saved as the running program keeps them, so every handler finds its files.
     GeneratedAgency::writeDataFolder(data, ciphers, store.dataDir());
-    store.saveTable(data.openPacks, OpenPacksTable::backup().file, DataStore::Cloud::Skip);
+    Changeset backup;
+    backup.addTable(OpenPacksTable::backup(), data.openPacks, DataStore::Cloud::Skip);
+    store.commit(backup);
     store.setCloud(true, folder.path() + u"/Cloud/"_s);
     counting.updateTotals(StockComputation::compute(data, false));
     // As every day after the first: the reception states, snapshots and statistics as a

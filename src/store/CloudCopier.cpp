@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -55,22 +56,6 @@ void CloudCopier::copy(const QString &source, const QString &target, const QByte
             m_thread = std::thread([this] { run(); });
     }
     m_jobAdded.notify_one();
-}
-
-void CloudCopier::copyNow(const QString &source, const QString &target, const QByteArray &bytes)
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_copyNowError.reset();
-        m_jobs.push_back({ Job::Kind::CopyNow, source, target, bytes });
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { run(); });
-    }
-    m_jobAdded.notify_one();
-    std::unique_lock lock(m_mutex);
-    m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
-    if (m_copyNowError)
-        throw *std::exchange(m_copyNowError, std::nullopt);
 }
 
 void CloudCopier::writeManifest(const QString &folder, const QString &dataFolder)
@@ -129,12 +114,7 @@ void CloudCopier::runJob(const Job &job)
             copyFile(job);
         }
     } catch (const FileError &error) {
-        if (job.kind == Job::Kind::CopyNow) {
-            std::lock_guard lock(m_mutex);
-            m_copyNowError = error;
-        } else {
-            m_onFailure(error);
-        }
+        m_onFailure(error);
     }
 }
 

@@ -12,7 +12,6 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 class QFileInfo;
@@ -39,9 +38,6 @@ public:
     /// target turns out to be that same file (the cloud folder is the data folder), nothing
     /// is written.
     void copy(const QString &source, const QString &target, const QByteArray &bytes);
-    /// Writes @p bytes to @p target after the copies queued before it and returns when it is
-    /// done; throws its FileError instead of handing it to the failure callback.
-    void copyNow(const QString &source, const QString &target, const QByteArray &bytes);
     /// Queues the manifest of @p folder, written after the copies queued before it: every data
     /// file the folder then holds, and a generation one more than the last one written there.
     /// Nothing is written when @p folder is @p dataFolder. A manifest that cannot be written
@@ -54,7 +50,7 @@ public:
 private:
     struct Job
     {
-        enum class Kind { Copy, CopyNow, Manifest };
+        enum class Kind { Copy, Manifest };
         Kind kind;
         QString source; // the data file, or for a manifest the data folder
         QString target; // the cloud file, or for a manifest the cloud folder
@@ -84,8 +80,6 @@ private:
     std::deque<Job> m_jobs;
     bool m_busy = false;
     bool m_stopping = false;
-    /// The failure of the last copyNow(), handed back to its caller.
-    std::optional<FileError> m_copyNowError;
 
     // Used on the copier's thread only.
     bool m_copyFailed = false; // since the last manifest

@@ -595,43 +595,6 @@ void DataStore::writeFile(const QString &path, const QByteArray &bytes)
     DurableFile::replaceAtomically(path, bytes);
 }
 
-void DataStore::saveTable(const Table &table, const QString &fileName, Cloud cloud) const
-{
-    Changeset changes;
-    changes.addTable(fileName, table, cloud);
-    saveWithCloudCopyNow(changes);
-}
-
-void DataStore::saveLines(const QStringList &lines, const QString &fileName, Cloud cloud) const
-{
-    Changeset changes;
-    changes.addLines(fileName, lines, cloud);
-    saveWithCloudCopyNow(changes);
-}
-
-/// The one-file saves keep their cloud copy in step with them: written before they return,
-/// after the copies queued earlier, and a failure is thrown to the caller.
-void DataStore::saveWithCloudCopyNow(const Changeset &changes) const
-{
-    for (const FileError &error : commitLocally(changes))
-        qWarning("%ls", qUtf16Printable(error.logText()));
-    const Changeset::File &file = changes.files().first();
-    if (file.cloud == Cloud::Copy && m_cloudFlag) {
-        waitForCloudCopies();
-        // The manifest follows in the background, whether the copy was made or not: it lists
-        // what the folder holds.
-        std::optional<FileError> failure;
-        try {
-            m_cloudCopier->copyNow(dataPath(file.name), cloudPath(file.name), file.bytes);
-        } catch (const FileError &error) {
-            failure = error;
-        }
-        m_cloudCopier->writeManifest(cloudPath(QString()), dataFolder());
-        if (failure)
-            throw *failure;
-    }
-}
-
 QByteArray DataStore::linesToBytes(const QStringList &lines)
 {
     QByteArray bytes;

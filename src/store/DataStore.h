@@ -14,7 +14,6 @@ class Changeset;
 class CloudCopier;
 class QObject;
 class Settings;
-class Table;
 
 /// Keeps every table and text of the program in its file in the data folder, and copies it
 /// into the cloud folder when the cloud copy is on.
@@ -113,12 +112,6 @@ public:
     /// read or completed; the files are then left as they are.
     Recovery recover() const;
 
-    /// Saves @p table as @p fileName: a commit() of that one file, whose cloud copy (when the
-    /// cloud flag is set and @p cloud is Copy) is written before returning and throws FileError
-    /// when it fails, after the data-folder file was saved.
-    void saveTable(const Table &table, const QString &fileName, Cloud cloud = Cloud::Copy) const;
-    /// Same for a text file of lines (UTF-8, CR LF after every line).
-    void saveLines(const QStringList &lines, const QString &fileName, Cloud cloud = Cloud::Copy) const;
     /// Writes exactly @p bytes (no line end added) to @p path, atomically and synced to the disk.
     static void writeFile(const QString &path, const QByteArray &bytes);
 
@@ -149,7 +142,6 @@ private:
     QString exchangeFolder() const;
     QString journalPath() const;
     QList<FileError> commitLocally(const Changeset &changes) const;
-    void saveWithCloudCopyNow(const Changeset &changes) const;
     void queueCloudCopies(const Changeset &changes) const;
     struct JournalOutcome
     {

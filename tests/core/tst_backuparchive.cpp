@@ -11,6 +11,7 @@
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "history/tables/SalesHistoryTable.h"
+#include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/DurableFile.h"
 #include "store/FileError.h"
@@ -94,8 +95,10 @@ struct SmallAgency
         save(OpenPacksTable::backup().file, openPacks());
         save(ClosedPacksTable::descriptor().file, closedPacks());
         save(SalesHistoryTable::descriptor().file, salesHistory());
-        store.saveLines({ ciphers.crypt1.encrypt(u"1234,50"_s) }, CountFiles::lastCount().file);
-        store.saveLines({ u"2"_s }, CountFiles::sellingDirection().file);
+        Changeset counts;
+        counts.addLines(CountFiles::lastCount(), { ciphers.crypt1.encrypt(u"1234,50"_s) });
+        counts.addLines(CountFiles::sellingDirection(), { u"2"_s });
+        store.commit(counts);
         writeFile(folders.dataPath(u"velkaro.ini"_s), "[cipher]\nkey=VelkaroZel2016!K\n");
         writeFile(folders.dataPath(u"trexon.zel.0123abcd.new"_s), "a temporary of a save");
         writeFile(folders.dataPath(u"notes.txt"_s), "not the program's");

@@ -39,6 +39,14 @@ Changeset changesetOf(const QStringList &names, int version, DataStore::Cloud cl
     return changes;
 }
 
+/// A save of the one text file setbox.zel holding @p line.
+Changeset selectionOf(const QString &line, DataStore::Cloud cloud = DataStore::Cloud::Copy)
+{
+    Changeset changes;
+    changes.addLines(u"setbox.zel"_s, { line }, cloud);
+    return changes;
+}
+
 std::optional<CloudManifest::Manifest> manifestIn(const QString &folder)
 {
     return CloudManifest::fromBytes(readFile(folder + CloudManifest::FileName));
@@ -220,7 +228,7 @@ void TestCloudManifest::generationCarriesOn()
     // The next run carries on from the manifest this one left.
     DataStore nextRun(agency.folders.dataDir());
     nextRun.setCloud(true, agency.cloud());
-    nextRun.saveLines({ u"1"_s }, u"setbox.zel"_s);
+    nextRun.commit(selectionOf(u"1"_s));
     nextRun.waitForCloudCopies();
     QCOMPARE(manifestIn(agency.cloud())->generation, first + 3);
     QCOMPARE(agency.errors, QStringList());
@@ -255,7 +263,7 @@ void TestCloudManifest::actionWithoutCloudCopyLeavesTheManifest()
     agency.store.waitForCloudCopies();
     const QByteArray before = readFile(agency.cloud(CloudManifest::FileName));
     agency.store.commit(changesetOf({ u"trexon.zel"_s }, 2, DataStore::Cloud::Skip));
-    agency.store.saveLines({ u"2"_s }, u"setbox.zel"_s, DataStore::Cloud::Skip);
+    agency.store.commit(selectionOf(u"2"_s, DataStore::Cloud::Skip));
     agency.store.waitForCloudCopies();
     QCOMPARE(readFile(agency.cloud(CloudManifest::FileName)), before);
 }
@@ -266,8 +274,10 @@ void TestCloudManifest::oneFileSavesWriteTheManifest()
     Table table(u"kleistagrid"_s);
     table.reset({ u"ΚΩΔΙΚΟΣ"_s, u"ΠΑΚΕΤΟ"_s }, 3);
     table.setCell(1, 1, u"0123456"_s);
-    agency.store.saveTable(table, u"kleista.zel"_s);
-    agency.store.saveLines({ u"2"_s }, u"setbox.zel"_s);
+    Changeset tableChange;
+    tableChange.addTable(u"kleista.zel"_s, table, DataStore::Cloud::Copy);
+    agency.store.commit(tableChange);
+    agency.store.commit(selectionOf(u"2"_s));
     agency.store.waitForCloudCopies();
 
     const std::optional<CloudManifest::Manifest> manifest = manifestIn(agency.cloud());
@@ -328,14 +338,11 @@ void TestCloudManifest::unwritableFolderReportsOnce()
     QCOMPARE(agency.errors, errors);
     QVERIFY(!QFileInfo(agency.cloud(CloudManifest::FileName)).isFile());
 
-    // A one-file save throws its copy's failure and reports nothing more.
+    // A one-file save reports its copy's failure and nothing more.
     agency.errors.clear();
-    if (errors.contains(u"setbox.zel"_s))
-        QVERIFY_THROWS_EXCEPTION(FileError, agency.store.saveLines({ u"1"_s }, u"setbox.zel"_s));
-    else
-        agency.store.saveLines({ u"1"_s }, u"setbox.zel"_s);
+    agency.store.commit(selectionOf(u"1"_s));
     agency.store.waitForCloudCopies();
-    QCOMPARE(agency.errors, errors.contains(u"setbox.zel"_s) ? QStringList() : errors);
+    QCOMPARE(agency.errors, errors.contains(u"setbox.zel"_s) ? QStringList { u"setbox.zel"_s } : errors);
     QCOMPARE(readFile(agency.folders.dataPath(u"setbox.zel"_s)), QByteArray("1\r\n"));
 }
 
@@ -358,7 +365,7 @@ void TestCloudManifest::noManifestWithoutCloudFolderOfItsOwn()
     QStringList errors;
     store.setCloudErrorHandler([&](const FileError &error) { errors << error.path(); });
     store.commit(changesetOf(threeFiles, 1));
-    store.saveLines({ u"1"_s }, u"setbox.zel"_s);
+    store.commit(selectionOf(u"1"_s));
     store.waitForCloudCopies();
     QCOMPARE(errors, QStringList());
     QVERIFY(!QFileInfo::exists(folders.dataPath(CloudManifest::FileName)));

@@ -244,7 +244,12 @@ void TestCommit::refusesNames()
                  store.commit(changes);
              }),
              refused);
-    QCOMPARE(refusedBy([&] { store.saveLines({ u"x"_s }, name); }), refused);
+    QCOMPARE(refusedBy([&] {
+                 Changeset changes;
+                 changes.addLines(name, { u"x"_s }, DataStore::Cloud::Copy);
+                 store.commit(changes);
+             }),
+             refused);
     QCOMPARE(QDir(dataDir).entryList(QDir::Files).size(), refused ? 0 : 1);
     QCOMPARE(QDir(parent).entryList(QDir::Files), QStringList());
 }
@@ -253,12 +258,12 @@ void TestCommit::fullDiskKeepsOldFiles_data()
 {
     QTest::addColumn<int>("fileCount");
     QTest::addColumn<int>("freePages");
-    QTest::addColumn<bool>("throughSaveTable");
+    QTest::addColumn<bool>("oneTable");
 
     // New files take two pages each, the journal one.
     QTest::newRow("one file, disk full") << 1 << 0 << false;
     QTest::newRow("one file, one page free") << 1 << 1 << false;
-    QTest::newRow("one table through saveTable, disk full") << 1 << 0 << true;
+    QTest::newRow("one table, disk full") << 1 << 0 << true;
     QTest::newRow("six files, disk full") << 6 << 0 << false;
     QTest::newRow("six files, room for two") << 6 << 4 << false;
     QTest::newRow("six files, the last one half written") << 6 << 11 << false;
@@ -269,7 +274,7 @@ void TestCommit::fullDiskKeepsOldFiles()
 {
     QFETCH(int, fileCount);
     QFETCH(int, freePages);
-    QFETCH(bool, throughSaveTable);
+    QFETCH(bool, oneTable);
 
     Tmpfs disk(256 * 1024);
     if (!disk.isMounted())
@@ -283,14 +288,13 @@ void TestCommit::fullDiskKeepsOldFiles()
     Changeset changes = changesetOf(names, 2 * page - 100);
     Table table(u"t"_s);
     table.reset({ u"ΚΩΔΙΚΟΣ"_s }, 500);
+    Changeset tableChange;
+    tableChange.addTable(names.first(), table, DataStore::Cloud::Skip);
     QVERIFY(disk.fillLeaving(freePages));
 
     DataStore store(folder);
     try {
-        if (throughSaveTable)
-            store.saveTable(table, names.first(), DataStore::Cloud::Skip);
-        else
-            store.commit(changes);
+        store.commit(oneTable ? tableChange : changes);
         QFAIL("a save on a full disk did not fail");
     } catch (const FileError &error) {
         const QString failed = QFileInfo(error.path()).fileName();
@@ -384,7 +388,9 @@ void TestCommit::failedRenameIsCompletedLater()
     QVERIFY(QFileInfo::exists(folder + CommitJournal::FileName));
 
     // While the folder is still in the way, nothing else can be saved either.
-    QVERIFY_THROWS_EXCEPTION(FileError, store.saveLines({ u"1"_s }, u"mail.zel"_s));
+    Changeset mail;
+    mail.addLines(u"mail.zel"_s, { u"1"_s }, DataStore::Cloud::Copy);
+    QVERIFY_THROWS_EXCEPTION(FileError, store.commit(mail));
     QVERIFY(!QFileInfo::exists(folder + u"mail.zel"_s));
 
     QVERIFY(QDir(folder + blocked).removeRecursively());
@@ -394,7 +400,7 @@ void TestCommit::failedRenameIsCompletedLater()
         QCOMPARE(recovery.completed, sixFiles.mid(2));
         QCOMPARE(recovery.discarded, QStringList());
     } else {
-        store.saveLines({ u"1"_s }, u"mail.zel"_s);
+        store.commit(mail);
         QCOMPARE(readFile(folder + u"mail.zel"_s), QByteArray("1\r\n"));
     }
     for (const QString &name : sixFiles)
@@ -572,13 +578,15 @@ void TestCommit::cloudCopiesKeepOrder()
     QVERIFY(QDir().mkpath(folders.cloudDir()));
     DataStore store(folders.dataDir());
     store.setCloud(true, folders.cloudDir());
-    // Queued copies and the one-file saves, which copy at once, land in the order saved.
+    // Queued copies land in the order saved.
     for (int i = 0; i < 20; ++i) {
         Changeset changes;
         changes.addBytes(u"trexon.zel"_s, QByteArray::number(i).repeated(1000 + i), DataStore::Cloud::Copy);
         store.commit(changes);
     }
-    store.saveLines({ u"last"_s }, u"setbox.zel"_s);
+    Changeset lines;
+    lines.addLines(u"setbox.zel"_s, { u"last"_s }, DataStore::Cloud::Copy);
+    store.commit(lines);
     Changeset last;
     last.addBytes(u"setbox.zel"_s, "queued", DataStore::Cloud::Copy);
     last.addBytes(u"trexon.zel"_s, "final", DataStore::Cloud::Copy);

@@ -15,6 +15,7 @@
 #include "mail/tables/MailLogFile.h"
 #include "closed/tables/ReceptionHistoryTable.h"
 #include "settings/SettingsFile.h"
+#include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/Settings.h"
 #include "store/SettingsTable.h"
@@ -153,6 +154,7 @@ void TestDataLoader::everyTableSurvivesSaveAndLoad()
     DataStore store(folders.dataDir());
     const QList<Table *> tables = savedTables(source);
     const QStringList files = savedTableFiles();
+    Changeset changes;
     for (int i = 0; i < tables.size(); ++i) {
         Table *t = tables[i];
         t->appendRow();
@@ -160,8 +162,9 @@ void TestDataLoader::everyTableSurvivesSaveAndLoad()
         t->setCell(2, 2, u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ %1"_s.arg(i));
         t->setCellColour(1, 2, u"#ffff00"_s);
         t->setColumnWidth(2, 123 + i);
-        store.saveTable(*t, files[i]);
+        changes.addTable(files[i], *t, DataStore::Cloud::Copy);
     }
+    store.commit(changes);
 
     Loaded l(folders);
     QVERIFY(l.loader.report().isEmpty());
@@ -201,8 +204,10 @@ void TestDataLoader::unreadableFileIsMovedAsideAndOthersLoad()
         for (Table *t : savedTables(source))
             t->setCell(0, 1, u"1"_s);
         const QStringList files = savedTableFiles();
+        Changeset changes;
         for (int i = 0; i < files.size(); ++i)
-            store.saveTable(*savedTables(source)[i], files[i]);
+            changes.addTable(files[i], *savedTables(source)[i], DataStore::Cloud::Copy);
+        store.commit(changes);
         source.settings.setValue(SettingsRow::AgencyNumber, u"123456"_s);
         SettingsFile::save(source, store, ciphers.crypt1);
     }

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "agency/AgencyData.h"
+#include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
 #include "store/Settings.h"
@@ -57,8 +58,12 @@ void TestDataStore::saveRuleCloudCopy()
     store.refreshCloudFromSettings(data.settings);
 
     data.closedPacks.setCell(1, 1, u"0123"_s);
-    store.saveTable(data.closedPacks, u"kleista.zel"_s, skipCloud ? DataStore::Cloud::Skip : DataStore::Cloud::Copy);
-    store.saveLines({u"2"_s}, u"setbox.zel"_s, skipCloud ? DataStore::Cloud::Skip : DataStore::Cloud::Copy);
+    const DataStore::Cloud cloud = skipCloud ? DataStore::Cloud::Skip : DataStore::Cloud::Copy;
+    Changeset changes;
+    changes.addTable(u"kleista.zel"_s, data.closedPacks, cloud);
+    changes.addLines(u"setbox.zel"_s, {u"2"_s}, cloud);
+    store.commit(changes);
+    store.waitForCloudCopies();
 
     QVERIFY(QFileInfo::exists(folders.dataPath(u"kleista.zel"_s)));
     QCOMPARE(QFileInfo::exists(folders.cloudDir() + u"kleista.zel"_s), expectCloud);
@@ -114,7 +119,10 @@ void TestDataStore::cloudFolderWithoutTrailingSeparator()
     folder.chop(1);
     QDir().mkpath(folder);
     store.setCloud(true, folder);
-    store.saveLines({u"x"_s}, u"setbox.zel"_s);
+    Changeset changes;
+    changes.addLines(u"setbox.zel"_s, {u"x"_s}, DataStore::Cloud::Copy);
+    store.commit(changes);
+    store.waitForCloudCopies();
     QVERIFY(QFileInfo::exists(folder + u"/setbox.zel"_s));
 
     store.setCloud(true, folder + u"\\"_s);
@@ -132,9 +140,11 @@ void TestDataStore::failedWriteThrowsAndSkipsCloud()
     store.setCloud(true, folders.cloudDir());
 
     AgencyData data;
+    Changeset changes;
+    changes.addTable(u"kleista.zel"_s, data.closedPacks, DataStore::Cloud::Copy);
     bool thrown = false;
     try {
-        store.saveTable(data.closedPacks, u"kleista.zel"_s);
+        store.commit(changes);
     } catch (const FileError &e) {
         thrown = true;
         QVERIFY(e.path().endsWith(u"kleista.zel"_s));
@@ -142,6 +152,7 @@ void TestDataStore::failedWriteThrowsAndSkipsCloud()
         QVERIFY(e.message().contains(u"kleista.zel"_s));
     }
     QVERIFY(thrown);
+    store.waitForCloudCopies();
     QVERIFY(!QFileInfo::exists(folders.cloudDir() + u"kleista.zel"_s));
 }
 
@@ -149,9 +160,17 @@ void TestDataStore::failedCloudCopyLeavesNoTemporaryFiles()
 {
     TempFolders folders;
     DataStore store(folders.dataDir());
+    QStringList cloudErrors;
+    store.setCloudErrorHandler([&](const FileError &error) { cloudErrors << error.path(); });
     AgencyData data;
     data.closedPacks.setCell(1, 1, u"old"_s);
-    store.saveTable(data.closedPacks, u"kleista.zel"_s);
+    const auto save = [&] {
+        Changeset changes;
+        changes.addTable(u"kleista.zel"_s, data.closedPacks, DataStore::Cloud::Copy);
+        store.commit(changes);
+        store.waitForCloudCopies();
+    };
+    save();
     const QByteArray before = readFile(folders.dataPath(u"kleista.zel"_s));
 
     // The cloud copy fails after the data folder got the new file; neither folder keeps a
@@ -159,7 +178,10 @@ void TestDataStore::failedCloudCopyLeavesNoTemporaryFiles()
     QVERIFY(writeFile(folders.cloudDir() + u"file"_s, "x"));
     store.setCloud(true, folders.cloudDir() + u"file/"_s);
     data.closedPacks.setCell(1, 1, u"new"_s);
-    QVERIFY_THROWS_EXCEPTION(FileError, store.saveTable(data.closedPacks, u"kleista.zel"_s));
+    QCOMPARE(cloudErrors, QStringList());
+    save();
+    QCOMPARE(cloudErrors.size(), 1);
+    QVERIFY2(cloudErrors.first().endsWith(u"kleista.zel"_s), qPrintable(cloudErrors.first()));
     const QByteArray after = readFile(folders.dataPath(u"kleista.zel"_s));
     QVERIFY(after != before);
     Table loaded(u"kleistagrid"_s);

@@ -4,6 +4,7 @@
 #include "mail/MailReports.h"
 #include "mail/MailSender.h"
 #include "mail/tables/MailLogFile.h"
+#include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/Settings.h"
 #include "store/SettingsRows.h"
@@ -318,7 +319,9 @@ void TestMailSender::reportSent()
     // A description from the catalogue download that looks like markup.
     const QStringList queued {u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s, u"ΠΕΡΙΓΡΑΦΗ:<b>ΧΡΥΣΟ & ΑΣΗΜΙ</b>"_s};
     setup.data.mailLog.setLines(queued);
-    setup.store.saveLines(queued, MailLogFile::descriptor().file);
+    Changeset changes;
+    changes.addLines(MailLogFile::descriptor(), queued);
+    setup.store.commit(changes);
     MailReports reports(setup.data, setup.store, relay.relay(), u"vendor@example.gr"_s, u"vendor-password"_s);
     QSignalSpy finished(&reports, &MailReports::reportFinished);
 
@@ -367,7 +370,9 @@ void TestMailSender::failedReportKeepsItsLines()
     auto [relay, where] = faultyRelay(fault);
     const QStringList queued {u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s, u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:400"_s};
     setup.data.mailLog.setLines(queued);
-    setup.store.saveLines(queued, MailLogFile::descriptor().file);
+    Changeset changes;
+    changes.addLines(MailLogFile::descriptor(), queued);
+    setup.store.commit(changes);
     const QByteArray fileBefore = readFile(setup.folders.dataPath(MailLogFile::descriptor().file));
     MailReports reports(setup.data, setup.store, where, u"vendor@example.gr"_s, u"vendor-password"_s);
     QSignalSpy finished(&reports, &MailReports::reportFinished);

@@ -14,6 +14,7 @@
 #include "seams/Firewall.h"
 #include "seams/ui/QtLinePrinter.h"
 #include "settings/SettingsFile.h"
+#include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/Settings.h"
 #include "store/SettingsRows.h"
@@ -122,12 +123,14 @@ inline void prepareOneGameAgency(const QString &dataDir, const QList<std::pair<i
                             QStringLiteral("0")};
     for (int c = 0; c < game.size(); ++c)
         data.catalogue.setCell(c, 1, game[c]);
-    store.saveTable(data.catalogue, CatalogueTable::descriptor().file);
+    Changeset changes;
+    changes.addTable(CatalogueTable::descriptor(), data.catalogue);
     if (firstRegistrationDone) {
         data.salesHistory.setCell(SalesHistoryTable::Number, 1, QStringLiteral("1"));
         data.salesHistory.setCell(SalesHistoryTable::Total, 1, QStringLiteral("0"));
-        store.saveTable(data.salesHistory, SalesHistoryTable::descriptor().file);
+        changes.addTable(SalesHistoryTable::descriptor(), data.salesHistory);
     }
+    store.commit(changes);
     SettingsRows::complete(data.settingsTable);
     data.settings.setValue(SettingsRow::AgencyNumber, QStringLiteral("123456"));
     data.settings.setValue(SettingsRow::Registry, QStringLiteral("0"));

@@ -142,7 +142,9 @@ void saveClosedPacks(const TempFolders &folders, const QList<std::pair<QString, 
         for (int c = 0; c < row.size(); ++c)
             data.closedPacks.setCell(c, i + 1, row[c]);
     }
-    DataStore(folders.dataDir()).saveTable(data.closedPacks, ClosedPacksTable::descriptor().file);
+    Changeset changes;
+    changes.addTable(ClosedPacksTable::descriptor(), data.closedPacks);
+    DataStore(folders.dataDir()).commit(changes);
 }
 
 QString programOutput(const QStringList &arguments, int *exitCode)

@@ -420,7 +420,9 @@ void TestCatalogueDownload::olderCatalogueIsDownloadedAtStart()
         old.setCell(0, 1, u"0999"_s);
         old.setCell(1, 1, u"ΠΑΛΙΟ"_s);
         old.setCell(2, 1, u"1"_s);
-        DataStore(folders.dataDir()).saveTable(old, u"skratscode.zel"_s);
+        Changeset changes;
+        changes.addTable(u"skratscode.zel"_s, old, DataStore::Cloud::Copy);
+        DataStore(folders.dataDir()).commit(changes);
     }
     Program p(serverConfig(folders, server));
     QTRY_COMPARE_WITH_TIMEOUT(p.messenger.messages, QStringList {Updated}, 10'000);

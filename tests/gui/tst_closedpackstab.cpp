@@ -516,7 +516,9 @@ void TestClosedPacksTab::reminderThreeSecondsAfterStart()
                                QDate(2026, 3, 7).addDays(-95).toString(u"dd/MM/yyyy"_s), u"1"_s};
         for (int c = 0; c < row.size(); ++c)
             data.closedPacks.setCell(c, 1, row[c]);
-        store.saveTable(data.closedPacks, ClosedPacksTable::descriptor().file);
+        Changeset changes;
+        changes.addTable(ClosedPacksTable::descriptor(), data.closedPacks);
+        store.commit(changes);
     }
     Program p(folders);
     p.window->show();

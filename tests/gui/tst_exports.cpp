@@ -285,7 +285,9 @@ void TestExports::salesHistoryExportsInTheOrderShown()
                u"ΕΠΙΣΤΡΟΦΗ"_s, u"1780"_s, u"300"_s },
          });
     // The history and every other file on disk, to compare after the export.
-    DataStore(folders.dataDir()).saveTable(history, SalesHistoryTable::descriptor().file);
+    Changeset changes;
+    changes.addTable(SalesHistoryTable::descriptor(), history);
+    DataStore(folders.dataDir()).commit(changes);
     const QMap<QString, QByteArray> before = filesIn(folders.dataDir());
     QVERIFY(before.contains(SalesHistoryTable::descriptor().file));
 

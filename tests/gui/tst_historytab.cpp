@@ -58,12 +58,14 @@ void prepareTwelveHourHistories(const QString &dataDir)
         {u"1"_s, u"5/3/2026"_s, u"9:00:53 π.μ."_s, u"1"_s, u"100"_s, u"0"_s, u"0"_s, u"100"_s, u"0"_s},
         {u"2"_s, u"5/3/2026"_s, u"9:00:32 μ.μ."_s, u"1"_s, u"80"_s, u"0"_s, u"0"_s, u"80"_s, u"20"_s}};
     sales.replaceDataRows(closings);
-    store.saveTable(sales, SalesHistoryTable::descriptor().file);
+    Changeset changes;
+    changes.addTable(SalesHistoryTable::descriptor(), sales);
     Table receptions(u"paralavigrid"_s);
     ReceptionHistoryTable::descriptor().design(receptions);
     receptions.replaceDataRows(
         {{u"1"_s, u"05/03/2026"_s, u"9:00:32 μ.μ."_s, u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"0000005"_s, u"2"_s, QString()}});
-    store.saveTable(receptions, ReceptionHistoryTable::descriptor().file);
+    changes.addTable(ReceptionHistoryTable::descriptor(), receptions);
+    store.commit(changes);
 }
 
 /// Every text of @p column that @p view shows is whole: the column is at least as wide as Qt's

@@ -286,9 +286,11 @@ void TestMainWindow::unreadableFileIsReportedAndOthersLoad()
         DataStore store(folders.dataDir());
         data.openPacks.setCell(0, 1, u"1"_s);
         data.openPacks.setCell(1, 1, u"0123"_s);
-        store.saveTable(data.openPacks, OpenPacksTable::descriptor().file);
         data.closedPacks.setCell(0, 1, u"1"_s);
-        store.saveTable(data.closedPacks, ClosedPacksTable::descriptor().file);
+        Changeset changes;
+        changes.addTable(OpenPacksTable::descriptor(), data.openPacks);
+        changes.addTable(ClosedPacksTable::descriptor(), data.closedPacks);
+        store.commit(changes);
     }
     const QByteArray whole = readFile(folders.dataPath(ClosedPacksTable::descriptor().file));
     QVERIFY(writeFile(folders.dataPath(ClosedPacksTable::descriptor().file), whole.left(whole.size() / 2)));
@@ -374,8 +376,10 @@ void TestMainWindow::loadedStateIsShown()
     {
         DataStore store(folders.dataDir());
         Ciphers ciphers(AppConfig::defaults().cipherKey);
-        store.saveLines({ciphers.crypt1.encrypt(u"1250"_s)}, CountFiles::lastCount().file);
-        store.saveLines({u"2"_s}, CountFiles::sellingDirection().file);
+        Changeset changes;
+        changes.addLines(CountFiles::lastCount(), {ciphers.crypt1.encrypt(u"1250"_s)});
+        changes.addLines(CountFiles::sellingDirection(), {u"2"_s});
+        store.commit(changes);
         AgencyData data;
         data.settings.setValue(SettingsRow::HistoryDeletion, u"1"_s);
         SettingsFile::save(data, store, ciphers.crypt1);
@@ -407,8 +411,10 @@ void TestMainWindow::interruptedSaveIsCompletedBeforeLoading()
     before.closedPacks.setCell(3, 1, u"0000017"_s);
     {
         DataStore store(folders.dataDir());
-        store.saveTable(before.closedPacks, ClosedPacksTable::descriptor().file);
-        store.saveTable(before.openPacks, OpenPacksTable::descriptor().file);
+        Changeset changes;
+        changes.addTable(ClosedPacksTable::descriptor(), before.closedPacks);
+        changes.addTable(OpenPacksTable::descriptor(), before.openPacks);
+        store.commit(changes);
     }
     // A scan that opened the pack was cut off after its journal, with one of its two files
     // renamed into place and the other still waiting beside its target.

@@ -41,7 +41,8 @@ void prepareAgency(const QString &dataDir, const QStringList &closedPacks = {})
         for (int c = 0; c < 4; ++c)
             data.catalogue.setCell(c, data.catalogue.rowCount() - 1, g[c]);
     }
-    store.saveTable(data.catalogue, CatalogueTable::descriptor().file);
+    Changeset changes;
+    changes.addTable(CatalogueTable::descriptor(), data.catalogue);
     if (!closedPacks.isEmpty()) {
         data.closedPacks.setRowCount(1);
         for (int i = 0; i < closedPacks.size(); ++i) {
@@ -52,12 +53,13 @@ void prepareAgency(const QString &dataDir, const QStringList &closedPacks = {})
             data.closedPacks.setCell(3, r, closedPacks[i]);
             data.closedPacks.setCell(6, r, u"01/03/2026"_s);
         }
-        store.saveTable(data.closedPacks, ClosedPacksTable::descriptor().file);
+        changes.addTable(ClosedPacksTable::descriptor(), data.closedPacks);
     }
     // The starting stock was recorded: the shift sales count from the last-count total.
     data.salesHistory.setCell(SalesHistoryTable::Number, 1, u"1"_s);
     data.salesHistory.setCell(SalesHistoryTable::Total, 1, u"0"_s);
-    store.saveTable(data.salesHistory, SalesHistoryTable::descriptor().file);
+    changes.addTable(SalesHistoryTable::descriptor(), data.salesHistory);
+    store.commit(changes);
     AgencyData settingsOnly;
     settingsOnly.settings.setValue(SettingsRow::AgencyNumber, u"123456"_s);
     Ciphers ciphers(AppConfig::defaults().cipherKey);

@@ -328,15 +328,19 @@ void TestSettingsTab::resetDeletesExactlyTheEightFiles()
             {&data.shiftStatistics, ShiftStatisticsTable::descriptor().file}, {&data.stockSnapshot, StockSnapshotTables::stock().file},
             {&data.agencySnapshot, StockSnapshotTables::agency().file},           {&data.catalogue, CatalogueTable::descriptor().file},
             {&data.openPacks, OpenPacksTable::backup().file}};
+        Changeset changes;
         for (const auto &[table, name] : tables)
-            store.saveTable(*table, name);
+            changes.addTable(name, *table, DataStore::Cloud::Copy);
+        store.commit(changes);
         // A registry in use, as its file says: no build prompt at the start.
         data.settings.setValue(SettingsRow::Registry, u"1"_s);
         SettingsFile::save(data, store, ciphers.crypt1);
-        store.saveLines({ciphers.crypt1.encrypt(u"1500"_s)}, CountFiles::lastCount().file);
-        store.saveLines({u"1"_s}, CountFiles::sellingDirection().file);
-        store.saveLines({u"ΠΑΡΑΛΑΒΗ"_s}, MailLogFile::descriptor().file);
-        store.saveLines({u"#"_s}, RegistryFile::descriptor().file);
+        Changeset lines;
+        lines.addLines(CountFiles::lastCount(), {ciphers.crypt1.encrypt(u"1500"_s)});
+        lines.addLines(CountFiles::sellingDirection(), {u"1"_s});
+        lines.addLines(MailLogFile::descriptor(), {u"ΠΑΡΑΛΑΒΗ"_s});
+        lines.addLines(RegistryFile::descriptor(), {u"#"_s});
+        store.commit(lines);
     }
     QDir().mkpath(folders.cloudDir());
     for (const QString &name : ResetAll::files() + kept)
@@ -451,7 +455,9 @@ void TestSettingsTab::guardedDoubleClickRemoval()
             data.catalogue.appendRow();
             data.catalogue.setCell(0, data.catalogue.rowCount() - 1, code);
         }
-        store.saveTable(data.catalogue, CatalogueTable::descriptor().file);
+        Changeset changes;
+        changes.addTable(CatalogueTable::descriptor(), data.catalogue);
+        store.commit(changes);
     }
     Program p(folders);
     MainWindow &w = *p.window;

@@ -125,7 +125,9 @@ void TestStartup::otherTabsFollowTheFirstPaint()
             closed.setCell(3, r, packs[r - 1]);
             closed.setCell(6, r, u"01/03/2026"_s);
         }
-        DataStore(folders.dataDir()).saveTable(closed, ClosedPacksTable::descriptor().file);
+        Changeset changes;
+        changes.addTable(ClosedPacksTable::descriptor(), closed);
+        DataStore(folders.dataDir()).commit(changes);
     }
     Program p(folders, Program::Tabs::AsAtStart);
     for (const QString &name : laterTabControls)
