@@ -75,6 +75,7 @@ public:
     void message(const QString &text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
     void error(const QString &text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
     bool ask(const QString &, const QString &, const QString &, bool) override { return false; }
+    Answer askOrCancel(const QString &, const QString &, const QString &, const QString &) override { return Answer::No; }
 };
 
 class NoFirewall : public Firewall

@@ -37,7 +37,8 @@ bench_packages=(libbenchmark-dev)
 packages=("${build_packages[@]}")
 case "$purpose" in
     run) packages+=("${run_packages[@]}") ;;
-    test) packages+=("${run_packages[@]}" "${test_packages[@]}") ;;
+    # The test build compiles the benchmark programs too, so that none falls behind the code.
+    test) packages+=("${run_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
     bench) packages+=("${bench_packages[@]}") ;;
     *) usage ;;
 esac

@@ -41,7 +41,7 @@ if [[ -n ${CXX:-} ]]; then
     build=$build-$(basename "$compiler")
 fi
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKARO_BUILD_TESTS=ON \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKARO_BUILD_TESTS=ON -DVELKARO_BUILD_BENCHMARKS=ON \
     -DVELKARO_SANITIZE=$sanitize -DVELKARO_WERROR=ON
 # A package found here only because it was recommended would be missing on a fresh machine.
 bash scripts/check-found-packages.sh "$build" test
