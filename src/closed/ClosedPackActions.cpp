@@ -1,6 +1,7 @@
 #include "closed/ClosedPackActions.h"
 
 #include "agency/AgencyData.h"
+#include "agency/AgencyTransaction.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "closed/tables/ReceptionHistoryTable.h"
 #include "counting/Counting.h"
@@ -123,11 +124,8 @@ bool ClosedPackActions::leave(int row, Leaving how)
     const QString pack = packRow.value(ClosedPacksTable::Pack);
     const QString description = packRow.value(ClosedPacksTable::Description);
 
-    // What the action changes, kept so that a failed save puts it back.
-    const Table::Content closedBefore = closed.content();
-    const int historyRows = history.rowCount();
-    const QStringList historyLastRow = history.rowTexts(historyRows - 1);
-    QList<std::pair<int, QString>> oldStates;
+    AgencyTransaction transaction(m_data);
+    bool receptionsChanged = false;
 
     Changeset changes;
     const QString lastCount = (Money::parse(m_data.lastCount) - Money::fromEuro(PackEuro)).toString();
@@ -139,12 +137,12 @@ bool ClosedPackActions::leave(int row, Leaving how)
         const RowTexts &texts = receptions.rowView(r).texts;
         if (texts.size() > ReceptionHistoryTable::Pack && texts.at(ReceptionHistoryTable::Pack) == pack
             && texts.at(ReceptionHistoryTable::Code) == code) {
-            oldStates.append({r, receptions.cell(ReceptionHistoryTable::State, r)});
+            receptionsChanged = true;
             receptions.setCell(ReceptionHistoryTable::State, r, state);
         }
     }
     // A pack with no reception row leaves the reception history as it is, and unsaved.
-    if (!oldStates.isEmpty())
+    if (receptionsChanged)
         changes.addTable(ReceptionHistoryTable::descriptor(), receptions);
 
     const SalesHistory::Stamp stamp
@@ -176,30 +174,20 @@ bool ClosedPackActions::leave(int row, Leaving how)
                  u"ΚΩΔΙΚΟΣ ΠΑΚΕΤΟΥ:"_s + pack,
                  QString(how == Leaving::Return ? 34 : 39, u'-')};
     }
-    try {
-        m_data.mailLog.withLines([&](QStringList &lines) {
-            const qsizetype oldLines = lines.size();
-            if (!block.isEmpty()) {
-                lines += block;
-                changes.addLines(MailLogFile::descriptor(), lines);
-            }
-            try {
-                m_store.commit(changes);
-            } catch (...) {
-                lines.resize(oldLines);
-                throw;
-            }
-        });
-    } catch (...) {
-        closed.setContent(closedBefore);
-        while (history.rowCount() > historyRows)
-            history.removeRow(history.rowCount() - 1);
-        for (int c = 0; c < historyLastRow.size(); ++c)
-            history.setCell(c, historyRows - 1, historyLastRow[c]);
-        for (const auto &[r, old] : std::as_const(oldStates))
-            receptions.setCell(ReceptionHistoryTable::State, r, old);
-        throw;
-    }
+    m_data.mailLog.withLines([&](QStringList &lines) {
+        const qsizetype oldLines = lines.size();
+        if (!block.isEmpty()) {
+            lines += block;
+            changes.addLines(MailLogFile::descriptor(), lines);
+        }
+        try {
+            m_store.commit(changes);
+        } catch (...) {
+            lines.resize(oldLines);
+            throw;
+        }
+    });
+    transaction.commit();
     m_data.setLastCount(lastCount);
     m_counting.updateTotals(totals);
     return true;
@@ -217,17 +205,13 @@ bool ClosedPackActions::changeReceptionDate(int row, const QDate &date)
     if (!isPack(row) || !date.isValid())
         return false;
     Table &closed = m_data.closedPacks;
-    const Table::Content before = closed.content();
+    AgencyTransaction transaction(m_data);
     closed.setCell(ClosedPacksTable::Received, row, date.toString(u"d/M/yyyy"_s));
     ClosedPacksTable::clearMarks(closed);
-    try {
-        Changeset changes;
-        changes.addTable(ClosedPacksTable::descriptor(), closed);
-        m_store.commit(changes);
-    } catch (...) {
-        closed.setContent(before);
-        throw;
-    }
+    Changeset changes;
+    changes.addTable(ClosedPacksTable::descriptor(), closed);
+    m_store.commit(changes);
+    transaction.commit();
     DateFormats formats = m_session.dateFormats();
     formats.shortDate = DateFormats().shortDate;
     m_session.setDateFormats(formats);
@@ -243,7 +227,7 @@ void ClosedPackActions::clearFinishedReceptions()
 {
     using namespace ReceptionHistoryTable;
     Table &receptions = m_data.receptionHistory;
-    const Table::Content before = receptions.content();
+    AgencyTransaction transaction(m_data);
     QList<QStringList> kept;
     for (int r = 1; r < receptions.rowCount(); ++r) {
         const QStringView state = receptions.cellView(State, r);
@@ -266,14 +250,10 @@ void ClosedPackActions::clearFinishedReceptions()
     for (int i = 0; i < kept.size(); ++i)
         kept[i][Number] = QString::number(i + 1);
     receptions.replaceDataRows(kept);
-    try {
-        Changeset changes;
-        changes.addTable(ReceptionHistoryTable::descriptor(), receptions);
-        m_store.commit(changes);
-    } catch (...) {
-        receptions.setContent(before);
-        throw;
-    }
+    Changeset changes;
+    changes.addTable(ReceptionHistoryTable::descriptor(), receptions);
+    m_store.commit(changes);
+    transaction.commit();
 }
 
 void ClosedPackActions::saveReceptionHistory()

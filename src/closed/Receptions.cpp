@@ -1,6 +1,7 @@
 #include "closed/Receptions.h"
 
 #include "agency/AgencyData.h"
+#include "agency/AgencyTransaction.h"
 #include "catalogue/Catalogue.h"
 #include "closed/PackRegistry.h"
 #include "closed/tables/ClosedPacksTable.h"
@@ -42,50 +43,11 @@ bool holds(const Table &table, int codeColumn, int packColumn, const TicketBarco
 }
 
 /// The row a new entry goes to: the last one when it is still empty, a new one otherwise.
-/// Remembers what it takes, so that a failed save can put the table back.
-class NewRow
+int newRow(Table &table)
 {
-public:
-    explicit NewRow(Table &table)
-        : m_table(table)
-    {
-        const int last = table.rowCount() - 1;
-        m_appended = !table.cell(0, last).isEmpty();
-        if (m_appended) {
-            table.appendRow();
-        } else {
-            m_oldTexts = table.rowTexts(last);
-        }
-        m_row = table.rowCount() - 1;
-    }
-
-    int row() const { return m_row; }
-    bool appended() const { return m_appended; }
-
-    void undo()
-    {
-        if (m_appended) {
-            m_table.removeRow(m_row);
-            return;
-        }
-        for (int c = 0; c < m_oldTexts.size(); ++c)
-            m_table.setCell(c, m_row, m_oldTexts[c]);
-    }
-
-private:
-    Table &m_table;
-    bool m_appended = false;
-    QStringList m_oldTexts;
-    int m_row = 0;
-};
-
-QStringList rowColours(const Table &table)
-{
-    QStringList colours;
-    colours.reserve(table.rowCount());
-    for (int r = 0; r < table.rowCount(); ++r)
-        colours.append(table.rowColour(r));
-    return colours;
+    if (!table.cell(0, table.rowCount() - 1).isEmpty())
+        table.appendRow();
+    return table.rowCount() - 1;
 }
 
 } // namespace
@@ -177,16 +139,11 @@ ReceptionOutcome Receptions::receive(const QString &text)
     const QString receivedOn = now.date().toString(DateFormats::TwoDigitDate);
     const QString timeText = m_session.timeText(now.time());
 
-    // Everything the reception changes, remembered so that a failed save puts it back.
-    const QStringList oldColours = rowColours(closed);
-    const QString oldCounter = m_data.settings.value(SettingsRow::ClosedPackCounter);
-    const qsizetype oldRegistrySize = m_data.registry.size();
-    NewRow closedRow(closed);
-    NewRow historyRow(m_data.receptionHistory);
-
-    const int row = closedRow.row();
+    AgencyTransaction transaction(m_data);
+    const int rowsBefore = closed.rowCount();
+    const int row = newRow(closed);
     // The new pack in sight: 24 rows fit the tab.
-    if (closedRow.appended() && closed.rowCount() > 24)
+    if (closed.rowCount() > rowsBefore && closed.rowCount() > 24)
         closed.setTopRow(closed.rowCount() - 24);
     using namespace ClosedPacksTable;
     closed.setCell(Number, row, QString::number(row));
@@ -207,7 +164,7 @@ ReceptionOutcome Receptions::receive(const QString &text)
     const StockTotals totals = StockComputation::withClosedPacks(m_counting.totals(), closed);
     const QString lastCount = (Money::parse(m_data.lastCount) + Money::fromEuro(ClosedPackEuro)).toString();
 
-    const int historyAt = historyRow.row();
+    const int historyAt = newRow(m_data.receptionHistory);
     {
         using namespace ReceptionHistoryTable;
         Table &history = m_data.receptionHistory;
@@ -233,15 +190,6 @@ ReceptionOutcome Receptions::receive(const QString &text)
     // The mail log is saved under its lock, so that the report job never sends or empties a
     // log that the file does not hold.
     QList<FileError> exchangeErrors;
-    const auto putBack = [&](QStringList &lines, qsizetype oldLines) {
-        lines.resize(oldLines);
-        historyRow.undo();
-        closedRow.undo();
-        for (int r = 0; r < oldColours.size() && r < closed.rowCount(); ++r)
-            closed.setRowColour(r, oldColours[r]);
-        m_data.registry.truncate(oldRegistrySize);
-        m_data.settings.setValue(SettingsRow::ClosedPackCounter, oldCounter);
-    };
     m_data.mailLog.withLines([&](QStringList &lines) {
         const qsizetype oldLines = lines.size();
         try {
@@ -260,13 +208,14 @@ ReceptionOutcome Receptions::receive(const QString &text)
             // The operator's changes to the settings went with it.
             m_data.unsavedSettingsEdits = false;
         } catch (const FileError &error) {
-            putBack(lines, oldLines);
+            lines.resize(oldLines);
             throw FileError(error.path(), error.reason() + u'\n' + notReceivedMessage(), error.detail());
         } catch (...) {
-            putBack(lines, oldLines);
+            lines.resize(oldLines);
             throw;
         }
     });
+    transaction.commit();
 
     m_session.setDateFormats(formats);
     m_data.setLastCount(lastCount);
@@ -305,18 +254,14 @@ Receptions::BuildOutcome Receptions::buildRegistry()
     if (m_data.openPacks.cell(OpenPacksTable::Number, 1).isEmpty())
         return BuildOutcome::NothingCounted;
     const QString built = PackRegistry::buildFrom(m_data.agencySnapshot, m_crypt2);
-    const QString oldRow15 = m_data.settings.value(SettingsRow::Registry);
+    AgencyTransaction transaction(m_data);
     m_data.settings.setValue(SettingsRow::Registry, u"1"_s);
-    try {
-        Changeset changes;
-        changes.addText(RegistryFile::descriptor(), built);
-        SettingsFile::addTo(changes, m_data, m_crypt1);
-        m_store.commit(changes);
-        m_data.unsavedSettingsEdits = false;
-    } catch (...) {
-        m_data.settings.setValue(SettingsRow::Registry, oldRow15);
-        throw;
-    }
+    Changeset changes;
+    changes.addText(RegistryFile::descriptor(), built);
+    SettingsFile::addTo(changes, m_data, m_crypt1);
+    m_store.commit(changes);
+    m_data.unsavedSettingsEdits = false;
+    transaction.commit();
     m_data.registry = built;
     emit registryBuilt();
     return BuildOutcome::Built;

@@ -3,6 +3,7 @@
 #include "closed/PackKey.h"
 
 #include "agency/AgencyData.h"
+#include "agency/AgencyTransaction.h"
 #include "closed/Receptions.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "closed/tables/ReceptionHistoryTable.h"
@@ -63,9 +64,7 @@ inline QStringView textAt(const RowTexts &texts, int column)
     return texts.value(column);
 }
 
-/// Each reception whose state changes is added to @p changed with its old state.
-void refreshReceptionStates(Table &receptions, const Table &closed, const Table &open,
-                            QList<std::pair<int, QString>> &changed)
+void refreshReceptionStates(Table &receptions, const Table &closed, const Table &open)
 {
     // Keyed by views of the cells: thousands of receptions are looked up at every closing, each
     // once. An open pack's tickets win over the same pack still closed, the last open row of a
@@ -94,7 +93,6 @@ void refreshReceptionStates(Table &receptions, const Table &closed, const Table 
         const QStringView *found = states.find({textAt(texts, Code), textAt(texts, Pack)});
         const QStringView state = found ? *found : QStringView(gone);
         if (textAt(texts, State) != state) {
-            changed.append({r, textAt(texts, State).toString()});
             receptions.setCell(State, r, state);
         }
     }
@@ -158,48 +156,6 @@ void buildStatistics(const Table &baseline, const Table &now, Table &out)
         return count;
     });
 }
-
-/// Everything a closing changes in memory, kept small enough to take at every closing, so
-/// that a failed save puts it back: the history gains or fills its last row, the receptions
-/// change their states only, the statistics and the agency snapshot are made anew.
-class Undo
-{
-public:
-    explicit Undo(AgencyData &data)
-        : m_data(data)
-        , m_historyRows(data.salesHistory.rowCount())
-        , m_historyLastRow(data.salesHistory.rowTexts(m_historyRows - 1))
-        , m_statistics(data.shiftStatistics.content())
-        , m_agency(data.agencySnapshot.content())
-    {
-    }
-
-    /// The reception states a closing changed, with what they were.
-    QList<std::pair<int, QString>> &receptionStates() { return m_receptionStates; }
-
-    void run()
-    {
-        Table &history = m_data.salesHistory;
-        while (history.rowCount() > m_historyRows)
-            history.removeRow(history.rowCount() - 1);
-        for (int c = 0; c < m_historyLastRow.size(); ++c)
-            history.setCell(c, m_historyRows - 1, m_historyLastRow[c]);
-        Table &receptions = m_data.receptionHistory;
-        for (const auto &[r, state] : std::as_const(m_receptionStates))
-            receptions.setCell(ReceptionHistoryTable::State, r, state);
-        m_data.shiftStatistics.setContent(m_statistics);
-        m_data.agencySnapshot.setContent(m_agency);
-    }
-
-private:
-    AgencyData &m_data;
-    int m_historyRows;
-    QStringList m_historyLastRow;
-    QList<std::pair<int, QString>> m_receptionStates;
-    // Whole contents: they share the tables' rows, so taking them copies no text.
-    Table::Content m_statistics;
-    Table::Content m_agency;
-};
 
 } // namespace
 
@@ -269,7 +225,7 @@ ClosingOutcome ShiftClosing::close()
     const StockTotals totals = m_counting.computeInto(changes, m_session.firstRegistrationPending());
     m_counting.updateTotals(totals);
 
-    Undo undo(m_data);
+    AgencyTransaction transaction(m_data);
     const int r = writeHistoryRow(totals.openTotal, totals.closedTotal, totals.stockTotal, totals.shiftSales, true);
     const QStringList row = m_data.salesHistory.rowTexts(r);
     using namespace SalesHistoryTable;
@@ -299,7 +255,7 @@ ClosingOutcome ShiftClosing::close()
 
     QList<FileError> exchangeErrors;
     try {
-        refreshReceptionStates(m_data.receptionHistory, m_data.closedPacks, open, undo.receptionStates());
+        refreshReceptionStates(m_data.receptionHistory, m_data.closedPacks, open);
         Snapshots::buildStock(open, m_data.closedPacks, m_data.newStockSnapshot);
         // Measured against the baseline taken at start or at the first registration, never
         // against the snapshot of a closing earlier in this run.
@@ -329,12 +285,9 @@ ClosingOutcome ShiftClosing::close()
             }
         });
     } catch (const FileError &error) {
-        undo.run();
         throw FileError(error.path(), error.reason() + u'\n' + shiftNotSavedMessage(), error.detail());
-    } catch (...) {
-        undo.run();
-        throw;
     }
+    transaction.commit();
     m_data.setLastCount(lastCount);
     outcome.closed = true;
     emit shiftSaved();
@@ -392,21 +345,17 @@ void ShiftClosing::registerFirstStock()
     const StockTotals totals = m_counting.computeInto(changes, true);
     m_counting.updateTotals(totals);
 
-    Undo undo(m_data);
+    AgencyTransaction transaction(m_data);
     writeHistoryRow(totals.openTotal, totals.closedTotal, totals.stockTotal, u"0"_s, false);
     const QString lastCount = totals.stockTotal;
-    try {
-        Snapshots::buildStock(m_data.openPacks, m_data.closedPacks, m_data.newStockSnapshot);
-        Snapshots::buildAgency(m_data.openPacks, m_data.closedPacks, m_data.agencySnapshot);
-        changes.addTable(SalesHistoryTable::descriptor(), m_data.salesHistory);
-        changes.addLines(CountFiles::lastCount(), {m_crypt1.encrypt(lastCount)});
-        changes.addTable(StockSnapshotTables::stock(), m_data.newStockSnapshot);
-        changes.addTable(StockSnapshotTables::agency(), m_data.agencySnapshot);
-        m_store.commit(changes);
-    } catch (...) {
-        undo.run();
-        throw;
-    }
+    Snapshots::buildStock(m_data.openPacks, m_data.closedPacks, m_data.newStockSnapshot);
+    Snapshots::buildAgency(m_data.openPacks, m_data.closedPacks, m_data.agencySnapshot);
+    changes.addTable(SalesHistoryTable::descriptor(), m_data.salesHistory);
+    changes.addLines(CountFiles::lastCount(), {m_crypt1.encrypt(lastCount)});
+    changes.addTable(StockSnapshotTables::stock(), m_data.newStockSnapshot);
+    changes.addTable(StockSnapshotTables::agency(), m_data.agencySnapshot);
+    m_store.commit(changes);
+    transaction.commit();
     // The first closing compares against this start.
     m_data.stockSnapshot.setContent(m_data.newStockSnapshot.content());
     m_data.setLastCount(lastCount);

@@ -1,6 +1,7 @@
 #include "counting/CountEditing.h"
 
 #include "agency/AgencyData.h"
+#include "agency/AgencyTransaction.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
@@ -25,18 +26,14 @@ NewCountOutcome newCount(AgencyData &data, const DataStore &store, bool firstReg
     }
     // A count the backup could not take is not thrown away: on a failed save the table
     // comes back as it was.
-    const Table::Content before = open.content();
+    AgencyTransaction transaction(data);
     open.clearData();
     changes.addTable(OpenPacksTable::descriptor(), open);
     outcome.stock = StockComputation::computeInto(changes, data, firstRegistrationPending);
     // The backup, the empty count and the closed packs are saved together: a new count never
     // stands on disk without the backup of the old one.
-    try {
-        store.commit(changes);
-    } catch (const FileError &) {
-        open.setContent(before);
-        throw;
-    }
+    store.commit(changes);
+    transaction.commit();
     return outcome;
 }
 

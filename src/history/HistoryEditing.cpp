@@ -1,6 +1,7 @@
 #include "history/HistoryEditing.h"
 
 #include "agency/AgencyData.h"
+#include "agency/AgencyTransaction.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
@@ -47,7 +48,7 @@ void HistoryEditing::save()
 int HistoryEditing::trim()
 {
     Table &history = m_data.salesHistory;
-    const Table::Content before = history.content();
+    AgencyTransaction transaction(m_data);
     QList<QStringList> rows;
     for (int r = 1; r < history.rowCount(); ++r)
         rows.append(history.rowTexts(r));
@@ -60,13 +61,9 @@ int HistoryEditing::trim()
     for (int i = 0; i < rows.size(); ++i)
         rows[i][SalesHistoryTable::Number] = QString::number(i + 1);
     history.replaceDataRows(rows);
-    try {
-        Changeset changes;
-        changes.addTable(SalesHistoryTable::descriptor(), history, DataStore::Cloud::Skip);
-        m_store.commit(changes);
-    } catch (...) {
-        history.setContent(before);
-        throw;
-    }
+    Changeset changes;
+    changes.addTable(SalesHistoryTable::descriptor(), history, DataStore::Cloud::Skip);
+    m_store.commit(changes);
+    transaction.commit();
     return removed;
 }

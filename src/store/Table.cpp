@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 Table::Table(const QString &name, QObject *parent)
     : QObject(parent)
@@ -115,9 +116,11 @@ void Table::setCell(int column, int row, QStringView text)
 {
     if (!contains(column, row))
         return;
-    Row &changed = m_rows[row];
-    if (changed.texts.at(column) == text)
+    // Compared before the rows are touched for writing: a table shared with a snapshot
+    // keeps sharing while nothing changes.
+    if (std::as_const(m_rows)[row].texts.at(column) == text)
         return;
+    Row &changed = m_rows[row];
     changed.texts.set(column, text);
     // The running number in column 0 changes in every row below one that came or went: the
     // rest of the row keeps its encoding, and only the number is encoded again.
@@ -141,7 +144,7 @@ void Table::setNumber(int column, int row, qint64 number)
     if (!contains(column, row))
         return;
     // Compared digit by digit from the end, so that a cell already right costs no new text.
-    const QStringView current = m_rows[row].texts.at(column);
+    const QStringView current = std::as_const(m_rows)[row].texts.at(column);
     qint64 rest = number;
     qsizetype at = current.size();
     bool same = number >= 0 && at > 0;
@@ -482,6 +485,29 @@ Table::Content Table::content() const
         }
     }
     return c;
+}
+
+Table::Snapshot Table::snapshot() const
+{
+    Snapshot s;
+    s.columns = m_columns;
+    s.rows = m_rows;
+    s.columnWidths = m_columnWidths;
+    return s;
+}
+
+void Table::restore(const Snapshot &s)
+{
+    // A change to any row detaches the table's rows from the snapshot's.
+    if (m_rows.constData() == s.rows.constData() && m_rows.size() == s.rows.size() && m_columns == s.columns
+        && m_columnWidths == s.columnWidths)
+        return;
+    emit aboutToReset();
+    ++m_textRevision;
+    m_columns = s.columns;
+    m_rows = s.rows;
+    m_columnWidths = s.columnWidths;
+    emit resetDone();
 }
 
 void Table::setContent(const Content &c)

@@ -114,6 +114,14 @@ public:
     Content content() const;
     void setContent(const Content &content);
 
+    /// What the table holds, taken without copying a row: the rows share their memory with
+    /// the table until one side changes.
+    class Snapshot;
+    Snapshot snapshot() const;
+    /// Puts back the texts, colours and sizes @p snapshot holds, with one reset for the views;
+    /// a table that has not changed since is left alone (and its views with it).
+    void restore(const Snapshot &snapshot);
+
     /// One row as the table keeps it, for the file writer, which must not copy the table.
     /// The references stay valid until the table next changes.
     struct RowView
@@ -178,4 +186,12 @@ private:
     QVector<int> m_columnWidths;
     int m_topRow = 1;
     quint64 m_textRevision = 0;
+};
+
+class Table::Snapshot
+{
+    friend class Table;
+    int columns = 0;
+    QVector<Row> rows;
+    QVector<int> columnWidths;
 };

@@ -63,6 +63,8 @@ private slots:
     void setNumber();
     void textRevisionFollowsTextChanges_data();
     void textRevisionFollowsTextChanges();
+    void snapshotPutsBack_data();
+    void snapshotPutsBack();
 };
 
 void TestTable::resetGivesHeaderAndEmptyRows()
@@ -716,6 +718,67 @@ void TestTable::textRevisionFollowsTextChanges()
     const quint64 before = table.textRevision();
     change(table);
     QCOMPARE(table.textRevision() != before, textsChanged);
+}
+
+void TestTable::snapshotPutsBack_data()
+{
+    QTest::addColumn<TableChange>("change");
+    QTest::addColumn<bool>("changed");
+    using Change = TableChange;
+
+    QTest::newRow("nothing") << Change([](Table &) {}) << false;
+    QTest::newRow("a cell, same text") << Change([](Table &t) { t.setCell(1, 2, u"c1-2"_s); }) << false;
+    QTest::newRow("a number, same number") << Change([](Table &t) { t.setNumber(2, 2, 7); }) << false;
+    QTest::newRow("a row colour, same colour") << Change([](Table &t) { t.setRowColour(3, u"#ff8040"_s); }) << false;
+    QTest::newRow("a cell") << Change([](Table &t) { t.setCell(1, 2, u"άλλο"_s); }) << true;
+    QTest::newRow("a number") << Change([](Table &t) { t.setNumber(2, 2, 5); }) << true;
+    QTest::newRow("a cell colour") << Change([](Table &t) { t.setCellColour(1, 2, u"#ffff00"_s); }) << true;
+    QTest::newRow("a row colour") << Change([](Table &t) { t.setRowColour(3, Table::WindowColour); }) << true;
+    QTest::newRow("a row height") << Change([](Table &t) { t.setRowHeight(1, 40); }) << true;
+    QTest::newRow("a width") << Change([](Table &t) { t.setColumnWidth(1, 99); }) << true;
+    QTest::newRow("a row added and filled") << Change([](Table &t) {
+        t.appendRow();
+        t.setCell(0, t.rowCount() - 1, u"r9"_s);
+    }) << true;
+    QTest::newRow("a row removed") << Change([](Table &t) { t.removeRow(1); }) << true;
+    QTest::newRow("a column added") << Change([](Table &t) { t.appendColumn(); }) << true;
+    QTest::newRow("cleared") << Change([](Table &t) { t.clearData(); }) << true;
+    QTest::newRow("sorted") << Change([](Table &t) { t.sortByColumn(2); }) << true; // row 2 first
+    QTest::newRow("rows replaced") << Change([](Table &t) { t.replaceDataRows({ t.rowTexts(2) }); }) << true;
+    QTest::newRow("new content") << Change([](Table &t) {
+        Table other(u"o"_s);
+        fill(other, 6);
+        t.setContent(other.content());
+    }) << true;
+}
+
+void TestTable::snapshotPutsBack()
+{
+    // What a failed save relies on: every text, colour and size comes back, and the views of a
+    // table the action did not change see nothing.
+    QFETCH(TableChange, change);
+    QFETCH(bool, changed);
+    Table table(u"t"_s);
+    fill(table, 3);
+    table.setCell(2, 2, u"7"_s);
+    table.setRowColour(3, u"#ff8040"_s);
+    table.setCellColour(0, 1, u"#00ff00"_s);
+    const Table::Content before = table.content();
+    const Table::Snapshot snapshot = table.snapshot();
+    change(table);
+    QCOMPARE(table.content() != before, changed);
+
+    QSignalSpy resets(&table, &Table::resetDone);
+    const quint64 revision = table.textRevision();
+    table.restore(snapshot);
+    QCOMPARE(table.content(), before);
+    QCOMPARE(resets.count(), changed ? 1 : 0);
+    if (!changed)
+        QCOMPARE(table.textRevision(), revision);
+    // The snapshot still holds the rows after a second change.
+    change(table);
+    table.restore(snapshot);
+    QCOMPARE(table.content(), before);
 }
 
 QTEST_GUILESS_MAIN(TestTable)
