@@ -221,11 +221,13 @@ ClosingOutcome ShiftClosing::close()
         return outcome;
     }
 
+    // Taken before the computation, which writes the packs' computed cells: the files keep
+    // the old ones when the save fails.
+    AgencyTransaction transaction(m_data);
     Changeset changes;
     const StockTotals totals = m_counting.computeInto(changes, m_session.firstRegistrationPending());
     m_counting.updateTotals(totals);
 
-    AgencyTransaction transaction(m_data);
     const int r = writeHistoryRow(totals.openTotal, totals.closedTotal, totals.stockTotal, totals.shiftSales, true);
     const QStringList row = m_data.salesHistory.rowTexts(r);
     using namespace SalesHistoryTable;
@@ -341,11 +343,11 @@ bool ShiftClosing::stockIsEmpty() const
 
 void ShiftClosing::registerFirstStock()
 {
+    AgencyTransaction transaction(m_data); // before the computation, as for a closing
     Changeset changes;
     const StockTotals totals = m_counting.computeInto(changes, true);
     m_counting.updateTotals(totals);
 
-    AgencyTransaction transaction(m_data);
     writeHistoryRow(totals.openTotal, totals.closedTotal, totals.stockTotal, u"0"_s, false);
     const QString lastCount = totals.stockTotal;
     Snapshots::buildStock(m_data.openPacks, m_data.closedPacks, m_data.newStockSnapshot);
