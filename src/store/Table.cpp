@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <utility>
 
 Table::Table(const QString &name, QObject *parent)
     : QObject(parent)
@@ -116,11 +115,9 @@ void Table::setCell(int column, int row, QStringView text)
 {
     if (!contains(column, row))
         return;
-    // Compared before the rows are touched for writing: a table shared with a snapshot
-    // keeps sharing while nothing changes.
-    if (std::as_const(m_rows)[row].texts.at(column) == text)
-        return;
     Row &changed = m_rows[row];
+    if (changed.texts.at(column) == text)
+        return;
     changed.texts.set(column, text);
     // The running number in column 0 changes in every row below one that came or went: the
     // rest of the row keeps its encoding, and only the number is encoded again.
@@ -144,7 +141,7 @@ void Table::setNumber(int column, int row, qint64 number)
     if (!contains(column, row))
         return;
     // Compared digit by digit from the end, so that a cell already right costs no new text.
-    const QStringView current = std::as_const(m_rows)[row].texts.at(column);
+    const QStringView current = m_rows[row].texts.at(column);
     qint64 rest = number;
     qsizetype at = current.size();
     bool same = number >= 0 && at > 0;
@@ -372,6 +369,7 @@ void Table::sortByColumn(int column)
 
 Table::RowExtras &Table::extrasToChange(int row)
 {
+    ++m_layoutRevision;
     QSharedDataPointer<RowExtras> &extras = m_rows[row].extras;
     if (!extras)
         extras = new RowExtras;
@@ -426,6 +424,7 @@ void Table::setColumnWidth(int column, int width)
     if (column < 0 || column >= m_columnWidths.size() || m_columnWidths[column] == width)
         return;
     m_columnWidths[column] = width;
+    ++m_layoutRevision;
     emit columnWidthChanged(column);
 }
 
@@ -491,22 +490,41 @@ Table::Snapshot Table::snapshot() const
 {
     Snapshot s;
     s.columns = m_columns;
-    s.rows = m_rows;
     s.columnWidths = m_columnWidths;
+    s.textRevision = m_textRevision;
+    s.layoutRevision = m_layoutRevision;
+    s.rows.reserve(m_rows.size());
+    for (const Row &row : m_rows)
+        s.rows.append({row.texts, row.extras});
     return s;
 }
 
 void Table::restore(const Snapshot &s)
 {
-    // A change to any row detaches the table's rows from the snapshot's.
-    if (m_rows.constData() == s.rows.constData() && m_rows.size() == s.rows.size() && m_columns == s.columns
-        && m_columnWidths == s.columnWidths)
+    if (m_textRevision == s.textRevision && m_layoutRevision == s.layoutRevision)
         return;
     emit aboutToReset();
     ++m_textRevision;
+    ++m_layoutRevision;
     m_columns = s.columns;
-    m_rows = s.rows;
     m_columnWidths = s.columnWidths;
+    // A row still where it was, or a place away (a row came or went above it), keeps its
+    // encoding, so that the next save does not encode the whole table again.
+    QVector<Row> rows;
+    rows.reserve(s.rows.size());
+    for (qsizetype r = 0; r < s.rows.size(); ++r) {
+        Row row;
+        row.texts = s.rows[r].texts;
+        row.extras = s.rows[r].extras;
+        for (const qsizetype at : {r, r + 1, r - 1}) {
+            if (at >= 0 && at < m_rows.size() && m_rows[at].texts.isSharedWith(row.texts)) {
+                row.encoded = std::move(m_rows[at].encoded);
+                break;
+            }
+        }
+        rows.append(std::move(row));
+    }
+    m_rows = std::move(rows);
     emit resetDone();
 }
 

@@ -114,8 +114,9 @@ public:
     Content content() const;
     void setContent(const Content &content);
 
-    /// What the table holds, taken without copying a row: the rows share their memory with
-    /// the table until one side changes.
+    /// What the table holds, taken without copying a text: each row's texts and colours are
+    /// shared with the table until one side changes them. The table's own rows are not shared,
+    /// so changing one never copies the others (nor the encodings they keep for the next save).
     class Snapshot;
     Snapshot snapshot() const;
     /// Puts back the texts, colours and sizes @p snapshot holds, with one reset for the views;
@@ -186,12 +187,22 @@ private:
     QVector<int> m_columnWidths;
     int m_topRow = 1;
     quint64 m_textRevision = 0;
+    /// Changes with every colour, row height or column width: with the text revision, whether
+    /// anything changed since a snapshot.
+    quint64 m_layoutRevision = 0;
 };
 
 class Table::Snapshot
 {
     friend class Table;
+    struct SavedRow
+    {
+        RowTexts texts;
+        QSharedDataPointer<RowExtras> extras;
+    };
     int columns = 0;
-    QVector<Row> rows;
+    QVector<SavedRow> rows;
     QVector<int> columnWidths;
+    quint64 textRevision = 0;
+    quint64 layoutRevision = 0;
 };

@@ -10,7 +10,9 @@
 #include "counting/Counting.h"
 #include "history/HistoryEditing.h"
 #include "seams/Printer.h"
+#include "store/Changeset.h"
 #include "store/DataStore.h"
+#include "store/TableDescriptor.h"
 #include "store/FileError.h"
 #include "store/SessionState.h"
 #include "store/Settings.h"
@@ -22,6 +24,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -138,6 +141,34 @@ struct State
     }
 };
 
+/// Saves every table that has a file, as the actions do, so that each row keeps its encoding.
+void saveEveryTable(Agency &a)
+{
+    Changeset changes;
+    for (const AgencyData::TableSlot &slot : a.data.tables()) {
+        if (!slot.descriptor->file.isEmpty())
+            changes.addTable(*slot.descriptor, *slot.table);
+    }
+    a.store.commit(changes);
+}
+
+/// The tables whose file does not hold the texts the table holds in memory.
+QStringList tablesUnlikeTheirFiles(const Agency &a)
+{
+    QStringList unlike;
+    for (const AgencyData::TableSlot &slot : a.data.tables()) {
+        if (slot.descriptor->file.isEmpty())
+            continue;
+        const std::unique_ptr<Table> stored = storedTable(a.store.dataPath(slot.descriptor->file));
+        bool same = stored && stored->rowCount() == slot.table->rowCount();
+        for (int r = 0; same && r < slot.table->rowCount(); ++r)
+            same = stored->rowTexts(r) == slot.table->rowTexts(r);
+        if (!same)
+            unlike.append(slot.table->name());
+    }
+    return unlike;
+}
+
 using Action = std::function<void(Agency &)>;
 using Preparation = std::function<void(Agency &)>;
 
@@ -213,6 +244,7 @@ void TestFailedSave::everythingAsBefore()
     if (!disk.isMounted())
         QSKIP(qPrintable(disk.problem()));
     Agency a(disk.path());
+    saveEveryTable(a);
     prepare(a);
     QVERIFY(fullDisk ? disk.fillLeaving(0) : disk.remountReadOnly());
     const QMap<QString, QByteArray> files = filesIn(disk.path());
@@ -221,11 +253,13 @@ void TestFailedSave::everythingAsBefore()
     QVERIFY_THROWS_EXCEPTION(FileError, action(a));
 
     const State after(a);
+    QStringList changedTables;
     const QList<AgencyData::TableSlot> &tables = a.data.tables();
     for (qsizetype i = 0; i < tables.size(); ++i) {
-        const QByteArray table = tables[i].table->name().toUtf8();
-        QVERIFY2(after.tables[i] == before.tables[i], table.constData());
+        if (after.tables[i] != before.tables[i])
+            changedTables.append(tables[i].table->name());
     }
+    QCOMPARE(changedTables.join(u", "_s), QString());
     QCOMPARE(after.lastCount, before.lastCount);
     QCOMPARE(after.registry, before.registry);
     QCOMPARE(after.sellingDirection, before.sellingDirection);
@@ -234,6 +268,13 @@ void TestFailedSave::everythingAsBefore()
     QCOMPARE(after.shortDate, before.shortDate);
     QCOMPARE(after.firstRegistrationPending, before.firstRegistrationPending);
     QCOMPARE(filesIn(disk.path()), files);
+
+    // Once there is room again, the next save writes what memory holds.
+    if (fullDisk) {
+        QVERIFY(disk.removeFiller());
+        saveEveryTable(a);
+        QCOMPARE(tablesUnlikeTheirFiles(a).join(u", "_s), QString());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFailedSave)
