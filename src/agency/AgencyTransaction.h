@@ -13,10 +13,10 @@ class AgencyData;
 /// Made at the start of an action, before it changes anything; when the store has committed
 /// the action's files, the action calls commit(). Otherwise (the save threw, or the action
 /// left early) the destructor puts every table and text back as it was, so that memory never
-/// holds what the files do not. Taking it copies no row: the tables' rows share their memory
-/// with it until the action changes them, and a table the action did not change is left
-/// alone. The mail log is not kept here: it is shared with the report job and an action puts
-/// it back under its own lock.
+/// holds what the files do not. Taking it copies no text: each row's texts are shared with
+/// it until the action changes them (a few milliseconds for every table of a large agency),
+/// and a table the action did not change is left alone. The mail log is not kept here: it is
+/// shared with the report job and an action puts it back under its own lock.
 class AgencyTransaction
 {
 public:
