@@ -503,29 +503,78 @@ void Table::restore(const Snapshot &s)
 {
     if (m_textRevision == s.textRevision && m_layoutRevision == s.layoutRevision)
         return;
-    emit aboutToReset();
     ++m_textRevision;
     ++m_layoutRevision;
-    m_columns = s.columns;
-    m_columnWidths = s.columnWidths;
-    // A row still where it was, or a place away (a row came or went above it), keeps its
-    // encoding, so that the next save does not encode the whole table again.
-    QVector<Row> rows;
-    rows.reserve(s.rows.size());
-    for (qsizetype r = 0; r < s.rows.size(); ++r) {
-        Row row;
-        row.texts = s.rows[r].texts;
-        row.extras = s.rows[r].extras;
-        for (const qsizetype at : {r, r + 1, r - 1}) {
-            if (at >= 0 && at < m_rows.size() && m_rows[at].texts.isSharedWith(row.texts)) {
-                row.encoded = std::move(m_rows[at].encoded);
-                break;
+    // An action that added a row or changed a few is undone row by row, so that the views keep
+    // their place and selection; one that changed most of the table, with one reset.
+    constexpr qsizetype FewRows = 1000;
+    const qsizetype kept = std::min(m_rows.size(), s.rows.size());
+    qsizetype differing = 0;
+    for (qsizetype r = 0; r < kept && differing <= FewRows; ++r)
+        differing += !m_rows[r].texts.isSharedWith(s.rows[r].texts);
+    if (m_columns != s.columns || differing > FewRows) {
+        emit aboutToReset();
+        m_columns = s.columns;
+        m_columnWidths = s.columnWidths;
+        // A row still where it was, or a place away (a row came or went above it), keeps its
+        // encoding, so that the next save does not encode the whole table again.
+        QVector<Row> rows;
+        rows.reserve(s.rows.size());
+        for (qsizetype r = 0; r < s.rows.size(); ++r) {
+            Row row;
+            row.texts = s.rows[r].texts;
+            row.extras = s.rows[r].extras;
+            for (const qsizetype at : {r, r + 1, r - 1}) {
+                if (at >= 0 && at < m_rows.size() && m_rows[at].texts.isSharedWith(row.texts)) {
+                    row.encoded = std::move(m_rows[at].encoded);
+                    break;
+                }
             }
+            rows.append(std::move(row));
         }
-        rows.append(std::move(row));
+        m_rows = std::move(rows);
+        emit resetDone();
+        return;
     }
-    m_rows = std::move(rows);
-    emit resetDone();
+
+    if (m_rows.size() > s.rows.size()) {
+        emit rowsAboutToBeRemoved(int(s.rows.size()), rowCount() - 1);
+        m_rows.resize(s.rows.size());
+        emit rowsRemoved();
+    } else if (m_rows.size() < s.rows.size()) {
+        emit rowsAboutToBeInserted(rowCount(), int(s.rows.size()) - 1);
+        for (qsizetype r = m_rows.size(); r < s.rows.size(); ++r) {
+            Row row;
+            row.texts = s.rows[r].texts;
+            row.extras = s.rows[r].extras;
+            m_rows.append(std::move(row));
+        }
+        emit rowsInserted();
+    }
+    for (qsizetype r = 0; r < kept; ++r) {
+        Row &row = m_rows[r];
+        const Snapshot::SavedRow &saved = s.rows[r];
+        const bool textsDiffer = !row.texts.isSharedWith(saved.texts);
+        const bool extrasDiffer = row.extras.constData() != saved.extras.constData();
+        if (textsDiffer) {
+            row.texts = saved.texts;
+            row.encoded.clear();
+        }
+        if (extrasDiffer)
+            row.extras = saved.extras;
+        if (textsDiffer || extrasDiffer) {
+            for (int c = 0; c < m_columns; ++c)
+                emit cellChanged(c, int(r));
+        }
+        if (extrasDiffer)
+            emit rowColourChanged(int(r));
+    }
+    for (int c = 0; c < m_columns; ++c) {
+        if (m_columnWidths[c] != s.columnWidths[c]) {
+            m_columnWidths[c] = s.columnWidths[c];
+            emit columnWidthChanged(c);
+        }
+    }
 }
 
 void Table::setContent(const Content &c)

@@ -119,8 +119,9 @@ public:
     /// so changing one never copies the others (nor the encodings they keep for the next save).
     class Snapshot;
     Snapshot snapshot() const;
-    /// Puts back the texts, colours and sizes @p snapshot holds, with one reset for the views;
-    /// a table that has not changed since is left alone (and its views with it).
+    /// Puts back the texts, colours and sizes @p snapshot holds: row by row when the table kept
+    /// its columns and most of its rows, with one reset otherwise. A table that has not changed
+    /// since is left alone (and its views with it).
     void restore(const Snapshot &snapshot);
 
     /// One row as the table keeps it, for the file writer, which must not copy the table.

@@ -204,6 +204,14 @@ void TestFailedSave::everythingAsBefore_data()
         a.data.settings.setValue(SettingsRow::AgencyNumber, u"654321"_s);
         a.data.unsavedSettingsEdits = true;
     };
+    // So many rows move up when the third pack leaves that the table is put back at once.
+    const Preparation manyClosedPacks = [](Agency &a) {
+        for (int i = 0; i < 1500; ++i)
+            setRow(a.data.closedPacks, a.data.closedPacks.rowCount(),
+                   {QString::number(a.data.closedPacks.rowCount()), u"0500"_s, u"ΑΣΤΕΡΙ"_s,
+                    QString::number(100000 + i).rightJustified(7, u'0'), u"5"_s, u"300"_s, u"01/03/2026"_s,
+                    u"6"_s});
+    };
     const auto leaving = [](ClosedPackActions::Leaving how) {
         return Action([how](Agency &a) { a.closedActions.leave(3, how); });
     };
@@ -221,6 +229,7 @@ void TestFailedSave::everythingAsBefore_data()
         {"whole pack sold", nothing, leaving(ClosedPackActions::Leaving::SellWhole)},
         {"pack returned", nothing, leaving(ClosedPackActions::Leaving::Return)},
         {"pack to the vending machine", nothing, leaving(ClosedPackActions::Leaving::VendingMachine)},
+        {"pack sold from a long list", manyClosedPacks, leaving(ClosedPackActions::Leaving::SellWhole)},
         {"reception date changed", nothing,
          [](Agency &a) { a.closedActions.changeReceptionDate(3, QDate(2026, 2, 20)); }},
         {"finished receptions cleared", nothing, [](Agency &a) { a.closedActions.clearFinishedReceptions(); }},
@@ -244,8 +253,8 @@ void TestFailedSave::everythingAsBefore()
     if (!disk.isMounted())
         QSKIP(qPrintable(disk.problem()));
     Agency a(disk.path());
-    saveEveryTable(a);
     prepare(a);
+    saveEveryTable(a);
     QVERIFY(fullDisk ? disk.fillLeaving(0) : disk.remountReadOnly());
     const QMap<QString, QByteArray> files = filesIn(disk.path());
     const State before(a);

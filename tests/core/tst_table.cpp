@@ -724,32 +724,33 @@ void TestTable::snapshotPutsBack_data()
 {
     QTest::addColumn<TableChange>("change");
     QTest::addColumn<bool>("changed");
+    QTest::addColumn<bool>("reset"); // put back with one reset instead of row by row
     using Change = TableChange;
 
-    QTest::newRow("nothing") << Change([](Table &) {}) << false;
-    QTest::newRow("a cell, same text") << Change([](Table &t) { t.setCell(1, 2, u"c1-2"_s); }) << false;
-    QTest::newRow("a number, same number") << Change([](Table &t) { t.setNumber(2, 2, 7); }) << false;
-    QTest::newRow("a row colour, same colour") << Change([](Table &t) { t.setRowColour(3, u"#ff8040"_s); }) << false;
-    QTest::newRow("a cell") << Change([](Table &t) { t.setCell(1, 2, u"άλλο"_s); }) << true;
-    QTest::newRow("a number") << Change([](Table &t) { t.setNumber(2, 2, 5); }) << true;
-    QTest::newRow("a cell colour") << Change([](Table &t) { t.setCellColour(1, 2, u"#ffff00"_s); }) << true;
-    QTest::newRow("a row colour") << Change([](Table &t) { t.setRowColour(3, Table::WindowColour); }) << true;
-    QTest::newRow("a row height") << Change([](Table &t) { t.setRowHeight(1, 40); }) << true;
-    QTest::newRow("a width") << Change([](Table &t) { t.setColumnWidth(1, 99); }) << true;
+    QTest::newRow("nothing") << Change([](Table &) {}) << false << false;
+    QTest::newRow("a cell, same text") << Change([](Table &t) { t.setCell(1, 2, u"c1-2"_s); }) << false << false;
+    QTest::newRow("a number, same number") << Change([](Table &t) { t.setNumber(2, 2, 7); }) << false << false;
+    QTest::newRow("a row colour, same colour") << Change([](Table &t) { t.setRowColour(3, u"#ff8040"_s); }) << false << false;
+    QTest::newRow("a cell") << Change([](Table &t) { t.setCell(1, 2, u"άλλο"_s); }) << true << false;
+    QTest::newRow("a number") << Change([](Table &t) { t.setNumber(2, 2, 5); }) << true << false;
+    QTest::newRow("a cell colour") << Change([](Table &t) { t.setCellColour(1, 2, u"#ffff00"_s); }) << true << false;
+    QTest::newRow("a row colour") << Change([](Table &t) { t.setRowColour(3, Table::WindowColour); }) << true << false;
+    QTest::newRow("a row height") << Change([](Table &t) { t.setRowHeight(1, 40); }) << true << false;
+    QTest::newRow("a width") << Change([](Table &t) { t.setColumnWidth(1, 99); }) << true << false;
     QTest::newRow("a row added and filled") << Change([](Table &t) {
         t.appendRow();
         t.setCell(0, t.rowCount() - 1, u"r9"_s);
-    }) << true;
-    QTest::newRow("a row removed") << Change([](Table &t) { t.removeRow(1); }) << true;
-    QTest::newRow("a column added") << Change([](Table &t) { t.appendColumn(); }) << true;
-    QTest::newRow("cleared") << Change([](Table &t) { t.clearData(); }) << true;
-    QTest::newRow("sorted") << Change([](Table &t) { t.sortByColumn(2); }) << true; // row 2 first
-    QTest::newRow("rows replaced") << Change([](Table &t) { t.replaceDataRows({ t.rowTexts(2) }); }) << true;
+    }) << true << false;
+    QTest::newRow("a row removed") << Change([](Table &t) { t.removeRow(1); }) << true << false;
+    QTest::newRow("a column added") << Change([](Table &t) { t.appendColumn(); }) << true << true;
+    QTest::newRow("cleared") << Change([](Table &t) { t.clearData(); }) << true << false;
+    QTest::newRow("sorted") << Change([](Table &t) { t.sortByColumn(2); }) << true << false; // row 2 first
+    QTest::newRow("rows replaced") << Change([](Table &t) { t.replaceDataRows({ t.rowTexts(2) }); }) << true << false;
     QTest::newRow("new content") << Change([](Table &t) {
         Table other(u"o"_s);
         fill(other, 6);
         t.setContent(other.content());
-    }) << true;
+    }) << true << false;
 }
 
 void TestTable::snapshotPutsBack()
@@ -758,6 +759,7 @@ void TestTable::snapshotPutsBack()
     // table the action did not change see nothing.
     QFETCH(TableChange, change);
     QFETCH(bool, changed);
+    QFETCH(bool, reset);
     Table table(u"t"_s);
     fill(table, 3);
     table.setCell(2, 2, u"7"_s);
@@ -769,10 +771,15 @@ void TestTable::snapshotPutsBack()
     QCOMPARE(table.content() != before, changed);
 
     QSignalSpy resets(&table, &Table::resetDone);
+    QSignalSpy cells(&table, &Table::cellChanged);
+    QSignalSpy widths(&table, &Table::columnWidthChanged);
+    QSignalSpy removals(&table, &Table::rowsRemoved);
+    QSignalSpy insertions(&table, &Table::rowsInserted);
     const quint64 revision = table.textRevision();
     table.restore(snapshot);
     QCOMPARE(table.content(), before);
-    QCOMPARE(resets.count(), changed ? 1 : 0);
+    QCOMPARE(resets.count(), reset ? 1 : 0);
+    QCOMPARE(resets.count() + cells.count() + widths.count() + removals.count() + insertions.count() > 0, changed);
     if (!changed)
         QCOMPARE(table.textRevision(), revision);
     // The snapshot still holds the rows after a second change.
