@@ -1,8 +1,10 @@
 #include "store/Table.h"
+#include "store/ui/GridView.h"
 #include "store/ui/TableModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QColor>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 
@@ -77,6 +79,7 @@ private slots:
     void headerData();
     void editableColumn_data();
     void editableColumn();
+    void restoreKeepsTheOperatorsPlace();
 };
 
 void TestTableModel::followsTheTable_data()
@@ -302,6 +305,44 @@ void TestTableModel::editableColumn()
     QVERIFY(!(model.flags(editable) & Qt::ItemIsEditable));
     QVERIFY(!model.setData(editable, u"z"_s));
     QCOMPARE(table.cell(2, row), u"Τ.ΜΕΤΡΗΣΗ 5"_s);
+}
+
+void TestTableModel::restoreKeepsTheOperatorsPlace()
+{
+    // A failed save puts back what the action changed (a row added, the check marks cleared,
+    // a cell written): the grid stays scrolled where the operator was, on the same cell.
+    Table table(u"kleistagrid"_s);
+    table.reset({ u"Α/Α"_s, u"ΚΩΔΙΚΟΣ"_s, u"ΠΑΚΕΤΟ"_s }, 200);
+    for (int r = 1; r < table.rowCount(); ++r) {
+        table.setCell(0, r, QString::number(r));
+        table.setCell(1, r, u"1000"_s);
+        table.setCell(2, r, QString::number(r).rightJustified(7, u'0'));
+    }
+    table.setRowColour(120, u"#ff8040"_s);
+    GridView view(&table);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setCurrentIndex(view.viewIndex(150, 2));
+    view.scrollTo(view.viewIndex(140, 0), QAbstractItemView::PositionAtTop);
+    const int scrolled = view.verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    const Table::Content before = table.content();
+
+    const Table::Snapshot snapshot = table.snapshot();
+    table.appendRow();
+    table.setCell(0, table.rowCount() - 1, u"201"_s);
+    for (int r = 1; r < table.rowCount(); ++r)
+        table.setRowColour(r, Table::WindowColour);
+    table.setCell(2, 150, u"0000999"_s);
+    table.restore(snapshot);
+
+    QCOMPARE(table.content(), before);
+    QCOMPARE(view.model()->rowCount(), 200);
+    QCOMPARE(view.currentTableRow(), 150);
+    QCOMPARE(view.currentIndex().column(), 2);
+    QCOMPARE(view.verticalScrollBar()->value(), scrolled);
+    QCOMPARE(view.model()->data(view.viewIndex(150, 2)).toString(), u"0000150"_s);
 }
 
 QTEST_MAIN(TestTableModel)
