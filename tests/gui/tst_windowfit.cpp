@@ -403,19 +403,19 @@ void TestWindowFit::framedByAWindowManager()
     const QString openbox = QStandardPaths::findExecutable(u"openbox"_s);
     if (xvfb.isEmpty() || openbox.isEmpty())
         QSKIP("Xvfb or openbox is not installed");
-    // The first free display from VELKARO_TEST_DISPLAY on, or from 99 as xvfb-run counts.
-    const int first = qEnvironmentVariableIsSet("VELKARO_TEST_DISPLAY") ? qEnvironmentVariableIntValue("VELKARO_TEST_DISPLAY") : 99;
+    // The server takes a free display itself and names it (-displayfd): lock files that a
+    // killed server left behind do not hold it up.
     QProcess server;
     QString display;
-    for (int n = first; n < first + 20 && display.isEmpty(); ++n) {
-        if (QFile::exists(u"/tmp/.X%1-lock"_s.arg(n)))
-            continue;
-        server.start(xvfb, { u":%1"_s.arg(n), u"-screen"_s, u"0"_s,
-                             u"%1x%2x24"_s.arg(screen.width()).arg(screen.height()), u"-nolisten"_s, u"tcp"_s });
-        if (server.waitForStarted() && QTest::qWaitFor([&] { return QFile::exists(u"/tmp/.X11-unix/X%1"_s.arg(n)); }, 5000))
+    server.start(xvfb, { u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s,
+                         u"%1x%2x24"_s.arg(screen.width()).arg(screen.height()), u"-nolisten"_s, u"tcp"_s });
+    if (server.waitForStarted()
+        && QTest::qWaitFor([&] { return server.canReadLine() || server.state() == QProcess::NotRunning; }, 10'000)
+        && server.canReadLine()) {
+        bool number = false;
+        const int n = server.readLine().trimmed().toInt(&number);
+        if (number)
             display = u":%1"_s.arg(n);
-        else if (server.state() != QProcess::NotRunning)
-            server.kill(), server.waitForFinished();
     }
     QVERIFY2(!display.isEmpty(), "no X server could be started");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
