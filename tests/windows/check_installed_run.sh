@@ -29,29 +29,7 @@ cd "$work"
 setup=$build/VelkaroSetup.exe
 [[ -f $setup ]] || bash "$source_dir/scripts/windows/installer.sh" "$build" "$prefix" >/dev/null
 
-# A display of its own, with a window manager: Wine's windows then take the focus and the keys
-# as on a desktop.
-display=
-for number in 81 82 83 84 85; do
-    if [[ ! -e /tmp/.X11-unix/X$number && ! -e /tmp/.X$number-lock ]]; then
-        display=:$number
-        break
-    fi
-done
-[[ -n $display ]] || skip "no free display among :81 to :85"
-pids=()
-cleanup() {
-    timeout 30 wineserver --kill 2>/dev/null || true
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-}
-trap cleanup EXIT
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
+start_desktop "$work"
 
 make_wine_prefix "$work/wine"
 drive=$WINEPREFIX/drive_c

@@ -31,29 +31,7 @@ setup=$build/VelkaroSetup.exe
 version=$(sed -n 's/^project(Velkaro VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 newer=${version%.*}.$((${version##*.} + 1))
 
-# A display of its own (another check may use :81 to :85 at the same time), with a window
-# manager: Wine's windows then take the focus and the keys as on a desktop.
-display=
-for number in 116 117 118 119 120; do
-    if [[ ! -e /tmp/.X11-unix/X$number && ! -e /tmp/.X$number-lock ]]; then
-        display=:$number
-        break
-    fi
-done
-[[ -n $display ]] || skip "no free display among :116 to :120"
-pids=()
-cleanup() {
-    timeout 30 wineserver --kill 2>/dev/null || true
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-}
-trap cleanup EXIT
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
+start_desktop "$work"
 
 make_wine_prefix "$work/wine"
 drive=$WINEPREFIX/drive_c
@@ -177,7 +155,7 @@ public_key=$(openssl pkey -in release/vendor.key -pubout | grep -v -- -----)
 
 # The vendor's server on loopback, ended with this check.
 /usr/bin/python3 "$source_dir/tests/support/http_server.py" server/port server </dev/null >server/out 2>&1 &
-pids+=($!)
+background_pids+=($!)
 for _ in $(seq 100); do [[ -s server/port ]] && break; sleep 0.1; done
 port=$(cat server/port)
 serve() { # INSTALLER: the newer version announced, INSTALLER served as VelkaroSetup.exe
