@@ -78,9 +78,17 @@ trap 'rm -f "$log" "$output"' EXIT
 # test left running, as one that crashed does, end with it. Wine's own processes, which the
 # first test of the prefix starts for all, carry it too and are spared.
 export VELKARO_TEST_RUN="$$-$RANDOM"
-# Wine's drive Z: is the root of this machine.
-wine "$program" -o "Z:${log//\//\\},txt" "$@" </dev/null >"$output" 2>&1
-rc=$?
+# Wine's drive Z: is the root of this machine. While the prefix's services start, under the
+# load of many tests starting at once, Wine now and then fails to start a program at all
+# ("Application could not be started"): that start, which ran no test, is tried again.
+for attempt in 1 2 3; do
+    wine "$program" -o "Z:${log//\//\\},txt" "$@" </dev/null >"$output" 2>&1
+    rc=$?
+    [[ $rc -ne 0 && ! -s $log ]] && grep -q "could not be started" "$output" || break
+    echo "Wine did not start $(basename "$program") (attempt $attempt), trying again:" >&2
+    cat "$output" >&2
+    sleep 2
+done
 for process in /proc/[0-9]*; do
     [[ $(readlink "$process/exe" 2>/dev/null) == */wine/* ]] && continue
     if grep -qsxzF "VELKARO_TEST_RUN=$VELKARO_TEST_RUN" "$process/environ"; then
