@@ -28,12 +28,10 @@ QString general(double value)
     return locale.toString(value, 'g', 15);
 }
 
-// Kept once for all threads: a thread_local copy would be destroyed after its storage is freed
-// on the threads MinGW's runtime did not start (Qt's).
-
 /// The full pack of each ticket value, made once: a handful of values, thousands of packs (a
 /// watched agency's stock is computed on a worker). Entries never move, so views of their texts
-/// stay valid.
+/// stay valid. One copy for all threads, as numberText() below: a thread_local one would be
+/// destroyed after its storage is freed on the threads MinGW's runtime did not start (Qt's).
 const FullPack &formattedFullPack(QStringView value)
 {
     bool ok = false;

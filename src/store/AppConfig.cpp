@@ -132,7 +132,6 @@ void keepToOwner(const QString &file)
 #endif
 
 /// A text value; a hand-written value with an unquoted comma reads as a list, so join it back.
-
 QString readText(const QSettings &settings, const QString &key, const QString &fallback)
 {
     const QVariant value = settings.value(key);
