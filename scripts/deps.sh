@@ -31,7 +31,7 @@ build_packages=(
 )
 run_packages=(qt6-qpa-plugins libqt6multimedia6 libarchive13 libxlsxwriter4)
 test_packages=(openssl xvfb xauth xdotool openbox poppler-utils python3 python3-aiosmtpd python3-openpyxl
-    desktop-file-utils appstream man-db locales)
+    desktop-file-utils appstream man-db locales clang-format-14)
 bench_packages=(libbenchmark-dev)
 
 packages=("${build_packages[@]}")
