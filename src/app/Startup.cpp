@@ -46,7 +46,7 @@ bool firstRegistrationDue(const AgencyData &agency)
 {
     // An empty history asks for the starting stock first.
     const Table &history = agency.salesHistory;
-    return history.rowCount() == 2 && history.cell(SalesHistoryTable::Total, 1).isEmpty();
+    return history.rowCount() == 2 && !SalesHistoryRow(history, 1).hasTotal();
 }
 
 struct Derived

@@ -675,9 +675,9 @@ Summary summarize(const QList<std::pair<QString, QByteArray>> &files, const Text
 
     if (const auto history = tableOf(files, SalesHistoryTable::descriptor().file)) {
         for (int row = history->rowCount() - 1; row >= 1; --row) {
-            const QString date = history->cell(SalesHistoryTable::Date, row).trimmed();
+            const QStringView date = SalesHistoryRow(*history, row).dateText().trimmed();
             if (!date.isEmpty()) {
-                summary.lastHistoryDate = date;
+                summary.lastHistoryDate = date.toString();
                 break;
             }
         }

@@ -41,29 +41,29 @@ QList<Slice> shiftSales(const Table &statistics)
 {
     QList<Slice> slices;
     for (int r = 1; r < statistics.rowCount(); ++r) {
-        bool ok = false;
-        const long long tickets = statistics.cell(ShiftStatisticsTable::Tickets, r).toLongLong(&ok);
-        if (ok && tickets > 0)
-            slices.append({statistics.cell(ShiftStatisticsTable::Description, r), double(tickets)});
+        const ShiftStatisticsRow row(statistics, r);
+        const std::optional<qint64> tickets = row.tickets();
+        if (tickets && *tickets > 0)
+            slices.append({ row.description().toString(), double(*tickets) });
     }
     return slices;
 }
 
 DailySales dailySales(const Table &history, Table &work)
 {
-    using namespace SalesHistoryTable;
     QList<Day> days;
     QHash<QString, int> byKey;
     // The day of each date text met: a shop's history writes each text on many rows, and reading
     // a date is the slow part.
     QHash<QString, int> byText;
     for (int r = 1; r < history.rowCount(); ++r) {
-        const QString text = history.cell(Date, r).trimmed();
+        const SalesHistoryRow row(history, r);
+        const QString text = row.dateText().trimmed().toString();
         if (text.isEmpty())
             continue;
         auto day = byText.constFind(text);
         if (day == byText.cend()) {
-            const QDate date = QDate::fromString(text, u"d/M/yyyy"_s);
+            const QDate date = row.date();
             // A day is its date; a text that is no date stays a day of its own.
             const QString key = date.isValid() ? date.toString(Qt::ISODate) : u"?"_s + text;
             auto found = byKey.find(key);
@@ -73,7 +73,7 @@ DailySales dailySales(const Table &history, Table &work)
             }
             day = byText.insert(text, *found);
         }
-        days[*day].sum += Money::parseEitherSeparator(history.cell(Sales, r));
+        days[*day].sum += row.sales().value_or(Money());
     }
     // In date order; texts that are no date after them, as first met.
     std::stable_sort(days.begin(), days.end(), [](const Day &a, const Day &b) {
@@ -83,14 +83,8 @@ DailySales dailySales(const Table &history, Table &work)
     });
 
     QList<QStringList> rows;
-    for (const Day &day : std::as_const(days)) {
-        QStringList row(work.columnCount());
-        if (row.size() > Sales) {
-            row[Date] = day.text;
-            row[Sales] = day.sum.toString();
-        }
-        rows.append(row);
-    }
+    for (const Day &day : std::as_const(days))
+        rows.append(SalesHistoryTable::dayRow(work.columnCount(), day.text, day.sum));
     work.replaceDataRows(rows);
 
     DailySales chart;

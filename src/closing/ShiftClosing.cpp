@@ -229,30 +229,23 @@ ClosingOutcome ShiftClosing::close()
     m_counting.updateTotals(totals);
 
     const int r = writeHistoryRow(totals.openTotal, totals.closedTotal, totals.stockTotal, totals.shiftSales, true);
-    const QStringList row = m_data.salesHistory.rowTexts(r);
-    using namespace SalesHistoryTable;
-    const QStringList mailBlock {
-        u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s,
-        u"ΗΜΕΡΟΜΗΝΙΑ:"_s + row[Date],
-        u"ΩΡΑ:"_s + row[Time],
-        u"ΠΑΚΕΤΑ ΑΝΟΙΧΤΑ:"_s + row[OpenPacks],
-        u"ΠΑΚΕΤΑ ΑΝΟΙΧΤΑ ΧΡΗΜΑΤΑ:"_s + row[OpenMoney],
-        u"ΠΑΚΕΤΑ ΚΛΕΙΣΤΑ:"_s + row[ClosedPacks],
-        u"ΠΑΚΕΤΑ ΚΛΕΙΣΤΑ ΧΡΗΜΑΤΑ:"_s + row[ClosedMoney],
-        u"ΣΥΝΟΛΟ ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ:"_s + row[Total],
-        u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:"_s + row[Sales],
+    // The shift's row as written, each text after its label.
+    const QStringList entry = SalesHistoryRow(m_data.salesHistory, r).entry();
+    const auto labelled = [&entry](QStringList lines, const QStringList &labels) {
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            lines.append(labels.at(i) + entry.value(i));
+        return lines;
     };
-    const QStringList summary {
-        u"ΦΙΛΙΚΗ ΟΝΟΜΑΣΙΑ:"_s + m_data.settings.value(SettingsRow::AgencyNumber),
-        u" -- ΗΜΕΡΟΜΗΝΙΑ:"_s + row[Date],
-        u" -- ΩΡΑ:"_s + row[Time],
-        u" -- ΠΑΚΕΤΑ ΑΝΟΙΧΤΑ:"_s + row[OpenPacks],
-        u" -- ΧΡΗΜΑΤΑ:"_s + row[OpenMoney],
-        u" -- ΠΑΚΕΤΑ ΚΛΕΙΣΤΑ:"_s + row[ClosedPacks],
-        u" -- ΧΡΗΜΑΤΑ:"_s + row[ClosedMoney],
-        u" -- ΣΥΝΟΛΟ ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ:"_s + row[Total],
-        u" -- ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:"_s + row[Sales],
-    };
+    const QStringList mailBlock
+        = labelled({ u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s },
+                   { u"ΗΜΕΡΟΜΗΝΙΑ:"_s, u"ΩΡΑ:"_s, u"ΠΑΚΕΤΑ ΑΝΟΙΧΤΑ:"_s, u"ΠΑΚΕΤΑ ΑΝΟΙΧΤΑ ΧΡΗΜΑΤΑ:"_s,
+                     u"ΠΑΚΕΤΑ ΚΛΕΙΣΤΑ:"_s, u"ΠΑΚΕΤΑ ΚΛΕΙΣΤΑ ΧΡΗΜΑΤΑ:"_s, u"ΣΥΝΟΛΟ ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ:"_s,
+                     u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:"_s });
+    const QStringList summary
+        = labelled({ u"ΦΙΛΙΚΗ ΟΝΟΜΑΣΙΑ:"_s + m_data.settings.value(SettingsRow::AgencyNumber) },
+                   { u" -- ΗΜΕΡΟΜΗΝΙΑ:"_s, u" -- ΩΡΑ:"_s, u" -- ΠΑΚΕΤΑ ΑΝΟΙΧΤΑ:"_s, u" -- ΧΡΗΜΑΤΑ:"_s,
+                     u" -- ΠΑΚΕΤΑ ΚΛΕΙΣΤΑ:"_s, u" -- ΧΡΗΜΑΤΑ:"_s, u" -- ΣΥΝΟΛΟ ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ:"_s,
+                     u" -- ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:"_s });
     const QString lastCount = totals.stockTotal;
 
     QList<FileError> exchangeErrors;

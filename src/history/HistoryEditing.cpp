@@ -49,18 +49,23 @@ int HistoryEditing::trim()
 {
     Table &history = m_data.salesHistory;
     AgencyTransaction transaction(m_data);
-    QList<QStringList> rows;
+    QList<RowTexts> rows;
     for (int r = 1; r < history.rowCount(); ++r)
-        rows.append(history.rowTexts(r));
-    // Oldest first by Α.Α, read as a number.
-    std::stable_sort(rows.begin(), rows.end(), [](const QStringList &a, const QStringList &b) {
-        return a.value(SalesHistoryTable::Number).toLongLong() < b.value(SalesHistoryTable::Number).toLongLong();
+        rows.append(history.rowView(r).texts);
+    // Oldest first by Α.Α, read as a number (0 when it is none).
+    std::stable_sort(rows.begin(), rows.end(), [](const RowTexts &a, const RowTexts &b) {
+        return SalesHistoryRow(a).number().value_or(0) < SalesHistoryRow(b).number().value_or(0);
     });
     const int removed = std::max(0, int(rows.size()) - KeptRows);
     rows.remove(0, removed);
-    for (int i = 0; i < rows.size(); ++i)
-        rows[i][SalesHistoryTable::Number] = QString::number(i + 1);
-    history.replaceDataRows(rows);
+    QList<QStringList> kept;
+    kept.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        RowTexts row = rows.at(i);
+        SalesHistoryRowWriter::setNumber(row, i + 1);
+        kept.append(row.toList());
+    }
+    history.replaceDataRows(kept);
     Changeset changes;
     changes.addTable(SalesHistoryTable::descriptor(), history, DataStore::Cloud::Skip);
     m_store.commit(changes);

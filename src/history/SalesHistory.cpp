@@ -20,12 +20,12 @@ Stamp stamp(const QDateTime &now, const SessionState &session, bool earlyShift)
 
 int appendRow(Table &history, const QStringList &columns)
 {
-    if (!history.cell(SalesHistoryTable::Number, history.rowCount() - 1).isEmpty())
+    if (SalesHistoryRow(history, history.rowCount() - 1).isWritten())
         history.appendRow();
     const int r = history.rowCount() - 1;
-    history.setCell(SalesHistoryTable::Number, r, QString::number(r));
-    for (int c = 0; c < columns.size(); ++c)
-        history.setCell(SalesHistoryTable::Date + c, r, columns[c]);
+    SalesHistoryRowWriter row(history, r);
+    row.setNumber(r);
+    row.setEntry(columns);
     return r;
 }
 

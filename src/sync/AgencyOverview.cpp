@@ -38,15 +38,12 @@ QString unreadableText(const QStringList &names)
 void takeLastShift(const Table::Content &history, Row &row)
 {
     for (qsizetype r = history.texts.size() - 1; r >= 1; --r) {
-        const RowTexts &texts = history.texts.at(r);
-        if (texts.value(SalesHistoryTable::Total).trimmed().isEmpty())
+        const SalesHistoryRow shift(history.texts.at(r));
+        if (!shift.hasTotal())
             continue;
-        bool ok = false;
-        const Money sales = Money::parseEitherSeparator(texts.text(SalesHistoryTable::Sales), &ok);
-        if (ok)
-            row.lastShiftSales = sales;
-        row.lastShiftDateText = texts.text(SalesHistoryTable::Date);
-        row.lastShiftDate = QDate::fromString(row.lastShiftDateText.trimmed(), u"d/M/yyyy"_s);
+        row.lastShiftSales = shift.sales();
+        row.lastShiftDateText = shift.dateText().toString();
+        row.lastShiftDate = shift.date();
         return;
     }
 }

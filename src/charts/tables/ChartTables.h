@@ -1,7 +1,9 @@
 #pragma once
 
+#include "store/Cells.h"
 #include "store/TableDescriptor.h"
 #include "store/TableExport.h"
+#include "store/TableRow.h"
 
 /// The tables behind the charts.
 namespace ShiftStatisticsTable {
@@ -20,6 +22,17 @@ const TableDescriptor &descriptor();
 QList<TableExport::CellType> exportTypes();
 
 } // namespace ShiftStatisticsTable
+
+/// One row of the last shift's sales per game.
+class ShiftStatisticsRow : public TableRow
+{
+public:
+    using TableRow::TableRow;
+
+    QStringView description() const { return text(ShiftStatisticsTable::Description); }
+    /// The tickets sold in the shift; empty when the cell holds no whole number.
+    std::optional<qint64> tickets() const { return Cells::whole(text(ShiftStatisticsTable::Tickets)); }
+};
 
 namespace AvailabilityTable {
 

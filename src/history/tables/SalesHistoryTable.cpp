@@ -40,4 +40,14 @@ const TableDescriptor &chartWork()
     return d;
 }
 
+QStringList dayRow(int columns, const QString &date, Money sales)
+{
+    QStringList row(columns);
+    if (row.size() > Sales) {
+        row[Date] = date;
+        row[Sales] = sales.toString();
+    }
+    return row;
+}
+
 } // namespace SalesHistoryTable

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "store/Cells.h"
 #include "store/TableDescriptor.h"
 #include "store/TableExport.h"
+#include "store/TableRow.h"
 
 /// The sales history `istorikogrid`: one row per closed shift.
 namespace SalesHistoryTable {
@@ -25,5 +27,69 @@ const TableDescriptor &descriptor();
 QList<TableExport::CellType> exportTypes();
 /// `STORIGRID`: the working copy the daily chart is drawn from; never saved.
 const TableDescriptor &chartWork();
+/// A row of chartWork(): one day's sales under its date as first written, in a table of
+/// @p columns columns (none when the table is narrower than the history).
+QStringList dayRow(int columns, const QString &date, Money sales);
 
 } // namespace SalesHistoryTable
+
+/// One row of the sales history (or of its chart copy): the texts as written, and what the
+/// rules read from them.
+class SalesHistoryRow : public TableRow
+{
+public:
+    using TableRow::TableRow;
+
+    QStringView numberText() const { return text(SalesHistoryTable::Number); }
+    /// "Α.Α" read as a whole number; empty when it is none.
+    std::optional<qint64> number() const { return Cells::whole(numberText()); }
+    /// A row is written once it has its "Α.Α"; the table keeps one empty row when it has none.
+    bool isWritten() const { return !numberText().isEmpty(); }
+
+    QStringView dateText() const { return text(SalesHistoryTable::Date); }
+    /// Invalid when the date cell holds no date.
+    QDate date() const { return Cells::date(dateText()); }
+    QStringView totalText() const { return text(SalesHistoryTable::Total); }
+    /// Every row the program writes has a total (a shift's stock, or the count after a
+    /// closed-pack action); a row without one, only blanks included, holds no closing.
+    bool hasTotal() const { return !totalText().trimmed().isEmpty(); }
+    QStringView salesText() const { return text(SalesHistoryTable::Sales); }
+    /// Empty when the sales cell holds no amount.
+    std::optional<Money> sales() const { return Cells::money(salesText()); }
+    /// The texts from "ΗΜΕΡΟΜΗΝΙΑ" on, as SalesHistoryRowWriter::setEntry() takes them.
+    QStringList entry() const
+    {
+        QStringList texts;
+        for (int c = SalesHistoryTable::Date; c <= SalesHistoryTable::Sales; ++c)
+            texts.append(text(c).toString());
+        return texts;
+    }
+};
+
+/// Writes the cells of one row of the sales history.
+class SalesHistoryRowWriter
+{
+public:
+    /// @p row must lie in [0, rowCount()).
+    SalesHistoryRowWriter(Table &table, int row)
+        : m_table(table)
+        , m_row(row)
+    { }
+
+    void setNumber(qint64 number) { m_table.setNumber(SalesHistoryTable::Number, m_row, number); }
+    /// setNumber() on a row's texts before they go into a table.
+    static void setNumber(RowTexts &texts, qint64 number)
+    {
+        texts.set(SalesHistoryTable::Number, QString::number(number));
+    }
+    /// The texts of the columns from "ΗΜΕΡΟΜΗΝΙΑ" on, in the table's order, as given.
+    void setEntry(const QStringList &fromDate)
+    {
+        for (int c = 0; c < fromDate.size(); ++c)
+            m_table.setCell(SalesHistoryTable::Date + c, m_row, fromDate.at(c));
+    }
+
+private:
+    Table &m_table;
+    int m_row;
+};
