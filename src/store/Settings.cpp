@@ -1,5 +1,6 @@
 #include "store/Settings.h"
 
+#include "store/Cells.h"
 #include "store/SettingsTable.h"
 #include "store/Table.h"
 
@@ -15,9 +16,7 @@ bool Settings::isOn(int number) const
 
 long long Settings::number(int number) const
 {
-    bool ok = false;
-    const long long n = value(number).toLongLong(&ok);
-    return ok ? n : 0;
+    return Cells::wholeOrZero(value(number));
 }
 
 void Settings::setValue(int number, const QString &value)

@@ -1,5 +1,6 @@
 #include "store/SettingsRows.h"
 
+#include "store/Cells.h"
 #include "store/Settings.h"
 #include "store/SettingsTable.h"
 #include "store/Table.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 
 #include <array>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -93,13 +95,12 @@ QString misreadReason(int number, const QString &value)
         return u"ΣΤΗ ΡΥΘΜΙΣΗ %1 ΔΕΚΤΕΣ ΤΙΜΕΣ 0 Ή 1"_s.arg(number);
     }
     if (counts.contains(number)) {
-        bool ok = false;
+        const std::optional<qint64> count = Cells::whole(value);
         // The reminder days are read into a smaller number than the other counts.
-        if (number == SettingsRow::ReminderDays)
-            value.toInt(&ok);
-        else
-            value.toLongLong(&ok);
-        if (ok)
+        const bool fits = number != SettingsRow::ReminderDays
+            || (count && *count >= std::numeric_limits<int>::min()
+                && *count <= std::numeric_limits<int>::max());
+        if (count && fits)
             return {};
         return u"ΣΤΗ ΡΥΘΜΙΣΗ %1 ΔΕΚΤΟΙ ΜΟΝΟ ΑΚΕΡΑΙΟΙ ΑΡΙΘΜΟΙ"_s.arg(number);
     }

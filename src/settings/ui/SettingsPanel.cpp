@@ -157,7 +157,7 @@ SettingsPanel::SettingsPanel(SettingsEditing &editing, MailReports &mail, Table 
     });
     connect(m_settingsView, &GridView::cellSelected, this, [this](int column, int tableRow) {
         if (column == SettingsTable::Value)
-            showWhyMisread(tableRow + 1, m_settingsTable.cell(SettingsTable::Value, tableRow));
+            showWhyMisread(tableRow + 1, Settings(m_settingsTable).value(tableRow + 1));
     });
     connect(orderButton, &QPushButton::clicked, this, &SettingsPanel::orderSuggestionRequested);
     connect(m_mailCodeButton, &QPushButton::clicked, this, &SettingsPanel::mailAdminCode);
@@ -243,8 +243,9 @@ void SettingsPanel::adminCodeEntered()
     if (unlocked) {
         m_lock->hide();
         // A value that came in from the file and will be misread: the first one is named.
-        for (int row = 0; row < m_settingsTable.rowCount(); ++row) {
-            const QString reason = SettingsRows::misreadReason(row + 1, m_settingsTable.cell(SettingsTable::Value, row));
+        const Settings settings(m_settingsTable);
+        for (int number = 1; number <= m_settingsTable.rowCount(); ++number) {
+            const QString reason = SettingsRows::misreadReason(number, settings.value(number));
             if (!reason.isEmpty()) {
                 emit refused(reason);
                 break;
