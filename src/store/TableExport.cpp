@@ -1,5 +1,6 @@
 #include "store/TableExport.h"
 
+#include "store/Cells.h"
 #include "store/DurableFile.h"
 #include "store/FileError.h"
 #include "store/Money.h"
@@ -32,31 +33,22 @@ CellType typeOf(const Sheet &sheet, int column)
     return sheet.types.value(column, CellType::Text);
 }
 
-std::optional<Money> moneyOf(const QString &text)
-{
-    bool ok = false;
-    const Money value = Money::parseEitherSeparator(text, &ok);
-    return ok ? std::optional(value) : std::nullopt;
-}
-
 std::optional<qint64> countOf(const QString &text)
 {
-    const QString t = text.trimmed();
-    const bool negative = t.startsWith(u'-');
-    const QStringView digits = QStringView(t).mid(negative ? 1 : 0);
-    if (digits.isEmpty() || digits.size() > 15 || (digits.size() > 1 && digits.front() == u'0'))
+    // A count goes to the spreadsheet as a number only when the number shows as its text: a
+    // code with leading zeros ("0123") and more digits than a spreadsheet's number holds exactly
+    // stay texts.
+    constexpr qint64 exactDigitsLimit = 1'000'000'000'000'000; // 10^15
+    const std::optional<qint64> count = Cells::whole(text);
+    if (!count || *count <= -exactDigitsLimit || *count >= exactDigitsLimit
+        || QString::number(*count) != QStringView(text).trimmed())
         return std::nullopt;
-    for (QChar c : digits) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    }
-    return t.toLongLong();
+    return count;
 }
 
 std::optional<QDate> dateOf(const QString &text)
 {
-    // "d/M/yyyy" also reads two-digit days and months.
-    const QDate date = QDate::fromString(text.trimmed(), u"d/M/yyyy"_s);
+    const QDate date = Cells::date(text);
     return date.isValid() ? std::optional(date) : std::nullopt;
 }
 
@@ -78,7 +70,7 @@ QString csvField(const QString &text)
 QString csvCell(const QString &text, CellType type)
 {
     // Greek spreadsheets read a decimal comma; the table may hold either separator.
-    if (type == CellType::Money && moneyOf(text))
+    if (type == CellType::Money && Cells::money(text))
         return text.trimmed().replace(u'.', u',');
     return text;
 }
@@ -251,7 +243,7 @@ QByteArray toXlsx(const Sheet &sheet, QString *error)
                     continue;
                 switch (typeOf(sheet, c)) {
                 case CellType::Money:
-                    if (const auto value = moneyOf(text)) {
+                    if (const auto value = Cells::money(text)) {
                         keep(worksheet_write_number(worksheet, excelRow, column,
                                                     double(value->units()) / double(Money::UnitsPerEuro),
                                                     money));
