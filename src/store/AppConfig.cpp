@@ -190,7 +190,53 @@ bool readBool(const QSettings &settings, const QString &key, bool &target, const
         u"%1: %2 = \"%3\" is not a truth value"_s.arg(shown, shownKey(key), given));
 }
 
+/// The names of a comma-separated list, trimmed, without empty ones and without repeats. An
+/// unquoted list reads as a list, a quoted one as one text: both are split.
+QStringList readNames(const QSettings &settings, const QString &key)
+{
+    QStringList names;
+    for (const QString &part : readText(settings, key, {}).split(u',')) {
+        const QString name = part.trimmed();
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+/// [closing] till_sales as written, the default for a value that is none of the three: a
+/// closing goes on whatever is written there, and the log says what was taken.
+AppConfig::TillSales readTillSales(const QSettings &settings, const QString &file, AppConfig::TillSales fallback)
+{
+    const QString key = u"closing/till_sales"_s;
+    if (!settings.contains(key))
+        return fallback;
+    const QString text = readText(settings, key, {}).trimmed();
+    for (const AppConfig::TillSales mode :
+         {AppConfig::TillSales::Ask, AppConfig::TillSales::File, AppConfig::TillSales::Off}) {
+        if (text.compare(AppConfig::tillSalesName(mode), Qt::CaseInsensitive) == 0)
+            return mode;
+    }
+    qWarning("%ls: [closing] till_sales = \"%ls\" is not ask, file or off; \"%ls\" is used",
+             qUtf16Printable(QDir::toNativeSeparators(file)), qUtf16Printable(text),
+             qUtf16Printable(AppConfig::tillSalesName(fallback)));
+    return fallback;
+}
+
 } // namespace
+
+QString AppConfig::tillSalesName(TillSales mode)
+{
+    switch (mode) {
+    case TillSales::Ask:
+        return u"ask"_s;
+    case TillSales::File:
+        return u"file"_s;
+    case TillSales::Off:
+        return u"off"_s;
+    }
+    Q_UNREACHABLE();
+    return {};
+}
 
 AppConfig AppConfig::defaults()
 {
@@ -216,6 +262,8 @@ AppConfig AppConfig::defaults()
     config.mailRequireTls = true;
     config.staleHours = 24;
     config.salesLimit.clear();
+    config.tillSales = TillSales::Ask;
+    config.operators.clear();
     config.backupEnabled = true;
     config.backupFolder.clear();
     config.backupSecondFolder.clear();
@@ -334,6 +382,9 @@ bool AppConfig::readIni(const QString &file, AppConfig &config, QString *error, 
                         u"%1: [closing] sales_limit = \"%2\" is not a positive amount"_s.arg(shown, read.salesLimit));
         }
     }
+    read.tillSales = readTillSales(settings, file, AppConfig::defaults().tillSales);
+    if (settings.contains(u"closing/operators"_s))
+        read.operators = readNames(settings, u"closing/operators"_s);
     if (!readInt(settings, u"server/port"_s, 1, 65535, read.serverPort, file, error, detail)
         || !readInt(settings, u"server/version_port"_s, 1, 65535, read.versionPort, file, error, detail)
         || !readInt(settings, u"server/connect_timeout_ms"_s, 1, 600000, read.connectTimeoutMs, file, error,
@@ -390,6 +441,9 @@ bool AppConfig::writeIni(const QString &file, const AppConfig &config, QString *
     settings.endGroup();
     settings.beginGroup(u"closing"_s);
     settings.setValue(u"sales_limit"_s, config.salesLimit);
+    settings.setValue(u"till_sales"_s, tillSalesName(config.tillSales));
+    // One text, which QSettings quotes, rather than a list, which it writes as an odd form of its own.
+    settings.setValue(u"operators"_s, config.operators.join(u", "_s));
     settings.endGroup();
     settings.beginGroup(u"backup"_s);
     settings.setValue(u"enabled"_s, config.backupEnabled);

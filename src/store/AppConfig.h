@@ -42,6 +42,17 @@ struct AppConfig
     /// written (either decimal separator); empty for no limit.
     QString salesLimit;
 
+    /// [closing] till_sales: whether a closing asks for the scratch sales the till recorded for
+    /// the shift, reads them from the till's file in the exchange folder, or does neither.
+    enum class TillSales { Ask, File, Off };
+    TillSales tillSales = TillSales::Ask;
+    /// [closing] operators: the agency's operators offered at a closing, in the order written,
+    /// trimmed, without empty names or repeats; none asks for no operator.
+    QStringList operators;
+
+    /// "ask", "file", "off": as written in the INI file.
+    static QString tillSalesName(TillSales mode);
+
     /// Automatic backups of the data folder (see src/backup/).
     bool backupEnabled = true;
     /// Where the archives go, as written in the INI file: empty for "backups" in the data folder;

@@ -45,6 +45,8 @@ void compareValues(const AppConfig &actual, const AppConfig &expected)
     QCOMPARE(actual.backupKeepDaily, expected.backupKeepDaily);
     QCOMPARE(actual.backupKeepShift, expected.backupKeepShift);
     QCOMPARE(actual.salesLimit, expected.salesLimit);
+    QCOMPARE(actual.tillSales, expected.tillSales);
+    QCOMPARE(actual.operators, expected.operators);
 }
 
 /// The data folder @p path as the program keeps it: on Windows with Windows' own separator, as
@@ -154,6 +156,7 @@ private slots:
     void backupFolders_data();
     void backupFolders();
     void iniIsOwnerOnly();
+    void unknownTillSalesIsTheDefault();
     void valuesSurviveWriteAndRead_data();
     void valuesSurviveWriteAndRead();
     void invalidIni_data();
@@ -233,6 +236,8 @@ void TestAppConfig::firstRunWritesDefaults()
         { u"backup/keep_daily"_s, u"30"_s },
         { u"backup/keep_shift"_s, u"60"_s },
         { u"closing/sales_limit"_s, QString() },
+        { u"closing/till_sales"_s, u"ask"_s },
+        { u"closing/operators"_s, QString() },
     };
     for (const auto &[key, value] : expected) {
         QVERIFY2(written.contains(key), qPrintable(key));
@@ -405,6 +410,26 @@ void TestAppConfig::readsHandWrittenIni_data()
     AppConfig tls = AppConfig::defaults();
     tls.mailRequireTls = false;
     QTest::newRow("require_tls as 0") << QByteArray("[mail]\nrequire_tls=0\n") << tls;
+
+    const auto tillSales = [](AppConfig::TillSales mode) {
+        AppConfig config = AppConfig::defaults();
+        config.tillSales = mode;
+        return config;
+    };
+    QTest::newRow("till sales from the file") << QByteArray("[closing]\ntill_sales=file\n")
+                                              << tillSales(AppConfig::TillSales::File);
+    QTest::newRow("till sales off, in capitals") << QByteArray("[closing]\ntill_sales= OFF \n")
+                                                 << tillSales(AppConfig::TillSales::Off);
+    QTest::newRow("till sales asked") << QByteArray("[closing]\ntill_sales=ask\n")
+                                      << tillSales(AppConfig::TillSales::Ask);
+
+    AppConfig operators = AppConfig::defaults();
+    operators.operators = QStringList {u"Μαρία"_s, u"Γιώργος Π."_s, u"Ελένη"_s};
+    QTest::newRow("operators, trimmed, empty ones and repeats dropped")
+        << u"[closing]\noperators= Μαρία ,Γιώργος Π.,, Μαρία,Ελένη ,\n"_s.toUtf8() << operators;
+    QTest::newRow("operators quoted") << u"[closing]\noperators=\"Μαρία, Γιώργος Π., Ελένη\"\n"_s.toUtf8()
+                                      << operators;
+    QTest::newRow("operators only commas") << QByteArray("[closing]\noperators= , ,\n") << AppConfig::defaults();
 }
 
 void TestAppConfig::readsHandWrittenIni()
@@ -516,6 +541,19 @@ void TestAppConfig::iniIsOwnerOnly()
     QVERIFY(readFile(ini).contains("relay-secret"));
 }
 
+void TestAppConfig::unknownTillSalesIsTheDefault()
+{
+    // A closing must go on whatever the file says; the log tells what was taken instead.
+    QVERIFY(writeFile(m_root + u"/data/velkaro.ini"_s, QByteArray("[closing]\ntill_sales=ρωτα\n")));
+    ConfigOptions options;
+    options.dataDir = m_root + u"/data"_s;
+    AppConfig config;
+    QString error;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"till_sales = \"ρωτα\" is not ask, file or off; \"ask\""_s));
+    QVERIFY2(options.resolve(config, true, &error), qPrintable(error));
+    QCOMPARE(config.tillSales, AppConfig::TillSales::Ask);
+}
+
 void TestAppConfig::valuesSurviveWriteAndRead_data()
 {
     QTest::addColumn<QString>("text");
@@ -538,6 +576,10 @@ void TestAppConfig::valuesSurviveWriteAndRead()
     written.mailPassword = text;
     written.mailSender = text;
     written.serverHost = text;
+    written.tillSales = AppConfig::TillSales::Off;
+    // A name with a comma is two names: that case is not a round trip.
+    if (!text.contains(u','))
+        written.operators = QStringList {text.trimmed(), u"Ελένη"_s};
     const QString ini = m_root + u"/velkaro.ini"_s;
     QString error;
     QVERIFY2(AppConfig::writeIni(ini, written, &error), qPrintable(error));
