@@ -2,12 +2,18 @@
 // for whoever writes a reader of the enciphered files and for support.
 
 #include "store/AppConfig.h"
+#include "store/DurableFile.h"
+#include "store/FileError.h"
 #include "store/TextCipher.h"
+#include "till/TillFigure.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 
 #ifdef Q_OS_WIN
@@ -62,6 +68,21 @@ QString readStandardInput()
     return QString::fromUtf8(data);
 }
 
+/// @p bytes as the whole of @p path, replaced in one step: a till that reads it meanwhile finds
+/// the old file or the new one, never half of one.
+int writeWhole(const QString &path, const QByteArray &bytes)
+{
+    try {
+        DurableFile::replaceAtomically(path, bytes);
+    } catch (const FileError &error) {
+        writeLine(stderr, u"Cannot write %1: %2"_s.arg(QDir::toNativeSeparators(path), error.detail().isEmpty()
+                                                                                            ? error.reason()
+                                                                                            : error.detail()));
+        return ExitFailure;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -82,14 +103,25 @@ int main(int argc, char *argv[])
         u"Enciphers or deciphers one text with the cipher key of a Velkaro installation.\n"
         "Output is uppercase hexadecimal; 'encrypt' writes a random 16-byte vector in front\n"
         "of the ciphertext (AES-128-CBC), 'encrypt --deterministic' uses AES-128-ECB without one.\n"
-        "Without TEXT, all of standard input is read (one trailing line ending is dropped)."_s);
+        "Without TEXT, all of standard input is read (one trailing line ending is dropped).\n"
+        "'till-sales AMOUNT' writes the till's scratch sales of the shift, stamped with the\n"
+        "time (now unless --taken), enciphered into tamiopoliseis.zel of the exchange folder\n"
+        "(or --output), for the closing to read."_s);
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption deterministicOption(
         u"deterministic"_s, u"encrypt: AES-128-ECB without a vector (the registry form)."_s);
     parser.addOption(deterministicOption);
+    const QCommandLineOption outputOption(
+        u"output"_s, u"encrypt, till-sales: write the result into FILE, replaced whole in one step, without a line break."_s,
+        u"FILE"_s);
+    parser.addOption(outputOption);
+    const QCommandLineOption takenOption(
+        u"taken"_s, u"till-sales: when the till took the figure, local time YYYY-MM-DDTHH:MM:SS (default now)."_s,
+        u"TIME"_s);
+    parser.addOption(takenOption);
     ConfigOptions::addTo(parser);
-    parser.addPositionalArgument(u"command"_s, u"encrypt or decrypt"_s, u"encrypt|decrypt"_s);
+    parser.addPositionalArgument(u"command"_s, u"encrypt, decrypt or till-sales"_s, u"encrypt|decrypt|till-sales"_s);
     parser.addPositionalArgument(u"text"_s, u"The text; standard input when absent."_s, u"[TEXT]"_s);
 
     // parse() rather than process(): usage errors get their own exit code.
@@ -113,9 +145,18 @@ int main(int argc, char *argv[])
         return usageError(u"Too many arguments; quote a TEXT that contains spaces."_s);
     const QString command = positional.first();
     const bool encrypt = command == "encrypt"_L1;
-    if (!encrypt && command != "decrypt"_L1)
-        return usageError(u"Unknown command '%1': use encrypt or decrypt."_s.arg(command));
+    const bool tillSales = command == "till-sales"_L1;
+    if (!encrypt && !tillSales && command != "decrypt"_L1)
+        return usageError(u"Unknown command '%1': use encrypt, decrypt or till-sales."_s.arg(command));
+    if (parser.isSet(outputOption) && !encrypt && !tillSales)
+        return usageError(u"--output applies to encrypt and till-sales only."_s);
+    if (parser.isSet(takenOption) && !tillSales)
+        return usageError(u"--taken applies to till-sales only."_s);
+    if (tillSales && positional.size() != 2)
+        return usageError(u"till-sales takes the amount, for example: till-sales 1234,50"_s);
     const bool deterministic = parser.isSet(deterministicOption);
+    if (deterministic && tillSales)
+        return usageError(u"--deterministic does not apply to till-sales, which the closing deciphers."_s);
     if (deterministic && !encrypt)
         return usageError(u"--deterministic only applies to encrypt; registry texts are never deciphered."_s);
 
@@ -127,6 +168,40 @@ int main(int argc, char *argv[])
         return ExitFailure;
     }
 
+    if (tillSales) {
+        const TextCipher crypt1(config.cipherKey, TextCipher::Mode::Randomised);
+        QDateTime taken = QDateTime::currentDateTime();
+        if (parser.isSet(takenOption)) {
+            QString given = parser.value(takenOption).trimmed();
+            if (given.size() > 10 && given.at(10) == u' ')
+                given[10] = u'T';
+            taken = QDateTime::fromString(given, u"yyyy-MM-ddTHH:mm:ss"_s);
+            if (!taken.isValid()) {
+                writeLine(stderr, u"Not a time of the form YYYY-MM-DDTHH:MM:SS: %1"_s.arg(parser.value(takenOption)));
+                return ExitFailure;
+            }
+        }
+        const QByteArray bytes = TillFigure::fileBytes(taken, positional.at(1), crypt1);
+        if (bytes.isEmpty()) {
+            writeLine(stderr, u"Not an amount of euro with at most two decimals and no thousands separator: %1"_s.arg(
+                                  positional.at(1)));
+            return ExitFailure;
+        }
+        QString target = parser.value(outputOption);
+        if (target.isEmpty()) {
+            if (!QFileInfo(config.exchangeDir).isDir()) {
+                writeLine(stderr, u"The exchange folder %1 does not exist."_s.arg(
+                                      QDir::toNativeSeparators(config.exchangeDir)));
+                return ExitFailure;
+            }
+            target = QDir(config.exchangeDir).filePath(TillFigure::FileName);
+        }
+        if (const int failed = writeWhole(target, bytes))
+            return failed;
+        writeLine(stdout, QDir::toNativeSeparators(target));
+        return 0;
+    }
+
     const QString text = positional.size() == 2 ? positional.at(1) : readStandardInput();
     const TextCipher cipher(config.cipherKey,
                             deterministic ? TextCipher::Mode::Deterministic : TextCipher::Mode::Randomised);
@@ -136,6 +211,8 @@ int main(int argc, char *argv[])
             writeLine(stderr, u"Enciphering failed."_s);
             return ExitFailure;
         }
+        if (parser.isSet(outputOption))
+            return writeWhole(parser.value(outputOption), result.toLatin1());
         writeLine(stdout, result);
         return 0;
     }

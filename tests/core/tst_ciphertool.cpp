@@ -2,7 +2,10 @@
 // elsewhere has only standard AES to go by.
 
 #include "HostTools.h"
+#include "TestSupport.h"
 #include "store/AppConfig.h"
+#include "store/TextCipher.h"
+#include "till/TillFigure.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,6 +102,9 @@ private slots:
     void otherKeyFromConfig();
     void answersOnStandardOutput_data();
     void answersOnStandardOutput();
+    void tillSales_data();
+    void tillSales();
+    void encryptIntoFile();
 
 private:
     void texts();
@@ -242,6 +248,19 @@ void TestCipherTool::errors_data()
     QTest::newRow("too many texts") << QStringList { u"encrypt"_s, u"a"_s, u"b"_s } << QByteArray() << 2;
     QTest::newRow("deterministic decrypt")
         << QStringList { u"decrypt"_s, u"--deterministic"_s, oneBlock } << QByteArray() << 2;
+    QTest::newRow("till sales without an amount") << QStringList { u"till-sales"_s } << QByteArray() << 2;
+    QTest::newRow("till sales with a thousands separator")
+        << QStringList { u"till-sales"_s, u"1.234,50"_s, u"--output"_s, u"x.zel"_s } << QByteArray() << 1;
+    QTest::newRow("till sales taken at no time")
+        << QStringList { u"till-sales"_s, u"10"_s, u"--taken"_s, u"3/1/2027"_s, u"--output"_s, u"x.zel"_s }
+        << QByteArray() << 1;
+    QTest::newRow("till sales into a missing exchange folder")
+        << QStringList { u"--exchange-dir"_s, u"/nonexistent/tamiodata"_s, u"till-sales"_s, u"10"_s } << QByteArray()
+        << 1;
+    QTest::newRow("deterministic till sales") << QStringList { u"till-sales"_s, u"--deterministic"_s, u"10"_s }
+                                              << QByteArray() << 2;
+    QTest::newRow("decrypt into a file") << QStringList { u"decrypt"_s, u"--output"_s, u"x.zel"_s, oneBlock }
+                                         << QByteArray() << 2;
 }
 
 void TestCipherTool::errors()
@@ -297,6 +316,60 @@ void TestCipherTool::otherKeyFromConfig()
     QVERIFY(!line(tool({ u"decrypt"_s, output })).contains(text));
 }
 
+void TestCipherTool::tillSales_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("decimal comma") << u"1234,50"_s;
+    QTest::newRow("decimal point") << u"1234.5"_s;
+    QTest::newRow("whole euro") << u"980"_s;
+}
+
+// A till program that cannot encipher by itself has the tool write its figure, as the closing
+// then reads it; openssl reads it too.
+void TestCipherTool::tillSales()
+{
+    QFETCH(QString, amount);
+
+    QTemporaryDir exchange;
+    const Run run = tool({ u"--exchange-dir"_s, exchange.path(), u"till-sales"_s, amount, u"--taken"_s,
+                           u"2027-01-03 21:55:07"_s });
+    QCOMPARE(run.exitCode, 0);
+    const QString file = QDir(exchange.path()).filePath(TillFigure::FileName);
+    QCOMPARE(QDir::fromNativeSeparators(line(run)), file);
+    const QByteArray bytes = readFile(file);
+    const QByteArray plain
+        = openssl({ u"-d"_s, u"-aes-128-cbc"_s, u"-K"_s, QString::fromLatin1(m_key.toHex()), u"-iv"_s,
+                    QString::fromLatin1(bytes.left(32)) },
+                  QByteArray::fromHex(bytes.mid(32)));
+    QCOMPARE(QString::fromUtf8(plain), u"2027-01-03T21:55:07;"_s + amount);
+
+    const TextCipher crypt1(m_key, TextCipher::Mode::Randomised);
+    const QDateTime closing(QDate(2027, 1, 3), QTime(22, 0));
+    const TillFigure::Reading reading = TillFigure::read(exchange.path(), crypt1, closing.addSecs(-8 * 3600), closing);
+    QVERIFY2(reading.given(), qPrintable(TillFigure::describe(reading)));
+    QCOMPARE(reading.amount, Money::parseEitherSeparator(amount));
+
+    // Stamped now unless told.
+    const Run now = tool({ u"--exchange-dir"_s, exchange.path(), u"till-sales"_s, amount });
+    QCOMPARE(now.exitCode, 0);
+    const TillFigure::Reading fresh = TillFigure::read(exchange.path(), crypt1, QDateTime::currentDateTime().addSecs(-60),
+                                                       QDateTime::currentDateTime());
+    QVERIFY2(fresh.given(), qPrintable(TillFigure::describe(fresh)));
+}
+
+void TestCipherTool::encryptIntoFile()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(u"out.zel"_s);
+    QVERIFY(writeFile(file, "older content"));
+    const Run run = tool({ u"encrypt"_s, u"--output"_s, file, u"Καλησπέρα"_s });
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray());
+    const QByteArray bytes = readFile(file);
+    QCOMPARE(bytes.size(), 96); // a vector and two blocks: nine Greek letters are 18 bytes
+    QCOMPARE(line(tool({ u"decrypt"_s, QString::fromLatin1(bytes) })), u"Καλησπέρα"_s);
+}
+
 QTEST_GUILESS_MAIN(TestCipherTool)
 void TestCipherTool::answersOnStandardOutput_data()
 {
@@ -308,7 +381,7 @@ void TestCipherTool::answersOnStandardOutput_data()
                              << u"velkaro-cipher "_s + QStringLiteral(VELKARO_VERSION_TEXT) << QString();
     // The usage line names the program as it was started (on Windows with its own separators).
     QTest::newRow("help") << QStringList { u"--help"_s }
-                          << u"Usage: "_s + QDir::toNativeSeparators(QStringLiteral(VELKARO_CIPHER_TOOL)) + u" [options] encrypt|decrypt [TEXT]"_s
+                          << u"Usage: "_s + QDir::toNativeSeparators(QStringLiteral(VELKARO_CIPHER_TOOL)) + u" [options] encrypt|decrypt|till-sales [TEXT]"_s
                           << u"--deterministic"_s;
 }
 
