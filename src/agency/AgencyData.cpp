@@ -4,6 +4,7 @@
 #include "charts/tables/ChartTables.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "closed/tables/RegistryFile.h"
+#include "closing/tables/ShiftTillTable.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "counting/tables/StockSnapshotTables.h"
@@ -22,7 +23,7 @@ namespace {
 using Binding = std::pair<Table AgencyData::*, const TableDescriptor &(*)()>;
 
 // Every table of the agency, those with a file in the order they are loaded.
-const std::array<Binding, 13> bindings {{
+const std::array<Binding, 14> bindings {{
     {&AgencyData::catalogue, &CatalogueTable::descriptor},
     {&AgencyData::closedPacks, &ClosedPacksTable::descriptor},
     {&AgencyData::openPacks, &OpenPacksTable::descriptor},
@@ -31,6 +32,7 @@ const std::array<Binding, 13> bindings {{
     {&AgencyData::stockSnapshot, &StockSnapshotTables::stock},
     {&AgencyData::shiftStatistics, &ShiftStatisticsTable::descriptor},
     {&AgencyData::agencySnapshot, &StockSnapshotTables::agency},
+    {&AgencyData::shiftTill, &ShiftTillTable::descriptor},
     {&AgencyData::settingsTable, &SettingsTable::descriptor},
     {&AgencyData::newStockSnapshot, &StockSnapshotTables::newStock},
     {&AgencyData::historyWork, &SalesHistoryTable::chartWork},
@@ -49,6 +51,7 @@ AgencyData::AgencyData(QObject *parent)
     , catalogue(CatalogueTable::descriptor().name)
     , settingsTable(SettingsTable::descriptor().name)
     , agencySnapshot(StockSnapshotTables::agency().name)
+    , shiftTill(ShiftTillTable::descriptor().name)
     , stockSnapshot(StockSnapshotTables::stock().name)
     , shiftStatistics(ShiftStatisticsTable::descriptor().name)
     , newStockSnapshot(StockSnapshotTables::newStock().name)

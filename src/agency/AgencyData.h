@@ -46,6 +46,7 @@ public:
     Table catalogue;
     Table settingsTable;
     Table agencySnapshot;
+    Table shiftTill; // the till's figure beside the count, shift by shift
     // Hidden tables.
     Table stockSnapshot;
     Table shiftStatistics;

@@ -6,6 +6,7 @@
 #include "charts/tables/ChartTables.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "closed/tables/ReceptionHistoryTable.h"
+#include "closing/tables/ShiftTillTable.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "counting/tables/StockSnapshotTables.h"
@@ -53,6 +54,7 @@ const QList<Watched> &watched()
         { nullptr, &CountFiles::lastCount() },
         { &StockSnapshotTables::agency(), nullptr },
         { nullptr, &CountFiles::sellingDirection() },
+        { &ShiftTillTable::descriptor(), nullptr },
     };
     return files;
 }
@@ -109,6 +111,19 @@ std::optional<QByteArray> readWhole(const QString &path, QString *problem)
         return std::nullopt;
     }
     return bytes;
+}
+
+/// The tables that came after the first versions have one shape only, which a file from another
+/// computer must have: a view that reads their columns by number then reads what they mean.
+bool shapeRefused(const TableDescriptor &descriptor, const Table &table, QString *error)
+{
+    if (&descriptor != &ShiftTillTable::descriptor())
+        return false;
+    if (table.columnCount() == descriptor.header.size() && table.rowCount() >= 1)
+        return false;
+    *error = u"%1 columns, not the %2 of %3"_s.arg(QString::number(table.columnCount()),
+                                                   QString::number(descriptor.header.size()), descriptor.name);
+    return true;
 }
 
 } // namespace
@@ -178,7 +193,7 @@ Reading read(const QString &folder, const TextCipher &crypt1)
             if (bytes) {
                 Table table(w.table->name);
                 QString error;
-                if (TableFile::fromBytes(table, *bytes, &error)) {
+                if (TableFile::fromBytes(table, *bytes, &error) && !shapeRefused(*w.table, table, &error)) {
                     file.content = table.content();
                 } else {
                     reading.unreadable << name;

@@ -99,7 +99,7 @@ void TestDataLoader::tablesKeepTheirNamesAndFiles()
         {u"statistikagrid"_s, u"polisismeras.zel"_s}, {u"olagrid"_s, u"ola.zel"_s},
         {u"grido"_s, u"gridoset.zel"_s},           {u"skratsbacknew"_s, QString()},
         {u"STORIGRID"_s, QString()},               {u"diathesimagrid"_s, QString()},
-        {u"printgrid"_s, QString()},
+        {u"printgrid"_s, QString()},               {u"tameiogrid"_s, u"tameio.zel"_s},
     };
     AgencyData data;
     QMap<QString, QString> found;
