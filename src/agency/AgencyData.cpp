@@ -5,6 +5,7 @@
 #include "closed/tables/ClosedPacksTable.h"
 #include "closed/tables/RegistryFile.h"
 #include "closing/tables/ShiftTillTable.h"
+#include "corrections/tables/CorrectionsTable.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "counting/tables/StockSnapshotTables.h"
@@ -23,7 +24,7 @@ namespace {
 using Binding = std::pair<Table AgencyData::*, const TableDescriptor &(*)()>;
 
 // Every table of the agency, those with a file in the order they are loaded.
-const std::array<Binding, 14> bindings {{
+const std::array<Binding, 15> bindings {{
     {&AgencyData::catalogue, &CatalogueTable::descriptor},
     {&AgencyData::closedPacks, &ClosedPacksTable::descriptor},
     {&AgencyData::openPacks, &OpenPacksTable::descriptor},
@@ -33,6 +34,7 @@ const std::array<Binding, 14> bindings {{
     {&AgencyData::shiftStatistics, &ShiftStatisticsTable::descriptor},
     {&AgencyData::agencySnapshot, &StockSnapshotTables::agency},
     {&AgencyData::shiftTill, &ShiftTillTable::descriptor},
+    {&AgencyData::corrections, &CorrectionsTable::descriptor},
     {&AgencyData::settingsTable, &SettingsTable::descriptor},
     {&AgencyData::newStockSnapshot, &StockSnapshotTables::newStock},
     {&AgencyData::historyWork, &SalesHistoryTable::chartWork},
@@ -52,6 +54,7 @@ AgencyData::AgencyData(QObject *parent)
     , settingsTable(SettingsTable::descriptor().name)
     , agencySnapshot(StockSnapshotTables::agency().name)
     , shiftTill(ShiftTillTable::descriptor().name)
+    , corrections(CorrectionsTable::descriptor().name)
     , stockSnapshot(StockSnapshotTables::stock().name)
     , shiftStatistics(ShiftStatisticsTable::descriptor().name)
     , newStockSnapshot(StockSnapshotTables::newStock().name)

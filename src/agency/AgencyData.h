@@ -47,6 +47,7 @@ public:
     Table settingsTable;
     Table agencySnapshot;
     Table shiftTill; // the till's figure beside the count, shift by shift
+    Table corrections; // every correction of what was recorded, only ever added to
     // Hidden tables.
     Table stockSnapshot;
     Table shiftStatistics;

@@ -8,9 +8,13 @@
 #include "store/Table.h"
 #include "store/TableDescriptor.h"
 #include "store/TableFile.h"
+#include "closing/tables/ShiftTillTable.h"
+#include "corrections/tables/CorrectionsTable.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
+#include "store/SessionState.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -35,7 +39,69 @@ QString doneMessage()
     return u"Η ΕΠΑΝΑΦΟΡΑ ΕΓΙΝΕ: ΤΑ ΔΕΔΟΜΕΝΑ ΕΙΝΑΙ ΟΠΩΣ ΗΤΑΝ ΣΤΟ ΑΝΤΙΓΡΑΦΟ."_s;
 }
 
-Changeset changesetFor(const Backup::Snapshot &snapshot, const DataStore &store)
+namespace {
+
+/// @p table as its file in the data folder is now; designed when the file is missing. Throws
+/// FileError when it is there and cannot be read.
+void readCurrent(Table &table, const TableDescriptor &descriptor, const DataStore &store)
+{
+    descriptor.design(table);
+    const QString path = store.dataPath(descriptor.file);
+    if (!QFileInfo::exists(path))
+        return;
+    QString error;
+    QFile file(path);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    if (!opened)
+        error = file.errorString();
+    if (!opened || !TableFile::fromBytes(table, file.readAll(), &error) || (&descriptor == &CorrectionsTable::descriptor()
+                                                        && !CorrectionsTable::hasShape(table))) {
+        throw FileError(path,
+                        u"Το αρχείο των αλλαγών «%1» δεν διαβάζεται, οπότε η επαναφορά δεν έγινε, για να μη χαθεί. "
+                        u"Τα δεδομένα του προγράμματος έμειναν όπως ήταν."_s.arg(descriptor.file),
+                        error.isEmpty() ? u"not a record of corrections"_s : error);
+    }
+}
+
+/// The record as it is now, what the archive's adds, and the restore's own entry.
+QByteArray keptRecord(const Backup::Snapshot &snapshot, const DataStore &store, const QDateTime &at,
+                      const QString &archiveName)
+{
+    const TableDescriptor &descriptor = CorrectionsTable::descriptor();
+    Table record(descriptor.name);
+    readCurrent(record, descriptor, store);
+    for (const auto &[name, bytes] : snapshot.files) {
+        if (name != descriptor.file)
+            continue;
+        Table archived(descriptor.name);
+        QString error;
+        // An archive's record of another shape adds nothing; the one kept here is whole.
+        if (TableFile::fromBytes(archived, bytes, &error) && CorrectionsTable::hasShape(archived))
+            CorrectionsTable::addMissing(record, archived);
+    }
+    QString operatorName;
+    try {
+        Table shifts(ShiftTillTable::descriptor().name);
+        readCurrent(shifts, ShiftTillTable::descriptor(), store);
+        operatorName = ShiftTillTable::lastOperator(shifts);
+    } catch (const FileError &) {
+        // Who last closed a shift is not worth a restore.
+    }
+    CorrectionsTable::append(record,
+                             {.at = at,
+                              .operatorName = operatorName,
+                              .action = CorrectionsTable::actionText(CorrectionsTable::Kind::Restore),
+                              .tableName = {},
+                              .before = {},
+                              .after = archiveName.isEmpty() ? QList<QStringList>() : QList<QStringList> {{archiveName}}},
+                             DateFormats());
+    return TableFile::toBytes(record);
+}
+
+} // namespace
+
+Changeset changesetFor(const Backup::Snapshot &snapshot, const DataStore &store, const QDateTime &at,
+                       const QString &archiveName)
 {
     Changeset changes;
     QSet<QString> held;
@@ -76,6 +142,9 @@ Changeset changesetFor(const Backup::Snapshot &snapshot, const DataStore &store)
         const QStringList lines = descriptor->file == CountFiles::lastCount().file ? QStringList {u"0"_s} : QStringList();
         changes.addBytes(descriptor->file, DataStore::linesToBytes(lines), descriptor->cloud);
     }
+    // In its place, whether the archive holds one or not.
+    changes.addBytes(CorrectionsTable::descriptor().file, keptRecord(snapshot, store, at, archiveName),
+                     CorrectionsTable::descriptor().cloud);
     return changes;
 }
 
@@ -84,7 +153,8 @@ void apply(const QString &path, const DataStore &store, Backups &backups)
     const Backup::Checked checked = Backup::read(path);
     if (!checked.good)
         throw FileError(path, damagedMessage(), checked.problem);
-    const Changeset changes = changesetFor(checked.snapshot, store);
+    const Changeset changes = changesetFor(checked.snapshot, store, QDateTime::currentDateTime(),
+                                           QFileInfo(path).fileName());
     // The data as they are now can be brought back in their turn.
     try {
         backups.takeNow(Backup::Kind::BeforeRestore);

@@ -2,6 +2,7 @@
 
 #include "backup/BackupArchive.h"
 
+#include <QDateTime>
 #include <QString>
 
 class Backups;
@@ -15,7 +16,13 @@ namespace Restore {
 /// it is, and each other file of the program now in the data folder back to what a new
 /// agency starts with (a table in its designed state, a last count of "0", an empty text), so
 /// that nothing newer than the archive is left beside it.
-Changeset changesetFor(const Backup::Snapshot &snapshot, const DataStore &store);
+///
+/// The record of corrections is the exception: it is never put back. The record now in the data
+/// folder stays as it is, with the entries of the archive's record that it lacks added after its
+/// own, and an entry for the restore itself at @p at, naming @p archiveName. Throws FileError
+/// when the record now in the data folder cannot be read, rather than lose it.
+Changeset changesetFor(const Backup::Snapshot &snapshot, const DataStore &store,
+                       const QDateTime &at = QDateTime::currentDateTime(), const QString &archiveName = {});
 
 /// Reads the archive at @p path whole and checks every file in it; then takes an archive of
 /// the data as they are now through @p backups, and only then replaces the data files in one

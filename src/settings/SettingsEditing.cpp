@@ -1,14 +1,21 @@
 #include "settings/SettingsEditing.h"
 
 #include "agency/AgencyData.h"
+#include "agency/AgencyTransaction.h"
 #include "agency/ResetAll.h"
 #include "backup/Backups.h"
+#include "closing/tables/ShiftTillTable.h"
+#include "corrections/tables/CorrectionsTable.h"
 #include "seams/Messenger.h"
 #include "settings/SettingsFile.h"
+#include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
 #include "store/Guard.h"
+#include "store/SessionState.h"
 #include "store/SettingsRows.h"
+
+#include <QDateTime>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -90,6 +97,22 @@ QStringList SettingsEditing::resetAll()
         m_backups.takeNow(Backup::Kind::BeforeReset);
     } catch (const FileError &error) {
         throw FileError(error.path(), error.reason() + u'\n' + resetNotDoneMessage(), error.detail());
+    }
+    // The record of corrections stays, and says that everything else went.
+    {
+        AgencyTransaction transaction(m_data);
+        CorrectionsTable::append(m_data.corrections,
+                                 {.at = QDateTime::currentDateTime(),
+                                  .operatorName = ShiftTillTable::lastOperator(m_data.shiftTill),
+                                  .action = CorrectionsTable::actionText(CorrectionsTable::Kind::ResetAll),
+                                  .tableName = {},
+                                  .before = {},
+                                  .after = {}},
+                                 DateFormats());
+        Changeset changes;
+        changes.addTable(CorrectionsTable::descriptor(), m_data.corrections);
+        m_store.commit(changes);
+        transaction.commit();
     }
     return ResetAll::deleteFiles(m_store);
 }

@@ -7,6 +7,7 @@
 #include "closed/tables/ClosedPacksTable.h"
 #include "closed/tables/ReceptionHistoryTable.h"
 #include "closing/tables/ShiftTillTable.h"
+#include "corrections/tables/CorrectionsTable.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "counting/tables/StockSnapshotTables.h"
@@ -55,6 +56,7 @@ const QList<Watched> &watched()
         { &StockSnapshotTables::agency(), nullptr },
         { nullptr, &CountFiles::sellingDirection() },
         { &ShiftTillTable::descriptor(), nullptr },
+        { &CorrectionsTable::descriptor(), nullptr },
     };
     return files;
 }
@@ -117,7 +119,7 @@ std::optional<QByteArray> readWhole(const QString &path, QString *problem)
 /// computer must have: a view that reads their columns by number then reads what they mean.
 bool shapeRefused(const TableDescriptor &descriptor, const Table &table, QString *error)
 {
-    if (&descriptor != &ShiftTillTable::descriptor())
+    if (&descriptor != &ShiftTillTable::descriptor() && &descriptor != &CorrectionsTable::descriptor())
         return false;
     if (table.columnCount() == descriptor.header.size() && table.rowCount() >= 1)
         return false;

@@ -66,7 +66,7 @@ struct Reading
 
 /// The files read, in this order: the catalogue, the closed and open packs, the sales and
 /// reception history, the stock snapshot, the per-shift statistics, the last-count total, the
-/// agency snapshot, the selling direction and the shifts beside the till.
+/// agency snapshot, the selling direction, the shifts beside the till and the record of corrections.
 QStringList fileNames();
 
 /// Reads @p folder. Nothing is written, renamed or created.

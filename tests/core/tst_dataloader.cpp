@@ -100,6 +100,7 @@ void TestDataLoader::tablesKeepTheirNamesAndFiles()
         {u"grido"_s, u"gridoset.zel"_s},           {u"skratsbacknew"_s, QString()},
         {u"STORIGRID"_s, QString()},               {u"diathesimagrid"_s, QString()},
         {u"printgrid"_s, QString()},               {u"tameiogrid"_s, u"tameio.zel"_s},
+        {u"allagesgrid"_s, u"allages.zel"_s},
     };
     AgencyData data;
     QMap<QString, QString> found;

@@ -365,7 +365,10 @@ void TestSettingsTab::resetDeletesExactlyTheEightFiles()
     for (const QString &name : kept)
         QVERIFY2(QFileInfo::exists(folders.dataPath(name)), qPrintable(name));
     QStringList left = QDir(folders.dataDir()).entryList(QDir::Files);
-    QStringList expected = kept;
+    // The record of corrections stays, and says what was done.
+    QStringList expected = kept + QStringList {u"allages.zel"_s};
+    const std::unique_ptr<Table> record = storedTable(folders.dataPath(u"allages.zel"_s));
+    QCOMPARE(record->cell(4, record->rowCount() - 1), u"ΜΗΔΕΝΙΣΜΟΣ ΟΛΩΝ"_s);
     left.sort();
     expected.sort();
     QCOMPARE(left, expected);
