@@ -35,7 +35,7 @@ DataLoader loadAgency(AppContext &context)
     loader.loadSettingsTable();
     SettingsRows::complete(agency.settingsTable);
     loader.loadRegistry();
-    context.store.refreshCloudFromSettings(agency.settings);
+    SettingsRows::applyCloud(agency.settings, context.store);
     SettingsRows::resetLongHistoryDeletion(agency.settings);
 
     Upgrades::rewriteHeaders(agency);

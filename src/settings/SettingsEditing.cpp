@@ -50,7 +50,7 @@ bool SettingsEditing::save(Messenger &messenger)
         // The cloud copy goes where the settings pointed before this save.
         SettingsFile::save(m_data, m_store, m_crypt1);
         m_data.unsavedSettingsEdits = false;
-        m_store.refreshCloudFromSettings(m_data.settings);
+        SettingsRows::applyCloud(m_data.settings, m_store);
     });
 }
 

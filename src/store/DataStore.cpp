@@ -5,7 +5,6 @@
 #include "store/CommitJournal.h"
 #include "store/DurableFile.h"
 #include "store/FileError.h"
-#include "store/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,23 +134,9 @@ void DataStore::setCloud(bool flag, const QString &folder)
     m_cloudFlag = flag && !folder.isEmpty();
 }
 
-void DataStore::refreshCloudFromSettings(const Settings &settings)
+void DataStore::useCloud(bool flag, const QString &folder)
 {
-    setCloud(settings.isOn(SettingsRow::CloudSave), settings.value(SettingsRow::CloudFolder));
-    ensureCloudFolder();
-}
-
-void DataStore::refreshCloudOnTabChange(const Settings &settings)
-{
-    if (!settings.isOn(SettingsRow::CloudSave))
-        return;
-    setCloud(true, settings.value(SettingsRow::CloudFolder));
-    ensureCloudFolder();
-}
-
-void DataStore::ensureCloudFolder()
-{
-    // A folder that cannot be created shows up as a write error at the next cloud copy.
+    setCloud(flag, folder);
     if (m_cloudFlag && !QFileInfo::exists(cloudPath(QString())))
         QDir().mkpath(cloudPath(QString()));
 }

@@ -13,7 +13,6 @@
 class Changeset;
 class CloudCopier;
 class QObject;
-class Settings;
 
 /// Keeps every table and text of the program in its file in the data folder, and copies it
 /// into the cloud folder when the cloud copy is on.
@@ -57,12 +56,9 @@ public:
     /// Path of a file in the cloud folder; the folder text may end in "\" or "/" or nothing.
     QString cloudPath(const QString &fileName) const;
     void setCloud(bool flag, const QString &folder);
-
-    /// Start-up and settings save: the flag is row 24 == "1", the folder row 25; an empty
-    /// folder clears the flag; a missing folder is created when the flag is set.
-    void refreshCloudFromSettings(const Settings &settings);
-    /// Tab change: only when row 24 is "1" is anything taken over; otherwise the flag stays.
-    void refreshCloudOnTabChange(const Settings &settings);
+    /// setCloud(), and a missing folder is created when the flag is set (one that cannot be
+    /// created shows up as a write error at the next cloud copy).
+    void useCloud(bool flag, const QString &folder);
 
     /// Saves every file of @p changes in the data folder, all or nothing, then queues the cloud
     /// copies of those marked Copy when the cloud flag is set; it does not wait for them.
@@ -137,7 +133,6 @@ public:
     void waitForCloudCopies() const;
 
 private:
-    void ensureCloudFolder();
     QString dataFolder() const;
     QString exchangeFolder() const;
     QString journalPath() const;

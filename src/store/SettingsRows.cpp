@@ -1,6 +1,7 @@
 #include "store/SettingsRows.h"
 
 #include "store/Cells.h"
+#include "store/DataStore.h"
 #include "store/Settings.h"
 #include "store/SettingsTable.h"
 #include "store/Table.h"
@@ -140,6 +141,17 @@ void resetLongHistoryDeletion(Settings &settings)
 bool watchFolderMissing(const Settings &settings)
 {
     return settings.isOn(SettingsRow::WatchingMode) && settings.value(SettingsRow::FirstWatchedFolder).isEmpty();
+}
+
+void applyCloud(const Settings &settings, DataStore &store)
+{
+    store.useCloud(settings.isOn(SettingsRow::CloudSave), settings.value(SettingsRow::CloudFolder));
+}
+
+void applyCloudOnTabChange(const Settings &settings, DataStore &store)
+{
+    if (settings.isOn(SettingsRow::CloudSave))
+        store.useCloud(true, settings.value(SettingsRow::CloudFolder));
 }
 
 QString watchFolderWarning()

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class DataStore;
 class Settings;
 class Table;
 
@@ -27,6 +28,12 @@ bool watchFolderMissing(const Settings &settings);
 /// Before a save: names "1".."10" for watched folders that have none, and a final separator
 /// for the watched folders and the cloud folder.
 void prepareForSave(Settings &settings);
+
+/// Start-up and settings save: the store's cloud flag is row 24 == "1", its folder row 25; an
+/// empty folder clears the flag; a missing folder is created when the flag is set.
+void applyCloud(const Settings &settings, DataStore &store);
+/// Tab change: only when row 24 is "1" is anything taken over; otherwise the flag stays.
+void applyCloudOnTabChange(const Settings &settings, DataStore &store);
 
 /// The text of the warning shown by the save when watchFolderMissing() holds.
 QString watchFolderWarning();

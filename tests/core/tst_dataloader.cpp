@@ -18,6 +18,7 @@
 #include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/Settings.h"
+#include "store/SettingsRows.h"
 #include "store/SettingsTable.h"
 #include "store/TableDescriptor.h"
 #include "store/TableFile.h"
@@ -43,7 +44,7 @@ struct Loaded
         loader.loadTablesAndTexts();
         loader.loadSettingsTable();
         loader.loadRegistry();
-        store.refreshCloudFromSettings(data.settings);
+        SettingsRows::applyCloud(data.settings, store);
     }
     Ciphers ciphers;
     AgencyData data;

@@ -5,6 +5,7 @@
 #include "store/DataStore.h"
 #include "store/FileError.h"
 #include "store/Settings.h"
+#include "store/SettingsRows.h"
 #include "store/TableFile.h"
 
 #include <QDir>
@@ -55,7 +56,7 @@ void TestDataStore::saveRuleCloudCopy()
     data.settings.setValue(SettingsRow::CloudSave, row24);
     data.settings.setValue(SettingsRow::CloudFolder, folderNamed ? folders.cloudDir() : QString());
     DataStore store(folders.dataDir());
-    store.refreshCloudFromSettings(data.settings);
+    SettingsRows::applyCloud(data.settings, store);
 
     data.closedPacks.setCell(1, 1, u"0123"_s);
     const DataStore::Cloud cloud = skipCloud ? DataStore::Cloud::Skip : DataStore::Cloud::Copy;
@@ -79,22 +80,22 @@ void TestDataStore::tabChangeRefreshKeepsFlagWhenOff()
     DataStore store(folders.dataDir());
     data.settings.setValue(SettingsRow::CloudSave, u"1"_s);
     data.settings.setValue(SettingsRow::CloudFolder, folders.cloudDir());
-    store.refreshCloudFromSettings(data.settings);
+    SettingsRows::applyCloud(data.settings, store);
     QVERIFY(store.cloudFlag());
 
     // Switching the copy off in the table takes effect only at the next settings save.
     data.settings.setValue(SettingsRow::CloudSave, u"0"_s);
-    store.refreshCloudOnTabChange(data.settings);
+    SettingsRows::applyCloudOnTabChange(data.settings, store);
     QVERIFY(store.cloudFlag());
-    store.refreshCloudFromSettings(data.settings);
+    SettingsRows::applyCloud(data.settings, store);
     QVERIFY(!store.cloudFlag());
 
     // Switching it on takes effect at the next tab change.
     data.settings.setValue(SettingsRow::CloudSave, u"1"_s);
-    store.refreshCloudOnTabChange(data.settings);
+    SettingsRows::applyCloudOnTabChange(data.settings, store);
     QVERIFY(store.cloudFlag());
     data.settings.setValue(SettingsRow::CloudFolder, QString());
-    store.refreshCloudOnTabChange(data.settings);
+    SettingsRows::applyCloudOnTabChange(data.settings, store);
     QVERIFY(!store.cloudFlag());
 }
 
@@ -107,7 +108,7 @@ void TestDataStore::refreshCreatesMissingCloudFolder()
     data.settings.setValue(SettingsRow::CloudSave, u"1"_s);
     data.settings.setValue(SettingsRow::CloudFolder, nested);
     QVERIFY(!QFileInfo::exists(nested));
-    store.refreshCloudFromSettings(data.settings);
+    SettingsRows::applyCloud(data.settings, store);
     QVERIFY(QFileInfo(nested).isDir());
 }
 

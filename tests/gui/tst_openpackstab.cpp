@@ -9,6 +9,7 @@
 #include "counting/ui/OpenPacksTab.h"
 #include "settings/SettingsFile.h"
 #include "store/DataStore.h"
+#include "store/SettingsRows.h"
 #include "store/TableFile.h"
 #include "store/ui/GridView.h"
 
@@ -118,7 +119,7 @@ void TestOpenPacksTab::scannerFillsTableAndBottomBar()
     Settings &s = p.context.data.settings;
     s.setValue(SettingsRow::CloudSave, u"1"_s);
     s.setValue(SettingsRow::CloudFolder, folders.cloudDir());
-    p.context.store.refreshCloudFromSettings(s);
+    SettingsRows::applyCloud(s, p.context.store);
     MainWindow &w = *p.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));

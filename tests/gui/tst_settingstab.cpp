@@ -10,6 +10,7 @@
 #include "mail/tables/MailLogFile.h"
 #include "closed/tables/ReceptionHistoryTable.h"
 #include "store/Settings.h"
+#include "store/SettingsRows.h"
 #include "store/SettingsTable.h"
 
 #include "agency/ResetAll.h"
@@ -217,7 +218,7 @@ void TestSettingsTab::cloudCopyUsesSettingsBeforeTheSave()
         s.setValue(SettingsRow::CloudFolder, key.isEmpty() ? QString() : folderOf(key));
     };
     apply(before);
-    p.context.store.refreshCloudFromSettings(s);
+    SettingsRows::applyCloud(s, p.context.store);
     apply(after);
     QVERIFY(p.context.settingsEditing.save(p.messenger));
     p.context.store.waitForCloudCopies();
@@ -382,7 +383,7 @@ void TestSettingsTab::manualAdditionThroughTheKeyboard()
     Settings &s = p.context.data.settings;
     s.setValue(SettingsRow::CloudSave, u"1"_s);
     s.setValue(SettingsRow::CloudFolder, folders.cloudDir());
-    p.context.store.refreshCloudFromSettings(s);
+    SettingsRows::applyCloud(s, p.context.store);
     MainWindow &w = *p.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));

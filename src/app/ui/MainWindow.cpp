@@ -24,6 +24,7 @@
 #include "settings/SettingsEditing.h"
 #include "store/Guard.h"
 #include "store/Settings.h"
+#include "store/SettingsRows.h"
 #include "sync/AgencyOverview.h"
 #include "sync/ui/OverviewDialog.h"
 
@@ -574,7 +575,7 @@ void MainWindow::mainTabChanged(int index)
     if (index == m_tabs->indexOf(m_statisticsPage))
         m_statisticsTab->refreshOnOpening();
     m_historyTab->showInEntryOrder();
-    m_context.store.refreshCloudOnTabChange(m_context.data.settings);
+    SettingsRows::applyCloudOnTabChange(m_context.data.settings, m_context.store);
     m_settingsTab->rearmRemovalGuard();
 }
 
