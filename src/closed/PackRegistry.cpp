@@ -1,19 +1,10 @@
 #include "closed/PackRegistry.h"
 
-#include "counting/tables/OpenPacksTable.h"
-#include "store/Table.h"
 #include "store/TextCipher.h"
 
 #include <cstring>
 
 namespace PackRegistry {
-
-namespace {
-
-/// One cipher block as uppercase hexadecimal: every entry is a whole number of them.
-constexpr qsizetype BlockLength = 32;
-
-} // namespace
 
 QString entry(const TextCipher &crypt2, const QString &gameCode, const QString &packNumber)
 {
@@ -53,20 +44,6 @@ bool contains(const QString &registry, const TextCipher &crypt2, const QString &
               const QString &packNumber)
 {
     return containsEntry(registry, entry(crypt2, gameCode, packNumber));
-}
-
-QString buildFrom(const Table &agencySnapshot, const TextCipher &crypt2)
-{
-    using namespace OpenPacksTable;
-    QString registry = QStringLiteral("#");
-    registry.reserve(1 + BlockLength * agencySnapshot.rowCount());
-    for (int r = 1; r < agencySnapshot.rowCount(); ++r) {
-        const QString code = agencySnapshot.cell(Code, r);
-        const QString pack = agencySnapshot.cell(Pack, r);
-        if (!code.isEmpty() && !pack.isEmpty())
-            registry += entry(crypt2, code, pack);
-    }
-    return registry;
 }
 
 } // namespace PackRegistry

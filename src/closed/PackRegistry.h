@@ -2,12 +2,14 @@
 
 #include <QString>
 
-class Table;
 class TextCipher;
 
 /// The registry of every pack the agency ever held: "#" followed by one entry per pack, each
 /// the deterministic cipher text of game code and pack number, concatenated without separators.
 namespace PackRegistry {
+
+/// One cipher block as uppercase hexadecimal: every entry is a whole number of them.
+inline constexpr qsizetype BlockLength = 32;
 
 /// The entry of a pack: @p crypt2 over game code followed by pack number (32 characters for
 /// the usual 4 + 7). Empty when the cipher has no valid key.
@@ -20,9 +22,5 @@ bool containsEntry(const QString &registry, const QString &entry);
 /// containsEntry() for the pack's entry; never true when no entry can be made.
 bool contains(const QString &registry, const TextCipher &crypt2, const QString &gameCode,
               const QString &packNumber);
-
-/// A registry of every pack of @p agencySnapshot (a table of the open-packs layout) whose
-/// game code and pack number are both filled, in table order.
-QString buildFrom(const Table &agencySnapshot, const TextCipher &crypt2);
 
 } // namespace PackRegistry

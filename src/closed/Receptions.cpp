@@ -42,6 +42,22 @@ bool holds(const Table &table, int codeColumn, int packColumn, const TicketBarco
     return false;
 }
 
+/// A registry of every pack of @p agencySnapshot (a table of the open-packs layout) whose
+/// game code and pack number are both filled, in table order.
+QString registryFrom(const Table &agencySnapshot, const TextCipher &crypt2)
+{
+    using namespace OpenPacksTable;
+    QString registry = QStringLiteral("#");
+    registry.reserve(1 + PackRegistry::BlockLength * agencySnapshot.rowCount());
+    for (int r = 1; r < agencySnapshot.rowCount(); ++r) {
+        const QString code = agencySnapshot.cell(Code, r);
+        const QString pack = agencySnapshot.cell(Pack, r);
+        if (!code.isEmpty() && !pack.isEmpty())
+            registry += PackRegistry::entry(crypt2, code, pack);
+    }
+    return registry;
+}
+
 /// The row a new entry goes to: the last one when it is still empty, a new one otherwise.
 int newRow(Table &table)
 {
@@ -253,7 +269,7 @@ Receptions::BuildOutcome Receptions::buildRegistry()
 {
     if (m_data.openPacks.cell(OpenPacksTable::Number, 1).isEmpty())
         return BuildOutcome::NothingCounted;
-    const QString built = PackRegistry::buildFrom(m_data.agencySnapshot, m_crypt2);
+    const QString built = registryFrom(m_data.agencySnapshot, m_crypt2);
     AgencyTransaction transaction(m_data);
     m_data.settings.setValue(SettingsRow::Registry, u"1"_s);
     Changeset changes;
