@@ -131,7 +131,7 @@ void TestTabLayout::initTestCase()
     m_data = &m_context->data;
     AppContext &c = *m_context;
     m_agency = new AgencyTab(m_data->agencySnapshot, c.counting, c.session, c.messenger);
-    m_open = new OpenPacksTab(c.counting, c.closing, m_data->openPacks, c.session, c.messenger, c.sounds, QString());
+    m_open = new OpenPacksTab(c.counting, m_data->openPacks, c.session, c.messenger, c.sounds, QString());
     m_closed = new ClosedPacksTab(c.receptions, c.closedPackActions, m_data->closedPacks, c.session, c.messenger,
                                   c.sounds);
     m_history = new HistoryTab(c.historyEditing, c.closedPackActions, m_data->salesHistory, m_data->receptionHistory,

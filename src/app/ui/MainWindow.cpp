@@ -13,6 +13,7 @@
 #include "catalogue/CodeList.h"
 #include "charts/ui/StatisticsTab.h"
 #include "closed/ui/ClosedPacksTab.h"
+#include "closing/ui/ClosingActions.h"
 #include "counting/ui/OpenPacksTab.h"
 #include "history/ui/HistoryTab.h"
 #include "online/UpdateCheck.h"
@@ -104,7 +105,12 @@ MainWindow::MainWindow(AppContext &context, const StartupResult &startup, QWidge
     // The shift report goes out after a closing (settings row 5) and ends with a beep.
     connect(&m_context.closing, &ShiftClosing::reportJobDue, &m_context.mailReports, &MailReports::startReport);
     connect(&m_context.mailReports, &MailReports::reportFinished, this, [this] { m_context.sounds.beep(); });
-    connect(m_openPacksTab, &OpenPacksTab::statusMessage, m_messagePanel, &StatusPanel::setStandingText);
+    // The closing buttons are on the tab of the count; the closing answers whether it closed.
+    connect(m_openPacksTab, &OpenPacksTab::closeShiftRequested, m_closingActions, &ClosingActions::closeShift);
+    connect(m_openPacksTab, &OpenPacksTab::firstRegistrationRequested, m_closingActions,
+            &ClosingActions::registerFirstStock);
+    connect(m_closingActions, &ClosingActions::shiftClosed, m_openPacksTab, &OpenPacksTab::setShiftClosed);
+    connect(m_closingActions, &ClosingActions::statusMessage, m_messagePanel, &StatusPanel::setStandingText);
     connect(m_openPacksTab, &OpenPacksTab::refused, m_messagePanel, &StatusPanel::showRefusal);
 
     // A catalogue of an older version was widened: the vendor's list fills it. A watched
@@ -271,8 +277,9 @@ void MainWindow::buildWindow()
     m_tabs->setObjectName(u"LMDPageControl1"_s);
     // Only the open packs are built now; the other tabs are built after the first paint, one
     // at a time, or at once when one is needed before that.
-    m_openPacksTab = new OpenPacksTab(c.counting, c.closing, c.data.openPacks, c.session, c.messenger,
-                                      c.sounds, c.config.salesLimit);
+    m_openPacksTab = new OpenPacksTab(c.counting, c.data.openPacks, c.session, c.messenger, c.sounds,
+                                      c.config.salesLimit);
+    m_closingActions = new ClosingActions(c.closing, c.messenger, c.sounds, this);
     m_agencyPage = addPage(u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s);
     m_tabs->addTab(m_openPacksTab, u"ΑΝΟΙΧΤΑ ΠΑΚΕΤΑ"_s);
     m_closedPacksPage = addPage(u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s);

@@ -16,6 +16,7 @@ class NoticeWindow;
 struct NoticeUpdate;
 class OverviewDialog;
 class ClosedPacksTab;
+class ClosingActions;
 class HistoryTab;
 class StatisticsTab;
 class OpenPacksTab;
@@ -134,6 +135,7 @@ private:
 
     QTabWidget *m_tabs;
     OpenPacksTab *m_openPacksTab;
+    ClosingActions *m_closingActions;
     // The pages of the tabs built after the first paint, and those tabs once built.
     QWidget *m_agencyPage;
     QWidget *m_closedPacksPage;

@@ -1,7 +1,5 @@
 #include "counting/ui/OpenPacksTab.h"
 
-#include "closed/Receptions.h"
-#include "closing/ShiftClosing.h"
 #include "counting/Counting.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "counting/ui/CountCheckDialog.h"
@@ -78,11 +76,10 @@ QPushButton *closingButton(const QString &name, const QString &text, const QStri
 
 } // namespace
 
-OpenPacksTab::OpenPacksTab(Counting &counting, ShiftClosing &closing, Table &openPacks, const SessionState &session,
-                           Messenger &messenger, Sounds &sounds, const QString &salesLimit, QWidget *parent)
+OpenPacksTab::OpenPacksTab(Counting &counting, Table &openPacks, const SessionState &session, Messenger &messenger,
+                           Sounds &sounds, const QString &salesLimit, QWidget *parent)
     : QWidget(parent)
     , m_counting(counting)
-    , m_closing(closing)
     , m_messenger(messenger)
     , m_sounds(sounds)
     , m_salesLimit(salesLimit)
@@ -175,7 +172,7 @@ OpenPacksTab::OpenPacksTab(Counting &counting, ShiftClosing &closing, Table &ope
     connect(m_clearButton, &QPushButton::clicked, this, &OpenPacksTab::clearForNewCount);
     connect(m_closeShiftButton, &QPushButton::clicked, this, &OpenPacksTab::closeShiftClicked);
     connect(m_countCheckButton, &QPushButton::clicked, this, &OpenPacksTab::showCountCheck);
-    connect(m_firstRegistrationButton, &QPushButton::clicked, this, &OpenPacksTab::firstRegistrationClicked);
+    connect(m_firstRegistrationButton, &QPushButton::clicked, this, &OpenPacksTab::firstRegistrationRequested);
     connect(m_openPacksView, &GridView::cellSelected, this, [this](int, int row) { m_selectedRow = row; });
     connect(&counting, &Counting::sellingDirectionChanged, this, &OpenPacksTab::showSellingDirection);
     connect(&session, &SessionState::firstRegistrationPendingChanged, this, &OpenPacksTab::showFirstRegistration);
@@ -306,34 +303,15 @@ void OpenPacksTab::closeShiftClicked()
         focusScanField();
         return;
     }
-    ClosingOutcome outcome;
     // Disabled while it runs, so that a second click cannot close the same count twice; it
-    // stays so once the shift is saved, until the next clearing.
+    // stays so once the shift is saved (setShiftClosed()), until the next clearing.
     m_closeShiftButton->setEnabled(false);
-    const bool saved = runGuarded(m_messenger, [&] { outcome = m_closing.close(); });
-    m_closeShiftButton->setEnabled(!outcome.closed);
-    if (!saved)
-        return;
-    if (outcome.nothingScanned)
-        m_messenger.message(ShiftClosing::nothingScannedMessage());
-    if (outcome.closed)
-        m_sounds.beep();
-    if (outcome.summaryNotPrinted)
-        emit statusMessage(ShiftClosing::summaryNotPrintedMessage());
-    for (const FileError &error : std::as_const(outcome.laterErrors))
-        reportFileError(m_messenger, error);
-    if (outcome.registryRefused)
-        m_messenger.message(Receptions::nothingCountedMessage());
+    emit closeShiftRequested();
 }
 
-void OpenPacksTab::firstRegistrationClicked()
+void OpenPacksTab::setShiftClosed(bool closed)
 {
-    // With nothing recorded a stray press would make a starting stock of nothing.
-    if (m_closing.stockIsEmpty()
-        && !m_messenger.ask(ShiftClosing::emptyStockQuestion(), u"ΝΑΙ"_s, u"ΟΧΙ"_s, true))
-        return;
-    if (runGuarded(m_messenger, [this] { m_closing.registerFirstStock(); }))
-        m_closeShiftButton->setEnabled(false);
+    m_closeShiftButton->setEnabled(!closed);
 }
 
 bool OpenPacksTab::eventFilter(QObject *watched, QEvent *event)

@@ -12,7 +12,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class SessionState;
-class ShiftClosing;
 class Sounds;
 class Table;
 
@@ -27,8 +26,8 @@ class OpenPacksTab : public QWidget
 public:
     /// @p salesLimit: shift sales above it are shown before a closing (velkaro.ini, empty for
     /// none).
-    OpenPacksTab(Counting &counting, ShiftClosing &closing, Table &openPacks, const SessionState &session,
-                 Messenger &messenger, Sounds &sounds, const QString &salesLimit, QWidget *parent = nullptr);
+    OpenPacksTab(Counting &counting, Table &openPacks, const SessionState &session, Messenger &messenger,
+                 Sounds &sounds, const QString &salesLimit, QWidget *parent = nullptr);
 
     /// Puts the keyboard into the scan field, ready for the scanner.
     void focusScanField();
@@ -36,10 +35,17 @@ public:
     void updateClosingArrow();
     /// Table row of the operator's last selected cell (0 while none).
     int selectedRow() const { return m_selectedRow; }
+    /// Whether the count is closed: the closing button then stays disabled until the next
+    /// clearing. The answer to closeShiftRequested(), also when the closing failed, and to a
+    /// first registration that was recorded.
+    void setShiftClosed(bool closed);
 
 signals:
-    /// A line for the status bar (the summary that was not printed).
-    void statusMessage(const QString &text);
+    /// "ΚΑΤΑΧΩΡΗΣΗ ΠΩΛΗΣΕΩΝ" was pressed and the count check let it go on; the button is
+    /// disabled until setShiftClosed() says otherwise.
+    void closeShiftRequested();
+    /// "ΠΡΩΤΗ ΚΑΤΑΧΩΡΗΣΗ" was pressed.
+    void firstRegistrationRequested();
     /// A scan was refused, for the reason given in the program's words.
     void refused(const QString &reason);
 
@@ -60,12 +66,10 @@ private:
     /// The check of the count before a closing: true to go on with it.
     bool countCheckedBeforeClosing();
     void showCountCheck();
-    void firstRegistrationClicked();
     void scanFieldFocused();
     void scanFieldLeft();
 
     Counting &m_counting;
-    ShiftClosing &m_closing;
     Messenger &m_messenger;
     Sounds &m_sounds;
     QString m_salesLimit;
