@@ -134,8 +134,7 @@ void TestTabLayout::initTestCase()
     m_open = new OpenPacksTab(c.counting, m_data->openPacks, c.session, c.messenger, c.sounds, QString());
     m_closed = new ClosedPacksTab(c.receptions, c.closedPackActions, m_data->closedPacks, c.session, c.messenger,
                                   c.sounds);
-    m_history = new HistoryTab(c.historyEditing, c.closedPackActions, m_data->salesHistory, m_data->receptionHistory,
-                               c.messenger);
+    m_history = new HistoryTab(c.historyEditing, m_data->salesHistory, m_data->receptionHistory, c.messenger);
     m_statistics = new StatisticsTab(m_data->shiftStatistics, m_data->salesHistory, m_data->historyWork,
                                      m_data->agencySnapshot, m_data->availabilityWork, c.messenger);
     m_settings = new SettingsTab(c.settingsEditing, c.receptions, c.mailReports, m_data->settingsTable, m_data->catalogue, c.store,

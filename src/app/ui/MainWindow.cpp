@@ -442,8 +442,11 @@ bool MainWindow::buildNextTab()
         connect(m_agencyTab, &AgencyTab::overviewRequested, this, &MainWindow::showAgencyOverview);
         placeTab(m_agencyPage, m_agencyTab);
     } else if (!m_historyTab) {
-        m_historyTab = new HistoryTab(c.historyEditing, c.closedPackActions, agency.salesHistory,
-                                      agency.receptionHistory, c.messenger);
+        m_historyTab = new HistoryTab(c.historyEditing, agency.salesHistory, agency.receptionHistory, c.messenger);
+        // The reception history shown there belongs to the receptions, whose rule clears it.
+        m_historyTab->setSoldPacksDeletion([&c] { return c.closedPackActions.clearingAllowed(); });
+        connect(m_historyTab, &HistoryTab::soldPacksDeletionRequested, this,
+                [&c] { runGuarded(c.messenger, [&c] { c.closedPackActions.clearFinishedReceptions(); }); });
         placeTab(m_historyPage, m_historyTab);
     } else if (!m_statisticsTab) {
         m_statisticsTab = new StatisticsTab(agency.shiftStatistics, agency.salesHistory, agency.historyWork,

@@ -1,6 +1,5 @@
 #include "history/ui/HistoryTab.h"
 
-#include "closed/ClosedPackActions.h"
 #include "closed/tables/ReceptionHistoryTable.h"
 #include "history/HistoryEditing.h"
 #include "history/tables/SalesHistoryTable.h"
@@ -32,11 +31,10 @@ QWidget *page(QWidget *content)
 
 } // namespace
 
-HistoryTab::HistoryTab(HistoryEditing &editing, ClosedPackActions &receptions, Table &salesHistory,
-                       Table &receptionHistory, Messenger &messenger, QWidget *parent)
+HistoryTab::HistoryTab(HistoryEditing &editing, Table &salesHistory, Table &receptionHistory, Messenger &messenger,
+                       QWidget *parent)
     : QWidget(parent)
     , m_editing(editing)
-    , m_receptions(receptions)
     , m_messenger(messenger)
 {
     auto *histories = new QTabWidget(this);
@@ -77,20 +75,27 @@ HistoryTab::HistoryTab(HistoryEditing &editing, ClosedPackActions &receptions, T
                               u"ΙΣΤΟΡΙΚΟ ΠΑΡΑΛΑΒΗΣ"_s, ReceptionHistoryTable::exportTypes());
     Menus::attach(receptionView, receptionMenu);
 
-    // Both deletions are offered as the settings say at the moment the menu opens.
-    const auto offerDeletions = [this] {
-        m_trimSalesHistory->setEnabled(m_editing.trimAllowed());
-        m_deleteSoldPacks->setEnabled(m_receptions.clearingAllowed());
-    };
     offerDeletions();
-    connect(salesMenu, &QMenu::aboutToShow, this, offerDeletions);
-    connect(receptionMenu, &QMenu::aboutToShow, this, offerDeletions);
+    connect(salesMenu, &QMenu::aboutToShow, this, &HistoryTab::offerDeletions);
+    connect(receptionMenu, &QMenu::aboutToShow, this, &HistoryTab::offerDeletions);
     connect(m_salesView, &GridView::cellSelected, this, &HistoryTab::salesCellClicked);
     connect(m_saveSalesHistory, &QAction::triggered, this,
             [this] { runGuarded(m_messenger, [this] { m_editing.save(); }); });
     connect(m_trimSalesHistory, &QAction::triggered, this, &HistoryTab::trim);
-    connect(m_deleteSoldPacks, &QAction::triggered, this,
-            [this] { runGuarded(m_messenger, [this] { m_receptions.clearFinishedReceptions(); }); });
+    connect(m_deleteSoldPacks, &QAction::triggered, this, &HistoryTab::soldPacksDeletionRequested);
+}
+
+void HistoryTab::setSoldPacksDeletion(std::function<bool()> allowed)
+{
+    m_soldPacksDeletionAllowed = std::move(allowed);
+    offerDeletions();
+}
+
+void HistoryTab::offerDeletions()
+{
+    // Both deletions are offered as the settings say at the moment the menu opens.
+    m_trimSalesHistory->setEnabled(m_editing.trimAllowed());
+    m_deleteSoldPacks->setEnabled(m_soldPacksDeletionAllowed && m_soldPacksDeletionAllowed());
 }
 
 void HistoryTab::showNewest()

@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-class ClosedPackActions;
+#include <functional>
+
 class GridView;
 class HistoryEditing;
 class Messenger;
@@ -16,20 +17,29 @@ class HistoryTab : public QWidget
     Q_OBJECT
 
 public:
-    HistoryTab(HistoryEditing &editing, ClosedPackActions &receptions, Table &salesHistory, Table &receptionHistory,
-               Messenger &messenger, QWidget *parent = nullptr);
+    HistoryTab(HistoryEditing &editing, Table &salesHistory, Table &receptionHistory, Messenger &messenger,
+               QWidget *parent = nullptr);
+
+    /// "ΔΙΑΓΡΑΦΗ ΠΟΥΛΗΜΕΝΑ ΠΑΚΕΤΑ" clears the reception history by the receptions' own rule:
+    /// @p allowed says, each time a menu opens, whether it is offered (until set, it is not);
+    /// the item then asks for it with soldPacksDeletionRequested().
+    void setSoldPacksDeletion(std::function<bool()> allowed);
 
     /// The tab opens on the newest rows of both histories.
     void showNewest();
     /// Whatever the header clicks did, the sales history shows its rows in their order of entry.
     void showInEntryOrder();
 
+signals:
+    void soldPacksDeletionRequested();
+
 private:
+    void offerDeletions();
     void salesCellClicked();
     void trim();
 
     HistoryEditing &m_editing;
-    ClosedPackActions &m_receptions;
+    std::function<bool()> m_soldPacksDeletionAllowed;
     Messenger &m_messenger;
     GridView *m_salesView;
     GridView *m_receptionView;
