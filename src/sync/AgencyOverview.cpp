@@ -3,6 +3,9 @@
 #include "agency/AgencyData.h"
 #include "closed/ReturnReminder.h"
 #include "closed/tables/ClosedPacksTable.h"
+#include "closing/tables/ShiftTillTable.h"
+#include "corrections/CorrectionsRecord.h"
+#include "corrections/tables/CorrectionsTable.h"
 #include "counting/StockComputation.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "store/CloudManifest.h"
@@ -46,6 +49,20 @@ void takeLastShift(const Table::Content &history, Row &row)
         row.lastShiftDate = shift.date();
         return;
     }
+}
+
+/// Who was short and what was changed since: a missing file is an agency with no such rows yet
+/// (a program from before them), an unreadable one tells nothing.
+void takeTill(const WatchedFolder::Reading &reading, const AgencyData &data, const Terms &terms, Row &row)
+{
+    if (reading.unreadable.contains(ShiftTillTable::descriptor().file))
+        return;
+    row.lastShiftTill = TillDifferences::lastShift(data.shiftTill);
+    row.weekDifference = TillDifferences::sumOfDays(data.shiftTill, terms.today, terms.differenceDays);
+    if (reading.unreadable.contains(CorrectionsTable::descriptor().file))
+        return;
+    row.correctionsSinceClosing = CorrectionsRecord::countSinceLastClosing(
+        data.corrections, ShiftTillTable::previousClosing(data.shiftTill));
 }
 
 } // namespace
@@ -97,12 +114,14 @@ Row row(const WatchedFolder::Agency &agency, const WatchedFolder::Reading &readi
     if (const std::optional<Table::Content> &history = contentOf(reading, SalesHistoryTable::descriptor()))
         takeLastShift(*history, row);
 
+    AgencyData data;
+    WatchedFolder::apply(reading, data);
+    takeTill(reading, data, terms, row);
+
     // A missing file is an agency without closed packs; an unreadable one tells nothing.
     if (reading.unreadable.contains(ClosedPacksTable::descriptor().file))
         return row;
     // The tables as the view would show them: opened packs leave the closed packs first.
-    AgencyData data;
-    WatchedFolder::apply(reading, data);
     StockComputation::compute(data, false);
     int packs = 0;
     int due = 0;

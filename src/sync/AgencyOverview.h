@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/TillDifferences.h"
 #include "store/Money.h"
 #include "sync/WatchedFolder.h"
 
@@ -28,6 +29,8 @@ struct Terms
     QDate today;
     /// The reminder days of the return reminder.
     int reminderDays = 90;
+    /// The days summed in the week's difference, up to today.
+    int differenceDays = 7;
 };
 
 struct Row
@@ -48,6 +51,14 @@ struct Row
     /// Closed packs listed for return by the reminder rule; nothing when the closed packs could
     /// not be read.
     std::optional<int> dueForReturn;
+    /// The till beside the count at the newest shift; nothing when the shifts could not be read.
+    std::optional<TillDifferences::LastShift> lastShiftTill;
+    /// The differences of the shifts of the last seven days (today's included); nothing when
+    /// none has one or the shifts could not be read.
+    std::optional<Money> weekDifference;
+    /// Corrections recorded since the newest shift was closed; nothing when the record or the
+    /// shifts could not be read.
+    std::optional<int> correctionsSinceClosing;
     /// The newest copy is older than the limit: the synchronisation or the agency's program
     /// has stopped.
     bool stale = false;

@@ -6,7 +6,10 @@
 #include "Tmpfs.h"
 
 #include "closed/tables/ClosedPacksTable.h"
+#include "closing/tables/ShiftTillTable.h"
+#include "corrections/tables/CorrectionsTable.h"
 #include "counting/tables/OpenPacksTable.h"
+#include "store/SessionState.h"
 #include "reports/ui/AgencyTab.h"
 #include "seams/Log.h"
 #include "store/TableFile.h"
@@ -132,6 +135,8 @@ private slots:
     void normalModeNeverWatches();
     void readOnlyFoldersStayUntouched();
     void overviewPicksAnAgency();
+    void overviewTellsTheTillAndTheCorrections_data();
+    void overviewTellsTheTillAndTheCorrections();
 };
 
 void TestWatching::ownerSeesWhatTheAgencySaved()
@@ -563,6 +568,7 @@ void TestWatching::overviewPicksAnAgency()
         captions << shown->headerData(column, Qt::Horizontal).toString();
     QCOMPARE(captions, (QStringList { u"ΠΡΑΚΤΟΡΕΙΟ"_s, u"ΤΕΛΕΥΤΑΙΟ ΑΝΤΙΓΡΑΦΟ"_s, u"Τ.ΜΕΤΡΗΣΗ"_s, u"ΑΞΙΑ ΚΛΕΙΣΤΩΝ"_s,
                                     u"ΠΩΛΗΣΕΙΣ ΤΕΛ. ΒΑΡΔΙΑΣ"_s, u"ΗΜΕΡΟΜΗΝΙΑ ΒΑΡΔΙΑΣ"_s, u"ΓΙΑ ΕΠΙΣΤΡΟΦΗ"_s,
+                                    u"ΔΙΑΦΟΡΑ ΤΕΛ. ΒΑΡΔΙΑΣ"_s, u"ΔΙΑΦΟΡΑ 7 ΗΜΕΡΩΝ"_s, u"ΑΛΛΑΓΕΣ ΜΕΤΑ ΤΗ ΒΑΡΔΙΑ"_s,
                                     u"ΚΑΤΑΣΤΑΣΗ"_s }));
     // In the order of the settings until a column is picked.
     QCOMPARE(shownColumn(table, 0), (QStringList { u"ΑΘΗΝΑ"_s, u"ΠΑΤΡΑ"_s, u"ΛΑΡΙΣΑ"_s }));
@@ -577,7 +583,7 @@ void TestWatching::overviewPicksAnAgency()
     // A: three packs received, one opened; the second agency: four closed packs.
     QCOMPARE(shownColumn(table, 3), (QStringList { u"600"_s, u"1200"_s, u"600"_s }));
     QCOMPARE(shownColumn(table, 6), (QStringList { u"0"_s, u"0"_s, u"0"_s }));
-    QCOMPARE(shownColumn(table, 7), (QStringList { u"ΕΝΤΑΞΕΙ"_s, u"ΕΝΤΑΞΕΙ"_s, u"ΠΑΛΙΑ ΣΤΟΙΧΕΙΑ"_s }));
+    QCOMPARE(shownColumn(table, 10), (QStringList { u"ΕΝΤΑΞΕΙ"_s, u"ΕΝΤΑΞΕΙ"_s, u"ΠΑΛΙΑ ΣΤΟΙΧΕΙΑ"_s }));
     for (int column = 0; column < shown->columnCount(); ++column) {
         QCOMPARE(shown->index(2, column).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 128, 128));
         QVERIFY(!shown->index(0, column).data(Qt::BackgroundRole).isValid());
@@ -612,6 +618,141 @@ void TestWatching::overviewPicksAnAgency()
     QCOMPARE(p.context.data.openPacks.cell(OpenPacksTable::Pack, 1), QString());
     QCOMPARE(p.control<QLineEdit>(u"Edit5"_s)->text(), u"1200"_s);
     QVERIFY(p.messenger.errors.isEmpty());
+}
+
+namespace {
+
+/// A watched agency's shifts beside the till, as its closings write them: Μαρία short by 50 on
+/// 27/2 (outside the week), Γιώργος over by 2,5 on 5/3, and Μαρία's shift of 7/3 at 9:00, short
+/// by 15 unless @p lastTill is empty (the figure not given).
+QByteArray shiftsFile(const QString &lastTill)
+{
+    Table shifts(ShiftTillTable::descriptor().name);
+    ShiftTillTable::descriptor().design(shifts);
+    const auto closing = [](QDate day, const QString &name, const QString &counted, const QString &till) {
+        ShiftTillTable::Closing c;
+        c.date = day.toString(u"d/M/yyyy"_s);
+        c.time = u"09:00:00"_s;
+        c.operatorName = name;
+        c.counted = counted;
+        if (!till.isEmpty())
+            c.till = Money::parseEitherSeparator(till);
+        c.at = QDateTime(day, QTime(9, 0));
+        return c;
+    };
+    ShiftTillTable::append(shifts, closing(QDate(2026, 2, 27), u"ΜΑΡΙΑ"_s, u"400"_s, u"350"_s));
+    ShiftTillTable::append(shifts, closing(QDate(2026, 3, 5), u"ΓΙΩΡΓΟΣ"_s, u"200"_s, u"202.5"_s));
+    ShiftTillTable::append(shifts, closing(QDate(2026, 3, 7), u"ΜΑΡΙΑ"_s, u"120"_s, lastTill));
+    return TableFile::toBytes(shifts);
+}
+
+/// A record of three corrections: one on 6/3, two on 7/3 after the shift of 9:00.
+QByteArray correctionsFile()
+{
+    Table record(CorrectionsTable::descriptor().name);
+    CorrectionsTable::descriptor().design(record);
+    for (const QDateTime &at : { QDateTime(QDate(2026, 3, 6), QTime(18, 0)), QDateTime(QDate(2026, 3, 7), QTime(9, 30)),
+                                 QDateTime(QDate(2026, 3, 7), QTime(10, 5)) }) {
+        CorrectionsTable::append(record,
+                                 { at, u"ΜΑΡΙΑ"_s, u"ΔΙΟΡΘΩΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s, u"istorikogrid"_s,
+                                   { { u"1"_s, u"100"_s } }, { { u"1"_s, u"90"_s } } },
+                                 DateFormats());
+    }
+    return TableFile::toBytes(record);
+}
+
+} // namespace
+
+void TestWatching::overviewTellsTheTillAndTheCorrections_data()
+{
+    QTest::addColumn<QString>("shifts"); // "good", "not given", "missing", "damaged", "other shape"
+    QTest::addColumn<QString>("record"); // "good", "missing", "damaged", "other shape"
+    QTest::addColumn<QStringList>("shown"); // the last shift's difference, the week's, the corrections
+    QTest::addColumn<bool>("shortLast");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("all there") << u"good"_s << u"good"_s << QStringList { u"-15"_s, u"-12,5"_s, u"2"_s } << true
+                               << u"ΕΝΤΑΞΕΙ"_s;
+    QTest::newRow("till's figure not given at the last shift")
+        << u"not given"_s << u"good"_s << QStringList { u"ΔΕΝ ΔΟΘΗΚΕ"_s, u"+2,5"_s, u"2"_s } << false << u"ΕΝΤΑΞΕΙ"_s;
+    // A program from before the record: no correction yet.
+    QTest::newRow("no record") << u"good"_s << u"missing"_s << QStringList { u"-15"_s, u"-12,5"_s, u"0"_s } << true
+                               << u"ΕΝΤΑΞΕΙ"_s;
+    // No closing known: every correction counts.
+    QTest::newRow("no shifts") << u"missing"_s << u"good"_s << QStringList { QString(), QString(), u"3"_s } << false
+                               << u"ΕΝΤΑΞΕΙ"_s;
+    QTest::newRow("damaged shifts") << u"damaged"_s << u"good"_s << QStringList { QString(), QString(), QString() }
+                                    << false << u"ΤΟ ΑΡΧΕΙΟ tameio.zel ΔΕΝ ΔΙΑΒΑΣΤΗΚΕ"_s;
+    QTest::newRow("shifts of another shape")
+        << u"other shape"_s << u"good"_s << QStringList { QString(), QString(), QString() } << false
+        << u"ΤΟ ΑΡΧΕΙΟ tameio.zel ΔΕΝ ΔΙΑΒΑΣΤΗΚΕ"_s;
+    QTest::newRow("damaged record") << u"good"_s << u"damaged"_s << QStringList { u"-15"_s, u"-12,5"_s, QString() }
+                                    << true << u"ΤΟ ΑΡΧΕΙΟ allages.zel ΔΕΝ ΔΙΑΒΑΣΤΗΚΕ"_s;
+    QTest::newRow("record of another shape")
+        << u"good"_s << u"other shape"_s << QStringList { u"-15"_s, u"-12,5"_s, QString() } << true
+        << u"ΤΟ ΑΡΧΕΙΟ allages.zel ΔΕΝ ΔΙΑΒΑΣΤΗΚΕ"_s;
+}
+
+void TestWatching::overviewTellsTheTillAndTheCorrections()
+{
+    QFETCH(QString, shifts);
+    QFETCH(QString, record);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, shortLast);
+    QFETCH(QString, status);
+
+    TempFolders agency;
+    const QString folder = agency.cloudDir();
+    QVERIFY(QDir().mkpath(folder));
+    Table narrow(u"x"_s);
+    narrow.reset({ u"Α.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s }, 1);
+    narrow.setCell(0, 1, u"1"_s);
+    const auto write = [&](const QString &name, const QString &kind, const QByteArray &good) {
+        if (kind == u"missing")
+            return;
+        QByteArray bytes = kind == u"other shape" ? TableFile::toBytes(narrow) : good;
+        if (kind == u"damaged")
+            bytes.chop(bytes.size() / 2);
+        QVERIFY(writeFile(folder + name, bytes));
+    };
+    write(u"tameio.zel"_s, shifts, shiftsFile(shifts == u"not given" ? QString() : u"105"_s));
+    write(u"allages.zel"_s, record, correctionsFile());
+    setCopyTimes(folder, QDateTime(QDate(2026, 3, 7), QTime(10, 10)));
+    if (QTest::currentTestFailed())
+        return;
+    const QMap<QString, QByteArray> before = filesIn(folder);
+
+    TempFolders owner;
+    prepareOwner(owner, { { folder, u"ΑΘΗΝΑ"_s } });
+    Program p(owner);
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    p.control<QTabWidget>(u"LMDPageControl1"_s)->setCurrentIndex(0);
+    QTest::mouseClick(p.control<QPushButton>(u"overviewButton"_s), Qt::LeftButton);
+    auto *overview = p.control<QDialog>(u"overviewDialog"_s);
+    auto *table = child<QTableView>(overview, u"overviewTable"_s);
+    QTRY_COMPARE(table->model()->rowCount(), 1);
+    QTRY_VERIFY(!child<QLabel>(overview, u"overviewState"_s)->isVisible());
+
+    const QAbstractItemModel *model = table->model();
+    QStringList texts;
+    for (int column = 7; column <= 9; ++column)
+        texts << model->index(0, column).data().toString();
+    // Amounts with the system's decimal separator.
+    for (QString &text : shown)
+        text.replace(u',', QLocale::system().decimalPoint());
+    QCOMPARE(texts, shown);
+    QCOMPARE(model->index(0, 10).data().toString(), status);
+    // Short in red; over, not given or unknown in the table's own colour.
+    const auto red = [model](int column) {
+        const QVariant colour = model->index(0, column).data(Qt::ForegroundRole);
+        return colour.isValid() && colour.value<QBrush>().color().red() > 150
+            && colour.value<QBrush>().color().green() < 60;
+    };
+    QCOMPARE(red(7), shortLast);
+    QCOMPARE(red(8), shown.at(1).startsWith(u'-'));
+    QCOMPARE(filesIn(folder), before);
+    overview->reject();
 }
 
 QTEST_MAIN(TestWatching)

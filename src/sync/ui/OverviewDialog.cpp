@@ -24,6 +24,7 @@ constexpr int AgencyRole = Qt::UserRole + 2;
 
 const QColor StaleColour(255, 128, 128);
 const QColor ProblemColour(255, 255, 160);
+const QColor ShortColour(192, 0, 0);
 
 /// A cell showing @p text and sorted by @p sortValue; a cell without one sorts after the others.
 QStandardItem *cell(const QString &text, const QVariant &sortValue)
@@ -46,6 +47,24 @@ QStandardItem *moneyCell(const std::optional<Money> &money)
     return money ? numberCell(money->toString(), QVariant::fromValue(money->units())) : numberCell(QString(), {});
 }
 
+/// A difference with its sign, in red when the till took less than the count.
+QStandardItem *differenceCell(const std::optional<Money> &difference)
+{
+    if (!difference)
+        return numberCell(QString(), {});
+    QStandardItem *item = numberCell(TillDifferences::signedText(*difference), QVariant::fromValue(difference->units()));
+    if (*difference < Money())
+        item->setForeground(ShortColour);
+    return item;
+}
+
+QStandardItem *lastShiftCell(const std::optional<TillDifferences::LastShift> &last)
+{
+    if (last && last->exists && !last->difference)
+        return numberCell(u"ΔΕΝ ΔΟΘΗΚΕ"_s, {});
+    return differenceCell(last ? last->difference : std::nullopt);
+}
+
 } // namespace
 
 OverviewDialog::OverviewDialog(const QList<WatchedFolder::Agency> &agencies, const TextCipher &crypt1,
@@ -63,7 +82,8 @@ OverviewDialog::OverviewDialog(const QList<WatchedFolder::Agency> &agencies, con
     m_model = new QStandardItemModel(0, ColumnCount, this);
     m_model->setHorizontalHeaderLabels({ u"ΠΡΑΚΤΟΡΕΙΟ"_s, u"ΤΕΛΕΥΤΑΙΟ ΑΝΤΙΓΡΑΦΟ"_s, u"Τ.ΜΕΤΡΗΣΗ"_s,
                                          u"ΑΞΙΑ ΚΛΕΙΣΤΩΝ"_s, u"ΠΩΛΗΣΕΙΣ ΤΕΛ. ΒΑΡΔΙΑΣ"_s, u"ΗΜΕΡΟΜΗΝΙΑ ΒΑΡΔΙΑΣ"_s,
-                                         u"ΓΙΑ ΕΠΙΣΤΡΟΦΗ"_s, u"ΚΑΤΑΣΤΑΣΗ"_s });
+                                         u"ΓΙΑ ΕΠΙΣΤΡΟΦΗ"_s, u"ΔΙΑΦΟΡΑ ΤΕΛ. ΒΑΡΔΙΑΣ"_s,
+                                         u"ΔΙΑΦΟΡΑ 7 ΗΜΕΡΩΝ"_s, u"ΑΛΛΑΓΕΣ ΜΕΤΑ ΤΗ ΒΑΡΔΙΑ"_s, u"ΚΑΤΑΣΤΑΣΗ"_s });
     m_sorter = new QSortFilterProxyModel(this);
     m_sorter->setSourceModel(m_model);
     m_sorter->setSortRole(SortRole);
@@ -130,6 +150,11 @@ void OverviewDialog::showRows(const QList<AgencyOverview::Row> &rows)
                                                            : cell(row.lastShiftDateText, {});
         items[DueForReturn] = row.dueForReturn ? numberCell(QString::number(*row.dueForReturn), *row.dueForReturn)
                                                : numberCell(QString(), {});
+        items[LastShiftDifference] = lastShiftCell(row.lastShiftTill);
+        items[WeekDifference] = differenceCell(row.weekDifference);
+        items[CorrectionsSinceClosing] = row.correctionsSinceClosing
+            ? numberCell(QString::number(*row.correctionsSinceClosing), *row.correctionsSinceClosing)
+            : numberCell(QString(), {});
         const QString status = AgencyOverview::statusText(row);
         items[Status] = cell(status, status);
         // Stale copies first of all: what is shown may be days old.

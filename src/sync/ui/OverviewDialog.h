@@ -28,6 +28,9 @@ public:
         LastShiftSales,
         LastShiftDate,
         DueForReturn,
+        LastShiftDifference,
+        WeekDifference,
+        CorrectionsSinceClosing,
         Status,
         ColumnCount
     };
