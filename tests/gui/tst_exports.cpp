@@ -196,6 +196,43 @@ void TestExports::tablesExportFromTheirMenus_data()
                  u"text:005"_s, u"text:599"_s, u"number:595"_s, u"number:297.5"_s }
            };
 
+    const QList<QStringList> shifts { { u"1"_s, u"7/3/2026"_s, u"09:00:00"_s, u"ΜΑΡΙΑ"_s, u"120"_s, u"105"_s,
+                                        u"-15"_s, u"0123-0045678"_s, u"2026-03-07T09:00:00+01:00"_s } };
+    // The moment of the closing is not shown, nor exported; the short shift's difference a number.
+    QTest::newRow("shifts beside the till, Excel")
+        << int(HistoryTabIndex) << 2 << u"tameiogrid"_s << u"tameiogridMenu"_s << u"tameiogridExport"_s
+        << u"Excel (*.xlsx)"_s << u"ΤΑΜΕΙΟ"_s << u"ΤΑΜΕΙΟ.xlsx"_s << shifts
+        << QList<QStringList> { { u"text:Α.Α"_s, u"text:ΗΜΕΡΟΜΗΝΙΑ"_s, u"text:ΩΡΑ"_s, u"text:ΧΕΙΡΙΣΤΗΣ"_s,
+                                  u"text:ΠΩΛΗΣΕΙΣ ΜΕΤΡΗΣΗΣ"_s, u"text:ΤΑΜΕΙΟ"_s, u"text:ΔΙΑΦΟΡΑ"_s,
+                                  u"text:ΕΠΙΒΕΒΑΙΩΜΕΝΑ ΠΟΥΛΗΜΕΝΑ"_s },
+                                { u"number:1"_s, u"date:2026-03-07"_s, u"time:09:00:00"_s, u"text:ΜΑΡΙΑ"_s,
+                                  u"number:120"_s, u"number:105"_s, u"number:-15"_s, u"text:0123-0045678"_s } };
+    QTest::newRow("shifts beside the till, CSV")
+        << int(HistoryTabIndex) << 2 << u"tameiogrid"_s << u"tameiogridMenu"_s << u"tameiogridExport"_s
+        << u"CSV (*.csv)"_s << u"ΤΑΜΕΙΟ"_s << u"ΤΑΜΕΙΟ.csv"_s << shifts
+        << QList<QStringList> { { u"Α.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΩΡΑ"_s, u"ΧΕΙΡΙΣΤΗΣ"_s, u"ΠΩΛΗΣΕΙΣ ΜΕΤΡΗΣΗΣ"_s,
+                                  u"ΤΑΜΕΙΟ"_s, u"ΔΙΑΦΟΡΑ"_s, u"ΕΠΙΒΕΒΑΙΩΜΕΝΑ ΠΟΥΛΗΜΕΝΑ"_s },
+                                shifts.first().mid(0, 8) };
+
+    const QList<QStringList> corrections { { u"1"_s, u"7/3/2026"_s, u"10:05:00"_s, u"ΓΙΩΡΓΟΣ"_s,
+                                             u"ΔΙΟΡΘΩΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s, u"istorikogrid"_s,
+                                             u"2 | 5/3/2026 | 50"_s, u"2 | 5/3/2026 | 40"_s,
+                                             u"2026-03-07T10:05:00+01:00"_s } };
+    QTest::newRow("corrections, CSV")
+        << int(HistoryTabIndex) << 3 << u"allagesgrid"_s << u"allagesgridMenu"_s << u"allagesgridExport"_s
+        << u"CSV (*.csv)"_s << u"ΑΛΛΑΓΕΣ"_s << u"ΑΛΛΑΓΕΣ.csv"_s << corrections
+        << QList<QStringList> { { u"Α.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΩΡΑ"_s, u"ΧΕΙΡΙΣΤΗΣ"_s, u"ΕΝΕΡΓΕΙΑ"_s, u"ΠΙΝΑΚΑΣ"_s,
+                                  u"ΠΡΙΝ"_s, u"ΜΕΤΑ"_s },
+                                corrections.first().mid(0, 8) };
+    QTest::newRow("corrections, Excel")
+        << int(HistoryTabIndex) << 3 << u"allagesgrid"_s << u"allagesgridMenu"_s << u"allagesgridExport"_s
+        << u"Excel (*.xlsx)"_s << u"ΑΛΛΑΓΕΣ"_s << u"ΑΛΛΑΓΕΣ.xlsx"_s << corrections
+        << QList<QStringList> { { u"text:Α.Α"_s, u"text:ΗΜΕΡΟΜΗΝΙΑ"_s, u"text:ΩΡΑ"_s, u"text:ΧΕΙΡΙΣΤΗΣ"_s,
+                                  u"text:ΕΝΕΡΓΕΙΑ"_s, u"text:ΠΙΝΑΚΑΣ"_s, u"text:ΠΡΙΝ"_s, u"text:ΜΕΤΑ"_s },
+                                { u"number:1"_s, u"date:2026-03-07"_s, u"time:10:05:00"_s, u"text:ΓΙΩΡΓΟΣ"_s,
+                                  u"text:ΔΙΟΡΘΩΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s, u"text:istorikogrid"_s,
+                                  u"text:2 | 5/3/2026 | 50"_s, u"text:2 | 5/3/2026 | 40"_s } };
+
     const QList<QStringList> statistics { { u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"14"_s } };
     QTest::newRow("shift statistics, Excel")
         << int(StatisticsTabIndex) << -1 << QString() << u"exportMenu"_s << u"statistikagridExport"_s

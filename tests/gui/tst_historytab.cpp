@@ -2,15 +2,22 @@
 #include "agency/AgencyData.h"
 #include "agency/DataLoader.h"
 #include "closed/tables/ReceptionHistoryTable.h"
+#include "closing/tables/ShiftTillTable.h"
+#include "corrections/tables/CorrectionsTable.h"
 #include "history/HistoryEditing.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "history/ui/HistoryTab.h"
+#include "store/SessionState.h"
 #include "store/ui/GridView.h"
 #include "store/ui/TableModel.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -34,6 +41,8 @@ private slots:
     void timesShowWhole();
     void newTimesAsTheSystemWritesThem_data();
     void newTimesAsTheSystemWritesThem();
+    void tillTabTellsWhoWasShort();
+    void correctionsShowNewestFirst();
 };
 
 namespace {
@@ -360,6 +369,199 @@ void TestHistoryTab::newTimesAsTheSystemWritesThem()
         QCOMPARE(p.context.data.salesHistory.rowTexts(3).at(SalesHistoryTable::Time), expected);
     }
     QVERIFY2(p.messenger.errors.isEmpty(), qPrintable(p.messenger.errors.join(u'\n')));
+}
+
+namespace {
+
+ShiftTillTable::Closing closingOf(QDate day, const QString &time, const QString &name, const QString &counted,
+                                  const QString &till)
+{
+    ShiftTillTable::Closing c;
+    c.date = day.toString(u"d/M/yyyy"_s);
+    c.time = time;
+    c.operatorName = name;
+    c.counted = counted;
+    if (!till.isEmpty())
+        c.till = Money::parseEitherSeparator(till);
+    c.at = QDateTime(day, QTime::fromString(time, u"HH:mm:ss"_s));
+    return c;
+}
+
+/// Three shifts by two operators on disk: Μαρία short by 15, Γιώργος over by 2,5, Μαρία again
+/// without the till's figure; and a record of two corrections.
+void prepareShiftsAndCorrections(const QString &dataDir)
+{
+    prepareOneGameAgency(dataDir, {}, true);
+    Table shifts(ShiftTillTable::descriptor().name);
+    ShiftTillTable::descriptor().design(shifts);
+    ShiftTillTable::append(shifts, closingOf(QDate(2026, 3, 5), u"21:00:00"_s, u"ΜΑΡΙΑ"_s, u"120"_s, u"105"_s));
+    ShiftTillTable::append(shifts, closingOf(QDate(2026, 3, 6), u"21:05:00"_s, u"ΓΙΩΡΓΟΣ"_s, u"200"_s, u"202.5"_s));
+    ShiftTillTable::append(shifts, closingOf(QDate(2026, 3, 7), u"09:00:00"_s, u"ΜΑΡΙΑ"_s, u"80"_s, QString()));
+    Table record(CorrectionsTable::descriptor().name);
+    CorrectionsTable::descriptor().design(record);
+    CorrectionsTable::append(record,
+                             { QDateTime(QDate(2026, 3, 6), QTime(18, 0)), u"ΜΑΡΙΑ"_s, u"ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s,
+                               u"istorikogrid"_s, { { u"1"_s, u"100"_s } }, {} },
+                             DateFormats());
+    CorrectionsTable::append(record,
+                             { QDateTime(QDate(2026, 3, 7), QTime(10, 5)), u"ΓΙΩΡΓΟΣ"_s,
+                               u"ΔΙΟΡΘΩΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s, u"istorikogrid"_s, { { u"2"_s, u"50"_s } },
+                               { { u"2"_s, u"40"_s } } },
+                             DateFormats());
+    Changeset changes;
+    changes.addTable(ShiftTillTable::descriptor(), shifts);
+    changes.addTable(CorrectionsTable::descriptor(), record);
+    DataStore(dataDir).commit(changes);
+}
+
+/// The header captions @p view shows, hidden columns left out.
+QStringList shownHeader(const GridView *view)
+{
+    QStringList captions;
+    for (int c = 0; c < view->model()->columnCount(); ++c) {
+        if (!view->isColumnHidden(c))
+            captions << view->model()->headerData(c, Qt::Horizontal).toString();
+    }
+    return captions;
+}
+
+QStringList lines(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+/// Whether the text of @p index is drawn in red.
+bool drawnRed(const QModelIndex &index)
+{
+    const QVariant colour = index.data(Qt::ForegroundRole);
+    if (!colour.isValid())
+        return false;
+    const QColor c = colour.value<QBrush>().color();
+    return c.red() > 150 && c.green() < 60 && c.blue() < 60;
+}
+
+/// @p text with the system's decimal separator in place of ",".
+QString amount(QString text)
+{
+    return text.replace(u',', QLocale::system().decimalPoint());
+}
+
+/// Shows the window and, with clicks on the tabs, inner page @p page of "ΙΣΤΟΡΙΚΟ", whose tab
+/// says @p caption.
+void openHistoryPage(const Program &p, int page, const QString &caption)
+{
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    clickTab(p.control<QTabWidget>(u"LMDPageControl1"_s), 3);
+    auto *inner = p.control<QTabWidget>(u"LMDPageControl2"_s);
+    QCOMPARE(inner->tabText(page), caption);
+    clickTab(inner, page);
+}
+
+} // namespace
+
+void TestHistoryTab::tillTabTellsWhoWasShort()
+{
+    TempFolders folders;
+    prepareShiftsAndCorrections(folders.dataDir());
+    Program p(folders);
+    openHistoryPage(p, 2, u"ΤΑΜΕΙΟ ΚΑΙ ΔΙΑΦΟΡΕΣ"_s);
+    if (QTest::currentTestFailed())
+        return;
+
+    auto *view = p.control<GridView>(u"tameiogrid"_s);
+    QVERIFY(view->isVisible());
+    QCOMPARE(shownHeader(view),
+             (QStringList { u"Α.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΩΡΑ"_s, u"ΧΕΙΡΙΣΤΗΣ"_s, u"ΠΩΛΗΣΕΙΣ ΜΕΤΡΗΣΗΣ"_s, u"ΤΑΜΕΙΟ"_s,
+                            u"ΔΙΑΦΟΡΑ"_s, u"ΕΠΙΒΕΒΑΙΩΜΕΝΑ ΠΟΥΛΗΜΕΝΑ"_s }));
+    QCOMPARE(shownTexts(view, ShiftTillTable::Operator), (QStringList { u"ΜΑΡΙΑ"_s, u"ΓΙΩΡΓΟΣ"_s, u"ΜΑΡΙΑ"_s }));
+    QCOMPARE(shownTexts(view, ShiftTillTable::Difference), (QStringList { u"-15"_s, amount(u"2,5"_s), QString() }));
+    // Only the short shift's difference is red.
+    const QAbstractItemModel *model = view->model();
+    QVERIFY(drawnRed(model->index(0, ShiftTillTable::Difference)));
+    QVERIFY(!drawnRed(model->index(1, ShiftTillTable::Difference)));
+    QVERIFY(!drawnRed(model->index(2, ShiftTillTable::Difference)));
+    QVERIFY(!drawnRed(model->index(0, ShiftTillTable::Counted)));
+    // As drawn on the screen, not only as the model says.
+    const QImage drawn = view->viewport()->grab().toImage();
+    const auto hasRedPixel = [&](int row) {
+        const QRect cell = view->visualRect(model->index(row, ShiftTillTable::Difference));
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = drawn.pixelColor(x * drawn.width() / view->viewport()->width(),
+                                                  y * drawn.height() / view->viewport()->height());
+                if (c.red() > 150 && c.green() < 80 && c.blue() < 80)
+                    return true;
+            }
+        return false;
+    };
+    QVERIFY(hasRedPixel(0));
+    QVERIFY(!hasRedPixel(1));
+
+    // A line per operator over the rows shown; a shift without the till's figure adds nothing.
+    auto *sums = p.control<QListWidget>(u"tameioOperatorSums"_s);
+    QVERIFY(sums->isVisible());
+    QCOMPARE(lines(sums), (QStringList { u"ΓΙΩΡΓΟΣ: 1 ΒΑΡΔΙΑ, ΔΙΑΦΟΡΑ +"_s + amount(u"2,5"_s),
+                                         u"ΜΑΡΙΑ: 2 ΒΑΡΔΙΕΣ (1 ΧΩΡΙΣ ΤΑΜΕΙΟ), ΔΙΑΦΟΡΑ -15"_s }));
+    QVERIFY(!drawnRed(sums->model()->index(0, 0)));
+    QVERIFY(drawnRed(sums->model()->index(1, 0)));
+
+    // The next closing's row, as a closing appends it, shows at once, its sums with it.
+    ShiftTillTable::append(p.context.data.shiftTill,
+                           closingOf(QDate(2026, 3, 7), u"21:00:00"_s, QString(), u"90"_s, u"91"_s));
+    QCOMPARE(shownTexts(view, ShiftTillTable::Difference).constLast(), u"1"_s);
+    QCOMPARE(lines(sums), (QStringList { u"ΓΙΩΡΓΟΣ: 1 ΒΑΡΔΙΑ, ΔΙΑΦΟΡΑ +"_s + amount(u"2,5"_s),
+                                         u"ΜΑΡΙΑ: 2 ΒΑΡΔΙΕΣ (1 ΧΩΡΙΣ ΤΑΜΕΙΟ), ΔΙΑΦΟΡΑ -15"_s,
+                                         u"ΧΩΡΙΣ ΧΕΙΡΙΣΤΗ: 1 ΒΑΡΔΙΑ, ΔΙΑΦΟΡΑ +1"_s }));
+
+    // Read-only: no cell takes an edit, whatever settings row 6 says.
+    p.context.data.settings.setValue(SettingsRow::ManualHistory, u"1"_s);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(model->index(0, ShiftTillTable::Till)).center());
+    QVERIFY(!(model->flags(model->index(0, ShiftTillTable::Till)) & Qt::ItemIsEditable));
+    QTest::keyClicks(view, u"120"_s);
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(p.context.data.shiftTill.cell(ShiftTillTable::Till, 1), u"105"_s);
+    QVERIFY(p.messenger.errors.isEmpty());
+}
+
+void TestHistoryTab::correctionsShowNewestFirst()
+{
+    TempFolders folders;
+    prepareShiftsAndCorrections(folders.dataDir());
+    Program p(folders);
+    openHistoryPage(p, 3, u"ΑΛΛΑΓΕΣ"_s);
+    if (QTest::currentTestFailed())
+        return;
+    auto *tabs = p.control<QTabWidget>(u"LMDPageControl1"_s);
+
+    auto *view = p.control<GridView>(u"allagesgrid"_s);
+    QVERIFY(view->isVisible());
+    QCOMPARE(shownHeader(view), (QStringList { u"Α.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΩΡΑ"_s, u"ΧΕΙΡΙΣΤΗΣ"_s, u"ΕΝΕΡΓΕΙΑ"_s,
+                                               u"ΠΙΝΑΚΑΣ"_s, u"ΠΡΙΝ"_s, u"ΜΕΤΑ"_s }));
+    QCOMPARE(shownTexts(view, CorrectionsTable::Number), (QStringList { u"2"_s, u"1"_s }));
+    QCOMPARE(shownTexts(view, CorrectionsTable::Action),
+             (QStringList { u"ΔΙΟΡΘΩΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s, u"ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s }));
+    QCOMPARE(shownTexts(view, CorrectionsTable::Before), (QStringList { u"2 | 50"_s, u"1 | 100"_s }));
+
+    // An entry added meanwhile comes first; a header click sorts, another main tab brings the
+    // newest first back.
+    CorrectionsTable::append(p.context.data.corrections,
+                             { QDateTime(QDate(2026, 3, 7), QTime(10, 20)), u"ΜΑΡΙΑ"_s, u"ΕΠΙΣΤΡΟΦΗ ΠΑΚΕΤΟ ΟΠΑΠ"_s,
+                               u"kleistagrid"_s, {}, {} },
+                             DateFormats());
+    QCOMPARE(shownTexts(view, CorrectionsTable::Number), (QStringList { u"3"_s, u"2"_s, u"1"_s }));
+    QHeaderView *header = view->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(CorrectionsTable::Operator) + 10, header->height() / 2));
+    QCOMPARE(shownTexts(view, CorrectionsTable::Operator), (QStringList { u"ΓΙΩΡΓΟΣ"_s, u"ΜΑΡΙΑ"_s, u"ΜΑΡΙΑ"_s }));
+    clickTab(tabs, 0);
+    clickTab(tabs, 3);
+    QCOMPARE(shownTexts(view, CorrectionsTable::Number), (QStringList { u"3"_s, u"2"_s, u"1"_s }));
+    QVERIFY(p.messenger.errors.isEmpty());
 }
 
 QTEST_MAIN(TestHistoryTab)

@@ -134,7 +134,8 @@ void TestTabLayout::initTestCase()
     m_open = new OpenPacksTab(c.counting, m_data->openPacks, c.session, c.messenger, c.sounds, QString());
     m_closed = new ClosedPacksTab(c.receptions, c.closedPackActions, m_data->closedPacks, c.session, c.messenger,
                                   c.sounds);
-    m_history = new HistoryTab(c.historyEditing, m_data->salesHistory, m_data->receptionHistory, c.messenger);
+    m_history = new HistoryTab(c.historyEditing, m_data->salesHistory, m_data->receptionHistory, m_data->shiftTill,
+                               m_data->corrections, c.messenger);
     m_statistics = new StatisticsTab(m_data->shiftStatistics, m_data->salesHistory, m_data->historyWork,
                                      m_data->agencySnapshot, m_data->availabilityWork, c.messenger);
     m_settings = new SettingsTab(c.settingsEditing, c.receptions, c.mailReports, m_data->settingsTable, m_data->catalogue, c.store,
@@ -657,8 +658,10 @@ void TestTabLayout::innerTabs_data()
     QTest::addColumn<int>("current");
 
     QTest::newRow("history") << u"history"_s << u"LMDPageControl2"_s
-                             << QStringList { u"ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ"_s, u"ΙΣΤΟΡΙΚΟ ΠΑΡΑΛΑΒΗΣ"_s }
-                             << QStringList { u"istorikogrid"_s, u"paralavigrid"_s } << 1;
+                             << QStringList { u"ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ"_s, u"ΙΣΤΟΡΙΚΟ ΠΑΡΑΛΑΒΗΣ"_s,
+                                              u"ΤΑΜΕΙΟ ΚΑΙ ΔΙΑΦΟΡΕΣ"_s, u"ΑΛΛΑΓΕΣ"_s }
+                             << QStringList { u"istorikogrid"_s, u"paralavigrid"_s, u"tameiogrid"_s,
+                                              u"allagesgrid"_s } << 1;
     QTest::newRow("statistics") << u"statistics"_s << u"LMDPageControl3"_s
                                 << QStringList { u"ΔΙΑΘΕΣΙΜΟΤΗΤΑ"_s, u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ"_s,
                                                  u"ΠΩΛΗΣΕΙΣ ΓΕΝΙΚΟ"_s }

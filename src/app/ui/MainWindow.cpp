@@ -442,7 +442,8 @@ bool MainWindow::buildNextTab()
         connect(m_agencyTab, &AgencyTab::overviewRequested, this, &MainWindow::showAgencyOverview);
         placeTab(m_agencyPage, m_agencyTab);
     } else if (!m_historyTab) {
-        m_historyTab = new HistoryTab(c.historyEditing, agency.salesHistory, agency.receptionHistory, c.messenger);
+        m_historyTab = new HistoryTab(c.historyEditing, agency.salesHistory, agency.receptionHistory, agency.shiftTill,
+                                      agency.corrections, c.messenger);
         // The reception history shown there belongs to the receptions, whose rule clears it.
         m_historyTab->setSoldPacksDeletion([&c] { return c.closedPackActions.clearingAllowed(); });
         connect(m_historyTab, &HistoryTab::soldPacksDeletionRequested, this,

@@ -1,7 +1,10 @@
 #include "history/ui/HistoryTab.h"
 
 #include "closed/tables/ReceptionHistoryTable.h"
+#include "closing/tables/ShiftTillTable.h"
+#include "corrections/tables/CorrectionsTable.h"
 #include "history/HistoryEditing.h"
+#include "history/TillDifferences.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "seams/Messenger.h"
 #include "store/Guard.h"
@@ -12,9 +15,13 @@
 #include "store/ui/Menus.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QListWidget>
 #include <QMenu>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,9 +36,22 @@ QWidget *page(QWidget *content)
     return widget;
 }
 
+const QColor ShortColour(192, 0, 0);
+
+/// A grid that shows what was recorded and takes no edit, newest rows last unless sorted.
+GridView *readOnlyView(Table &table)
+{
+    auto *view = new GridView(&table, true);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->setSortableByHeader(true);
+    view->fitColumnsToTexts();
+    return view;
+}
+
 } // namespace
 
-HistoryTab::HistoryTab(HistoryEditing &editing, Table &salesHistory, Table &receptionHistory, Messenger &messenger,
+HistoryTab::HistoryTab(HistoryEditing &editing, Table &salesHistory, Table &receptionHistory, Table &shiftTill,
+                       Table &corrections, Messenger &messenger,
                        QWidget *parent)
     : QWidget(parent)
     , m_editing(editing)
@@ -51,6 +71,28 @@ HistoryTab::HistoryTab(HistoryEditing &editing, Table &salesHistory, Table &rece
 
     histories->addTab(page(m_salesView), u"ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ"_s);
     histories->addTab(page(receptionView), u"ΙΣΤΟΡΙΚΟ ΠΑΡΑΛΑΒΗΣ"_s);
+
+    m_tillView = readOnlyView(shiftTill);
+    // The moment of the closing is the program's own; the date and time beside it say it.
+    m_tillView->setColumnHidden(ShiftTillTable::ClosedAt, true);
+    m_tillView->tableModel()->setTextColour([&shiftTill](int column, int row) {
+        return column == ShiftTillTable::Difference && TillDifferences::isShort(shiftTill, row) ? ShortColour
+                                                                                                : QColor();
+    });
+    m_operatorSums = new QListWidget;
+    m_operatorSums->setObjectName(u"tameioOperatorSums"_s);
+    m_operatorSums->setSelectionMode(QAbstractItemView::NoSelection);
+    m_operatorSums->setFocusPolicy(Qt::NoFocus);
+    auto *tillPage = new QWidget;
+    auto *tillLayout = new QVBoxLayout(tillPage);
+    tillLayout->setContentsMargins(4, 4, 4, 4);
+    tillLayout->addWidget(m_tillView, 1);
+    tillLayout->addWidget(m_operatorSums);
+    histories->addTab(tillPage, u"ΤΑΜΕΙΟ ΚΑΙ ΔΙΑΦΟΡΕΣ"_s);
+
+    m_correctionsView = readOnlyView(corrections);
+    m_correctionsView->setColumnHidden(CorrectionsTable::At, true);
+    histories->addTab(page(m_correctionsView), u"ΑΛΛΑΓΕΣ"_s);
     histories->setCurrentIndex(1);
 
     auto *layout = new QVBoxLayout(this);
@@ -74,6 +116,23 @@ HistoryTab::HistoryTab(HistoryEditing &editing, Table &salesHistory, Table &rece
     ExportAction::addViewItem(receptionMenu, u"paralavigridExport"_s, m_messenger, receptionView,
                               u"ΙΣΤΟΡΙΚΟ ΠΑΡΑΛΑΒΗΣ"_s, ReceptionHistoryTable::exportTypes());
     Menus::attach(receptionView, receptionMenu);
+
+    QMenu *tillMenu = Menus::create(this, u"tameiogridMenu"_s);
+    ExportAction::addViewItem(tillMenu, u"tameiogridExport"_s, m_messenger, m_tillView, u"ΤΑΜΕΙΟ ΚΑΙ ΔΙΑΦΟΡΕΣ"_s,
+                              ShiftTillTable::exportTypes());
+    Menus::attach(m_tillView, tillMenu);
+    QMenu *correctionsMenu = Menus::create(this, u"allagesgridMenu"_s);
+    ExportAction::addViewItem(correctionsMenu, u"allagesgridExport"_s, m_messenger, m_correctionsView,
+                              u"ΑΛΛΑΓΕΣ"_s, CorrectionsTable::exportTypes());
+    Menus::attach(m_correctionsView, correctionsMenu);
+
+    // The sums follow the shifts as closings add them and a watched agency replaces them.
+    connect(&shiftTill, &Table::cellChanged, this, &HistoryTab::showOperatorSums);
+    connect(&shiftTill, &Table::rowsInserted, this, &HistoryTab::showOperatorSums);
+    connect(&shiftTill, &Table::rowsRemoved, this, &HistoryTab::showOperatorSums);
+    connect(&shiftTill, &Table::resetDone, this, &HistoryTab::showOperatorSums);
+    showOperatorSums();
+    m_correctionsView->sortByColumn(CorrectionsTable::Number, Qt::DescendingOrder);
 
     offerDeletions();
     connect(salesMenu, &QMenu::aboutToShow, this, &HistoryTab::offerDeletions);
@@ -107,6 +166,23 @@ void HistoryTab::showNewest()
 void HistoryTab::showInEntryOrder()
 {
     m_salesView->showInTableOrder();
+    m_tillView->showInTableOrder();
+    // The newest correction first.
+    m_correctionsView->sortByColumn(CorrectionsTable::Number, Qt::DescendingOrder);
+}
+
+void HistoryTab::showOperatorSums()
+{
+    m_operatorSums->clear();
+    for (const TillDifferences::OperatorSum &sum : TillDifferences::byOperator(*m_tillView->table())) {
+        auto *line = new QListWidgetItem(TillDifferences::lineText(sum), m_operatorSums);
+        if (sum.difference < Money())
+            line->setForeground(ShortColour);
+    }
+    // A line per operator in sight, the grid taking the rest.
+    const int lines = std::clamp(m_operatorSums->count(), 1, 6);
+    m_operatorSums->setFixedHeight(lines * m_operatorSums->fontMetrics().height() + 4 * m_operatorSums->frameWidth()
+                                   + 6);
 }
 
 void HistoryTab::salesCellClicked()

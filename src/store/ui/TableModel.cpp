@@ -101,9 +101,22 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
         const QColor c = QColor::fromString(colour);
         return c.isValid() ? QVariant(c) : QVariant();
     }
+    case Qt::ForegroundRole: {
+        if (!m_textColour)
+            return {};
+        const QColor c = m_textColour(index.column(), row);
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
     default:
         return {};
     }
+}
+
+void TableModel::setTextColour(std::function<QColor(int column, int tableRow)> colour)
+{
+    m_textColour = std::move(colour);
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
 }
 
 bool TableModel::setData(const QModelIndex &index, const QVariant &value, int role)

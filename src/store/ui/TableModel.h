@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
+
+#include <functional>
 
 class Table;
 
@@ -22,6 +25,9 @@ public:
     int modelRow(int tableRow) const { return m_hasHeaderRow ? tableRow - 1 : tableRow; }
 
     void setEditableColumn(int column, bool editable = true);
+    /// The text colour of each cell, from what the table holds (a shortage in red); an invalid
+    /// colour leaves the view's own. Worked out as the cells are shown, never stored.
+    void setTextColour(std::function<QColor(int column, int tableRow)> colour);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -34,5 +40,6 @@ private:
     Table *m_table;
     bool m_hasHeaderRow;
     QList<int> m_editableColumns;
+    std::function<QColor(int column, int tableRow)> m_textColour;
     bool m_pendingReset = false;
 };
