@@ -546,6 +546,12 @@ void TestHistoryTab::correctionsShowNewestFirst()
     QCOMPARE(shownTexts(view, CorrectionsTable::Action),
              (QStringList { u"ΔΙΟΡΘΩΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s, u"ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s }));
     QCOMPARE(shownTexts(view, CorrectionsTable::Before), (QStringList { u"2 | 50"_s, u"1 | 100"_s }));
+    // The time as the system writes it, a Greek one with its own "μ.μ.", as in the other tables.
+    const QLocale system = QLocale::system();
+    QCOMPARE(shownTexts(view, CorrectionsTable::Time).constLast(),
+             system.language() == QLocale::Greek ? u"6:00:00 μ.μ."_s
+                 : system.timeFormat(QLocale::LongFormat).contains(u"AP"_s, Qt::CaseInsensitive) ? u"6:00:00 PM"_s
+                                                                                                  : u"18:00:00"_s);
 
     // An entry added meanwhile comes first; a header click sorts, another main tab brings the
     // newest first back.

@@ -3,6 +3,7 @@
 #include "store/SessionState.h"
 #include "store/Table.h"
 
+#include <QLocale>
 #include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
@@ -167,7 +168,9 @@ QList<QStringList> rowsOf(QStringView text)
 int append(Table &record, const Entry &entry, const DateFormats &formats)
 {
     const QDateTime local = entry.at.toLocalTime();
-    return appendTexts(record, {local.date().toString(formats.shortDate), local.time().toString(formats.longTime),
+    // The time in the system's own words for the half of the day ("π.μ."), as the other tables.
+    return appendTexts(record, {local.date().toString(formats.shortDate),
+                                QLocale::system().toString(local.time(), formats.longTime),
                                 entry.operatorName, entry.action, entry.tableName, rowsText(entry.before),
                                 rowsText(entry.after),
                                 entry.at.toOffsetFromUtc(entry.at.offsetFromUtc()).toString(Qt::ISODate)});
