@@ -20,7 +20,7 @@ const TableDescriptor &descriptor()
         .file = u"tameio.zel"_s,
         .header = {u"Α.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΩΡΑ"_s, u"ΧΕΙΡΙΣΤΗΣ"_s, u"ΠΩΛΗΣΕΙΣ ΜΕΤΡΗΣΗΣ"_s, u"ΤΑΜΕΙΟ"_s,
                    u"ΔΙΑΦΟΡΑ"_s, u"ΕΠΙΒΕΒΑΙΩΜΕΝΑ ΠΟΥΛΗΜΕΝΑ"_s, u"ΚΑΤΑΧΩΡΗΣΗ"_s},
-        .widths = {50, 100, 80, 120, 130, 90, 90, 220, 170},
+        .widths = {50, 100, 80, 120, 160, 90, 90, 220, 170},
         // Who was short, and by how much, stays known through the reset of everything, as the
         // record of corrections does.
         .removedByReset = false,
