@@ -1,6 +1,6 @@
 #include "closing/ShiftClosing.h"
 
-#include "closed/PackKey.h"
+#include "closed/tables/PackKey.h"
 
 #include "agency/AgencyData.h"
 #include "agency/AgencyTransaction.h"

@@ -2,7 +2,7 @@
 
 #include "agency/AgencyData.h"
 #include "catalogue/Catalogue.h"
-#include "closed/PackKey.h"
+#include "closed/tables/PackKey.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "counting/TicketBarcode.h"

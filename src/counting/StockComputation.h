@@ -1,6 +1,6 @@
 #pragma once
 
-#include "closed/PackKey.h"
+#include "closed/tables/PackKey.h"
 
 #include <QList>
 #include <QSet>

@@ -47,6 +47,13 @@ public:
     }
     ~RowTexts() { release(m_block); }
 
+    /// A row of no cells, for a view of a row that does not exist.
+    static const RowTexts &none()
+    {
+        static const RowTexts empty;
+        return empty;
+    }
+
     qsizetype size() const { return m_block ? qsizetype(m_block->cells & ~WideEnds) : 0; }
     bool isEmpty() const { return size() == 0; }
 

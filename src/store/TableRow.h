@@ -5,23 +5,42 @@
 
 #include <QStringView>
 
-/// What every table's row view stands on: one row's texts, read in place without a copy. The
-/// row must outlive the view and stay unchanged while it is read.
-class TableRow
+/// The base of a table's row view: the texts of one row, read in place. Valid while the texts
+/// it views do not change; a row outside the table reads as empty.
+class TableRowView
 {
 public:
-    explicit TableRow(const RowTexts &texts)
+    explicit TableRowView(const RowTexts &texts)
         : m_texts(texts)
     { }
-    /// @p row must lie in [0, rowCount()).
-    TableRow(const Table &table, int row)
-        : m_texts(table.rowView(row).texts)
+    TableRowView(const Table &table, int row)
+        : m_texts(row >= 0 && row < table.rowCount() ? table.rowView(row).texts : RowTexts::none())
     { }
 
 protected:
-    /// Empty beyond the row: a table narrower than its layout reads as empty cells.
-    QStringView text(int column) const { return m_texts.value(column); }
+    /// The text of @p column, empty beyond the row.
+    QStringView at(int column) const { return m_texts.value(column); }
 
 private:
     const RowTexts &m_texts;
+};
+
+/// The base of a table's row writer: the cells of one row. Writing outside the table is
+/// ignored, as Table::setCell() does.
+class TableRowWriter
+{
+public:
+    TableRowWriter(Table &table, int row)
+        : m_table(table)
+        , m_row(row)
+    { }
+
+protected:
+    void setAt(int column, QStringView text) { m_table.setCell(column, m_row, text); }
+    void setNumberAt(int column, qint64 number) { m_table.setNumber(column, m_row, number); }
+    void setColourAt(int column, const QString &colour) { m_table.setCellColour(column, m_row, colour); }
+
+private:
+    Table &m_table;
+    int m_row;
 };

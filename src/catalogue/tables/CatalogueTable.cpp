@@ -1,5 +1,7 @@
 #include "catalogue/tables/CatalogueTable.h"
 
+#include "store/Table.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace CatalogueTable {
@@ -15,6 +17,20 @@ const TableDescriptor &descriptor()
         .designedRows = 9,
     };
     return d;
+}
+
+void sortByValue(Table &catalogue)
+{
+    catalogue.sortByColumn(Value);
+}
+
+bool addBagColumn(Table &catalogue)
+{
+    if (catalogue.columnCount() != Bag)
+        return false;
+    catalogue.appendColumn();
+    catalogue.setCell(Bag, 0, descriptor().header.at(Bag));
+    return true;
 }
 
 } // namespace CatalogueTable

@@ -2,6 +2,8 @@
 
 #include "store/TableDescriptor.h"
 
+class Table;
+
 /// The game catalogue `DATAGRID`: one row per game.
 namespace CatalogueTable {
 
@@ -14,5 +16,11 @@ enum Column : int {
 
 /// "skratscode.zel". As first shipped: the first three columns and nine empty rows.
 const TableDescriptor &descriptor();
+
+/// Sorts the games by ticket value, as a game entered by hand leaves the catalogue.
+void sortByValue(Table &catalogue);
+/// Adds the bag column to a catalogue of the first three columns; false when it has another
+/// number of columns.
+bool addBagColumn(Table &catalogue);
 
 } // namespace CatalogueTable

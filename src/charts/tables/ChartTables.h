@@ -24,14 +24,14 @@ QList<TableExport::CellType> exportTypes();
 } // namespace ShiftStatisticsTable
 
 /// One row of the last shift's sales per game.
-class ShiftStatisticsRow : public TableRow
+class ShiftStatisticsRow : public TableRowView
 {
 public:
-    using TableRow::TableRow;
+    using TableRowView::TableRowView;
 
-    QStringView description() const { return text(ShiftStatisticsTable::Description); }
+    QStringView description() const { return at(ShiftStatisticsTable::Description); }
     /// The tickets sold in the shift; empty when the cell holds no whole number.
-    std::optional<qint64> tickets() const { return Cells::whole(text(ShiftStatisticsTable::Tickets)); }
+    std::optional<qint64> tickets() const { return Cells::whole(at(ShiftStatisticsTable::Tickets)); }
 };
 
 namespace AvailabilityTable {

@@ -32,4 +32,21 @@ void clearMarks(Table &closedPacks)
         closedPacks.setRowColour(r, Table::WindowColour);
 }
 
+void sortByNumber(Table &closedPacks)
+{
+    closedPacks.sortByColumn(Number);
+}
+
+bool addDaysColumn(Table &closedPacks)
+{
+    if (closedPacks.columnCount() != Days)
+        return false;
+    const TableDescriptor &closed = descriptor();
+    closedPacks.appendColumn();
+    closedPacks.setCell(Days, 0, closed.header.at(Days));
+    for (const int c : {PackMoney, Days, Value})
+        closedPacks.setColumnWidth(c, closed.widths.at(c));
+    return true;
+}
+
 } // namespace ClosedPacksTable

@@ -24,5 +24,10 @@ QList<TableExport::CellType> exportTypes();
 
 /// Every data row back to the window colour: the shelf-check marks go, and never reach the file.
 void clearMarks(Table &closedPacks);
+/// Sorts the rows by running number, as the renumbering after opened packs left needs them.
+void sortByNumber(Table &closedPacks);
+/// Files of older versions end at "ΠΑΡΑΛΑΒΗ": adds "ΜΕΡΕΣ" with the widths of today's table.
+/// False when the table has another number of columns.
+bool addDaysColumn(Table &closedPacks);
 
 } // namespace ClosedPacksTable

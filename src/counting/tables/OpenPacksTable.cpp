@@ -1,5 +1,7 @@
 #include "counting/tables/OpenPacksTable.h"
 
+#include "store/Table.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace OpenPacksTable {
@@ -30,6 +32,23 @@ const TableDescriptor &backup()
         return b;
     }();
     return d;
+}
+
+void sortByNumber(Table &table)
+{
+    table.sortByColumn(Number);
+}
+
+int wrappedColumn()
+{
+    return Description;
+}
+
+QList<TableExport::CellType> exportTypes()
+{
+    using Type = TableExport::CellType;
+    return TableExport::types(int(descriptor().header.size()), {{Number, Type::Count}, {Value, Type::Money},
+                                                                 {Tickets, Type::Count}, {MoneyLeft, Type::Money}});
 }
 
 } // namespace OpenPacksTable

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "store/TableDescriptor.h"
+#include "store/TableExport.h"
+
+class Table;
 
 /// The open-packs table `skratsgrid`: one row per open pack, kept up to date by every scan.
 /// The count backup, the stock snapshots and the working tables of the charts and the printed
@@ -26,5 +29,12 @@ const TableDescriptor &backup();
 
 /// A table of this layout under another name and file (a snapshot or a working table).
 TableDescriptor layout(const QString &name, const QString &file = {}, bool removedByReset = false);
+
+/// Sorts the rows by running number (a snapshot for printing).
+void sortByNumber(Table &table);
+/// The column a printed table of this layout wraps: the description.
+int wrappedColumn();
+/// What each column holds in a spreadsheet; game code and pack number are codes, kept as texts.
+QList<TableExport::CellType> exportTypes();
 
 } // namespace OpenPacksTable

@@ -35,25 +35,25 @@ QStringList dayRow(int columns, const QString &date, Money sales);
 
 /// One row of the sales history (or of its chart copy): the texts as written, and what the
 /// rules read from them.
-class SalesHistoryRow : public TableRow
+class SalesHistoryRow : public TableRowView
 {
 public:
-    using TableRow::TableRow;
+    using TableRowView::TableRowView;
 
-    QStringView numberText() const { return text(SalesHistoryTable::Number); }
+    QStringView numberText() const { return at(SalesHistoryTable::Number); }
     /// "Α.Α" read as a whole number; empty when it is none.
     std::optional<qint64> number() const { return Cells::whole(numberText()); }
     /// A row is written once it has its "Α.Α"; the table keeps one empty row when it has none.
     bool isWritten() const { return !numberText().isEmpty(); }
 
-    QStringView dateText() const { return text(SalesHistoryTable::Date); }
+    QStringView dateText() const { return at(SalesHistoryTable::Date); }
     /// Invalid when the date cell holds no date.
     QDate date() const { return Cells::date(dateText()); }
-    QStringView totalText() const { return text(SalesHistoryTable::Total); }
+    QStringView totalText() const { return at(SalesHistoryTable::Total); }
     /// Every row the program writes has a total (a shift's stock, or the count after a
     /// closed-pack action); a row without one, only blanks included, holds no closing.
     bool hasTotal() const { return !totalText().trimmed().isEmpty(); }
-    QStringView salesText() const { return text(SalesHistoryTable::Sales); }
+    QStringView salesText() const { return at(SalesHistoryTable::Sales); }
     /// Empty when the sales cell holds no amount.
     std::optional<Money> sales() const { return Cells::money(salesText()); }
     /// The texts from "ΗΜΕΡΟΜΗΝΙΑ" on, as SalesHistoryRowWriter::setEntry() takes them.
@@ -61,7 +61,7 @@ public:
     {
         QStringList texts;
         for (int c = SalesHistoryTable::Date; c <= SalesHistoryTable::Sales; ++c)
-            texts.append(text(c).toString());
+            texts.append(at(c).toString());
         return texts;
     }
 };

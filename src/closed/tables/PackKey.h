@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Table.h"
+
 #include <QHash>
 #include <QList>
 #include <QStringView>
@@ -83,3 +85,16 @@ private:
     QHash<size_t, int> m_first; // hash to one past the index of its last added entry
     QList<Entry> m_entries;
 };
+
+/// The data rows of @p table for which @p test of the row view @p Row (of one of the packs'
+/// tables) holds: countRows(closed, &ClosedPackRow::isPack).
+template<typename Row>
+int countRows(const Table &table, bool (Row::*test)() const)
+{
+    int count = 0;
+    for (int r = 1; r < table.rowCount(); ++r) {
+        if ((Row(table.rowView(r).texts).*test)())
+            ++count;
+    }
+    return count;
+}
