@@ -1,9 +1,9 @@
 #include "counting/CountCheck.h"
 
 #include "agency/AgencyData.h"
-#include "closed/tables/ClosedPacksTable.h"
-#include "closed/tables/ReceptionHistoryTable.h"
-#include "counting/tables/OpenPacksTable.h"
+#include "closed/tables/ClosedPackRow.h"
+#include "closed/tables/ReceptionRow.h"
+#include "counting/tables/OpenPackRow.h"
 #include "store/Money.h"
 
 #include <QHash>
@@ -17,17 +17,14 @@ namespace CountCheck {
 
 namespace {
 
-QString packKey(const QString &code, const QString &pack)
+QString packKey(const PackKey &key)
 {
-    return code + u'\x1f' + pack;
-}
-
-/// A ticket count as the tables write it ("37", or bags of a bag game such as "2,5").
-std::optional<double> tickets(const QString &text)
-{
-    bool ok = false;
-    const double value = QString(text).replace(u',', u'.').trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    QString text;
+    text.reserve(key.code.size() + 1 + key.pack.size());
+    text += key.code;
+    text += u'\x1f';
+    text += key.pack;
+    return text;
 }
 
 /// The snapshot the last closing saved: the one this run's closing built, or else the one read
@@ -36,7 +33,7 @@ const Table &lastClosingSnapshot(const AgencyData &data)
 {
     const Table &built = data.newStockSnapshot;
     for (int row = 1; row < built.rowCount(); ++row) {
-        if (!built.cell(OpenPacksTable::Code, row).isEmpty())
+        if (OpenPackRow(built, row).isPack())
             return built;
     }
     return data.stockSnapshot;
@@ -49,45 +46,42 @@ QList<Finding> run(const AgencyData &data, const QString &shiftSales, const QStr
     QHash<QString, QString> counted; // the tickets of every pack of this count
     const Table &open = data.openPacks;
     for (int row = 1; row < open.rowCount(); ++row) {
-        const QString code = open.cell(OpenPacksTable::Code, row);
-        if (!code.isEmpty())
-            counted.insert(packKey(code, open.cell(OpenPacksTable::Pack, row)), open.cell(OpenPacksTable::Tickets, row));
+        const OpenPackRow pack(open, row);
+        if (pack.isPack())
+            counted.insert(packKey(pack.key()), pack.tickets().toString());
     }
     QSet<QString> closed;
     const Table &closedPacks = data.closedPacks;
     for (int row = 1; row < closedPacks.rowCount(); ++row) {
-        const QString code = closedPacks.cell(ClosedPacksTable::Code, row);
-        if (!code.isEmpty())
-            closed.insert(packKey(code, closedPacks.cell(ClosedPacksTable::Pack, row)));
+        const ClosedPackRow pack(closedPacks, row);
+        if (pack.isPack())
+            closed.insert(packKey(pack.key()));
     }
     // Sold whole, returned or put in the vending machine since the last closing: the closing
     // rewrites every state, so these words mark what left after it.
     QSet<QString> leftOnRecord;
     const Table &received = data.receptionHistory;
     for (int row = 1; row < received.rowCount(); ++row) {
-        const QStringView state = received.cellView(ReceptionHistoryTable::State, row);
-        if (state == u"ΠΟΥΛΗΜΕΝΟ" || state == u"ΕΠΙΣΤΡΟΦΗ")
-            leftOnRecord.insert(packKey(received.cell(ReceptionHistoryTable::Code, row),
-                                        received.cell(ReceptionHistoryTable::Pack, row)));
+        const ReceptionRow reception(received, row);
+        if (reception.state() == u"ΠΟΥΛΗΜΕΝΟ" || reception.state() == u"ΕΠΙΣΤΡΟΦΗ")
+            leftOnRecord.insert(packKey(reception.key()));
     }
 
     QList<Finding> findings;
     const Table &snapshot = lastClosingSnapshot(data);
     for (int row = 1; row < snapshot.rowCount(); ++row) {
-        const QString code = snapshot.cell(OpenPacksTable::Code, row);
-        if (code.isEmpty())
+        const OpenPackRow then(snapshot, row);
+        if (!then.isPack())
             continue;
-        const QString pack = snapshot.cell(OpenPacksTable::Pack, row);
-        const QString key = packKey(code, pack);
-        const QString then = snapshot.cell(OpenPacksTable::Tickets, row);
+        const QString key = packKey(then.key());
         Finding finding;
-        finding.code = code;
-        finding.description = snapshot.cell(OpenPacksTable::Description, row);
-        finding.pack = pack;
-        finding.ticketsThen = then;
+        finding.code = then.code().toString();
+        finding.description = then.description().toString();
+        finding.pack = then.pack().toString();
+        finding.ticketsThen = then.tickets().toString();
         if (const auto now = counted.constFind(key); now != counted.cend()) {
-            const std::optional<double> before = tickets(then);
-            const std::optional<double> after = tickets(*now);
+            const std::optional<double> before = then.ticketsLeft();
+            const std::optional<double> after = Cells::quantity(*now);
             if (before && after && *after > *before) {
                 finding.kind = Finding::Kind::MoreTickets;
                 finding.ticketsNow = *now;
@@ -98,11 +92,11 @@ QList<Finding> run(const AgencyData &data, const QString &shiftSales, const QStr
         if (closed.contains(key) || leftOnRecord.contains(key))
             continue;
         // At its last ticket (or none) then: its going means it sold out.
-        const std::optional<double> before = tickets(then);
+        const std::optional<double> before = then.ticketsLeft();
         if (before && *before <= 1)
             continue;
         finding.kind = Finding::Kind::NotCounted;
-        finding.money = snapshot.cell(OpenPacksTable::MoneyLeft, row);
+        finding.money = then.moneyLeft().toString();
         findings << finding;
     }
 

@@ -2,6 +2,7 @@
 
 #include "agency/AgencyData.h"
 #include "agency/AgencyTransaction.h"
+#include "counting/tables/OpenPackRow.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
@@ -62,7 +63,7 @@ std::optional<StockTotals> deleteRow(AgencyData &data, const DataStore &store, i
                                      bool firstRegistrationPending)
 {
     Table &open = data.openPacks;
-    if (selectedRow <= 0 || !open.isPresent(selectedRow) || open.rowCount() <= 2)
+    if (selectedRow <= 0 || !OpenPackRow(open, selectedRow).isNumbered() || open.rowCount() <= 2)
         return std::nullopt;
     open.removeRow(selectedRow);
     Changeset changes;

@@ -2,9 +2,11 @@
 
 #include "agency/AgencyData.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/tables/CatalogueRow.h"
 #include "closed/PackRegistry.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "counting/tables/CountFiles.h"
+#include "counting/tables/OpenPackRow.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "counting/TicketBarcode.h"
 #include "store/Changeset.h"
@@ -14,17 +16,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using OpenPacksTable::Code;
-using OpenPacksTable::Description;
-using OpenPacksTable::From;
-using OpenPacksTable::Number;
-using OpenPacksTable::Pack;
-using OpenPacksTable::To;
-using OpenPacksTable::Value;
-
 const QString yellow = u"#ffff00"_s;
 const QString white = u"#ffffff"_s;
-const QString looseMark = u"R"_s;
 // The table shows 20 data rows; past them the newest row is kept in view.
 constexpr int VisibleRows = 20;
 
@@ -32,7 +25,7 @@ constexpr int VisibleRows = 20;
 int appendTarget(Table &open)
 {
     const int last = open.rowCount() - 1;
-    if (last >= 1 && !open.isPresent(last))
+    if (last >= 1 && !OpenPackRow(open, last).isNumbered())
         return last;
     open.appendRow();
     if (open.rowCount() > VisibleRows + 1)
@@ -43,11 +36,11 @@ int appendTarget(Table &open)
 /// Running number, game and pack, and the game's description and value.
 void writePack(Table &open, int row, const TicketBarcode &barcode, const Table &catalogue, int catalogueRow)
 {
-    open.setCell(Number, row, QString::number(row));
-    open.setCell(Code, row, barcode.gameCode);
-    open.setCell(Pack, row, barcode.packNumber);
-    open.setCell(Description, row, catalogue.cell(Catalogue::Description, catalogueRow));
-    open.setCell(Value, row, catalogue.cell(Catalogue::Value, catalogueRow));
+    const CatalogueRow game(catalogue, catalogueRow);
+    OpenPackRowWriter writer(open, row);
+    writer.setNumber(row);
+    writer.setPack(barcode.gameCode, barcode.packNumber);
+    writer.setGame(game.description(), game.value());
 }
 
 /// Directions 0 and 1: the pack's newest row, or a new one, takes the scanned number.
@@ -56,7 +49,8 @@ int placeRange(Table &open, const TicketBarcode &barcode, SellingDirection direc
 {
     int row = -1;
     for (int r = open.rowCount() - 1; r >= 1; --r) {
-        if (open.cellView(Code, r) == barcode.gameCode && open.cellView(Pack, r) == barcode.packNumber) {
+        const OpenPackRow pack(open, r);
+        if (pack.code() == barcode.gameCode && pack.pack() == barcode.packNumber) {
             row = r;
             break;
         }
@@ -64,11 +58,12 @@ int placeRange(Table &open, const TicketBarcode &barcode, SellingDirection direc
     if (row < 0)
         row = appendTarget(open);
 
-    const QString oldFrom = open.cell(From, row);
-    const QString oldTo = open.cell(To, row);
-    const int a = TicketBarcode::wholeNumber(oldFrom);
-    const int e = TicketBarcode::wholeNumber(oldTo);
-    const int t = barcode.ticketNumber();
+    const OpenPackRow before(open, row);
+    const QString oldFrom = before.from().toString();
+    const QString oldTo = before.to().toString();
+    const qint64 a = before.fromNumber();
+    const qint64 e = before.toNumber();
+    const qint64 t = barcode.ticketNumber();
     const QString &scanned = barcode.ticketText;
     writePack(open, row, barcode, catalogue, catalogueRow);
 
@@ -105,8 +100,9 @@ int placeRange(Table &open, const TicketBarcode &barcode, SellingDirection direc
                 to = scanned;
         }
     }
-    open.setCell(From, row, from);
-    open.setCell(To, row, to);
+    OpenPackRowWriter writer(open, row);
+    writer.setFrom(from);
+    writer.setTo(to);
     return row;
 }
 
@@ -119,36 +115,44 @@ int placeLoose(Table &open, const TicketBarcode &barcode, const Table &catalogue
 {
     refused = false;
     const int last = open.rowCount() - 1;
-    if (last >= 1 && open.cell(To, last) == looseMark) {
-        if (open.cell(Code, last) != barcode.gameCode || open.cell(Pack, last) != barcode.packNumber) {
+    if (last >= 1 && OpenPackRow(open, last).isLoose()) {
+        const OpenPackRow waiting(open, last);
+        if (waiting.code() != barcode.gameCode || waiting.pack() != barcode.packNumber) {
             refused = true;
-            waitingPack = open.cell(Code, last) + u' ' + open.cell(Pack, last);
+            waitingPack = u"%1 %2"_s.arg(waiting.code(), waiting.pack());
             return last;
         }
-        open.setCell(Number, last, QString::number(last));
-        open.setCell(Description, last, catalogue.cell(Catalogue::Description, catalogueRow));
-        open.setCell(Value, last, catalogue.cell(Catalogue::Value, catalogueRow));
-        const QString oldFrom = open.cell(From, last);
-        if (barcode.ticketNumber() < TicketBarcode::wholeNumber(oldFrom)) {
-            open.setCell(To, last, oldFrom);
-            open.setCell(From, last, barcode.ticketText);
+        const CatalogueRow game(catalogue, catalogueRow);
+        OpenPackRowWriter writer(open, last);
+        writer.setNumber(last);
+        writer.setGame(game.description(), game.value());
+        const OpenPackRow before(open, last);
+        if (barcode.ticketNumber() < before.fromNumber()) {
+            const QString oldFrom = before.from().toString();
+            writer.setTo(oldFrom);
+            writer.setFrom(barcode.ticketText);
         } else {
-            open.setCell(To, last, barcode.ticketText);
+            writer.setTo(barcode.ticketText);
         }
         return last;
     }
     const int row = appendTarget(open);
     writePack(open, row, barcode, catalogue, catalogueRow);
-    open.setCell(From, row, barcode.ticketText);
-    open.setCell(To, row, looseMark);
+    OpenPackRowWriter writer(open, row);
+    writer.setFrom(barcode.ticketText);
+    writer.markLoose();
     return row;
 }
 
 /// An empty "ΑΠΟ" or "ΕΩΣ" is shown yellow, a filled one white.
 void colourRange(Table &open, int row)
 {
-    open.setCellColour(From, row, open.cell(From, row).isEmpty() ? yellow : white);
-    open.setCellColour(To, row, open.cell(To, row).isEmpty() ? yellow : white);
+    const OpenPackRow pack(open, row);
+    const bool noFrom = pack.from().isEmpty();
+    const bool noTo = pack.to().isEmpty();
+    OpenPackRowWriter writer(open, row);
+    writer.setFromColour(noFrom ? yellow : white);
+    writer.setToColour(noTo ? yellow : white);
 }
 
 ScanOutcome scanImpl(AgencyData &data, const DataStore *store, const TextCipher &crypt2, const QString &text,
@@ -193,7 +197,7 @@ ScanOutcome scanImpl(AgencyData &data, const DataStore *store, const TextCipher 
         outcome.stock = StockComputation::compute(data, firstRegistrationPending);
     if (open.rowCount() > 2) {
         for (int r = 1; r < open.rowCount(); ++r)
-            open.setNumber(Number, r, r);
+            OpenPackRowWriter(open, r).setNumber(r);
     }
     if (memo)
         StockComputation::settleMemo(*memo, data);

@@ -1,11 +1,11 @@
 #include "counting/StockComputation.h"
 
 #include "agency/AgencyData.h"
-#include "catalogue/Catalogue.h"
-#include "closed/tables/PackKey.h"
+#include "catalogue/tables/CatalogueRow.h"
+#include "closed/tables/ClosedPackRow.h"
 #include "closed/tables/ClosedPacksTable.h"
-#include "counting/tables/OpenPacksTable.h"
-#include "counting/TicketBarcode.h"
+#include "closed/tables/PackKey.h"
+#include "counting/tables/OpenPackRow.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/Money.h"
@@ -19,23 +19,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using OpenPacksTable::Code;
-using OpenPacksTable::From;
-using OpenPacksTable::Number;
-using OpenPacksTable::Pack;
-using OpenPacksTable::Tickets;
-using OpenPacksTable::To;
-using OpenPacksTable::Value;
-// "ΠΑΡΑΛΑΒΗ" and "ΜΕΡΕΣ" survive on the only row.
-constexpr int FirstKeptClosedColumn = ClosedPacksTable::Received;
-
 /// Codes of the catalogue rows flagged as bag games.
 QSet<QString> bagGames(const Table &catalogue)
 {
     QSet<QString> codes;
     for (int r = 1; r < catalogue.rowCount(); ++r) {
-        if (catalogue.cellView(Catalogue::Bag, r) == u"1")
-            codes.insert(catalogue.cell(Catalogue::Code, r));
+        const CatalogueRow game(catalogue, r);
+        if (game.isBagGame())
+            codes.insert(game.code().toString());
     }
     return codes;
 }
@@ -50,7 +41,7 @@ public:
             if (known == text)
                 return money;
         }
-        const Money money = Money::parse(text.toString());
+        const Money money = OpenPackRow::ticketValueOf(text);
         if (m_values.size() < 16)
             m_values.append({ text.toString(), money });
         return money;
@@ -69,42 +60,41 @@ struct PackCount
 /// Tickets and money of one open-packs row from its texts.
 PackCount countPack(const RowTexts &texts, const QSet<QString> &bags, ValueCache &values)
 {
-    const auto text = [&](int column) { return texts.value(column); };
-    const QStringView valueText = text(Value);
-    const QStringView from = text(From);
-    const QStringView to = text(To);
+    const OpenPackRow row(texts);
+    const QStringView valueText = row.value();
+    const QStringView from = row.from();
+    const QStringView to = row.to();
     const Money value = values.value(valueText);
-    const long long f = TicketBarcode::wholeNumber(from);
-    long long g = TicketBarcode::wholeNumber(to);
+    const long long f = row.fromNumber();
+    long long g = row.toNumber();
     const std::optional<int> last = StockComputation::lastTicketNumber(valueText);
 
     // Each rule may override the one before.
-    if (from == u"000" && to != u"R" && g <= 0 && last)
+    if (from == u"000" && !row.isLoose() && g <= 0 && last)
         g = *last;
     if (f != 0 && to.isEmpty() && last)
         g = *last;
-    if (f != 0 && to == u"R")
+    if (f != 0 && row.isLoose())
         g = f;
     if (to == u"000" && from == u"000")
         g = 0;
 
     long long pieces = g - f + 1;
-    if (!bags.isEmpty() && bags.contains(text(Code).toString()))
+    if (!bags.isEmpty() && bags.contains(row.code().toString()))
         pieces = StockComputation::bagCount(pieces);
     return { pieces, value.times(pieces) };
 }
 
-/// Tickets and money of one present open pack written to columns 7 and 8.
+/// Tickets and money of one open pack written to its computed cells.
 PackCount countRow(Table &open, int r, const QSet<QString> &bags, ValueCache &values)
 {
     const PackCount count = countPack(open.rowView(r).texts, bags, values);
-    open.setCell(Tickets, r, QString::number(count.pieces));
-    open.setCell(OpenPacksTable::MoneyLeft, r, count.money.toString());
+    OpenPackRowWriter(open, r).setCount(count.pieces, count.money);
     return count;
 }
 
-/// Tickets and money of every present open pack (columns 7 and 8); returns the open total.
-/// @p rowMoney, when given, receives each row's money (0 for a row not present).
+/// Tickets and money of every numbered open pack (its computed cells); returns the open total.
+/// @p rowMoney, when given, receives each row's money (0 for a row not numbered).
 Money countOpenPacks(Table &open, const QSet<QString> &bags, QList<qint64> *rowMoney)
 {
     ValueCache values;
@@ -112,7 +102,7 @@ Money countOpenPacks(Table &open, const QSet<QString> &bags, QList<qint64> *rowM
     if (rowMoney)
         rowMoney->fill(0, open.rowCount());
     for (int r = 1; r < open.rowCount(); ++r) {
-        if (!open.isPresent(r))
+        if (!OpenPackRow(open, r).isNumbered())
             continue;
         const PackCount count = countRow(open, r, bags, values);
         total += count.money;
@@ -137,10 +127,10 @@ bool removeOpenedPacks(const Table &open, Table &closed)
     firstOpenRow.reserve(open.rowCount());
     for (int r = 1; r < open.rowCount(); ++r) {
         openRows.append(open.rowView(r).texts);
-        const RowTexts &texts = openRows.last();
-        if (texts.size() <= Pack || texts.at(Code).isEmpty())
+        const OpenPackRow row(openRows.last());
+        if (!row.isPack())
             continue;
-        const PackKey key { texts.at(Code), texts.at(Pack) };
+        const PackKey key = row.key();
         if (!firstOpenRow.contains(key))
             firstOpenRow.insert(key, r);
     }
@@ -155,13 +145,7 @@ bool removeOpenedPacks(const Table &open, Table &closed)
     QList<Match> matches;
     bool anyUnmatched = false;
     for (int r = 1; r < closed.rowCount(); ++r) {
-        const RowTexts &texts = closed.rowView(r).texts;
-        if (texts.size() <= ClosedPacksTable::Pack) {
-            anyUnmatched = true;
-            continue;
-        }
-        const auto it
-            = firstOpenRow.constFind(PackKey { texts.at(ClosedPacksTable::Code), texts.at(ClosedPacksTable::Pack) });
+        const auto it = firstOpenRow.constFind(ClosedPackRow(closed, r).key());
         if (it == firstOpenRow.cend())
             anyUnmatched = true;
         else
@@ -176,9 +160,7 @@ bool removeOpenedPacks(const Table &open, Table &closed)
     // When every data row is an opened pack, the one reached last is the only row left: it is
     // emptied and keeps its date and days.
     if (!anyUnmatched) {
-        const int kept = matches.takeLast().closedRow;
-        for (int c = 0; c < FirstKeptClosedColumn; ++c)
-            closed.setCell(c, kept, QString());
+        ClosedPackRowWriter(closed, matches.takeLast().closedRow).clearPack();
     }
     QList<int> removed;
     removed.reserve(matches.size());
@@ -192,22 +174,12 @@ bool removeOpenedPacks(const Table &open, Table &closed)
 
 void renumberClosedPacks(Table &closed)
 {
-    closed.sortByColumn(ClosedPacksTable::Number);
+    ClosedPacksTable::sortByNumber(closed);
     for (int r = 1; r < closed.rowCount(); ++r) {
-        if (closed.isPresent(r))
-            closed.setNumber(ClosedPacksTable::Number, r, r);
+        if (ClosedPackRow(closed, r).isNumbered())
+            ClosedPackRowWriter(closed, r).setNumber(r);
         closed.setRowColour(r, Table::WindowColour);
     }
-}
-
-int presentRows(const Table &table)
-{
-    int count = 0;
-    for (int r = 1; r < table.rowCount(); ++r) {
-        if (table.isPresent(r))
-            ++count;
-    }
-    return count;
 }
 
 /// The bottom bar from the open total and the number of closed packs.
@@ -223,7 +195,7 @@ StockTotals totalsOf(const AgencyData &data, Money open, int closedPacks, bool f
 
     // No sales before the first registration, nor while nothing has been scanned.
     const Table &openPacks = data.openPacks;
-    if (firstRegistrationPending || (openPacks.rowCount() == 2 && openPacks.cell(Code, 1).isEmpty()))
+    if (firstRegistrationPending || (openPacks.rowCount() == 2 && !OpenPackRow(openPacks, 1).isPack()))
         totals.shiftSales = u"0"_s;
     return totals;
 }
@@ -250,7 +222,7 @@ struct StockMemoAccess
         const bool closedPacksChanged = removeOpenedPacks(data.openPacks, data.closedPacks);
         if (closedPacksChanged)
             renumberClosedPacks(data.closedPacks);
-        const int closedPacks = presentRows(data.closedPacks);
+        const int closedPacks = countRows(data.closedPacks, &ClosedPackRow::isNumbered);
         StockTotals totals = totalsOf(data, open, closedPacks, firstRegistrationPending);
         totals.closedPacksChanged = closedPacksChanged;
         if (memo) {
@@ -291,24 +263,18 @@ struct StockMemoAccess
     {
         Table &open = data.openPacks;
         const Table &closed = data.closedPacks;
-        if (row < 1 || row >= open.rowCount() || !open.isPresent(row) || memo.m_rowMoney.size() > open.rowCount())
+        if (row < 1 || row >= open.rowCount() || !OpenPackRow(open, row).isNumbered()
+            || memo.m_rowMoney.size() > open.rowCount())
             return fullComputation(data, firstRegistrationPending, &memo);
         // A pack the closed packs hold is opened: the full computation takes it out of them.
         if (!memo.m_closedKeysBuilt) {
             memo.m_closedKeys.reserve(closed.rowCount());
-            for (int r = 1; r < closed.rowCount(); ++r) {
-                const RowTexts &texts = closed.rowView(r).texts;
-                if (texts.size() > ClosedPacksTable::Pack)
-                    memo.m_closedKeys.insert({ texts.at(ClosedPacksTable::Code), texts.at(ClosedPacksTable::Pack) });
-            }
+            for (int r = 1; r < closed.rowCount(); ++r)
+                memo.m_closedKeys.insert(ClosedPackRow(closed, r).key());
             memo.m_closedKeysBuilt = true;
         }
-        {
-            const RowTexts &texts = open.rowView(row).texts;
-            if (texts.size() > Pack && !texts.at(Code).isEmpty()
-                && memo.m_closedKeys.contains({ texts.at(Code), texts.at(Pack) }))
-                return fullComputation(data, firstRegistrationPending, &memo);
-        }
+        if (memo.m_closedKeys.contains(OpenPackRow(open, row).key()))
+            return fullComputation(data, firstRegistrationPending, &memo);
 
         ValueCache values;
         const PackCount count = countRow(open, row, memo.m_bagGames, values);
@@ -382,12 +348,7 @@ void settleMemo(StockMemo &memo, const AgencyData &data)
 
 StockTotals withClosedPacks(StockTotals shown, const Table &closedPacks)
 {
-    int packs = 0;
-    for (int r = 1; r < closedPacks.rowCount(); ++r) {
-        const RowTexts &texts = closedPacks.rowView(r).texts;
-        packs += texts.size() > ClosedPacksTable::Code && !texts.at(ClosedPacksTable::Code).isEmpty() ? 1 : 0;
-    }
-    const Money closed = Money::fromEuro(ClosedPackEuro).times(packs);
+    const Money closed = Money::fromEuro(ClosedPackEuro).times(countRows(closedPacks, &ClosedPackRow::isPack));
     shown.closedTotal = closed.toString();
     shown.stockTotal = (Money::parse(shown.openTotal) + closed).toString();
     shown.closedPacksChanged = false;

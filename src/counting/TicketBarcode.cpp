@@ -49,10 +49,3 @@ QString TicketBarcode::faultText(const QString &text)
     }
     return QString();
 }
-
-int TicketBarcode::wholeNumber(QStringView text)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : 0;
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Cells.h"
+
 #include <QString>
 #include <optional>
 
@@ -31,13 +33,10 @@ struct TicketBarcode
     /// a ticket barcode.
     static QString faultText(const QString &text);
 
-    /// The ticket number as a whole number.
-    int ticketNumber() const { return wholeNumber(ticketText); }
+    /// The ticket number as a whole number: three digits, read as a ticket number cell is.
+    int ticketNumber() const { return int(Cells::wholeOrZero(ticketText)); }
     /// Game code followed by pack number: the text that identifies the pack.
     QString packKey() const { return gameCode + packNumber; }
     /// Game code and pack number as the operator reads them: "1021 0100001".
     QString packText() const { return gameCode + u' ' + packNumber; }
-
-    /// A cell read as a whole number, 0 when it is not one (empty, "R", "12a", out of range).
-    static int wholeNumber(QStringView text);
 };

@@ -1,5 +1,6 @@
 #include "counting/ui/CountCheckDialog.h"
 
+#include "store/Cells.h"
 #include "store/Money.h"
 
 #include <QHBoxLayout>
@@ -61,7 +62,7 @@ CountCheckDialog::CountCheckDialog(const QList<CountCheck::Finding> &findings, c
         list->setItem(row, MoneyColumn, item(finding.money, true));
         if (finding.kind == CountCheck::Finding::Kind::NotCounted) {
             ++notCountedPacks;
-            notCounted += Money::parseEitherSeparator(finding.money);
+            notCounted += Cells::moneyOrZero(finding.money);
         }
     }
 

@@ -1,7 +1,7 @@
 #include "counting/ui/OpenPacksTab.h"
 
 #include "counting/Counting.h"
-#include "counting/tables/OpenPacksTable.h"
+#include "counting/tables/OpenPackRow.h"
 #include "counting/ui/CountCheckDialog.h"
 #include "seams/Messenger.h"
 #include "seams/Sounds.h"
@@ -200,7 +200,7 @@ void OpenPacksTab::buildMenus()
 
 void OpenPacksTab::updateClosingArrow()
 {
-    m_closingArrow->setVisible(!m_openPacksView->table()->cell(0, 1).isEmpty());
+    m_closingArrow->setVisible(OpenPackRow(*m_openPacksView->table(), 1).isNumbered());
 }
 
 void OpenPacksTab::focusScanField()
@@ -274,7 +274,7 @@ void OpenPacksTab::showFirstRegistration(bool pending)
 bool OpenPacksTab::countCheckedBeforeClosing()
 {
     // Nothing counted: the closing says so itself and records nothing.
-    if (m_openPacksView->table()->cell(OpenPacksTable::Code, 1).isEmpty())
+    if (!OpenPackRow(*m_openPacksView->table(), 1).isPack())
         return true;
     const QList<CountCheck::Finding> findings = m_counting.checkCount(m_salesLimit);
     if (findings.isEmpty())
