@@ -19,27 +19,15 @@ namespace Upgrades {
 
 void rewriteHeaders(AgencyData &data)
 {
-    using namespace ClosedPacksTable;
-    const TableDescriptor &closed = ClosedPacksTable::descriptor();
     writeHeader(data.receptionHistory, ReceptionHistoryTable::descriptor().header);
-    writeHeader(data.closedPacks, closed.header);
+    writeHeader(data.closedPacks, ClosedPacksTable::descriptor().header);
     ClosedPacksTable::clearMarks(data.closedPacks);
-    // Files of older versions end at "ΠΑΡΑΛΑΒΗ".
-    if (data.closedPacks.columnCount() == Days) {
-        data.closedPacks.appendColumn();
-        data.closedPacks.setCell(Days, 0, closed.header.at(Days));
-        for (const int c : {PackMoney, Days, Value})
-            data.closedPacks.setColumnWidth(c, closed.widths.at(c));
-    }
+    ClosedPacksTable::addDaysColumn(data.closedPacks);
 }
 
 bool widenCatalogue(Table &catalogue)
 {
-    if (catalogue.columnCount() != CatalogueTable::Bag)
-        return false;
-    catalogue.appendColumn();
-    catalogue.setCell(CatalogueTable::Bag, 0, CatalogueTable::descriptor().header.at(CatalogueTable::Bag));
-    return true;
+    return CatalogueTable::addBagColumn(catalogue);
 }
 
 } // namespace Upgrades

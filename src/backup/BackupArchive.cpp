@@ -2,8 +2,10 @@
 
 #include "agency/AgencyData.h"
 #include "agency/DataLoader.h"
+#include "closed/tables/ClosedPackRow.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "counting/tables/CountFiles.h"
+#include "counting/tables/OpenPackRow.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "store/CommitJournal.h"
@@ -162,17 +164,11 @@ std::unique_ptr<Table> tableOf(const QList<std::pair<QString, QByteArray>> &file
     return table;
 }
 
-/// Data rows whose @p column is filled.
-int filledRows(const Table *table, int column)
+/// Data rows that hold a pack, 0 without the table.
+template<typename Row>
+int packRows(const Table *table)
 {
-    if (!table)
-        return 0;
-    int count = 0;
-    for (int row = 1; row < table->rowCount(); ++row) {
-        if (!table->cell(column, row).trimmed().isEmpty())
-            ++count;
-    }
-    return count;
+    return table ? countRows(*table, &Row::isPack) : 0;
 }
 
 // --- The manifest ---------------------------------------------------------------------------
@@ -660,9 +656,9 @@ Summary summarize(const QList<std::pair<QString, QByteArray>> &files, const Text
 {
     Summary summary;
     const auto openPacks = tableOf(files, OpenPacksTable::descriptor().file);
-    summary.openPacks = filledRows(openPacks.get(), OpenPacksTable::Code);
+    summary.openPacks = packRows<OpenPackRow>(openPacks.get());
     const auto closedPacks = tableOf(files, ClosedPacksTable::descriptor().file);
-    summary.closedPacks = filledRows(closedPacks.get(), ClosedPacksTable::Code);
+    summary.closedPacks = packRows<ClosedPackRow>(closedPacks.get());
 
     summary.lastCount = u"0"_s;
     if (const QByteArray *bytes = bytesOf(files, CountFiles::lastCount().file)) {

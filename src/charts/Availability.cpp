@@ -1,6 +1,6 @@
 #include "charts/Availability.h"
 
-#include "counting/tables/OpenPacksTable.h"
+#include "counting/tables/OpenPackRow.h"
 #include "store/Table.h"
 
 #include <QHash>
@@ -10,13 +10,6 @@
 namespace Availability {
 
 namespace {
-
-long long whole(const QString &text)
-{
-    bool ok = false;
-    const long long n = text.toLongLong(&ok);
-    return ok ? n : 0;
-}
 
 struct Game
 {
@@ -30,34 +23,35 @@ struct Game
 
 QList<Bar> bars(const Table &snapshot, const QString &value, Table &work)
 {
-    using namespace OpenPacksTable;
     QList<Game> games;
     QHash<QString, int> byCode;
     for (int r = 1; r < snapshot.rowCount(); ++r) {
-        if (snapshot.cellView(Value, r) != value)
+        const OpenPackRow pack(snapshot, r);
+        if (pack.value() != value)
             continue;
-        const QString code = snapshot.cell(Code, r);
+        const QString code = pack.code().toString();
         auto found = byCode.find(code);
         if (found == byCode.end()) {
             found = byCode.insert(code, int(games.size()));
             games.append({code, {}, {}, 0});
         }
         Game &game = games[*found];
-        game.description = snapshot.cell(Description, r);
+        game.description = pack.description().toString();
         game.value = value;
-        game.tickets += whole(snapshot.cell(Tickets, r));
+        game.tickets += pack.wholeTicketsLeft();
     }
     std::stable_sort(games.begin(), games.end(), [](const Game &a, const Game &b) { return a.tickets > b.tickets; });
 
     QList<QStringList> rows;
     QList<Bar> result;
     for (const Game &game : std::as_const(games)) {
-        QStringList row(work.columnCount());
-        row[Code] = game.code;
-        row[Description] = game.description;
-        row[Value] = game.value;
-        row[Tickets] = QString::number(game.tickets);
-        rows.append(row);
+        const QString tickets = QString::number(game.tickets);
+        OpenPackTexts row;
+        row.code = game.code;
+        row.description = game.description;
+        row.value = game.value;
+        row.tickets = tickets;
+        rows.append(row.toList(work.columnCount()));
         result.append({game.description, game.tickets});
     }
     work.replaceDataRows(rows);

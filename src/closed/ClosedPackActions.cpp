@@ -2,8 +2,10 @@
 
 #include "agency/AgencyData.h"
 #include "agency/AgencyTransaction.h"
+#include "closed/tables/ClosedPackRow.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "closed/tables/ReceptionHistoryTable.h"
+#include "closed/tables/ReceptionRow.h"
 #include "counting/Counting.h"
 #include "counting/StockComputation.h"
 #include "counting/tables/CountFiles.h"
@@ -63,14 +65,14 @@ ClosedPackActions::ClosedPackActions(AgencyData &data, const DataStore &store, c
 bool ClosedPackActions::isPack(int row) const
 {
     const Table &closed = m_data.closedPacks;
-    return row >= 1 && row < closed.rowCount() && !closed.cell(ClosedPacksTable::Pack, row).isEmpty();
+    // An action on a pack needs its pack number: it finds the pack's receptions by it.
+    return row >= 1 && row < closed.rowCount() && !ClosedPackRow(closed, row).pack().isEmpty();
 }
 
 QString ClosedPackActions::packText(int row) const
 {
-    const Table &closed = m_data.closedPacks;
-    using namespace ClosedPacksTable;
-    return closed.cell(Code, row) + u' ' + closed.cell(Pack, row) + u' ' + closed.cell(Description, row);
+    const ClosedPackRow pack(m_data.closedPacks, row);
+    return u"%1 %2 %3"_s.arg(pack.code(), pack.pack(), pack.description());
 }
 
 bool ClosedPackActions::watching() const
@@ -119,10 +121,10 @@ bool ClosedPackActions::leave(int row, Leaving how)
     Table &closed = m_data.closedPacks;
     Table &receptions = m_data.receptionHistory;
     Table &history = m_data.salesHistory;
-    const QStringList packRow = closed.rowTexts(row);
-    const QString code = packRow.value(ClosedPacksTable::Code);
-    const QString pack = packRow.value(ClosedPacksTable::Pack);
-    const QString description = packRow.value(ClosedPacksTable::Description);
+    const ClosedPackRow leaving(closed, row);
+    const QString code = leaving.code().toString();
+    const QString pack = leaving.pack().toString();
+    const QString description = leaving.description().toString();
 
     AgencyTransaction transaction(m_data);
     bool receptionsChanged = false;
@@ -134,11 +136,10 @@ bool ClosedPackActions::leave(int row, Leaving how)
     const QString state = how == Leaving::SellWhole ? u"ΠΟΥΛΗΜΕΝΟ"_s : u"ΕΠΙΣΤΡΟΦΗ"_s;
     for (int r = 1; r < receptions.rowCount(); ++r) {
         // Read in place: tens of thousands of receptions are looked through.
-        const RowTexts &texts = receptions.rowView(r).texts;
-        if (texts.size() > ReceptionHistoryTable::Pack && texts.at(ReceptionHistoryTable::Pack) == pack
-            && texts.at(ReceptionHistoryTable::Code) == code) {
+        const ReceptionRow reception(receptions.rowView(r).texts);
+        if (reception.pack() == pack && reception.code() == code) {
             receptionsChanged = true;
-            receptions.setCell(ReceptionHistoryTable::State, r, state);
+            ReceptionRowWriter(receptions, r).setState(state);
         }
     }
     // A pack with no reception row leaves the reception history as it is, and unsaved.
@@ -195,9 +196,7 @@ bool ClosedPackActions::leave(int row, Leaving how)
 
 QDate ClosedPackActions::receptionDate(int row) const
 {
-    const QString text = m_data.closedPacks.cell(ClosedPacksTable::Received, row).trimmed();
-    // Written "dd/MM/yyyy" by a reception and "d/M/yyyy" by a date change: "d/M" reads both.
-    return QDate::fromString(text, u"d/M/yyyy"_s);
+    return ClosedPackRow(m_data.closedPacks, row).received();
 }
 
 bool ClosedPackActions::changeReceptionDate(int row, const QDate &date)
@@ -206,7 +205,7 @@ bool ClosedPackActions::changeReceptionDate(int row, const QDate &date)
         return false;
     Table &closed = m_data.closedPacks;
     AgencyTransaction transaction(m_data);
-    closed.setCell(ClosedPacksTable::Received, row, date.toString(u"d/M/yyyy"_s));
+    ClosedPackRowWriter(closed, row).setReceived(date);
     ClosedPacksTable::clearMarks(closed);
     Changeset changes;
     changes.addTable(ClosedPacksTable::descriptor(), closed);
@@ -225,31 +224,38 @@ bool ClosedPackActions::clearingAllowed() const
 
 void ClosedPackActions::clearFinishedReceptions()
 {
-    using namespace ReceptionHistoryTable;
     Table &receptions = m_data.receptionHistory;
     AgencyTransaction transaction(m_data);
-    QList<QStringList> kept;
-    for (int r = 1; r < receptions.rowCount(); ++r) {
-        const QStringView state = receptions.cellView(State, r);
-        if (state != u"0" && state != u"ΠΟΥΛΗΜΕΝΟ")
-            kept.append(receptions.rowTexts(r));
-    }
     // By date, read in either form, then by time of day, read in either the 24-hour or the
     // 12-hour form. A date that cannot be read goes last, a time that cannot be read after the
     // readable ones of its day; such rows keep their order among themselves.
-    const auto whenOf = [](const QStringList &row) {
-        const QDate date = QDate::fromString(row.value(Date).trimmed(), u"d/M/yyyy"_s);
+    const auto whenOf = [](const ReceptionRow &row) {
+        const QDate date = row.date();
         if (!date.isValid())
             return std::pair(std::numeric_limits<qint64>::max(), std::numeric_limits<int>::max());
-        const QTime time = DateFormats::timeOfDay(row.value(Time));
+        const QTime time = DateFormats::timeOfDay(row.time().toString());
         return std::pair(date.toJulianDay(),
                          time.isValid() ? time.msecsSinceStartOfDay() : std::numeric_limits<int>::max());
     };
-    std::stable_sort(kept.begin(), kept.end(),
-                     [&](const QStringList &a, const QStringList &b) { return whenOf(a) < whenOf(b); });
-    for (int i = 0; i < kept.size(); ++i)
-        kept[i][Number] = QString::number(i + 1);
-    receptions.replaceDataRows(kept);
+    struct Kept
+    {
+        int row;
+        std::pair<qint64, int> when;
+    };
+    QList<Kept> kept;
+    for (int r = 1; r < receptions.rowCount(); ++r) {
+        const ReceptionRow reception(receptions, r);
+        if (reception.state() != u"0" && reception.state() != u"ΠΟΥΛΗΜΕΝΟ")
+            kept.append({r, whenOf(reception)});
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const Kept &a, const Kept &b) { return a.when < b.when; });
+    QList<QStringList> rows;
+    rows.reserve(kept.size());
+    for (const Kept &k : std::as_const(kept))
+        rows.append(receptions.rowTexts(k.row));
+    receptions.replaceDataRows(rows);
+    for (int r = 1; r <= int(kept.size()); ++r)
+        ReceptionRowWriter(receptions, r).setNumber(r);
     Changeset changes;
     changes.addTable(ReceptionHistoryTable::descriptor(), receptions);
     m_store.commit(changes);

@@ -4,13 +4,15 @@
 #include "agency/AgencyTransaction.h"
 #include "catalogue/Catalogue.h"
 #include "closed/PackRegistry.h"
+#include "closed/tables/ClosedPackRow.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "closed/tables/ReceptionHistoryTable.h"
+#include "closed/tables/ReceptionRow.h"
 #include "closed/tables/RegistryFile.h"
 #include "counting/Counting.h"
 #include "counting/TicketBarcode.h"
 #include "counting/tables/CountFiles.h"
-#include "counting/tables/OpenPacksTable.h"
+#include "counting/tables/OpenPackRow.h"
 #include "mail/tables/MailLogFile.h"
 #include "seams/Clock.h"
 #include "settings/SettingsFile.h"
@@ -30,13 +32,15 @@ namespace {
 
 constexpr int ClosedPackEuro = StockComputation::ClosedPackEuro;
 
-bool holds(const Table &table, int codeColumn, int packColumn, const TicketBarcode &pack)
+/// True when a row of @p table, read through the row view @p Row, holds @p pack.
+template<typename Row>
+bool holds(const Table &table, const TicketBarcode &pack)
 {
     // Read in place: thousands of packs are looked through at every reception.
-    const int needed = std::max(codeColumn, packColumn);
+    const PackKey wanted {pack.gameCode, pack.packNumber};
     for (int r = 1; r < table.rowCount(); ++r) {
-        const RowTexts &texts = table.rowView(r).texts;
-        if (texts.size() > needed && texts.at(packColumn) == pack.packNumber && texts.at(codeColumn) == pack.gameCode)
+        const Row row(table.rowView(r).texts);
+        if (row.pack() == wanted.pack && row.code() == wanted.code)
             return true;
     }
     return false;
@@ -46,22 +50,21 @@ bool holds(const Table &table, int codeColumn, int packColumn, const TicketBarco
 /// game code and pack number are both filled, in table order.
 QString registryFrom(const Table &agencySnapshot, const TextCipher &crypt2)
 {
-    using namespace OpenPacksTable;
     QString registry = QStringLiteral("#");
     registry.reserve(1 + PackRegistry::BlockLength * agencySnapshot.rowCount());
     for (int r = 1; r < agencySnapshot.rowCount(); ++r) {
-        const QString code = agencySnapshot.cell(Code, r);
-        const QString pack = agencySnapshot.cell(Pack, r);
-        if (!code.isEmpty() && !pack.isEmpty())
-            registry += PackRegistry::entry(crypt2, code, pack);
+        const OpenPackRow pack(agencySnapshot, r);
+        if (pack.isPack() && !pack.pack().isEmpty())
+            registry += PackRegistry::entry(crypt2, pack.code().toString(), pack.pack().toString());
     }
     return registry;
 }
 
-/// The row a new entry goes to: the last one when it is still empty, a new one otherwise.
+/// The row a new entry goes to: the last one when it is not numbered yet, a new one otherwise.
+template<typename Row>
 int newRow(Table &table)
 {
-    if (!table.cell(0, table.rowCount() - 1).isEmpty())
+    if (Row(table, table.rowCount() - 1).isNumbered())
         table.appendRow();
     return table.rowCount() - 1;
 }
@@ -130,9 +133,8 @@ ReceptionOutcome Receptions::receive(const QString &text)
         return outcome;
     }
     Table &closed = m_data.closedPacks;
-    const bool closedNow = holds(closed, ClosedPacksTable::Code, ClosedPacksTable::Pack, *pack);
-    const bool openNow
-        = !closedNow && holds(m_data.openPacks, OpenPacksTable::Code, OpenPacksTable::Pack, *pack);
+    const bool closedNow = holds<ClosedPackRow>(closed, *pack);
+    const bool openNow = !closedNow && holds<OpenPackRow>(m_data.openPacks, *pack);
     const bool registryInUse = m_data.settings.isOn(SettingsRow::Registry);
     QString entry;
     if (registryInUse) {
@@ -157,19 +159,19 @@ ReceptionOutcome Receptions::receive(const QString &text)
 
     AgencyTransaction transaction(m_data);
     const int rowsBefore = closed.rowCount();
-    const int row = newRow(closed);
+    const int row = newRow<ClosedPackRow>(closed);
     // The new pack in sight: 24 rows fit the tab.
     if (closed.rowCount() > rowsBefore && closed.rowCount() > 24)
         closed.setTopRow(closed.rowCount() - 24);
-    using namespace ClosedPacksTable;
-    closed.setCell(Number, row, QString::number(row));
-    closed.setCell(Code, row, pack->gameCode);
-    closed.setCell(Pack, row, pack->packNumber);
-    closed.setCell(PackMoney, row, QString::number(ClosedPackEuro));
-    closed.setCell(Received, row, receivedOn);
-    closed.setCell(Days, row, u"1"_s);
-    closed.setCell(Description, row, game->description);
-    closed.setCell(ClosedPacksTable::Value, row, game->value);
+    {
+        ClosedPackRowWriter writer(closed, row);
+        writer.setNumber(row);
+        writer.setPack(pack->gameCode, pack->packNumber);
+        writer.setPackMoney(Money::fromEuro(ClosedPackEuro));
+        writer.setReceivedText(receivedOn);
+        writer.setDays(1);
+        writer.setGame(game->description, game->value);
+    }
     ClosedPacksTable::clearMarks(closed);
 
     m_data.settings.setValue(SettingsRow::ClosedPackCounter,
@@ -180,17 +182,13 @@ ReceptionOutcome Receptions::receive(const QString &text)
     const StockTotals totals = StockComputation::withClosedPacks(m_counting.totals(), closed);
     const QString lastCount = (Money::parse(m_data.lastCount) + Money::fromEuro(ClosedPackEuro)).toString();
 
-    const int historyAt = newRow(m_data.receptionHistory);
+    const int historyAt = newRow<ReceptionRow>(m_data.receptionHistory);
     {
-        using namespace ReceptionHistoryTable;
-        Table &history = m_data.receptionHistory;
-        history.setCell(ReceptionHistoryTable::Number, historyAt, QString::number(historyAt));
-        history.setCell(Date, historyAt, receivedOn);
-        history.setCell(Time, historyAt, timeText);
-        history.setCell(ReceptionHistoryTable::Code, historyAt, pack->gameCode);
-        history.setCell(ReceptionHistoryTable::Description, historyAt, game->description);
-        history.setCell(ReceptionHistoryTable::Pack, historyAt, pack->packNumber);
-        history.setCell(ReceptionHistoryTable::Value, historyAt, game->value);
+        ReceptionRowWriter writer(m_data.receptionHistory, historyAt);
+        writer.setNumber(historyAt);
+        writer.setWhen(receivedOn, timeText);
+        writer.setPack(pack->gameCode, pack->packNumber);
+        writer.setGame(game->description, game->value);
     }
 
     const QStringList mailBlock {
@@ -256,8 +254,8 @@ std::optional<QList<int>> Receptions::check(const QString &text)
     QList<int> marked;
     Table &closed = m_data.closedPacks;
     for (int r = 1; r < closed.rowCount(); ++r) {
-        if (closed.cellView(ClosedPacksTable::Code, r) == pack->gameCode
-            && closed.cellView(ClosedPacksTable::Pack, r) == pack->packNumber) {
+        const ClosedPackRow row(closed, r);
+        if (row.code() == pack->gameCode && row.pack() == pack->packNumber) {
             closed.setRowColour(r, orange);
             marked.append(r);
         }
@@ -267,7 +265,7 @@ std::optional<QList<int>> Receptions::check(const QString &text)
 
 Receptions::BuildOutcome Receptions::buildRegistry()
 {
-    if (m_data.openPacks.cell(OpenPacksTable::Number, 1).isEmpty())
+    if (!OpenPackRow(m_data.openPacks, 1).isNumbered())
         return BuildOutcome::NothingCounted;
     const QString built = registryFrom(m_data.agencySnapshot, m_crypt2);
     AgencyTransaction transaction(m_data);

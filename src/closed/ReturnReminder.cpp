@@ -1,7 +1,7 @@
 #include "closed/ReturnReminder.h"
 
 #include "agency/AgencyData.h"
-#include "closed/tables/ClosedPacksTable.h"
+#include "closed/tables/ClosedPackRow.h"
 #include "store/SessionState.h"
 #include "store/Settings.h"
 
@@ -35,13 +35,12 @@ int ReturnReminder::reminderDays(const Settings &settings)
 
 std::optional<qint64> ReturnReminder::daysSinceReception(const Table &closedPacks, int row, QDate start)
 {
-    using namespace ClosedPacksTable;
-    const QString received = closedPacks.cell(Received, row);
+    const ClosedPackRow pack(closedPacks, row);
     // A row with no pack keeps the date of an opened pack; a date that cannot be read counts
     // no days.
-    if (received.isEmpty() || closedPacks.cell(Code, row).isEmpty())
+    if (!pack.isPack())
         return std::nullopt;
-    const QDate date = QDate::fromString(received.trimmed(), u"d/M/yyyy"_s);
+    const QDate date = pack.received();
     if (!date.isValid())
         return std::nullopt;
     return qAbs(date.daysTo(start));
@@ -51,7 +50,6 @@ QStringList ReturnReminder::count()
 {
     const int reminderDays = ReturnReminder::reminderDays(m_data.settings);
     const QDate start = m_session.today();
-    using namespace ClosedPacksTable;
     Table &closed = m_data.closedPacks;
     QStringList lines;
     for (int r = 1; r < closed.rowCount(); ++r) {
@@ -59,18 +57,19 @@ QStringList ReturnReminder::count()
         if (!counted)
             continue;
         const qint64 days = *counted;
-        const QString received = closed.cell(Received, r);
-        closed.setCell(Days, r, QString::number(days));
-        closed.setCellColour(Received, r, White);
-        closed.setCellColour(Days, r, White);
+        ClosedPackRowWriter writer(closed, r);
+        writer.setDays(days);
+        writer.setReceivedColour(White);
+        writer.setDaysColour(White);
         if (isDue(days, reminderDays)) {
-            lines << closed.cell(Description, r) + u" ["_s + closed.cell(Pack, r) + u"] "_s + closed.cell(Value, r)
-                    + u"€ ΠΑΡΑΛΑΒΗ:"_s + received + u" ("_s + QString::number(days) + u" ΜΕΡΕΣ)"_s;
+            const ClosedPackRow pack(closed, r);
+            lines << u"%1 [%2] %3€ ΠΑΡΑΛΑΒΗ:%4 (%5 ΜΕΡΕΣ)"_s.arg(pack.description(), pack.pack(), pack.value(),
+                                                                pack.receivedText(), QString::number(days));
             lines << QString(83, u'-');
         }
         // Pink from 90 days on, whatever the reminder days, once they are reached.
         if (days >= reminderDays && days >= 90)
-            closed.setCellColour(Days, r, Pink);
+            writer.setDaysColour(Pink);
     }
     return lines;
 }

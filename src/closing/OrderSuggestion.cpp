@@ -1,6 +1,7 @@
 #include "closing/OrderSuggestion.h"
 
-#include "counting/tables/OpenPacksTable.h"
+#include "counting/tables/OpenPackRow.h"
+#include "store/Cells.h"
 #include "store/Settings.h"
 #include "store/Table.h"
 
@@ -27,14 +28,6 @@ constexpr ValueGroup Groups[] = {
     {u"10", u"[10€] ", SettingsRow::TargetOneEuro + 4}, {u"20", u"[20€] ", SettingsRow::TargetTwentyEuro},
 };
 
-/// A cell read as a whole number, 0 when it is not one.
-long long whole(QStringView text)
-{
-    bool ok = false;
-    const long long n = text.toLongLong(&ok);
-    return ok ? n : 0;
-}
-
 struct Game
 {
     QString description;
@@ -45,7 +38,6 @@ struct Game
 
 NoticeUpdate suggest(const Table &snapshot, const Settings &settings)
 {
-    using namespace OpenPacksTable;
     NoticeUpdate notice;
     notice.caption = u"ΕΝΗΜΕΡΩΣΗ ΓΙΑ ΠΑΡΑΓΓΕΛΙΑ ΣΚΡΑΤΣ."_s;
     notice.background = NoticeUpdate::Background::White;
@@ -56,27 +48,26 @@ NoticeUpdate suggest(const Table &snapshot, const Settings &settings)
     QList<QString> order[GroupCount]; // games of each group in the order first met
     QHash<QString, Game> games[GroupCount];
     for (int r = 1; r < snapshot.rowCount(); ++r) {
-        const RowTexts &texts = snapshot.rowView(r).texts;
-        const auto at = [&texts](int column) { return texts.value(column); };
-        const QStringView value = at(Value);
+        const OpenPackRow pack(snapshot.rowView(r).texts);
+        const QStringView value = pack.value();
         int g = 0;
         while (g < GroupCount && value != QStringView(Groups[g].value))
             ++g;
         if (g == GroupCount)
             continue;
-        const QString code = at(Code).toString();
+        const QString code = pack.code().toString();
         auto found = games[g].find(code);
         if (found == games[g].end()) {
             order[g].append(code);
             found = games[g].insert(code, {});
         }
-        found->description = at(Description).toString();
-        found->tickets += whole(at(Tickets));
+        found->description = pack.description().toString();
+        found->tickets += pack.wholeTicketsLeft();
     }
     QStringList lines;
     for (int g = 0; g < GroupCount; ++g) {
         const ValueGroup &group = Groups[g];
-        const long long target = whole(settings.value(group.targetRow));
+        const long long target = Cells::wholeOrZero(settings.value(group.targetRow));
         for (const QString &code : std::as_const(order[g])) {
             const Game &game = games[g][code];
             if (game.tickets < target) {

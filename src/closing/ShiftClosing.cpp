@@ -5,13 +5,16 @@
 #include "agency/AgencyData.h"
 #include "agency/AgencyTransaction.h"
 #include "closed/Receptions.h"
+#include "closed/tables/ClosedPackRow.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "closed/tables/ReceptionHistoryTable.h"
+#include "closed/tables/ReceptionRow.h"
 #include "closing/OrderSuggestion.h"
 #include "closing/Snapshots.h"
 #include "counting/Counting.h"
 #include "counting/StockComputation.h"
 #include "counting/tables/CountFiles.h"
+#include "counting/tables/OpenPackRow.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "counting/tables/StockSnapshotTables.h"
 #include "charts/tables/ChartTables.h"
@@ -37,64 +40,34 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-int countRows(const Table &table, int column)
-{
-    int count = 0;
-    for (int r = 1; r < table.rowCount(); ++r) {
-        const RowTexts &texts = table.rowView(r).texts;
-        if (column < texts.size() && !texts.at(column).isEmpty())
-            ++count;
-    }
-    return count;
-}
-
-long long whole(QStringView text)
-{
-    bool ok = false;
-    const long long n = text.toLongLong(&ok);
-    return ok ? n : 0;
-}
-
 /// The reception states after a closing: "ΚΛΕΙΣΤΟ" for a pack still closed, the tickets left
 /// for an open one, "0" for one that is gone. Where a pack is listed twice in the open packs,
 /// the last row counts, as with a row-by-row pass.
-/// A cell of a row as the table keeps it; empty beyond the row (a file of fewer columns).
-inline QStringView textAt(const RowTexts &texts, int column)
-{
-    return texts.value(column);
-}
-
 void refreshReceptionStates(Table &receptions, const Table &closed, const Table &open)
 {
     // Keyed by views of the cells: thousands of receptions are looked up at every closing, each
     // once. An open pack's tickets win over the same pack still closed, the last open row of a
     // pack over the ones before.
-    using namespace ReceptionHistoryTable;
     static const QString gone = u"0"_s;
     static const QString stillClosed = u"ΚΛΕΙΣΤΟ"_s;
     PackMap<QStringView> states;
     states.reserve(closed.rowCount() + open.rowCount());
-    for (int r = 1; r < closed.rowCount(); ++r) {
-        const RowTexts &texts = closed.rowView(r).texts;
-        states.insertOrAssign({textAt(texts, ClosedPacksTable::Code), textAt(texts, ClosedPacksTable::Pack)},
-                              stillClosed);
-    }
+    for (int r = 1; r < closed.rowCount(); ++r)
+        states.insertOrAssign(ClosedPackRow(closed.rowView(r).texts).key(), stillClosed);
     for (int r = 1; r < open.rowCount(); ++r) {
-        const RowTexts &texts = open.rowView(r).texts;
-        states.insertOrAssign({textAt(texts, OpenPacksTable::Code), textAt(texts, OpenPacksTable::Pack)},
-                              textAt(texts, OpenPacksTable::Tickets));
+        const OpenPackRow pack(open.rowView(r).texts);
+        states.insertOrAssign(pack.key(), pack.tickets());
     }
     for (int r = 1; r < receptions.rowCount(); ++r) {
-        const RowTexts &texts = receptions.rowView(r).texts;
+        const ReceptionRow reception(receptions.rowView(r).texts);
         // The blank row of an empty history is no pack: it would match the blank row of an
         // empty closed-pack table and read "ΚΛΕΙΣΤΟ".
-        if (textAt(texts, Code).isEmpty())
+        if (!reception.isPack())
             continue;
-        const QStringView *found = states.find({textAt(texts, Code), textAt(texts, Pack)});
+        const QStringView *found = states.find(reception.key());
         const QStringView state = found ? *found : QStringView(gone);
-        if (textAt(texts, State) != state) {
-            receptions.setCell(State, r, state);
-        }
+        if (reception.state() != state)
+            ReceptionRowWriter(receptions, r).setState(state);
     }
 }
 
@@ -103,7 +76,6 @@ void refreshReceptionStates(Table &receptions, const Table &closed, const Table 
 /// baseline pack that is gone with all its tickets. Packs new since the baseline give no row.
 void buildStatistics(const Table &baseline, const Table &now, Table &out)
 {
-    using namespace OpenPacksTable;
     // The first row of each pack, and from each row the next row of the same pack: a pack is
     // listed once in all but damaged tables, so no list is made per pack.
     QHash<PackKey, int> firstRow;
@@ -111,8 +83,7 @@ void buildStatistics(const Table &baseline, const Table &now, Table &out)
     QList<int> nextRow(now.rowCount(), 0);
     QList<int> lastRow(now.rowCount(), 0);
     for (int r = 1; r < now.rowCount(); ++r) {
-        const RowTexts &texts = now.rowView(r).texts;
-        int &first = firstRow[PackKey {textAt(texts, Code), textAt(texts, Pack)}];
+        int &first = firstRow[OpenPackRow(now.rowView(r).texts).key()];
         if (first != 0) {
             nextRow[lastRow[first]] = r;
             lastRow[first] = r;
@@ -127,11 +98,10 @@ void buildStatistics(const Table &baseline, const Table &now, Table &out)
     rows.reserve(baseline.rowCount());
     QList<int> gone;
     for (int r = 1; r < baseline.rowCount(); ++r) {
-        const RowTexts &texts = baseline.rowView(r).texts;
-        const QStringView code = textAt(texts, Code);
-        if (code.isEmpty())
+        const OpenPackRow pack(baseline.rowView(r).texts);
+        if (!pack.isPack())
             continue;
-        const auto found = firstRow.constFind({code, textAt(texts, Pack)});
+        const auto found = firstRow.constFind(pack.key());
         if (found == firstRow.cend()) {
             gone.append(r);
             continue;
@@ -145,12 +115,11 @@ void buildStatistics(const Table &baseline, const Table &now, Table &out)
     QString sold;
     out.rebuildDataRows(rows.size(), [&](qsizetype i, QList<QStringView> &texts) {
         const auto [r, n] = rows.at(i);
-        const RowTexts &before = baseline.rowView(r).texts;
-        const QStringView tickets = textAt(before, Tickets);
+        const OpenPackRow before(baseline.rowView(r).texts);
         if (n != 0)
-            sold = QString::number(whole(tickets) - whole(textAt(now.rowView(n).texts, Tickets)));
-        const QStringView made[] = {textAt(before, Code), textAt(before, Description), textAt(before, Value),
-                                    n != 0 ? QStringView(sold) : tickets};
+            sold = QString::number(before.wholeTicketsLeft() - OpenPackRow(now.rowView(n).texts).wholeTicketsLeft());
+        const QStringView made[] = {before.code(), before.description(), before.value(),
+                                    n != 0 ? QStringView(sold) : before.tickets()};
         const qsizetype count = std::min(texts.size(), qsizetype(std::size(made)));
         std::copy_n(made, count, texts.begin());
         return count;
@@ -203,8 +172,8 @@ int ShiftClosing::writeHistoryRow(const QString &openMoney, const QString &close
         m_clock.now(), m_session, earlyMorningRule && m_data.settings.isOn(SettingsRow::EarlyShift));
     return SalesHistory::appendRow(m_data.salesHistory,
                                    {stamp.date, stamp.time,
-                                    QString::number(countRows(m_data.openPacks, OpenPacksTable::Code)), openMoney,
-                                    QString::number(countRows(m_data.closedPacks, ClosedPacksTable::Number)),
+                                    QString::number(countRows(m_data.openPacks, &OpenPackRow::isPack)), openMoney,
+                                    QString::number(countRows(m_data.closedPacks, &ClosedPackRow::isNumbered)),
                                     closedMoney, total, sales});
 }
 
@@ -212,7 +181,7 @@ ClosingOutcome ShiftClosing::close()
 {
     ClosingOutcome outcome;
     Table &open = m_data.openPacks;
-    if (open.cell(OpenPacksTable::Code, 1).isEmpty()) {
+    if (!OpenPackRow(open, 1).isPack()) {
         outcome.nothingScanned = true;
         Changeset changes;
         changes.addTable(OpenPacksTable::descriptor(), open);
@@ -304,14 +273,14 @@ void ShiftClosing::openPackNotice(ClosingOutcome &outcome)
         return;
     QSet<QString> openGames;
     for (int r = 1; r < m_data.openPacks.rowCount(); ++r)
-        openGames.insert(m_data.openPacks.cell(OpenPacksTable::Code, r));
+        openGames.insert(OpenPackRow(m_data.openPacks, r).code().toString());
     QStringList lines;
     const Table &closed = m_data.closedPacks;
     for (int r = 1; r < closed.rowCount(); ++r) {
-        const QStringView code = closed.cellView(ClosedPacksTable::Code, r);
+        const ClosedPackRow pack(closed, r);
         // The blank row of an empty table is no pack.
-        if (!code.isEmpty() && !openGames.contains(code.toString()))
-            lines << u"ΑΝΟΙΞΕ ΤΟ ΠΑΚΕΤΟ "_s + closed.cell(ClosedPacksTable::Description, r);
+        if (pack.isPack() && !openGames.contains(pack.code().toString()))
+            lines << u"ΑΝΟΙΞΕ ΤΟ ΠΑΚΕΤΟ "_s + pack.description().toString();
     }
     NoticeUpdate notice;
     notice.text = lines.join(u'\n');
@@ -330,8 +299,7 @@ void ShiftClosing::openPackNotice(ClosingOutcome &outcome)
 
 bool ShiftClosing::stockIsEmpty() const
 {
-    return countRows(m_data.openPacks, OpenPacksTable::Code) == 0
-        && countRows(m_data.closedPacks, ClosedPacksTable::Code) == 0;
+    return countRows(m_data.openPacks, &OpenPackRow::isPack) == 0 && countRows(m_data.closedPacks, &ClosedPackRow::isPack) == 0;
 }
 
 void ShiftClosing::registerFirstStock()

@@ -1,14 +1,16 @@
 #include "closing/Snapshots.h"
 
-#include "closed/tables/ClosedPacksTable.h"
+#include "closed/tables/ClosedPackRow.h"
 #include "counting/StockComputation.h"
-#include "counting/tables/OpenPacksTable.h"
+#include "counting/tables/OpenPackRow.h"
+#include "store/Cells.h"
 #include "store/Table.h"
 
 #include <QLocale>
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <iterator>
 #include <mutex>
 #include <unordered_map>
@@ -34,10 +36,8 @@ QString general(double value)
 /// destroyed after its storage is freed on the threads MinGW's runtime did not start (Qt's).
 const FullPack &formattedFullPack(QStringView value)
 {
-    bool ok = false;
-    int v = value.trimmed().toInt(&ok);
-    if (!ok || v <= 0)
-        v = 1;
+    const qint64 read = Cells::wholeOrZero(value);
+    const int v = read > 0 && read <= std::numeric_limits<int>::max() ? int(read) : 1;
     static std::mutex mutex;
     static std::unordered_map<int, FullPack> formatted;
     const std::lock_guard lock(mutex);
@@ -53,20 +53,20 @@ const FullPack &formattedFullPack(QStringView value)
 qsizetype fullPackRow(const RowTexts &closed, QStringView number, QStringView from, QList<QStringView> &out)
 {
     static const QString money = QString::number(StockComputation::ClosedPackEuro);
-    const QStringView value = closed.value(ClosedPacksTable::Value);
-    const FullPack &full = formattedFullPack(value);
-    const QStringView texts[] = {number,
-                                 closed.value(ClosedPacksTable::Code),
-                                 closed.value(ClosedPacksTable::Description),
-                                 closed.value(ClosedPacksTable::Pack),
-                                 value,
-                                 from,
-                                 full.lastTicket,
-                                 full.tickets,
-                                 money};
-    const qsizetype count = std::min(out.size(), qsizetype(std::size(texts)));
-    std::copy_n(texts, count, out.begin());
-    return count;
+    const ClosedPackRow pack(closed);
+    const FullPack &full = formattedFullPack(pack.value());
+    const OpenPackTexts texts {
+        .number = number,
+        .code = pack.code(),
+        .description = pack.description(),
+        .pack = pack.pack(),
+        .value = pack.value(),
+        .from = from,
+        .to = full.lastTicket,
+        .tickets = full.tickets,
+        .moneyLeft = money,
+    };
+    return texts.fill(out);
 }
 
 /// The running number @p n as text, made once for every number a snapshot needs; a deque's
@@ -94,7 +94,7 @@ void buildStock(const Table &openPacks, const Table &closedPacks, Table &out)
     QList<int> closedRows;
     closedRows.reserve(closedPacks.rowCount());
     for (int r = 1; r < closedPacks.rowCount(); ++r) {
-        if (!closedPacks.cellView(ClosedPacksTable::Code, r).isEmpty())
+        if (ClosedPackRow(closedPacks, r).isPack())
             closedRows.append(r);
     }
     const qsizetype openRows = openPacks.rowCount() - 1;
@@ -115,13 +115,13 @@ void buildAgency(const Table &openPacks, const Table &closedPacks, Table &out)
     QList<int> closedRows;
     closedRows.reserve(closedPacks.rowCount());
     for (int r = 1; r < closedPacks.rowCount(); ++r) {
-        if (closedPacks.isPresent(r))
+        if (ClosedPackRow(closedPacks, r).isNumbered())
             closedRows.append(r);
     }
     QList<int> openRows;
     openRows.reserve(openPacks.rowCount());
     for (int r = 1; r < openPacks.rowCount(); ++r) {
-        if (openPacks.isPresent(r))
+        if (OpenPackRow(openPacks, r).isNumbered())
             openRows.append(r);
     }
     out.rebuildDataRows(closedRows.size() + openRows.size(), [&](qsizetype i, QList<QStringView> &texts) {
@@ -132,8 +132,8 @@ void buildAgency(const Table &openPacks, const Table &closedPacks, Table &out)
         const qsizetype count = std::min(texts.size(), row.size());
         for (qsizetype c = 0; c < count; ++c)
             texts[c] = row.at(c);
-        if (count > OpenPacksTable::Number)
-            texts[OpenPacksTable::Number] = number;
+        if (count > 0)
+            OpenPackTexts::setNumber(texts, number);
         return count;
     });
 }

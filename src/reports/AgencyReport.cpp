@@ -1,6 +1,7 @@
 #include "reports/AgencyReport.h"
 
 #include "counting/StockComputation.h"
+#include "counting/tables/OpenPackRow.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "store/Table.h"
 
@@ -10,43 +11,50 @@ namespace AgencyReport {
 
 namespace {
 
-bool isClosedPack(const QStringList &row)
+/// A closed pack enters the snapshot as a full pack without "ΑΠΟ" and with the money of a
+/// closed pack.
+bool isClosedPack(const OpenPackRow &row)
 {
-    using namespace OpenPacksTable;
-    return row.value(From).isEmpty() && row.value(MoneyLeft) == QString::number(StockComputation::ClosedPackEuro);
+    return row.from().isEmpty() && row.moneyLeft() == QString::number(StockComputation::ClosedPackEuro);
 }
 
 } // namespace
 
 void orderForPrinting(Table &agencySnapshot)
 {
-    if (agencySnapshot.cell(OpenPacksTable::Number, 1) != u"1")
-        agencySnapshot.sortByColumn(OpenPacksTable::Number);
+    if (OpenPackRow(agencySnapshot, 1).number() != u"1")
+        OpenPacksTable::sortByNumber(agencySnapshot);
 }
 
 PrintedTable build(const Table &snapshot, const StockTotals &totals, const QDate &today)
 {
-    using namespace OpenPacksTable;
     PrintedTable report;
     report.date = today.toString(u"dd/MM/yyyy"_s);
     report.header = snapshot.rowTexts(0);
     report.widths = {46, 95, 365, 108, 57, 70, 64, 62, 98};
-    report.wrapColumn = Description;
+    report.wrapColumn = OpenPacksTable::wrappedColumn();
     int open = 0;
     int closed = 0;
     for (int r = 1; r < snapshot.rowCount(); ++r) {
-        QStringList row = snapshot.rowTexts(r);
-        const bool pack = !row.value(Number).isEmpty();
-        if (isClosedPack(row) && pack) {
+        const OpenPackRow row(snapshot, r);
+        if (row.isNumbered() && isClosedPack(row)) {
             ++closed;
-            row[From].clear();
-            row[To].clear();
-            row[Tickets].clear();
-            row[MoneyLeft] = u"ΚΛΕΙΣΤΟ"_s;
-        } else if (pack) {
-            ++open;
+            static const QString closedText = u"ΚΛΕΙΣΤΟ"_s;
+            // Its range and tickets are those of any full pack: the report says "closed" instead.
+            const OpenPackTexts shown {
+                .number = row.number(),
+                .code = row.code(),
+                .description = row.description(),
+                .pack = row.pack(),
+                .value = row.value(),
+                .moneyLeft = closedText,
+            };
+            report.rows.append(shown.toList(snapshot.columnCount()));
+            continue;
         }
-        report.rows.append(row);
+        if (row.isNumbered())
+            ++open;
+        report.rows.append(snapshot.rowTexts(r));
     }
     // The K of "KΛΕΙΣΤΑ" is a Latin capital, as every report so far has it.
     report.title = QString::number(open) + u" ΑΝΟΙΧΤΑ:"_s + totals.openTotal + u" -- "_s + QString::number(closed)
@@ -57,10 +65,7 @@ PrintedTable build(const Table &snapshot, const StockTotals &totals, const QDate
 
 QList<TableExport::CellType> exportTypes()
 {
-    using Type = TableExport::CellType;
-    using namespace OpenPacksTable;
-    return TableExport::types(int(descriptor().header.size()), {{Number, Type::Count}, {Value, Type::Money},
-                                                                 {Tickets, Type::Count}, {MoneyLeft, Type::Money}});
+    return OpenPacksTable::exportTypes();
 }
 
 } // namespace AgencyReport
