@@ -1,5 +1,6 @@
 #include "catalogue/Catalogue.h"
 
+#include "catalogue/tables/CatalogueRow.h"
 #include "store/Table.h"
 
 namespace Catalogue {
@@ -7,7 +8,7 @@ namespace Catalogue {
 int lastRowOf(const Table &catalogue, const QString &code)
 {
     for (int r = catalogue.rowCount() - 1; r >= 1; --r) {
-        if (catalogue.cellView(Code, r) == code)
+        if (CatalogueRow(catalogue, r).code() == code)
             return r;
     }
     return -1;
@@ -23,13 +24,15 @@ std::optional<Game> lookup(const Table &catalogue, const QString &code)
     const int row = lastRowOf(catalogue, code);
     if (row < 1)
         return std::nullopt;
-    return Game {catalogue.cell(Description, row), catalogue.cell(Value, row)};
+    const CatalogueRow game(catalogue, row);
+    return Game {game.description().toString(), game.value().toString()};
 }
 
 bool isBagGame(const Table &catalogue, const QString &code)
 {
     for (int r = 1; r < catalogue.rowCount(); ++r) {
-        if (catalogue.cellView(Code, r) == code && catalogue.cellView(Bag, r) == u"1")
+        const CatalogueRow game(catalogue, r);
+        if (game.code() == code && game.isBagGame())
             return true;
     }
     return false;
@@ -43,8 +46,9 @@ bool containsTrimmed(const Table &catalogue, const QString &code)
 std::optional<Game> lookupTrimmed(const Table &catalogue, const QString &code)
 {
     for (int r = catalogue.rowCount() - 1; r >= 1; --r) {
-        if (catalogue.cellView(Code, r).trimmed() == code)
-            return Game {catalogue.cell(Description, r), catalogue.cell(Value, r)};
+        const CatalogueRow game(catalogue, r);
+        if (game.code().trimmed() == code)
+            return Game {game.description().toString(), game.value().toString()};
     }
     return std::nullopt;
 }

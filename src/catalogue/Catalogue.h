@@ -1,19 +1,14 @@
 #pragma once
 
-#include "catalogue/tables/CatalogueTable.h"
-
 #include <QString>
 
 #include <optional>
 
 class Table;
 
-/// Lookups in the game catalogue `DATAGRID` (column 0 game code, 1 description, 2 value,
-/// 3 bag flag). A game code matches a row only when column 0 holds exactly the same text:
-/// no trimming, no case folding, so "123" never matches the code "0123".
+/// Lookups in the game catalogue `DATAGRID`. A game code matches a row only when its code
+/// holds exactly the same text: no trimming, no case folding, so "123" never matches "0123".
 namespace Catalogue {
-
-using enum CatalogueTable::Column;
 
 struct Game
 {
@@ -21,15 +16,15 @@ struct Game
     QString value;
 };
 
-/// The last data row whose column 0 equals @p code, or -1.
+/// The last data row whose game code equals @p code, or -1.
 int lastRowOf(const Table &catalogue, const QString &code);
-/// True when some data row holds @p code in column 0.
+/// True when some data row holds the game code @p code.
 bool contains(const Table &catalogue, const QString &code);
 /// Description and value of the game; with several rows of the same code the last one wins.
 std::optional<Game> lookup(const Table &catalogue, const QString &code);
 /// True when any row of the game carries the bag flag "1".
 bool isBagGame(const Table &catalogue, const QString &code);
-/// True when some data row's column 0, stripped of surrounding blanks, equals @p code
+/// True when some data row's game code, stripped of surrounding blanks, equals @p code
 /// (the test the reception scan uses).
 bool containsTrimmed(const Table &catalogue, const QString &code);
 /// Description and value by the same rule as containsTrimmed(), so that a pack the reception

@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueEditing.h"
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/tables/CatalogueRow.h"
 #include "store/Money.h"
 #include "store/Table.h"
 
@@ -27,17 +28,14 @@ AddResult addGame(Table &catalogue, const QString &code, const QString &descript
         return AddResult::BadValue;
     // A code is never entered twice by hand, whatever its description or value.
     for (int r = 1; r < catalogue.rowCount(); ++r) {
-        if (catalogue.cellView(Catalogue::Code, r) == code)
+        if (CatalogueRow(catalogue, r).code() == code)
             return AddResult::Duplicate;
     }
 
     catalogue.appendRow();
     const int row = catalogue.rowCount() - 1;
-    catalogue.setCell(Catalogue::Code, row, code);
-    catalogue.setCell(Catalogue::Description, row, description);
-    catalogue.setCell(Catalogue::Value, row, value);
-    catalogue.setCell(Catalogue::Bag, row, bag ? QStringLiteral("1") : QStringLiteral("0"));
-    catalogue.sortByColumn(Catalogue::Value);
+    CatalogueRowWriter(catalogue, row).setGame(code, description, value, bag);
+    CatalogueTable::sortByValue(catalogue);
     return AddResult::Added;
 }
 

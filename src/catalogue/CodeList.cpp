@@ -1,6 +1,8 @@
 #include "catalogue/CodeList.h"
 
+#include "catalogue/tables/CatalogueRow.h"
 #include "catalogue/tables/CatalogueTable.h"
+#include "store/Cells.h"
 #include "store/Table.h"
 
 #include <algorithm>
@@ -20,7 +22,7 @@ bool isLatinLetterOrDigit(QChar c)
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
-bool hasControlCharacter(const QString &text)
+bool hasControlCharacter(QStringView text)
 {
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
         return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
@@ -67,29 +69,31 @@ Parsed parse(const QString &text)
 
 QString problemOf(const Record &record)
 {
-    using enum CatalogueTable::Column;
     if (record.size() != FieldsPerRecord)
         return u"it has %1 fields, not 4"_s.arg(record.size());
 
-    const QString &code = record[Code];
+    // A record is a row of the catalogue to be.
+    const RowTexts texts(record);
+    const CatalogueRow game(texts);
+    const QStringView code = game.code();
     if (code.size() != CodeLength || !std::all_of(code.cbegin(), code.cend(), isLatinLetterOrDigit))
         return u"the game code is not 4 Latin letters or digits"_s;
 
-    const QString &description = record[Description];
+    const QStringView description = game.description();
     if (description.trimmed().isEmpty())
         return u"the description is empty"_s;
     if (hasControlCharacter(description))
         return u"the description holds a control character"_s;
 
-    const QString &value = record[Value];
+    const QStringView value = game.value();
     const bool digitsOnly = !value.isEmpty() && value.size() <= 3
         && std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    const int number = digitsOnly ? value.toInt() : 0;
+    const qint64 number = digitsOnly ? Cells::wholeOrZero(value) : 0;
     if (!digitsOnly || value.startsWith(u'0') || number < 1 || number > HighestValue)
         return u"the ticket value is not a whole number from 1 to %1 written plainly"_s.arg(HighestValue);
 
-    const QString &bag = record[Bag];
-    if (bag != u"0"_s && bag != u"1"_s)
+    const QStringView bag = game.bag();
+    if (bag != u"0" && bag != u"1")
         return u"the bag flag is neither \"0\" nor \"1\""_s;
     return {};
 }
