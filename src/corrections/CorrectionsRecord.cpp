@@ -41,7 +41,7 @@ int countSinceLastClosing(const Table &record, const QDateTime &lastClosing)
     for (int r = 1; r < record.rowCount(); ++r) {
         if (!record.isPresent(r))
             continue;
-        const QDateTime at = QDateTime::fromString(record.cell(CorrectionsTable::At, r), Qt::ISODate);
+        const QDateTime at = CorrectionsTable::momentOf(record, r);
         if (!lastClosing.isValid() || (at.isValid() && at > lastClosing))
             ++count;
     }

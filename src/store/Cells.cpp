@@ -46,4 +46,14 @@ QString dateText(QDate date)
     return date.toString(u"d/M/yyyy"_s);
 }
 
+QDateTime moment(QStringView text)
+{
+    return QDateTime::fromString(text.trimmed().toString(), Qt::ISODate);
+}
+
+QString momentText(const QDateTime &at)
+{
+    return at.isValid() ? at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODate) : QString();
+}
+
 } // namespace Cells

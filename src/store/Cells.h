@@ -3,6 +3,7 @@
 #include "store/Money.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QStringView>
 
 #include <optional>
@@ -35,5 +36,12 @@ std::optional<double> quantity(QStringView text);
 QDate date(QStringView text);
 /// How a date is written into a cell (a date change, the reception history's entries).
 QString dateText(QDate date);
+
+/// A moment cell (when a shift was closed, when a correction was made): ISO 8601 with the
+/// offset from UTC it was written with, blanks around ignored. Invalid when it is none.
+QDateTime moment(QStringView text);
+/// How a moment is written into a cell, in its own offset: "2026-03-05T21:00:00+02:00".
+/// Empty for an invalid moment.
+QString momentText(const QDateTime &at);
 
 } // namespace Cells

@@ -110,6 +110,35 @@ private slots:
         QCOMPARE(Cells::dateText(QDate(2026, 3, 5)), u"5/3/2026"_s);
         QCOMPARE(Cells::date(Cells::dateText(QDate(2026, 12, 31))), QDate(2026, 12, 31));
     }
+
+    void moment_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("moment");
+        const QDateTime athens(QDate(2026, 3, 5), QTime(21, 0), Qt::OffsetFromUTC, 2 * 3600);
+        QTest::newRow("with offset") << u"2026-03-05T21:00:00+02:00"_s << athens;
+        QTest::newRow("blanks") << u" 2026-03-05T21:00:00+02:00 "_s << athens;
+        QTest::newRow("a date only") << u"5/3/2026"_s << QDateTime();
+        QTest::newRow("empty") << QString() << QDateTime();
+    }
+    void moment()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, moment);
+        const QDateTime read = Cells::moment(text);
+        QCOMPARE(read.isValid(), moment.isValid());
+        if (moment.isValid()) {
+            QCOMPARE(read, moment);
+            QCOMPARE(read.offsetFromUtc(), moment.offsetFromUtc());
+        }
+    }
+
+    void momentIsWrittenInItsOwnOffset()
+    {
+        const QDateTime athens(QDate(2026, 7, 1), QTime(9, 30), Qt::OffsetFromUTC, 3 * 3600);
+        QCOMPARE(Cells::momentText(athens), u"2026-07-01T09:30:00+03:00"_s);
+        QCOMPARE(Cells::momentText(QDateTime()), QString());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCells)

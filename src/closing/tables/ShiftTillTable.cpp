@@ -73,8 +73,7 @@ QStringList rowTexts(const Closing &closing)
             closing.till ? closing.till->toString() : QString(),
             difference,
             packsText(closing.soldOut),
-            closing.at.isValid() ? closing.at.toOffsetFromUtc(closing.at.offsetFromUtc()).toString(Qt::ISODate)
-                                 : QString()};
+            Cells::momentText(closing.at)};
 }
 
 int append(Table &table, const Closing &closing)
@@ -142,7 +141,7 @@ QList<Pack> Row::soldOut() const
 
 QDateTime Row::closedAt() const
 {
-    return QDateTime::fromString(cell(ClosedAt).trimmed().toString(), Qt::ISODate);
+    return Cells::moment(cell(ClosedAt));
 }
 
 QString lastOperator(const Table &table)

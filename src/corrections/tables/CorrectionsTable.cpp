@@ -1,5 +1,6 @@
 #include "corrections/tables/CorrectionsTable.h"
 
+#include "store/Cells.h"
 #include "store/SessionState.h"
 #include "store/Table.h"
 
@@ -173,7 +174,7 @@ int append(Table &record, const Entry &entry, const DateFormats &formats)
                                 QLocale::system().toString(local.time(), formats.longTime),
                                 entry.operatorName, entry.action, entry.tableName, rowsText(entry.before),
                                 rowsText(entry.after),
-                                entry.at.toOffsetFromUtc(entry.at.offsetFromUtc()).toString(Qt::ISODate)});
+                                Cells::momentText(entry.at)});
 }
 
 int addMissing(Table &record, const Table &other)
@@ -200,6 +201,11 @@ int addMissing(Table &record, const Table &other)
 bool hasShape(const Table &table)
 {
     return table.columnCount() == descriptor().header.size() && table.rowCount() >= 1;
+}
+
+QDateTime momentOf(const Table &record, int row)
+{
+    return Cells::moment(record.cellView(At, row));
 }
 
 } // namespace CorrectionsTable

@@ -81,4 +81,7 @@ int addMissing(Table &record, const Table &other);
 /// archive's, is refused otherwise.
 bool hasShape(const Table &table);
 
+/// When the entry of @p row was made; invalid when its cell holds no moment.
+QDateTime momentOf(const Table &record, int row);
+
 } // namespace CorrectionsTable
