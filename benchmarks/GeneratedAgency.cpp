@@ -1,19 +1,19 @@
 #include "GeneratedAgency.h"
 
 #include "catalogue/tables/CatalogueTable.h"
-#include "closed/PackRegistry.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "closed/tables/ReceptionHistoryTable.h"
 #include "closed/tables/RegistryFile.h"
 #include "closing/Snapshots.h"
+#include "config/AppConfig.h"
+#include "config/SettingsRows.h"
 #include "counting/StockComputation.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "history/tables/SalesHistoryTable.h"
+#include "packs/PackRegistry.h"
 #include "settings/SettingsFile.h"
-#include "store/AppConfig.h"
 #include "store/Changeset.h"
-#include "store/SettingsRows.h"
 #include "store/TableDescriptor.h"
 
 #include <QDir>

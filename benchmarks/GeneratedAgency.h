@@ -8,12 +8,12 @@
 #include "closed/Receptions.h"
 #include "closing/ShiftClosing.h"
 #include "counting/Counting.h"
+#include "model/SessionState.h"
+#include "model/Table.h"
+#include "model/TextCipher.h"
 #include "seams/Clock.h"
 #include "seams/Printer.h"
 #include "store/DataStore.h"
-#include "store/SessionState.h"
-#include "store/Table.h"
-#include "store/TextCipher.h"
 #include "till/ExchangeFiles.h"
 
 #include <QString>

@@ -8,7 +8,6 @@
 
 #include "backup/BackupArchive.h"
 #include "catalogue/Catalogue.h"
-#include "closed/PackRegistry.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "closed/tables/ReceptionHistoryTable.h"
 #include "counting/CountEditing.h"
@@ -17,6 +16,7 @@
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "history/tables/SalesHistoryTable.h"
+#include "packs/PackRegistry.h"
 #include "store/TableFile.h"
 
 #include <QCoreApplication>

@@ -17,12 +17,12 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/ProgramWindows.h"
 #include "app/ui/SingleInstance.h"
+#include "config/AppConfig.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "seams/Firewall.h"
 #include "seams/Messenger.h"
 #include "seams/ui/QtLinePrinter.h"
 #include "seams/ui/WaveSounds.h"
-#include "store/AppConfig.h"
 
 #include <QApplication>
 #include <QDir>

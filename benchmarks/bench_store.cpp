@@ -13,11 +13,11 @@
 #include "closed/tables/ClosedPacksTable.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
+#include "model/Table.h"
 #include "store/Changeset.h"
 #include "store/CommitJournal.h"
 #include "store/DataStore.h"
 #include "store/DurableFile.h"
-#include "store/Table.h"
 #include "store/TableFile.h"
 
 #include <QDir>

@@ -1,14 +1,74 @@
 #!/usr/bin/env bash
-# Checks that includes between the source folders point one way: the seams at the bottom, the
-# store on them, then the table descriptors of every subsystem (its tables/ folder), then agency/
-# (the tables in memory, loading and the reset), then the subsystems, and the program's entry
-# and main window on top. backup/ reads the data folder through the store, agency/ and the
-# descriptors only, so that an archive never depends on what a subsystem does. Core code
-# (outside ui/ folders) never includes widgets; a subsystem's widgets use another subsystem
-# through its core only, and the shared widgets of store/ui and seams/ui.
+# Checks that includes between the source folders point one way: down the order below, so that
+# no include can close a cycle. A file may include the files of its own folder and of the
+# folders below it, never of one above. Besides the order: core code (outside ui/ folders)
+# includes no widgets, and a subsystem's widgets reach another subsystem through its core only;
+# the shared widgets of seams/ui, model/ui and store/ui are for every ui/ folder, and app/ui,
+# which composes the window, uses them all. docs/source-folders.md says what each folder holds.
 set -euo pipefail
 src=${1:?usage: check_layers.sh SRC_DIR}
 cd "$src"
+
+# Bottom to top. A new folder goes in here at the place its includes give it, with a line in
+# docs/source-folders.md.
+order=(
+    seams/win
+    seams
+    seams/ui
+    model
+    model/ui
+    store
+    store/ui
+    config
+    packs
+    catalogue/tables
+    counting/tables
+    closed/tables
+    history/tables
+    charts/tables
+    reports/tables
+    mail/tables
+    closing/tables
+    corrections/tables
+    agency
+    backup
+    backup/ui
+    online
+    till
+    catalogue
+    catalogue/ui
+    history
+    history/ui
+    charts
+    charts/ui
+    mail
+    settings
+    settings/ui
+    counting
+    counting/ui
+    reports
+    reports/ui
+    closed
+    closed/ui
+    closing
+    closing/ui
+    corrections
+    corrections/ui
+    sync
+    sync/ui
+    app
+    app/ui
+)
+shared_widgets=(seams/ui model/ui store/ui)
+
+declare -A level
+for i in "${!order[@]}"; do
+    level[${order[$i]}]=$i
+done
+declare -A shared
+for folder in "${shared_widgets[@]}"; do
+    shared[$folder]=1
+done
 
 failures=0
 fail() {
@@ -18,37 +78,38 @@ fail() {
 
 while IFS= read -r file; do
     dir=${file%/*}
-    sub=${file%%/*}
+    [[ $file == */* ]] || dir=.
+    # The program's entry wires the widgets and the core together, as the main window does.
+    [[ $file == app/main.cpp ]] && dir=app/ui
+    if [[ -z ${level[$dir]+set} ]]; then
+        echo "$file: its folder $dir is not in the order of tests/check_layers.sh"
+        failures=$((failures + 1))
+        continue
+    fi
     in_ui=0
-    # The program entry wires widgets and core together.
-    [[ $dir == */ui || $file == app/main.cpp ]] && in_ui=1
+    [[ $dir == */ui ]] && in_ui=1
+    sub=${dir%%/*}
     while IFS= read -r target; do
         [[ -z $target ]] && continue
-        tsub=${target%%/*}
-        tdir=${target%/*}
         [[ -e $target ]] || continue # not one of ours
-        if [[ $tsub == app && $sub != app ]]; then
-            fail "$file" "$target" "only the program entry and main window use app/"
+        tdir=${target%/*}
+        [[ $target == */* ]] || tdir=.
+        [[ $tdir == "$dir" ]] && continue
+        tsub=${tdir%%/*}
+        if [[ -z ${level[$tdir]+set} ]]; then
+            fail "$file" "$target" "$tdir is not in the order"
+        elif ((${level[$tdir]} > ${level[$dir]})); then
+            fail "$file" "$target" "$tdir is above $dir"
         elif [[ $in_ui == 0 && $tdir == */ui ]]; then
             fail "$file" "$target" "core code includes no widgets"
-        elif [[ $sub == seams && $tsub != seams ]]; then
-            fail "$file" "$target" "the seams are the bottom layer"
-        elif [[ $sub == store && $tsub != store && $tsub != seams ]]; then
-            fail "$file" "$target" "the store uses the seams only"
-        elif [[ $dir == */tables && $tsub != store && $tsub != seams && $tdir != */tables ]]; then
-            fail "$file" "$target" "table descriptors use the store and other descriptors only"
-        elif [[ $sub == agency && $tsub != agency && $tsub != store && $tsub != seams && $tdir != */tables ]]; then
-            fail "$file" "$target" "agency/ uses the store and the table descriptors only"
-        elif [[ $sub == backup && $in_ui == 0 && $tsub != backup && $tsub != store && $tsub != seams && $tsub != agency && $tdir != */tables ]]; then
-            fail "$file" "$target" "backup/ uses the store, agency/ and the table descriptors only"
-        elif [[ $in_ui == 1 && $tdir == */ui && $tsub != "$sub" && $tdir != store/ui && $tdir != seams/ui && $sub != app ]]; then
+        elif [[ $in_ui == 1 && $tdir == */ui && $tsub != "$sub" && -z ${shared[$tdir]+set} && $sub != app ]]; then
             fail "$file" "$target" "another subsystem's widgets are reached through its core"
         fi
-    done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
-done < <(find . -name '*.h' -o -name '*.cpp' | sed 's#^\./##' | sort)
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(find . \( -name '*.h' -o -name '*.cpp' \) | sed 's#^\./##' | sort)
 
 if ((failures > 0)); then
-    echo "$failures include(s) against the layers"
+    echo "$failures include(s) against the order of the folders"
     exit 1
 fi
-echo "includes follow the layers"
+echo "includes follow the order of the folders"

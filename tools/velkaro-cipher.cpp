@@ -1,10 +1,10 @@
 // velkaro-cipher: enciphers and deciphers single texts with the key of a Velkaro installation,
 // for whoever writes a reader of the enciphered files and for support.
 
-#include "store/AppConfig.h"
+#include "config/AppConfig.h"
+#include "model/TextCipher.h"
 #include "store/DurableFile.h"
 #include "store/FileError.h"
-#include "store/TextCipher.h"
 #include "till/TillFigure.h"
 
 #include <QCommandLineOption>

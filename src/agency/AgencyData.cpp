@@ -13,7 +13,7 @@
 #include "mail/tables/MailLogFile.h"
 #include "closed/tables/ReceptionHistoryTable.h"
 #include "reports/tables/PrintTable.h"
-#include "store/SettingsTable.h"
+#include "config/SettingsTable.h"
 #include "store/TableDescriptor.h"
 
 #include <array>

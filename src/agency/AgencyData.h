@@ -1,8 +1,8 @@
 #pragma once
 
-#include "store/MailLog.h"
-#include "store/Settings.h"
-#include "store/Table.h"
+#include "config/Settings.h"
+#include "model/MailLog.h"
+#include "model/Table.h"
 
 #include <QList>
 #include <QObject>

@@ -2,16 +2,16 @@
 
 #include "agency/AgencyData.h"
 #include "closed/tables/RegistryFile.h"
+#include "config/SettingsTable.h"
 #include "counting/tables/CountFiles.h"
 #include "mail/tables/MailLogFile.h"
+#include "model/Money.h"
+#include "model/Table.h"
+#include "model/TextCipher.h"
 #include "seams/Log.h"
 #include "store/DataStore.h"
-#include "store/Money.h"
-#include "store/SettingsTable.h"
-#include "store/Table.h"
 #include "store/TableDescriptor.h"
 #include "store/TableFile.h"
-#include "store/TextCipher.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,11 +2,11 @@
 
 #include "backup/Backups.h"
 #include "backup/Restore.h"
+#include "config/AppConfig.h"
+#include "model/TextCipher.h"
 #include "seams/Clock.h"
-#include "store/AppConfig.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
-#include "store/TextCipher.h"
 
 #include <QDebug>
 

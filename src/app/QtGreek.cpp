@@ -1,6 +1,6 @@
 #include "app/QtGreek.h"
 
-#include "store/DataLocale.h"
+#include "model/DataLocale.h"
 
 #include <QCoreApplication>
 #include <QLocale>

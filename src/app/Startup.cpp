@@ -5,8 +5,8 @@
 #include "history/tables/SalesHistoryTable.h"
 #include "seams/Log.h"
 #include "store/Guard.h"
-#include "store/SettingsRows.h"
-#include "store/SettingsTable.h"
+#include "config/SettingsRows.h"
+#include "config/SettingsTable.h"
 #include "mail/tables/MailLogFile.h"
 
 #include <QDir>

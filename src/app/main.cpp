@@ -10,7 +10,7 @@
 #include "seams/ui/WaveSounds.h"
 #include "seams/Log.h"
 #include "seams/SystemFirewall.h"
-#include "store/AppConfig.h"
+#include "config/AppConfig.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

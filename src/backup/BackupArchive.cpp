@@ -8,14 +8,14 @@
 #include "counting/tables/OpenPackRow.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "history/tables/SalesHistoryTable.h"
+#include "model/Table.h"
+#include "model/TextCipher.h"
 #include "store/CommitJournal.h"
 #include "store/DataStore.h"
 #include "store/DurableFile.h"
 #include "store/FileError.h"
-#include "store/Table.h"
 #include "store/TableDescriptor.h"
 #include "store/TableFile.h"
-#include "store/TextCipher.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "backup/Backups.h"
 
+#include "config/AppConfig.h"
+#include "model/TextCipher.h"
 #include "seams/BackgroundJob.h"
 #include "seams/Clock.h"
 #include "seams/Log.h"
-#include "store/AppConfig.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
-#include "store/TextCipher.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

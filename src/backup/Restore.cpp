@@ -5,14 +5,14 @@
 #include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
-#include "store/Table.h"
+#include "model/Table.h"
 #include "store/TableDescriptor.h"
 #include "store/TableFile.h"
 #include "closing/tables/ShiftTillTable.h"
 #include "corrections/tables/CorrectionsTable.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
-#include "store/SessionState.h"
+#include "model/SessionState.h"
 
 #include <QFile>
 #include <QFileInfo>

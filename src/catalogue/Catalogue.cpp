@@ -1,7 +1,7 @@
 #include "catalogue/Catalogue.h"
 
 #include "catalogue/tables/CatalogueRow.h"
-#include "store/Table.h"
+#include "model/Table.h"
 
 namespace Catalogue {
 

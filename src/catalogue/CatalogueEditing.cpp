@@ -2,8 +2,8 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/tables/CatalogueRow.h"
-#include "store/Money.h"
-#include "store/Table.h"
+#include "model/Money.h"
+#include "model/Table.h"
 
 namespace CatalogueEditing {
 

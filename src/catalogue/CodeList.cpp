@@ -2,8 +2,8 @@
 
 #include "catalogue/tables/CatalogueRow.h"
 #include "catalogue/tables/CatalogueTable.h"
-#include "store/Cells.h"
-#include "store/Table.h"
+#include "model/Cells.h"
+#include "model/Table.h"
 
 #include <algorithm>
 

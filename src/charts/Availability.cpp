@@ -1,7 +1,7 @@
 #include "charts/Availability.h"
 
 #include "counting/tables/OpenPackRow.h"
-#include "store/Table.h"
+#include "model/Table.h"
 
 #include <QHash>
 

@@ -2,8 +2,8 @@
 
 #include "charts/tables/ChartTables.h"
 #include "history/tables/SalesHistoryTable.h"
-#include "store/Money.h"
-#include "store/Table.h"
+#include "model/Money.h"
+#include "model/Table.h"
 
 #include <QDate>
 #include <QHash>

@@ -6,19 +6,19 @@
 #include "closed/tables/ClosedPacksTable.h"
 #include "closed/tables/ReceptionHistoryTable.h"
 #include "closed/tables/ReceptionRow.h"
+#include "config/Settings.h"
 #include "counting/Counting.h"
 #include "counting/StockComputation.h"
 #include "counting/tables/CountFiles.h"
 #include "history/SalesHistory.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "mail/tables/MailLogFile.h"
+#include "model/Money.h"
+#include "model/SessionState.h"
+#include "model/TextCipher.h"
 #include "seams/Clock.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
-#include "store/Money.h"
-#include "store/SessionState.h"
-#include "store/Settings.h"
-#include "store/TextCipher.h"
 
 #include <QTime>
 

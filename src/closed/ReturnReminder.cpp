@@ -2,8 +2,8 @@
 
 #include "agency/AgencyData.h"
 #include "closed/tables/ClosedPackRow.h"
-#include "store/SessionState.h"
-#include "store/Settings.h"
+#include "config/Settings.h"
+#include "model/SessionState.h"
 
 using namespace Qt::Literals::StringLiterals;
 

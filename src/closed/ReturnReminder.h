@@ -1,6 +1,6 @@
 #pragma once
 
-#include "closing/Notice.h"
+#include "packs/Notice.h"
 
 #include <QDate>
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "closing/OrderSuggestion.h"
 
+#include "config/Settings.h"
 #include "counting/tables/OpenPackRow.h"
-#include "store/Cells.h"
-#include "store/Settings.h"
-#include "store/Table.h"
+#include "model/Cells.h"
+#include "model/Table.h"
 
 #include <QHash>
 

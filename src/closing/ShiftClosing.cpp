@@ -1,6 +1,6 @@
 #include "closing/ShiftClosing.h"
 
-#include "closed/tables/PackKey.h"
+#include "packs/PackKey.h"
 
 #include "agency/AgencyData.h"
 #include "agency/AgencyTransaction.h"
@@ -25,9 +25,9 @@
 #include "seams/Printer.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
-#include "store/SessionState.h"
-#include "store/Settings.h"
-#include "store/TextCipher.h"
+#include "model/SessionState.h"
+#include "config/Settings.h"
+#include "model/TextCipher.h"
 #include "till/ExchangeFiles.h"
 
 #include <QHash>

@@ -3,8 +3,8 @@
 #include "closed/tables/ClosedPackRow.h"
 #include "counting/StockComputation.h"
 #include "counting/tables/OpenPackRow.h"
-#include "store/Cells.h"
-#include "store/Table.h"
+#include "model/Cells.h"
+#include "model/Table.h"
 
 #include <QLocale>
 

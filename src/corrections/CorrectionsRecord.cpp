@@ -2,9 +2,9 @@
 
 #include "agency/AgencyData.h"
 #include "closing/tables/ShiftTillTable.h"
+#include "model/SessionState.h"
+#include "model/Table.h"
 #include "store/Changeset.h"
-#include "store/SessionState.h"
-#include "store/Table.h"
 
 namespace CorrectionsRecord {
 

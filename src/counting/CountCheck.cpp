@@ -4,7 +4,7 @@
 #include "closed/tables/ClosedPackRow.h"
 #include "closed/tables/ReceptionRow.h"
 #include "counting/tables/OpenPackRow.h"
-#include "store/Money.h"
+#include "model/Money.h"
 
 #include <QHash>
 #include <QSet>

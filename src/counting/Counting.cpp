@@ -1,10 +1,10 @@
 #include "counting/Counting.h"
 
 #include "agency/AgencyData.h"
+#include "config/Settings.h"
+#include "model/SessionState.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
-#include "store/SessionState.h"
-#include "store/Settings.h"
 
 Counting::Counting(AgencyData &data, const DataStore &store, const TextCipher &crypt2, const SessionState &session,
                    QObject *parent)

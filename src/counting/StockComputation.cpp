@@ -4,11 +4,11 @@
 #include "catalogue/tables/CatalogueRow.h"
 #include "closed/tables/ClosedPackRow.h"
 #include "closed/tables/ClosedPacksTable.h"
-#include "closed/tables/PackKey.h"
 #include "counting/tables/OpenPackRow.h"
+#include "model/Money.h"
+#include "packs/PackKey.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
-#include "store/Money.h"
 
 #include <QHash>
 #include <QSet>

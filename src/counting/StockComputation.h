@@ -1,6 +1,6 @@
 #pragma once
 
-#include "closed/tables/PackKey.h"
+#include "packs/PackKey.h"
 
 #include <QList>
 #include <QSet>

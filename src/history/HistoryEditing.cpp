@@ -2,11 +2,11 @@
 
 #include "agency/AgencyData.h"
 #include "agency/AgencyTransaction.h"
+#include "config/Settings.h"
 #include "history/tables/SalesHistoryTable.h"
+#include "model/SessionState.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
-#include "store/SessionState.h"
-#include "store/Settings.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "history/SalesHistory.h"
 
 #include "history/tables/SalesHistoryTable.h"
-#include "store/SessionState.h"
-#include "store/Table.h"
+#include "model/SessionState.h"
+#include "model/Table.h"
 
 #include <QDateTime>
 

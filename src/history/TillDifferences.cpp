@@ -1,7 +1,7 @@
 #include "history/TillDifferences.h"
 
 #include "closing/tables/ShiftTillTable.h"
-#include "store/Table.h"
+#include "model/Table.h"
 
 #include <QMap>
 

@@ -1,12 +1,12 @@
 #include "mail/MailReports.h"
 
 #include "agency/AgencyData.h"
+#include "config/Settings.h"
 #include "mail/tables/MailLogFile.h"
 #include "seams/BackgroundJob.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
-#include "store/Settings.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
 #include "online/HttpClient.h"
 
+#include "config/AppConfig.h"
 #include "online/GreekCharsets.h"
-#include "store/AppConfig.h"
 
 #include <QElapsedTimer>
 #include <QFile>

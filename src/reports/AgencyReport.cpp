@@ -3,7 +3,7 @@
 #include "counting/StockComputation.h"
 #include "counting/tables/OpenPackRow.h"
 #include "counting/tables/OpenPacksTable.h"
-#include "store/Table.h"
+#include "model/Table.h"
 
 using namespace Qt::Literals::StringLiterals;
 

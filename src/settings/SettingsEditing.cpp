@@ -5,15 +5,15 @@
 #include "agency/ResetAll.h"
 #include "backup/Backups.h"
 #include "closing/tables/ShiftTillTable.h"
+#include "config/SettingsRows.h"
 #include "corrections/tables/CorrectionsTable.h"
+#include "model/SessionState.h"
 #include "seams/Messenger.h"
 #include "settings/SettingsFile.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
 #include "store/Guard.h"
-#include "store/SessionState.h"
-#include "store/SettingsRows.h"
 
 #include <QDateTime>
 

@@ -1,10 +1,10 @@
 #include "settings/SettingsFile.h"
 
 #include "agency/AgencyData.h"
+#include "config/SettingsTable.h"
+#include "model/TextCipher.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
-#include "store/SettingsTable.h"
-#include "store/TextCipher.h"
 
 namespace SettingsFile {
 

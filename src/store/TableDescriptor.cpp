@@ -1,6 +1,6 @@
 #include "store/TableDescriptor.h"
 
-#include "store/Table.h"
+#include "model/Table.h"
 
 void TableDescriptor::design(Table &table) const
 {

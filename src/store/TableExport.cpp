@@ -1,11 +1,11 @@
 #include "store/TableExport.h"
 
-#include "store/Cells.h"
+#include "model/Cells.h"
+#include "model/Money.h"
+#include "model/SessionState.h"
+#include "model/Table.h"
 #include "store/DurableFile.h"
 #include "store/FileError.h"
-#include "store/Money.h"
-#include "store/SessionState.h"
-#include "store/Table.h"
 
 #include <QDate>
 #include <QDir>

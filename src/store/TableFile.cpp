@@ -1,6 +1,6 @@
 #include "store/TableFile.h"
 
-#include "store/Table.h"
+#include "model/Table.h"
 #include "store/TableFileInternal.h"
 
 #include <QCborStreamReader>

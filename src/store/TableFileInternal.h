@@ -3,7 +3,7 @@
 // Shared by the reader of the current format (TableFile.cpp) and the reader of the first, JSON,
 // version (TableFileJson.cpp); no other code includes it.
 
-#include "store/Table.h"
+#include "model/Table.h"
 #include "store/TableFile.h"
 
 #include <QByteArray>

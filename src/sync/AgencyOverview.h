@@ -1,7 +1,7 @@
 #pragma once
 
 #include "history/TillDifferences.h"
-#include "store/Money.h"
+#include "model/Money.h"
 #include "sync/WatchedFolder.h"
 
 #include <QDate>

@@ -7,6 +7,7 @@
 #include "closed/tables/ClosedPacksTable.h"
 #include "closed/tables/ReceptionHistoryTable.h"
 #include "closing/tables/ShiftTillTable.h"
+#include "config/Settings.h"
 #include "corrections/tables/CorrectionsTable.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
@@ -14,7 +15,6 @@
 #include "history/tables/SalesHistoryTable.h"
 #include "store/CloudManifest.h"
 #include "store/DataStore.h"
-#include "store/Settings.h"
 #include "store/TableDescriptor.h"
 #include "store/TableFile.h"
 

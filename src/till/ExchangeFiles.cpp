@@ -1,9 +1,9 @@
 #include "till/ExchangeFiles.h"
 
+#include "model/TextCipher.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/DurableFile.h"
-#include "store/TextCipher.h"
 
 #include <QDebug>
 #include <QDir>

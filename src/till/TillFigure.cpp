@@ -1,6 +1,6 @@
 #include "till/TillFigure.h"
 
-#include "store/TextCipher.h"
+#include "model/TextCipher.h"
 
 #include <QDir>
 #include <QFile>

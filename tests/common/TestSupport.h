@@ -1,10 +1,10 @@
 #pragma once
 
+#include "config/AppConfig.h"
+#include "model/Table.h"
 #include "seams/Clock.h"
 #include "seams/Messenger.h"
 #include "seams/Sounds.h"
-#include "store/AppConfig.h"
-#include "store/Table.h"
 
 #include <QMap>
 #include <QStringList>

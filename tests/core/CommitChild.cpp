@@ -22,14 +22,14 @@
 #include "history/tables/SalesHistoryTable.h"
 #include "seams/Clock.h"
 #include "seams/Printer.h"
-#include "store/AppConfig.h"
-#include "store/SessionState.h"
-#include "store/SettingsRows.h"
+#include "config/AppConfig.h"
+#include "model/SessionState.h"
+#include "config/SettingsRows.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
 #include "store/TableFile.h"
-#include "store/TextCipher.h"
+#include "model/TextCipher.h"
 #include "till/ExchangeFiles.h"
 
 #include <QCoreApplication>

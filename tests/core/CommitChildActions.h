@@ -3,7 +3,7 @@
 // The actions the commit child (CommitChild.cpp) saves over and over until it is killed, and
 // what the kill test checks after each kill. Each action is one mode of the child.
 
-#include "store/Table.h"
+#include "model/Table.h"
 
 #include <QString>
 #include <QStringList>

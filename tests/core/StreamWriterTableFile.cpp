@@ -1,6 +1,6 @@
 #include "StreamWriterTableFile.h"
 
-#include "store/Table.h"
+#include "model/Table.h"
 #include "store/TableFile.h"
 
 #include <QCborStreamWriter>

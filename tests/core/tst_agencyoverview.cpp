@@ -6,13 +6,13 @@
 
 #include "agency/AgencyData.h"
 #include "closed/tables/ClosedPacksTable.h"
+#include "config/AppConfig.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "history/tables/SalesHistoryTable.h"
-#include "store/AppConfig.h"
+#include "model/TextCipher.h"
 #include "store/CloudManifest.h"
 #include "store/DataStore.h"
 #include "store/TableFile.h"
-#include "store/TextCipher.h"
 #include "sync/AgencyOverview.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "store/AppConfig.h"
+#include "config/AppConfig.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "seams/BackgroundJob.h"
 
 #include "closing/Snapshots.h"
+#include "model/Money.h"
 #include "store/DurableFile.h"
-#include "store/Money.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -11,14 +11,14 @@
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "history/tables/SalesHistoryTable.h"
+#include "model/Table.h"
+#include "model/TextCipher.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/DurableFile.h"
 #include "store/FileError.h"
-#include "store/Table.h"
 #include "store/TableDescriptor.h"
 #include "store/TableFile.h"
-#include "store/TextCipher.h"
 
 #include <QCryptographicHash>
 #include <QDir>

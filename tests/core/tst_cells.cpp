@@ -1,5 +1,5 @@
-#include "store/Cells.h"
-#include "store/DataLocale.h"
+#include "model/Cells.h"
+#include "model/DataLocale.h"
 
 #include <QTest>
 

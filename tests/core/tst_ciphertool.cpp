@@ -3,8 +3,8 @@
 
 #include "HostTools.h"
 #include "TestSupport.h"
-#include "store/AppConfig.h"
-#include "store/TextCipher.h"
+#include "config/AppConfig.h"
+#include "model/TextCipher.h"
 #include "till/TillFigure.h"
 
 #include <QDir>

@@ -5,16 +5,16 @@
 #include "closed/ClosedPackActions.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "closed/tables/ReceptionHistoryTable.h"
+#include "config/Settings.h"
+#include "config/SettingsRows.h"
 #include "counting/Counting.h"
 #include "counting/tables/CountFiles.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "mail/tables/MailLogFile.h"
+#include "model/SessionState.h"
+#include "model/TextCipher.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
-#include "store/SessionState.h"
-#include "store/Settings.h"
-#include "store/SettingsRows.h"
-#include "store/TextCipher.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,11 +6,11 @@
 #include "HostTools.h"
 #include "TestSupport.h"
 
+#include "model/Table.h"
 #include "store/Changeset.h"
 #include "store/CloudManifest.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
-#include "store/Table.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 #include "catalogue/CatalogueDownload.h"
 #include "catalogue/CodeList.h"
 #include "catalogue/tables/CatalogueTable.h"
+#include "model/Table.h"
 #include "online/HttpClient.h"
-#include "store/Table.h"
 
 #include <QTest>
 

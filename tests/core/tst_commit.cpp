@@ -6,11 +6,11 @@
 #include "TestSupport.h"
 #include "Tmpfs.h"
 
+#include "model/Table.h"
 #include "store/Changeset.h"
 #include "store/CommitJournal.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
-#include "store/Table.h"
 #include "store/TableFile.h"
 
 #include <QDir>

@@ -11,12 +11,12 @@
 #include "corrections/CorrectionsRecord.h"
 #include "corrections/tables/CorrectionsTable.h"
 #include "history/tables/SalesHistoryTable.h"
+#include "model/SessionState.h"
+#include "model/TextCipher.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
-#include "store/SessionState.h"
 #include "store/TableFile.h"
-#include "store/TextCipher.h"
 #include "sync/WatchedFolder.h"
 
 #include <QDir>

@@ -2,14 +2,14 @@
 #include "agency/AgencyData.h"
 #include "agency/DataLoader.h"
 #include "catalogue/tables/CatalogueTable.h"
+#include "config/AppConfig.h"
 #include "counting/CountEditing.h"
 #include "counting/OpenPackScan.h"
 #include "counting/tables/OpenPacksTable.h"
-#include "store/AppConfig.h"
+#include "model/TextCipher.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
 #include "store/TableFile.h"
-#include "store/TextCipher.h"
 
 #include <QDir>
 #include <QFileInfo>

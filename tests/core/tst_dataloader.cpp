@@ -17,12 +17,12 @@
 #include "settings/SettingsFile.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
-#include "store/Settings.h"
-#include "store/SettingsRows.h"
-#include "store/SettingsTable.h"
+#include "config/Settings.h"
+#include "config/SettingsRows.h"
+#include "config/SettingsTable.h"
 #include "store/TableDescriptor.h"
 #include "store/TableFile.h"
-#include "store/TextCipher.h"
+#include "model/TextCipher.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "TestSupport.h"
 
 #include "agency/AgencyData.h"
+#include "config/Settings.h"
+#include "config/SettingsRows.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
-#include "store/Settings.h"
-#include "store/SettingsRows.h"
 #include "store/TableFile.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "agency/AgencyData.h"
 #include "catalogue/tables/CatalogueTable.h"
 #include "closed/ClosedPackActions.h"
-#include "closed/PackRegistry.h"
+#include "packs/PackRegistry.h"
 #include "closed/Receptions.h"
 #include "closing/ShiftClosing.h"
 #include "counting/CountEditing.h"
@@ -14,10 +14,10 @@
 #include "store/DataStore.h"
 #include "store/TableDescriptor.h"
 #include "store/FileError.h"
-#include "store/SessionState.h"
-#include "store/Settings.h"
-#include "store/SettingsRows.h"
-#include "store/TextCipher.h"
+#include "model/SessionState.h"
+#include "config/Settings.h"
+#include "config/SettingsRows.h"
+#include "model/TextCipher.h"
 #include "till/ExchangeFiles.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "history/SalesHistory.h"
 #include "history/tables/SalesHistoryTable.h"
-#include "store/DataLocale.h"
-#include "store/Table.h"
+#include "model/DataLocale.h"
+#include "model/Table.h"
 
 #include <QTest>
 

@@ -1,13 +1,13 @@
 #include "SmtpRelay.h"
 #include "TestSupport.h"
 #include "agency/AgencyData.h"
+#include "config/Settings.h"
+#include "config/SettingsRows.h"
 #include "mail/MailReports.h"
 #include "mail/MailSender.h"
 #include "mail/tables/MailLogFile.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
-#include "store/Settings.h"
-#include "store/SettingsRows.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

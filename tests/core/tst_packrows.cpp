@@ -6,8 +6,8 @@
 #include "closed/tables/ReceptionRow.h"
 #include "counting/tables/OpenPackRow.h"
 #include "counting/tables/OpenPacksTable.h"
-#include "store/DataLocale.h"
-#include "store/Table.h"
+#include "model/DataLocale.h"
+#include "model/Table.h"
 
 #include <QTest>
 

@@ -13,13 +13,13 @@
 
 #include "backup/BackupArchive.h"
 #include "backup/Backups.h"
-#include "store/AppConfig.h"
+#include "config/AppConfig.h"
+#include "model/TextCipher.h"
 #include "store/Changeset.h"
 #include "store/CommitJournal.h"
 #include "store/DataStore.h"
 #include "store/DurableFile.h"
 #include "store/FileError.h"
-#include "store/TextCipher.h"
 
 #include <QDir>
 #include <QFileInfo>

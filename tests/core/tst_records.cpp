@@ -6,15 +6,15 @@
 #include "closed/ReturnReminder.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "closed/tables/ReceptionHistoryTable.h"
+#include "config/Settings.h"
+#include "config/SettingsRows.h"
 #include "counting/Counting.h"
 #include "history/HistoryEditing.h"
 #include "history/tables/SalesHistoryTable.h"
+#include "model/SessionState.h"
+#include "model/TextCipher.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
-#include "store/SessionState.h"
-#include "store/Settings.h"
-#include "store/SettingsRows.h"
-#include "store/TextCipher.h"
 
 #include <QDir>
 #include <QFileInfo>

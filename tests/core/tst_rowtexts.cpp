@@ -1,4 +1,4 @@
-#include "store/RowTexts.h"
+#include "model/RowTexts.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "agency/AgencyData.h"
-#include "store/Settings.h"
-#include "store/SettingsRows.h"
+#include "config/Settings.h"
+#include "config/SettingsRows.h"
 
 #include <QDir>
 #include <QTest>

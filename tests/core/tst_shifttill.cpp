@@ -8,11 +8,11 @@
 #include "agency/ResetAll.h"
 #include "backup/BackupArchive.h"
 #include "closing/tables/ShiftTillTable.h"
+#include "model/DataLocale.h"
+#include "model/TextCipher.h"
 #include "store/Changeset.h"
-#include "store/DataLocale.h"
 #include "store/DataStore.h"
 #include "store/TableFile.h"
-#include "store/TextCipher.h"
 #include "sync/WatchedFolder.h"
 
 #include <QDir>

@@ -2,9 +2,9 @@
 #include "agency/AgencyData.h"
 #include "catalogue/tables/CatalogueTable.h"
 #include "closed/tables/ClosedPacksTable.h"
+#include "config/Settings.h"
 #include "counting/StockComputation.h"
 #include "store/DataStore.h"
-#include "store/Settings.h"
 #include "store/TableFile.h"
 
 #include <QDir>

@@ -11,11 +11,11 @@
 #include "counting/OpenPackScan.h"
 #include "counting/StockComputation.h"
 #include "counting/tables/OpenPacksTable.h"
-#include "store/AppConfig.h"
+#include "config/AppConfig.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
-#include "store/SessionState.h"
-#include "store/TextCipher.h"
+#include "model/SessionState.h"
+#include "model/TextCipher.h"
 #include "TestSupport.h"
 
 #include <QRandomGenerator>

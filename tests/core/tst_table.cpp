@@ -1,4 +1,4 @@
-#include "store/Table.h"
+#include "model/Table.h"
 
 #include <QLocale>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 #include "ExportReader.h"
 #include "TestSupport.h"
 #include "Tmpfs.h"
+#include "model/Table.h"
 #include "store/FileError.h"
-#include "store/Table.h"
 #include "store/TableExport.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "StreamWriterTableFile.h"
-#include "store/Table.h"
+#include "model/Table.h"
 #include "store/TableFile.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 // other file to Qt's CBOR stream reader: whatever a file holds, both must give the same table,
 // or the same error; checking a file without reading its texts must say the same.
 
-#include "store/Table.h"
+#include "model/Table.h"
 #include "store/TableFile.h"
 #include "store/TableFileInternal.h"
 

@@ -1,4 +1,4 @@
-#include "store/TextCipher.h"
+#include "model/TextCipher.h"
 
 #include <QRegularExpression>
 #include <QTest>

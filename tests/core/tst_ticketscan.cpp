@@ -1,17 +1,17 @@
 #include "TestSupport.h"
 #include "agency/AgencyData.h"
 #include "catalogue/tables/CatalogueTable.h"
-#include "closed/PackRegistry.h"
+#include "packs/PackRegistry.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "counting/OpenPackScan.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
-#include "counting/TicketBarcode.h"
-#include "store/AppConfig.h"
+#include "packs/TicketBarcode.h"
+#include "config/AppConfig.h"
 #include "store/DataStore.h"
-#include "store/Settings.h"
+#include "config/Settings.h"
 #include "store/TableFile.h"
-#include "store/TextCipher.h"
+#include "model/TextCipher.h"
 
 #include <QDir>
 #include <QFileInfo>

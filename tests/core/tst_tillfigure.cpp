@@ -4,8 +4,8 @@
 
 #include "HostTools.h"
 #include "TestSupport.h"
-#include "store/DataLocale.h"
-#include "store/TextCipher.h"
+#include "model/DataLocale.h"
+#include "model/TextCipher.h"
 #include "till/TillFigure.h"
 
 #include <QDir>

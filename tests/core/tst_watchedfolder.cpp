@@ -6,14 +6,14 @@
 
 #include "agency/AgencyData.h"
 #include "closed/tables/ClosedPacksTable.h"
+#include "config/AppConfig.h"
+#include "config/Settings.h"
+#include "config/SettingsRows.h"
 #include "counting/tables/OpenPacksTable.h"
-#include "store/AppConfig.h"
+#include "model/TextCipher.h"
 #include "store/CloudManifest.h"
 #include "store/DataStore.h"
-#include "store/Settings.h"
-#include "store/SettingsRows.h"
 #include "store/TableFile.h"
-#include "store/TextCipher.h"
 #include "sync/WatchedFolder.h"
 
 #include <QDir>

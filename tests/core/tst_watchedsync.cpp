@@ -14,11 +14,11 @@
 #include "counting/tables/OpenPacksTable.h"
 #include "counting/tables/StockSnapshotTables.h"
 #include "history/tables/SalesHistoryTable.h"
+#include "model/TextCipher.h"
 #include "store/Changeset.h"
 #include "store/CloudManifest.h"
 #include "store/DataStore.h"
 #include "store/TableFile.h"
-#include "store/TextCipher.h"
 #include "sync/WatchedFolder.h"
 
 #include <QDir>

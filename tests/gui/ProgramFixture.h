@@ -10,17 +10,17 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/NoticeWindow.h"
 #include "catalogue/tables/CatalogueTable.h"
+#include "config/Settings.h"
+#include "config/SettingsRows.h"
+#include "config/SettingsTable.h"
 #include "history/tables/SalesHistoryTable.h"
+#include "model/TextCipher.h"
 #include "seams/Firewall.h"
 #include "seams/ui/QtLinePrinter.h"
 #include "settings/SettingsFile.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
-#include "store/Settings.h"
-#include "store/SettingsRows.h"
-#include "store/SettingsTable.h"
 #include "store/TableFile.h"
-#include "store/TextCipher.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -13,8 +13,8 @@
 #include "backup/ui/RestoreDialog.h"
 #include "seams/Log.h"
 #include "closed/tables/ClosedPacksTable.h"
-#include "store/ui/GridView.h"
-#include "store/ui/TableModel.h"
+#include "model/ui/GridView.h"
+#include "model/ui/TableModel.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -5,8 +5,8 @@
 #include "agency/AgencyData.h"
 #include "charts/tables/ChartTables.h"
 #include "history/tables/SalesHistoryTable.h"
+#include "model/ui/GridView.h"
 #include "store/DataStore.h"
-#include "store/ui/GridView.h"
 
 #include <QApplication>
 #include <QChartView>

@@ -7,9 +7,9 @@
 #include "history/HistoryEditing.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "history/ui/HistoryTab.h"
-#include "store/SessionState.h"
-#include "store/ui/GridView.h"
-#include "store/ui/TableModel.h"
+#include "model/SessionState.h"
+#include "model/ui/GridView.h"
+#include "model/ui/TableModel.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,18 +1,18 @@
 #include "ProgramFixture.h"
 #include "TableCaptions.h"
 #include "closed/tables/ClosedPacksTable.h"
+#include "config/SettingsTable.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
-#include "store/SettingsTable.h"
 
 #include "app/AppContext.h"
+#include "config/Settings.h"
+#include "model/ui/GridView.h"
 #include "seams/Log.h"
 #include "settings/SettingsFile.h"
 #include "store/CommitJournal.h"
 #include "store/DataStore.h"
-#include "store/Settings.h"
 #include "store/TableFile.h"
-#include "store/ui/GridView.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -6,12 +6,12 @@
 #include "counting/tables/OpenPacksTable.h"
 #include "history/tables/SalesHistoryTable.h"
 
+#include "config/SettingsRows.h"
 #include "counting/ui/OpenPacksTab.h"
+#include "model/ui/GridView.h"
 #include "settings/SettingsFile.h"
 #include "store/DataStore.h"
-#include "store/SettingsRows.h"
 #include "store/TableFile.h"
-#include "store/ui/GridView.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -1,10 +1,10 @@
 #include "ProgramFixture.h"
+#include "model/DataLocale.h"
+#include "model/Money.h"
+#include "model/ui/GridView.h"
+#include "model/ui/TableModel.h"
 #include "seams/ui/BoxMessenger.h"
-#include "store/DataLocale.h"
-#include "store/Money.h"
 #include "store/ui/ExportAction.h"
-#include "store/ui/GridView.h"
-#include "store/ui/TableModel.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "ProgramFixture.h"
 #include "app/ui/StatusPanel.h"
-#include "closed/PackRegistry.h"
-#include "store/SettingsRows.h"
+#include "config/SettingsRows.h"
+#include "packs/PackRegistry.h"
 
 #include <QApplication>
 #include <QButtonGroup>

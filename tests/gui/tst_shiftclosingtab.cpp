@@ -4,13 +4,13 @@
 #include "agency/AgencyData.h"
 #include "catalogue/tables/CatalogueTable.h"
 #include "closing/ShiftClosing.h"
+#include "config/SettingsRows.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "history/tables/SalesHistoryTable.h"
+#include "model/TextCipher.h"
 #include "seams/ui/QtLinePrinter.h"
 #include "settings/SettingsFile.h"
 #include "store/DataStore.h"
-#include "store/SettingsRows.h"
-#include "store/TextCipher.h"
 
 #include <QDir>
 #include <QLabel>

@@ -6,8 +6,8 @@
 #include "charts/tables/ChartTables.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "counting/tables/OpenPacksTable.h"
+#include "model/ui/GridView.h"
 #include "store/DataStore.h"
-#include "store/ui/GridView.h"
 
 #include <QChartView>
 #include <QLineEdit>

@@ -10,8 +10,8 @@
 #include "counting/ui/OpenPacksTab.h"
 #include "history/ui/HistoryTab.h"
 #include "reports/ui/AgencyTab.h"
-#include "store/ui/GridView.h"
-#include "store/ui/TableModel.h"
+#include "model/ui/GridView.h"
+#include "model/ui/TableModel.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "store/Table.h"
-#include "store/ui/GridView.h"
-#include "store/ui/TableModel.h"
+#include "model/Table.h"
+#include "model/ui/GridView.h"
+#include "model/ui/TableModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QColor>

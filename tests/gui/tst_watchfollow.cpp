@@ -5,9 +5,9 @@
 #include "ProgramFixture.h"
 
 #include "closed/tables/ClosedPacksTable.h"
+#include "model/ui/GridView.h"
 #include "store/CloudManifest.h"
 #include "store/TableFile.h"
-#include "store/ui/GridView.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

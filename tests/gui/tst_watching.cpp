@@ -9,7 +9,7 @@
 #include "closing/tables/ShiftTillTable.h"
 #include "corrections/tables/CorrectionsTable.h"
 #include "counting/tables/OpenPacksTable.h"
-#include "store/SessionState.h"
+#include "model/SessionState.h"
 #include "reports/ui/AgencyTab.h"
 #include "seams/Log.h"
 #include "store/TableFile.h"

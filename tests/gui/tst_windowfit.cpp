@@ -1,7 +1,7 @@
 #include "ProgramFixture.h"
 
 #include "app/ui/BottomBar.h"
-#include "store/ui/GridView.h"
+#include "model/ui/GridView.h"
 
 #include <QApplication>
 #include <QChartView>

@@ -14,6 +14,8 @@
 #include "charts/ui/StatisticsTab.h"
 #include "closed/ui/ClosedPacksTab.h"
 #include "closing/ui/ClosingActions.h"
+#include "config/Settings.h"
+#include "config/SettingsRows.h"
 #include "counting/ui/OpenPacksTab.h"
 #include "history/ui/HistoryTab.h"
 #include "online/UpdateCheck.h"
@@ -24,8 +26,6 @@
 #include "seams/Sounds.h"
 #include "settings/SettingsEditing.h"
 #include "store/Guard.h"
-#include "store/Settings.h"
-#include "store/SettingsRows.h"
 #include "sync/AgencyOverview.h"
 #include "sync/ui/OverviewDialog.h"
 

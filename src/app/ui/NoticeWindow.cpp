@@ -1,6 +1,6 @@
 #include "app/ui/NoticeWindow.h"
 
-#include "closing/Notice.h"
+#include "packs/Notice.h"
 
 #include <QPlainTextEdit>
 #include <QWindow>

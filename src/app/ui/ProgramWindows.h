@@ -5,7 +5,7 @@
 #include "app/ui/AgencyNumberDialog.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/NoticeWindow.h"
-#include "store/Settings.h"
+#include "config/Settings.h"
 
 /// The main window with the notice window and the agency-number dialog it drives, wired as
 /// the program runs them: only the main window ends the program.

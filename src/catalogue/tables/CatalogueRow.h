@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/tables/CatalogueTable.h"
-#include "store/TableRow.h"
+#include "model/TableRow.h"
 
 #include <QStringView>
 

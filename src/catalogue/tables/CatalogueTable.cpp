@@ -1,6 +1,6 @@
 #include "catalogue/tables/CatalogueTable.h"
 
-#include "store/Table.h"
+#include "model/Table.h"
 
 using namespace Qt::Literals::StringLiterals;
 

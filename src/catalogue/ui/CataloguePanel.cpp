@@ -1,14 +1,14 @@
 #include "catalogue/ui/CataloguePanel.h"
 
 #include "catalogue/tables/CatalogueTable.h"
+#include "model/Table.h"
+#include "model/ui/GridView.h"
+#include "model/ui/Menus.h"
 #include "seams/Messenger.h"
 #include "seams/Sounds.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/Guard.h"
-#include "store/Table.h"
-#include "store/ui/GridView.h"
-#include "store/ui/Menus.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "store/Cells.h"
+#include "model/Cells.h"
+#include "model/TableRow.h"
 #include "store/TableDescriptor.h"
 #include "store/TableExport.h"
-#include "store/TableRow.h"
 
 /// The tables behind the charts.
 namespace ShiftStatisticsTable {

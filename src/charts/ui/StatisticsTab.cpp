@@ -3,11 +3,11 @@
 #include "charts/Availability.h"
 #include "charts/SalesCharts.h"
 #include "charts/tables/ChartTables.h"
+#include "model/Table.h"
+#include "model/ui/Menus.h"
 #include "store/FileError.h"
-#include "store/Table.h"
 #include "store/TableExport.h"
 #include "store/ui/ExportAction.h"
-#include "store/ui/Menus.h"
 
 #include <QBarCategoryAxis>
 #include <QCategoryAxis>

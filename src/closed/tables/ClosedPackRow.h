@@ -1,9 +1,9 @@
 #pragma once
 
 #include "closed/tables/ClosedPacksTable.h"
-#include "closed/tables/PackRow.h"
-#include "store/Cells.h"
-#include "store/Money.h"
+#include "model/Cells.h"
+#include "model/Money.h"
+#include "packs/PackRow.h"
 
 #include <QDate>
 #include <QStringView>

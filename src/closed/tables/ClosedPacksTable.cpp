@@ -1,6 +1,6 @@
 #include "closed/tables/ClosedPacksTable.h"
 
-#include "store/Table.h"
+#include "model/Table.h"
 
 using namespace Qt::Literals::StringLiterals;
 

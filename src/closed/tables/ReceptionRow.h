@@ -1,8 +1,8 @@
 #pragma once
 
-#include "closed/tables/PackRow.h"
 #include "closed/tables/ReceptionHistoryTable.h"
-#include "store/Cells.h"
+#include "model/Cells.h"
+#include "packs/PackRow.h"
 
 #include <QDate>
 #include <QStringView>

@@ -3,15 +3,15 @@
 #include "closed/ClosedPackActions.h"
 #include "closed/Receptions.h"
 #include "closed/tables/ClosedPacksTable.h"
-#include "counting/TicketBarcode.h"
+#include "packs/TicketBarcode.h"
 #include "seams/Messenger.h"
 #include "seams/Sounds.h"
 #include "store/Guard.h"
-#include "store/SessionState.h"
+#include "model/SessionState.h"
 #include "store/ui/ExportAction.h"
-#include "store/ui/GridView.h"
-#include "store/ui/TableModel.h"
-#include "store/ui/Menus.h"
+#include "model/ui/GridView.h"
+#include "model/ui/TableModel.h"
+#include "model/ui/Menus.h"
 
 #include <QAction>
 #include <QCalendarWidget>

@@ -1,7 +1,7 @@
 #include "closing/tables/ShiftTillTable.h"
 
-#include "store/Cells.h"
-#include "store/Table.h"
+#include "model/Cells.h"
+#include "model/Table.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,8 +1,8 @@
 #include "corrections/tables/CorrectionsTable.h"
 
-#include "store/Cells.h"
-#include "store/SessionState.h"
-#include "store/Table.h"
+#include "model/Cells.h"
+#include "model/SessionState.h"
+#include "model/Table.h"
 
 #include <QLocale>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "counting/tables/OpenPackRow.h"
 
-#include "store/Table.h"
+#include "model/Table.h"
 
 #include <algorithm>
 #include <iterator>

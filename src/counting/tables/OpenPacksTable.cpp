@@ -1,6 +1,6 @@
 #include "counting/tables/OpenPacksTable.h"
 
-#include "store/Table.h"
+#include "model/Table.h"
 
 using namespace Qt::Literals::StringLiterals;
 

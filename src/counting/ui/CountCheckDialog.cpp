@@ -1,7 +1,7 @@
 #include "counting/ui/CountCheckDialog.h"
 
-#include "store/Cells.h"
-#include "store/Money.h"
+#include "model/Cells.h"
+#include "model/Money.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

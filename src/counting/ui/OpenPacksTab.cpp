@@ -3,13 +3,13 @@
 #include "counting/Counting.h"
 #include "counting/tables/OpenPackRow.h"
 #include "counting/ui/CountCheckDialog.h"
+#include "model/SessionState.h"
+#include "model/Table.h"
+#include "model/ui/GridView.h"
+#include "model/ui/Menus.h"
 #include "seams/Messenger.h"
 #include "seams/Sounds.h"
 #include "store/Guard.h"
-#include "store/SessionState.h"
-#include "store/Table.h"
-#include "store/ui/GridView.h"
-#include "store/ui/Menus.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -8,11 +8,11 @@
 #include "history/tables/SalesHistoryTable.h"
 #include "seams/Messenger.h"
 #include "store/Guard.h"
-#include "store/Table.h"
+#include "model/Table.h"
 #include "store/ui/ExportAction.h"
-#include "store/ui/GridView.h"
-#include "store/ui/TableModel.h"
-#include "store/ui/Menus.h"
+#include "model/ui/GridView.h"
+#include "model/ui/TableModel.h"
+#include "model/ui/Menus.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -1,13 +1,13 @@
 #include "reports/ui/AgencyTab.h"
 
 #include "counting/Counting.h"
+#include "model/SessionState.h"
+#include "model/ui/GridView.h"
+#include "model/ui/Menus.h"
 #include "reports/AgencyReport.h"
 #include "seams/Messenger.h"
 #include "seams/ui/QtLinePrinter.h"
-#include "store/SessionState.h"
 #include "store/ui/ExportAction.h"
-#include "store/ui/GridView.h"
-#include "store/ui/Menus.h"
 
 #include <QAction>
 #include <QButtonGroup>

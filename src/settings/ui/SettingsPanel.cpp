@@ -1,19 +1,19 @@
 #include "settings/ui/SettingsPanel.h"
 
 #include "agency/ResetAll.h"
+#include "config/Settings.h"
+#include "config/SettingsRows.h"
+#include "config/SettingsTable.h"
 #include "mail/MailReports.h"
+#include "model/Table.h"
+#include "model/ui/GridView.h"
+#include "model/ui/TableModel.h"
 #include "seams/Firewall.h"
 #include "seams/Messenger.h"
 #include "seams/Sounds.h"
 #include "settings/SettingsEditing.h"
 #include "settings/ui/SettingsValueDelegate.h"
 #include "store/Guard.h"
-#include "store/Settings.h"
-#include "store/SettingsRows.h"
-#include "store/SettingsTable.h"
-#include "store/Table.h"
-#include "store/ui/GridView.h"
-#include "store/ui/TableModel.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,8 +1,8 @@
 #include "settings/ui/SettingsValueDelegate.h"
 
-#include "store/Settings.h"
-#include "store/SettingsRows.h"
-#include "store/SettingsTable.h"
+#include "config/Settings.h"
+#include "config/SettingsRows.h"
+#include "config/SettingsTable.h"
 
 SettingsValueDelegate::SettingsValueDelegate(QObject *parent)
     : SecretCellDelegate(SettingsRow::MailPassword - 1, SettingsTable::Value, parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/ui/SecretCellDelegate.h"
+#include "model/ui/SecretCellDelegate.h"
 
 /// The cells of the settings table: the mail password as dots, and a value that will not be
 /// read as it is written (a switch other than 0 or 1, a count that is no number) on red.

@@ -1,8 +1,8 @@
 #include "store/ui/ExportAction.h"
 
+#include "model/ui/Menus.h"
 #include "seams/Messenger.h"
 #include "store/FileError.h"
-#include "store/ui/Menus.h"
 
 #include <QAction>
 #include <QDebug>

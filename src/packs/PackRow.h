@@ -1,7 +1,7 @@
 #pragma once
 
-#include "closed/tables/PackKey.h"
-#include "store/TableRow.h"
+#include "model/TableRow.h"
+#include "packs/PackKey.h"
 
 /// What the row views of the packs' tables (the open-packs layout, the closed packs, the
 /// reception history) share: running number, game code, description, pack number and ticket

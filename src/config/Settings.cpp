@@ -1,8 +1,8 @@
-#include "store/Settings.h"
+#include "config/Settings.h"
 
-#include "store/Cells.h"
-#include "store/SettingsTable.h"
-#include "store/Table.h"
+#include "config/SettingsTable.h"
+#include "model/Cells.h"
+#include "model/Table.h"
 
 QString Settings::value(int number) const
 {

@@ -1,10 +1,10 @@
-#include "store/SettingsRows.h"
+#include "config/SettingsRows.h"
 
-#include "store/Cells.h"
+#include "config/Settings.h"
+#include "config/SettingsTable.h"
+#include "model/Cells.h"
+#include "model/Table.h"
 #include "store/DataStore.h"
-#include "store/Settings.h"
-#include "store/SettingsTable.h"
-#include "store/Table.h"
 #include "store/TableDescriptor.h"
 
 #include <QDir>

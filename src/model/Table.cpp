@@ -1,6 +1,6 @@
-#include "store/Table.h"
+#include "model/Table.h"
 
-#include "store/DataLocale.h"
+#include "model/DataLocale.h"
 
 #include <QCollator>
 #include <QHash>

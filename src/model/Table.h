@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/EncodedRow.h"
-#include "store/RowTexts.h"
+#include "model/EncodedRow.h"
+#include "model/RowTexts.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/RowTexts.h"
-#include "store/Table.h"
+#include "model/RowTexts.h"
+#include "model/Table.h"
 
 #include <QStringView>
 

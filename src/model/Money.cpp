@@ -1,6 +1,6 @@
-#include "store/Money.h"
+#include "model/Money.h"
 
-#include "store/DataLocale.h"
+#include "model/DataLocale.h"
 
 #include <QLocale>
 #include <array>

@@ -1,4 +1,4 @@
-#include "store/EncodedRow.h"
+#include "model/EncodedRow.h"
 
 #include <cstring>
 #include <new>

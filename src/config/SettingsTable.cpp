@@ -1,4 +1,4 @@
-#include "store/SettingsTable.h"
+#include "config/SettingsTable.h"
 
 using namespace Qt::Literals::StringLiterals;
 

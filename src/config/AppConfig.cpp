@@ -1,6 +1,6 @@
-#include "store/AppConfig.h"
+#include "config/AppConfig.h"
 
-#include "store/Money.h"
+#include "model/Money.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

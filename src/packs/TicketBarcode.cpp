@@ -1,4 +1,4 @@
-#include "counting/TicketBarcode.h"
+#include "packs/TicketBarcode.h"
 
 using namespace Qt::Literals::StringLiterals;
 

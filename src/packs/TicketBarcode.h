@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Cells.h"
+#include "model/Cells.h"
 
 #include <QString>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "store/ui/ColumnTextWidths.h"
+#include "model/ui/ColumnTextWidths.h"
 
 #include <QFont>
 

@@ -1,4 +1,4 @@
-#include "store/SessionState.h"
+#include "model/SessionState.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "store/ui/TableModel.h"
+#include "model/ui/TableModel.h"
 
-#include "store/Table.h"
+#include "model/Table.h"
 
 #include <QColor>
 #include <QGuiApplication>

@@ -1,10 +1,10 @@
-#include "store/ui/GridView.h"
+#include "model/ui/GridView.h"
 
-#include "store/Table.h"
-#include "store/ui/ColumnTextWidths.h"
-#include "store/ui/TableModel.h"
+#include "model/Table.h"
+#include "model/ui/ColumnTextWidths.h"
+#include "model/ui/TableModel.h"
 
-#include "store/Money.h"
+#include "model/Money.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

@@ -1,4 +1,4 @@
-#include "store/ui/Menus.h"
+#include "model/ui/Menus.h"
 
 #include <QAbstractItemView>
 #include <QAction>

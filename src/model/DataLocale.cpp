@@ -1,4 +1,4 @@
-#include "store/DataLocale.h"
+#include "model/DataLocale.h"
 
 #include <atomic>
 

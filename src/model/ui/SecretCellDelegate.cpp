@@ -1,4 +1,4 @@
-#include "store/ui/SecretCellDelegate.h"
+#include "model/ui/SecretCellDelegate.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
-#include "closed/PackRegistry.h"
+#include "packs/PackRegistry.h"
 
-#include "store/TextCipher.h"
+#include "model/TextCipher.h"
 
 #include <cstring>
 

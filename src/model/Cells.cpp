@@ -1,4 +1,4 @@
-#include "store/Cells.h"
+#include "model/Cells.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Table.h"
+#include "model/Table.h"
 
 #include <QHash>
 #include <QList>
