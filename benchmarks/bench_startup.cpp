@@ -6,6 +6,7 @@
 // measures the wall time until the child reports its first paint on standard output.
 //
 //   velkaro-startup-bench [--runs N] [--sizes 0,1,10,100] [--statistics-size 10]
+//                                                   (--sizes "" for the statistics alone)
 //   velkaro-startup-bench --prepare FOLDER FACTOR   (a data folder to profile one start on)
 //   velkaro-startup-bench --data FOLDER ...         (the agencies of FOLDER/x<FACTOR>, made by
 //                                                   --prepare, instead of new ones)
@@ -98,6 +99,10 @@ public:
         qApp->installEventFilter(this);
     }
 
+    /// A paint was seen whose @p then has not been called yet: it is being painted, or the call
+    /// waits in the event queue.
+    bool paintPending() const { return m_pending > 0; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -105,7 +110,14 @@ protected:
             && m_counts(static_cast<QWidget *>(watched))) {
             if (m_once)
                 qApp->removeEventFilter(this);
-            QMetaObject::invokeMethod(this, m_then, Qt::QueuedConnection);
+            ++m_pending;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    --m_pending;
+                    m_then();
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
@@ -114,6 +126,7 @@ private:
     std::function<bool(QWidget *)> m_counts;
     std::function<void()> m_then;
     bool m_once;
+    int m_pending = 0;
 };
 
 /// After the first paint: the peak memory then, and again once deferred work has had
@@ -168,38 +181,62 @@ int runBare(int argc, char *argv[])
     return QApplication::exec();
 }
 
-/// The program's start as its main() does it, on @p dataDir. No vendor server and no mail relay
-/// are set, so nothing leaves the machine.
 /// Runs @p change and then @p done with the time from the change until the last paint of
 /// @p page or a widget in it. Charts paint through their graphics scenes, which may paint again
-/// once their layout settles: the last paint is the one after which 200 ms went by without
-/// another (later repaints, such as for a window that comes up over it, are not the change's).
+/// once their layout settles: the last paint is the one after which the event loop went 200 ms
+/// without another (later repaints, such as for a window that comes up over it, are not the
+/// change's). A paint or a layout that holds the loop longer than that is not quiet: the wait
+/// starts again once it is done.
 void timeUntilQuiet(QWidget *page, const std::function<void()> &change, std::function<void(double)> done)
 {
-    auto *sinceChange = new QElapsedTimer;
-    auto *lastPaintDone = new double(-1);
+    constexpr int quietMs = 200;
+    // Shared by the watch's calls, the last of which may still wait in the event queue when the
+    // page has gone quiet; it goes with the last of them.
+    struct Timing
+    {
+        QElapsedTimer sinceChange;
+        QElapsedTimer sinceWaitStarted;
+        double lastPaintDone = -1;
+        bool finished = false;
+    };
+    auto timing = std::make_shared<Timing>();
     auto *quiet = new QTimer(qApp);
     quiet->setSingleShot(true);
-    quiet->setInterval(200);
+    quiet->setInterval(quietMs);
+    const auto waitForQuiet = [timing, quiet] {
+        timing->sinceWaitStarted.start();
+        quiet->start();
+    };
     auto *painted = new PaintWatch([page](QWidget *w) { return w == page || page->isAncestorOf(w); },
-                                   [sinceChange, lastPaintDone, quiet] {
-                                       *lastPaintDone = double(sinceChange->nsecsElapsed()) / 1e6;
-                                       quiet->start();
+                                   [timing, waitForQuiet] {
+                                       if (timing->finished)
+                                           return;
+                                       timing->lastPaintDone
+                                           = double(timing->sinceChange.nsecsElapsed()) / 1e6;
+                                       waitForQuiet();
                                    });
     painted->setParent(qApp);
-    QObject::connect(quiet, &QTimer::timeout, qApp, [=] {
+    QObject::connect(quiet, &QTimer::timeout, qApp, [=, done = std::move(done)] {
+        // The paint's own call, still to come, waits again; a timer that fired late had the loop
+        // busy meanwhile, perhaps with a layout whose paint is next in the queue.
+        if (timing->finished || painted->paintPending())
+            return;
+        if (timing->sinceWaitStarted.elapsed() > 2 * quietMs) {
+            waitForQuiet();
+            return;
+        }
+        timing->finished = true;
         qApp->removeEventFilter(painted);
         painted->deleteLater();
         quiet->deleteLater();
-        const double ms = *lastPaintDone;
-        delete lastPaintDone;
-        delete sinceChange;
-        done(ms);
+        done(timing->lastPaintDone);
     });
-    sinceChange->start();
+    timing->sinceChange.start();
     change();
 }
 
+/// The program's start as its main() does it, on @p dataDir. No vendor server and no mail relay
+/// are set, so nothing leaves the machine.
 int runProgram(int argc, char *argv[], const QString &dataDir, const QString &exchangeDir, bool openStatistics)
 {
     QApplication app(argc, argv);
@@ -289,6 +326,9 @@ const std::pair<QByteArrayView, double Run::*> reportedFigures[] {
     { "statistics-on-pie", &Run::statisticsOnPieMs }, { "held-up", &Run::heldUpMs },
 };
 
+/// Children that crashed, failed or did not end: their figures are missing from the medians.
+int failedChildren = 0;
+
 /// Starts this program as a child with @p arguments and reads its reports.
 Run runChild(const QStringList &arguments)
 {
@@ -321,8 +361,16 @@ Run runChild(const QStringList &arguments)
         }
     }
     child.waitForFinished(60'000);
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        std::fprintf(stderr, "child %s ended with %d\n", qPrintable(arguments.join(u' ')), child.exitCode());
+    const QString what = arguments.join(u' ');
+    if (child.state() != QProcess::NotRunning)
+        std::fprintf(stderr, "child %s did not end\n", qPrintable(what));
+    else if (child.exitStatus() != QProcess::NormalExit)
+        std::fprintf(stderr, "child %s crashed\n", qPrintable(what));
+    else if (child.exitCode() != 0)
+        std::fprintf(stderr, "child %s ended with %d\n", qPrintable(what), child.exitCode());
+    else
+        return run;
+    ++failedChildren;
     return run;
 }
 
@@ -399,7 +447,7 @@ int runParent(const QStringList &arguments)
             runs = std::max(1, arguments[i + 1].toInt());
         } else if (arguments[i] == u"--sizes"_s) {
             sizes.clear();
-            for (const QString &size : arguments[i + 1].split(u','))
+            for (const QString &size : arguments[i + 1].split(u',', Qt::SkipEmptyParts))
                 sizes << size.toInt();
         } else if (arguments[i] == u"--data"_s) {
             preparedRoot = arguments[i + 1];
@@ -452,6 +500,10 @@ int runParent(const QStringList &arguments)
                     "  choosing ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ (the pie drawn): %.1f ms\n"
                     "  opening ΣΤΑΤΙΣΤΙΚΑ again on that page: %.1f ms\n",
                     statisticsSize, m.statisticsMs, m.shiftPieMs, m.statisticsOnPieMs);
+    }
+    if (failedChildren > 0) {
+        std::fprintf(stderr, "%d of the children failed\n", failedChildren);
+        return 1;
     }
     return 0;
 }
