@@ -65,7 +65,8 @@ long peakKiB()
 
 void report(const char *what, double value)
 {
-    std::printf("%s %.3f\n", what, value);
+    // With a point whatever the locale: the parent reads the figure back.
+    std::printf("%s %s\n", what, QByteArray::number(value, 'f', 3).constData());
     std::fflush(stdout);
 }
 
@@ -326,7 +327,8 @@ const std::pair<QByteArrayView, double Run::*> reportedFigures[] {
     { "statistics-on-pie", &Run::statisticsOnPieMs }, { "held-up", &Run::heldUpMs },
 };
 
-/// Children that crashed, failed or did not end: their figures are missing from the medians.
+/// Children that crashed, failed, did not end or wrote a figure that is no number: their figures
+/// are missing from the medians.
 int failedChildren = 0;
 
 /// Starts this program as a child with @p arguments and reads its reports.
@@ -342,6 +344,7 @@ Run runChild(const QStringList &arguments)
     clock.start();
     child.start(QCoreApplication::applicationFilePath(), arguments);
     QByteArray pending;
+    bool unreadable = false;
     while (child.state() != QProcess::NotRunning || child.bytesAvailable() > 0) {
         if (!child.bytesAvailable() && !child.waitForReadyRead(60'000))
             break;
@@ -355,8 +358,15 @@ Run runChild(const QStringList &arguments)
             if (what == "painted")
                 run.paintMs = double(arrived) / 1e6;
             for (const auto &[name, figure] : reportedFigures) {
-                if (what == name)
-                    run.*figure = words.value(1).toDouble();
+                if (what == name) {
+                    bool number = false;
+                    run.*figure = words.value(1).toDouble(&number);
+                    if (!number) {
+                        std::fprintf(stderr, "child %s wrote %s\n", qPrintable(arguments.join(u' ')),
+                                     words.join(' ').constData());
+                        unreadable = true;
+                    }
+                }
             }
         }
     }
@@ -368,7 +378,7 @@ Run runChild(const QStringList &arguments)
         std::fprintf(stderr, "child %s crashed\n", qPrintable(what));
     else if (child.exitCode() != 0)
         std::fprintf(stderr, "child %s ended with %d\n", qPrintable(what), child.exitCode());
-    else
+    else if (!unreadable)
         return run;
     ++failedChildren;
     return run;
