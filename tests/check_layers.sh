@@ -31,6 +31,8 @@ order=(
     closing/tables
     corrections/tables
     agency
+    corrections
+    corrections/ui
     backup
     backup/ui
     online
@@ -52,8 +54,6 @@ order=(
     closed/ui
     closing
     closing/ui
-    corrections
-    corrections/ui
     sync
     sync/ui
     app

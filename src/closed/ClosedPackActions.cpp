@@ -7,6 +7,7 @@
 #include "closed/tables/ReceptionHistoryTable.h"
 #include "closed/tables/ReceptionRow.h"
 #include "config/Settings.h"
+#include "corrections/CorrectionsRecord.h"
 #include "counting/Counting.h"
 #include "counting/StockComputation.h"
 #include "counting/tables/CountFiles.h"
@@ -152,6 +153,12 @@ bool ClosedPackActions::leave(int row, Leaving how)
                                          + QStringList {lastCount, how == Leaving::SellWhole ? u"300"_s : u"0"_s});
     changes.addTable(SalesHistoryTable::descriptor(), history);
 
+    const CorrectionsTable::Kind kind = how == Leaving::SellWhole ? CorrectionsTable::Kind::SoldWhole
+        : how == Leaving::Return                                   ? CorrectionsTable::Kind::Returned
+                                                                   : CorrectionsTable::Kind::VendingMachine;
+    CorrectionsRecord::add(m_data, changes, m_session, m_clock.now(), kind, closed,
+                           CorrectionsRecord::rowsOf(closed, {row}), {});
+
     // The only row is emptied, so that the table keeps its one data row.
     if (closed.rowCount() == 2) {
         for (int c = 0; c < closed.columnCount(); ++c)
@@ -205,10 +212,13 @@ bool ClosedPackActions::changeReceptionDate(int row, const QDate &date)
         return false;
     Table &closed = m_data.closedPacks;
     AgencyTransaction transaction(m_data);
+    const QList<QStringList> before = CorrectionsRecord::rowsOf(closed, {row});
     ClosedPackRowWriter(closed, row).setReceived(date);
     ClosedPacksTable::clearMarks(closed);
     Changeset changes;
     changes.addTable(ClosedPacksTable::descriptor(), closed);
+    CorrectionsRecord::add(m_data, changes, m_session, m_clock.now(), CorrectionsTable::Kind::ReceptionDateChanged,
+                           closed, before, CorrectionsRecord::rowsOf(closed, {row}));
     m_store.commit(changes);
     transaction.commit();
     DateFormats formats = m_session.dateFormats();
@@ -243,11 +253,19 @@ void ClosedPackActions::clearFinishedReceptions()
         std::pair<qint64, int> when;
     };
     QList<Kept> kept;
+    QList<int> removed;
     for (int r = 1; r < receptions.rowCount(); ++r) {
         const ReceptionRow reception(receptions, r);
         if (reception.state() != u"0" && reception.state() != u"ΠΟΥΛΗΜΕΝΟ")
             kept.append({r, whenOf(reception)});
+        else
+            removed.append(r);
     }
+    Changeset changes;
+    // What went is in the record; the rest is only put in order.
+    if (!removed.isEmpty())
+        CorrectionsRecord::add(m_data, changes, m_session, m_clock.now(), CorrectionsTable::Kind::SoldPacksDeleted,
+                               receptions, CorrectionsRecord::rowsOf(receptions, removed), {});
     std::stable_sort(kept.begin(), kept.end(), [](const Kept &a, const Kept &b) { return a.when < b.when; });
     QList<QStringList> rows;
     rows.reserve(kept.size());
@@ -256,7 +274,6 @@ void ClosedPackActions::clearFinishedReceptions()
     receptions.replaceDataRows(rows);
     for (int r = 1; r <= int(kept.size()); ++r)
         ReceptionRowWriter(receptions, r).setNumber(r);
-    Changeset changes;
     changes.addTable(ReceptionHistoryTable::descriptor(), receptions);
     m_store.commit(changes);
     transaction.commit();

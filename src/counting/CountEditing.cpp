@@ -2,6 +2,7 @@
 
 #include "agency/AgencyData.h"
 #include "agency/AgencyTransaction.h"
+#include "corrections/CorrectionsRecord.h"
 #include "counting/tables/OpenPackRow.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "store/Changeset.h"
@@ -59,17 +60,23 @@ UndoOutcome undoClearing(AgencyData &data, const DataStore &store, bool firstReg
     return outcome;
 }
 
-std::optional<StockTotals> deleteRow(AgencyData &data, const DataStore &store, int selectedRow,
-                                     bool firstRegistrationPending)
+std::optional<StockTotals> deleteRow(AgencyData &data, const DataStore &store, const SessionState &session,
+                                     int selectedRow, bool firstRegistrationPending)
 {
     Table &open = data.openPacks;
     if (selectedRow <= 0 || !OpenPackRow(open, selectedRow).isNumbered() || open.rowCount() <= 2)
         return std::nullopt;
-    open.removeRow(selectedRow);
+    // A count row that goes leaves its trace, and on a failed save comes back with it.
+    AgencyTransaction transaction(data);
     Changeset changes;
+    CorrectionsRecord::add(data, changes, session, QDateTime::currentDateTime(),
+                           CorrectionsTable::Kind::CountRowDeleted, open, CorrectionsRecord::rowsOf(open, {selectedRow}),
+                           {});
+    open.removeRow(selectedRow);
     const StockTotals stock = StockComputation::computeInto(changes, data, firstRegistrationPending);
     changes.addTable(OpenPacksTable::descriptor(), open);
     store.commit(changes);
+    transaction.commit();
     return stock;
 }
 

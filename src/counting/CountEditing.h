@@ -6,6 +6,7 @@
 
 class AgencyData;
 class DataStore;
+class SessionState;
 
 /// Editing of the current count in `skratsgrid`: a new count after a backup, the undo of the
 /// last clearing, and the deletion of one row. Each call is one handler of the tab
@@ -42,10 +43,12 @@ UndoOutcome undoClearing(AgencyData &data, const DataStore &store, bool firstReg
 
 /// "ΔΙΑΓΡΑΦΗ ΕΠΙΛΕΓΜΕΝΟ": removes @p selectedRow (the rows below keep their running
 /// numbers), runs the stock computation and saves "trexon.zel" with its cloud copy (and
-/// "kleista.zel" when it changed) in one commit. Nothing
+/// "kleista.zel" when it changed) in one commit, with an entry in the record of corrections
+/// holding the row as it was. When the save fails the row and the record come back and
+/// FileError is thrown. Nothing
 /// at all happens, and nothing is returned, unless the row is a present data row and the
 /// table has more than one data row.
-std::optional<StockTotals> deleteRow(AgencyData &data, const DataStore &store, int selectedRow,
-                                     bool firstRegistrationPending);
+std::optional<StockTotals> deleteRow(AgencyData &data, const DataStore &store, const SessionState &session,
+                                     int selectedRow, bool firstRegistrationPending);
 
 } // namespace CountEditing

@@ -81,7 +81,7 @@ CountEditing::UndoOutcome Counting::undoClearing()
 
 std::optional<StockTotals> Counting::deleteRow(int row)
 {
-    std::optional<StockTotals> totals = CountEditing::deleteRow(m_data, m_store, row, firstRegistrationPending());
+    std::optional<StockTotals> totals = CountEditing::deleteRow(m_data, m_store, m_session, row, firstRegistrationPending());
     if (totals)
         announce(*totals);
     return totals;

@@ -3,10 +3,15 @@
 #include "agency/AgencyData.h"
 #include "agency/AgencyTransaction.h"
 #include "config/Settings.h"
+#include "corrections/CorrectionsRecord.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "model/SessionState.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
+#include "store/TableFile.h"
+
+#include <QDateTime>
+#include <QFile>
 
 #include <algorithm>
 
@@ -40,9 +45,40 @@ QString HistoryEditing::trimQuestion(int rows)
 
 void HistoryEditing::save()
 {
+    const Table &history = m_data.salesHistory;
+    AgencyTransaction transaction(m_data);
     Changeset changes;
-    changes.addTable(SalesHistoryTable::descriptor(), m_data.salesHistory);
+    changes.addTable(SalesHistoryTable::descriptor(), history);
+    // The hand edits reach the file here: the rows that differ from it, as the file had them
+    // and as they are now, go into the record with them. A file that cannot be read counts as
+    // holding nothing, so every row is then in the entry.
+    Table saved(history.name());
+    QFile file(m_store.dataPath(SalesHistoryTable::descriptor().file));
+    QString error;
+    // The table is left as it was made unless the whole file is a table.
+    if (file.open(QIODevice::ReadOnly))
+        (void)TableFile::fromBytes(saved, file.readAll(), &error);
+    QList<int> changedRows;
+    QList<int> savedRows;
+    const int rows = std::max(history.rowCount(), saved.rowCount());
+    for (int r = 1; r < rows; ++r) {
+        const bool inHistory = r < history.rowCount() && history.isPresent(r);
+        const bool inSaved = r < saved.rowCount() && saved.isPresent(r);
+        if (!inHistory && !inSaved)
+            continue;
+        if (inHistory && inSaved && history.rowTexts(r) == saved.rowTexts(r))
+            continue;
+        if (inHistory)
+            changedRows.append(r);
+        if (inSaved)
+            savedRows.append(r);
+    }
+    if (!changedRows.isEmpty() || !savedRows.isEmpty())
+        CorrectionsRecord::add(m_data, changes, m_session, QDateTime::currentDateTime(),
+                               CorrectionsTable::Kind::HistorySaved, history, CorrectionsRecord::rowsOf(saved, savedRows),
+                               CorrectionsRecord::rowsOf(history, changedRows));
     m_store.commit(changes);
+    transaction.commit();
 }
 
 int HistoryEditing::trim()
@@ -57,6 +93,14 @@ int HistoryEditing::trim()
         return SalesHistoryRow(a).number().value_or(0) < SalesHistoryRow(b).number().value_or(0);
     });
     const int removed = std::max(0, int(rows.size()) - KeptRows);
+    Changeset changes;
+    QList<QStringList> removedRows;
+    for (int i = 0; i < removed; ++i)
+        removedRows.append(rows.at(i).toList());
+    // The rows that go are in the record, which keeps its cloud copy as the history's does not.
+    if (removed > 0)
+        CorrectionsRecord::add(m_data, changes, m_session, QDateTime::currentDateTime(),
+                               CorrectionsTable::Kind::HistoryTrimmed, history, removedRows, {});
     rows.remove(0, removed);
     QList<QStringList> kept;
     kept.reserve(rows.size());
@@ -66,7 +110,6 @@ int HistoryEditing::trim()
         kept.append(row.toList());
     }
     history.replaceDataRows(kept);
-    Changeset changes;
     changes.addTable(SalesHistoryTable::descriptor(), history, DataStore::Cloud::Skip);
     m_store.commit(changes);
     transaction.commit();

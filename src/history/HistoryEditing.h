@@ -21,10 +21,13 @@ public:
     /// Settings row 23 "1", and not in watching mode: the trim is offered.
     bool trimAllowed() const;
 
-    /// "AΠΟΘΗΚΕΥΣΗ": the history to its file, with its cloud copy.
+    /// "AΠΟΘΗΚΕΥΣΗ": the history to its file, with its cloud copy, and in the same commit one
+    /// entry in the record of corrections with the rows that differ from the file (as the file
+    /// had them and as they are now), when any do.
     void save();
     /// "ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ": in Α.Α order, only the 29 newest rows stay, numbered from 1, and
-    /// the file is saved without a cloud copy (which keeps the whole history). Returns the
+    /// the file is saved without a cloud copy (which keeps the whole history), with an entry in
+    /// the record of corrections holding the rows removed, when any were. Returns the
     /// number of rows removed. A failed save puts the rows back and throws FileError.
     int trim();
 

@@ -6,6 +6,7 @@
 #include "counting/CountEditing.h"
 #include "counting/OpenPackScan.h"
 #include "counting/tables/OpenPacksTable.h"
+#include "model/SessionState.h"
 #include "model/TextCipher.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
@@ -63,6 +64,7 @@ public:
     AgencyData data;
     Ciphers ciphers;
     DataStore store;
+    SessionState session;
 };
 
 } // namespace
@@ -213,7 +215,7 @@ void TestCountEditing::deleteRowKeepsNumbersUntilNextScan()
     agency.scan(2, 19);
     agency.scan(3, 29);
 
-    const std::optional<StockTotals> stock = CountEditing::deleteRow(agency.data, agency.store, 2, false);
+    const std::optional<StockTotals> stock = CountEditing::deleteRow(agency.data, agency.store, agency.session, 2, false);
     QVERIFY(stock);
     QCOMPARE(stock->openTotal, u"40"_s);
     const Table &open = agency.data.openPacks;
@@ -229,7 +231,7 @@ void TestCountEditing::deleteRowKeepsNumbersUntilNextScan()
     QCOMPARE(open.cell(Number, 3), u"3"_s);
 
     // The selection keeps its index: deleting again removes the row that moved up.
-    QVERIFY(CountEditing::deleteRow(agency.data, agency.store, 2, false));
+    QVERIFY(CountEditing::deleteRow(agency.data, agency.store, agency.session, 2, false));
     QCOMPARE(agency.packs(), (QStringList { u"1"_s, u"4"_s }));
 }
 
@@ -261,7 +263,7 @@ void TestCountEditing::deleteGuards()
     QFile::remove(agency.path(OpenPacksTable::descriptor().file));
     const QByteArray before = agency.openBytes();
 
-    QVERIFY(!CountEditing::deleteRow(agency.data, agency.store, selected, false));
+    QVERIFY(!CountEditing::deleteRow(agency.data, agency.store, agency.session, selected, false));
     QCOMPARE(agency.openBytes(), before);
     QVERIFY(!QFileInfo::exists(agency.path(OpenPacksTable::descriptor().file)));
 }

@@ -1,0 +1,257 @@
+// Every action that corrects what was recorded leaves exactly one entry in the record of
+// corrections, in its own commit, with the rows before and after in the table's own texts; a
+// failed save leaves none, and the counting flow's own scans never add one.
+
+#include "TestSupport.h"
+#include "agency/AgencyData.h"
+#include "closed/ClosedPackActions.h"
+#include "closing/tables/ShiftTillTable.h"
+#include "config/AppConfig.h"
+#include "config/SettingsRows.h"
+#include "corrections/tables/CorrectionsTable.h"
+#include "counting/CountEditing.h"
+#include "counting/Counting.h"
+#include "counting/OpenPackScan.h"
+#include "history/HistoryEditing.h"
+#include "history/tables/SalesHistoryTable.h"
+#include "model/SessionState.h"
+#include "model/TextCipher.h"
+#include "store/Changeset.h"
+#include "store/DataStore.h"
+#include "store/FileError.h"
+#include "store/TableFile.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(QList<QStringList>)
+
+namespace {
+
+enum class Action { DeleteCountRow, SellWhole, Return, VendingMachine, ReceptionDate, ClearSoldPacks, TrimHistory,
+                    SaveEditedHistory };
+
+/// An agency whose last shift was closed by Ελένη: three open packs of game 1001, two closed
+/// packs of game 0200 (the second also sold whole in the reception history), 31 shifts in the
+/// sales history, every table on disk. The clock stands at 7 March 2026, 21:30.
+class Agency
+{
+public:
+    Agency()
+        : ciphers(AppConfig::defaults().cipherKey)
+        , store(folders.dataDir())
+        , clock(QDateTime(QDate(2026, 3, 7), QTime(21, 30)))
+        , counting(data, store, ciphers.crypt2, session)
+        , closedActions(data, store, ciphers.crypt1, session, clock, counting)
+        , historyEditing(data, store, session)
+    {
+        SettingsRows::complete(data.settingsTable);
+        session.setToday(clock.now().date());
+        data.catalogue.setRowCount(2);
+        setRow(data.catalogue, 1, {u"1001"_s, u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ"_s, u"1"_s, u"0"_s});
+        data.openPacks.setRowCount(4);
+        for (int r = 1; r <= 3; ++r)
+            setRow(data.openPacks, r, {QString::number(r), u"1001"_s, u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ"_s, u"000001%1"_s.arg(r)});
+        data.closedPacks.setRowCount(3);
+        data.receptionHistory.setRowCount(3);
+        for (int r = 1; r <= 2; ++r) {
+            setRow(data.closedPacks, r, {QString::number(r), u"0200"_s, u"ΧΡΥΣΟ %1"_s.arg(r), u"000000%1"_s.arg(r),
+                                         u"2"_s, u"300"_s, u"0%1/03/2026"_s.arg(r), u"6"_s});
+            setRow(data.receptionHistory, r, {QString::number(r), u"0%1/03/2026"_s.arg(r), u"10:00:00"_s, u"0200"_s,
+                                              u"ΧΡΥΣΟ %1"_s.arg(r), u"000000%1"_s.arg(r), u"2"_s,
+                                              r == 2 ? u"ΠΟΥΛΗΜΕΝΟ"_s : u"ΚΛΕΙΣΤΟ"_s});
+        }
+        data.salesHistory.setRowCount(32);
+        for (int r = 1; r <= 31; ++r)
+            setRow(data.salesHistory, r, {QString::number(r), u"%1/2/2026"_s.arg(r % 28 + 1), u"21:00:00"_s, u"3"_s,
+                                          u"270"_s, u"2"_s, u"600"_s, u"870"_s, QString::number(10 * r)});
+        ShiftTillTable::append(data.shiftTill, {u"6/3/2026"_s, u"21:58:04"_s, u"Ελένη"_s, u"200"_s, std::nullopt, {},
+                                                QDateTime(QDate(2026, 3, 6), QTime(21, 58, 4))});
+        data.setLastCount(u"2000"_s);
+        Changeset changes;
+        for (const AgencyData::TableSlot &table : data.tables()) {
+            if (!table.descriptor->file.isEmpty())
+                changes.addTable(*table.descriptor, *table.table);
+        }
+        store.commit(changes);
+    }
+
+    static void setRow(Table &table, int row, const QStringList &texts)
+    {
+        for (int c = 0; c < texts.size(); ++c)
+            table.setCell(c, row, texts[c]);
+    }
+
+    void run(Action action)
+    {
+        switch (action) {
+        case Action::DeleteCountRow:
+            QVERIFY(CountEditing::deleteRow(data, store, session, 2, false));
+            break;
+        case Action::SellWhole:
+            QVERIFY(closedActions.leave(2, ClosedPackActions::Leaving::SellWhole));
+            break;
+        case Action::Return:
+            QVERIFY(closedActions.leave(2, ClosedPackActions::Leaving::Return));
+            break;
+        case Action::VendingMachine:
+            QVERIFY(closedActions.leave(2, ClosedPackActions::Leaving::VendingMachine));
+            break;
+        case Action::ReceptionDate:
+            QVERIFY(closedActions.changeReceptionDate(2, QDate(2026, 3, 5)));
+            break;
+        case Action::ClearSoldPacks:
+            closedActions.clearFinishedReceptions();
+            break;
+        case Action::TrimHistory:
+            QCOMPARE(historyEditing.trim(), 2);
+            break;
+        case Action::SaveEditedHistory:
+            // A hand edit, as the history's grid writes it, then "AΠΟΘΗΚΕΥΣΗ".
+            data.salesHistory.setCell(SalesHistoryTable::Sales, 30, u"999"_s);
+            historyEditing.save();
+            break;
+        }
+    }
+
+    std::unique_ptr<Table> storedRecord() const
+    {
+        return storedTable(store.dataPath(CorrectionsTable::descriptor().file));
+    }
+
+    TempFolders folders;
+    AgencyData data;
+    Ciphers ciphers;
+    DataStore store;
+    SessionState session;
+    FixedClock clock;
+    Counting counting;
+    ClosedPackActions closedActions;
+    HistoryEditing historyEditing;
+};
+
+QStringList salesRow(int number, int day, int sales)
+{
+    return {QString::number(number), u"%1/2/2026"_s.arg(day), u"21:00:00"_s, u"3"_s, u"270"_s, u"2"_s,
+            u"600"_s, u"870"_s, QString::number(sales)};
+}
+
+} // namespace
+
+class TestCorrectionHooks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void actionLeavesOneEntry_data();
+    void actionLeavesOneEntry();
+    void failedSaveLeavesNoEntry_data() { actionLeavesOneEntry_data(); }
+    void failedSaveLeavesNoEntry();
+    void countingFlowLeavesNoEntry();
+    void savingUneditedHistoryLeavesNoEntry();
+};
+
+void TestCorrectionHooks::actionLeavesOneEntry_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("tableName");
+    QTest::addColumn<QList<QStringList>>("before");
+    QTest::addColumn<QList<QStringList>>("after");
+
+    const QStringList closedPack {u"2"_s, u"0200"_s, u"ΧΡΥΣΟ 2"_s, u"0000002"_s, u"2"_s, u"300"_s, u"02/03/2026"_s, u"6"_s};
+    QTest::newRow("count row deleted")
+        << Action::DeleteCountRow << u"ΔΙΑΓΡΑΦΗ ΓΡΑΜΜΗΣ ΜΕΤΡΗΣΗΣ"_s << u"skratsgrid"_s
+        << QList<QStringList> {{u"2"_s, u"1001"_s, u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ"_s, u"0000012"_s, u""_s, u""_s, u""_s, u""_s, u""_s}}
+        << QList<QStringList> {};
+    QTest::newRow("sold whole") << Action::SellWhole << u"ΠΩΛΗΣΗ ΟΛΟΚΛΗΡΟ ΠΑΚΕΤΟ"_s << u"kleistagrid"_s
+                                << QList<QStringList> {closedPack} << QList<QStringList> {};
+    QTest::newRow("returned") << Action::Return << u"ΕΠΙΣΤΡΟΦΗ ΠΑΚΕΤΟ ΟΠΑΠ"_s << u"kleistagrid"_s
+                              << QList<QStringList> {closedPack} << QList<QStringList> {};
+    QTest::newRow("vending machine") << Action::VendingMachine << u"ΠΑΚΕΤΟ ΣΤΟΝ ΑΥΤΟΜΑΤΟ ΠΩΛΗΤΗ"_s << u"kleistagrid"_s
+                                     << QList<QStringList> {closedPack} << QList<QStringList> {};
+    QStringList redated = closedPack;
+    redated[6] = u"5/3/2026"_s;
+    QTest::newRow("reception date") << Action::ReceptionDate << u"ΑΛΛΑΓΗ ΗΜΕΡΟΜΗΝΙΑΣ ΠΑΡΑΛΑΒΗΣ"_s << u"kleistagrid"_s
+                                    << QList<QStringList> {closedPack} << QList<QStringList> {redated};
+    QTest::newRow("sold packs deleted")
+        << Action::ClearSoldPacks << u"ΔΙΑΓΡΑΦΗ ΠΟΥΛΗΜΕΝΑ ΠΑΚΕΤΑ"_s << u"paralavigrid"_s
+        << QList<QStringList> {{u"2"_s, u"02/03/2026"_s, u"10:00:00"_s, u"0200"_s, u"ΧΡΥΣΟ 2"_s, u"0000002"_s, u"2"_s,
+                                u"ΠΟΥΛΗΜΕΝΟ"_s}}
+        << QList<QStringList> {};
+    QTest::newRow("history trimmed") << Action::TrimHistory << u"ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s << u"istorikogrid"_s
+                                     << QList<QStringList> {salesRow(1, 2, 10), salesRow(2, 3, 20)}
+                                     << QList<QStringList> {};
+    QTest::newRow("edited history saved") << Action::SaveEditedHistory << u"ΑΠΟΘΗΚΕΥΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s
+                                          << u"istorikogrid"_s << QList<QStringList> {salesRow(30, 3, 300)}
+                                          << QList<QStringList> {salesRow(30, 3, 999)};
+}
+
+void TestCorrectionHooks::actionLeavesOneEntry()
+{
+    QFETCH(Action, action);
+    QFETCH(QString, what);
+    QFETCH(QString, tableName);
+    QFETCH(QList<QStringList>, before);
+    QFETCH(QList<QStringList>, after);
+
+    Agency agency;
+    agency.run(action);
+    if (QTest::currentTestFailed())
+        return;
+
+    const std::unique_ptr<Table> record = agency.storedRecord();
+    QCOMPARE(record->rowCount(), 2);
+    QCOMPARE(record->cell(CorrectionsTable::Number, 1), u"1"_s);
+    QCOMPARE(record->cell(CorrectionsTable::Operator, 1), u"Ελένη"_s);
+    QCOMPARE(record->cell(CorrectionsTable::Action, 1), what);
+    QCOMPARE(record->cell(CorrectionsTable::TableName, 1), tableName);
+    QCOMPARE(CorrectionsTable::rowsOf(record->cell(CorrectionsTable::Before, 1)), before);
+    QCOMPARE(CorrectionsTable::rowsOf(record->cell(CorrectionsTable::After, 1)), after);
+    QVERIFY(CorrectionsTable::momentOf(*record, 1).isValid());
+    // What is in memory is what is on disk.
+    QCOMPARE(agency.data.corrections.rowTexts(1), record->rowTexts(1));
+}
+
+void TestCorrectionHooks::failedSaveLeavesNoEntry()
+{
+    QFETCH(Action, action);
+
+    Agency agency;
+    const QByteArray record = readFile(agency.store.dataPath(CorrectionsTable::descriptor().file));
+    const QByteArray history = TableFile::toBytes(agency.data.salesHistory);
+    agency.store.refuseSavesExcept({}, u"ΟΧΙ"_s);
+    QVERIFY_THROWS_EXCEPTION(FileError, agency.run(action));
+
+    QCOMPARE(readFile(agency.store.dataPath(CorrectionsTable::descriptor().file)), record);
+    QCOMPARE(agency.data.corrections.rowCount(), 2);
+    QVERIFY(!agency.data.corrections.isPresent(1));
+    if (action != Action::SaveEditedHistory)
+        QCOMPARE(TableFile::toBytes(agency.data.salesHistory), history);
+}
+
+void TestCorrectionHooks::countingFlowLeavesNoEntry()
+{
+    Agency agency;
+    const QByteArray record = readFile(agency.store.dataPath(CorrectionsTable::descriptor().file));
+    QCOMPARE(OpenPackScan::scanAndSave(agency.data, agency.store, agency.ciphers.crypt2, u"1001000001400900"_s, 0, false)
+                 .status,
+             ScanOutcome::Status::Placed);
+    CountEditing::newCount(agency.data, agency.store, false);
+    (void)CountEditing::undoClearing(agency.data, agency.store, false);
+    QCOMPARE(readFile(agency.store.dataPath(CorrectionsTable::descriptor().file)), record);
+    QVERIFY(!agency.data.corrections.isPresent(1));
+}
+
+void TestCorrectionHooks::savingUneditedHistoryLeavesNoEntry()
+{
+    Agency agency;
+    agency.historyEditing.save();
+    QVERIFY(!agency.storedRecord()->isPresent(1));
+}
+
+QTEST_GUILESS_MAIN(TestCorrectionHooks)
+#include "tst_correctionhooks.moc"
