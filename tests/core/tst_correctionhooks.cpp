@@ -223,8 +223,16 @@ void TestCorrectionHooks::failedSaveLeavesNoEntry()
     Agency agency;
     const QByteArray record = readFile(agency.store.dataPath(CorrectionsTable::descriptor().file));
     const QByteArray history = TableFile::toBytes(agency.data.salesHistory);
+    const QList<const Table *> others {&agency.data.openPacks, &agency.data.closedPacks, &agency.data.receptionHistory};
+    QList<QByteArray> othersBefore;
+    for (const Table *table : others)
+        othersBefore << TableFile::toBytes(*table);
     agency.store.refuseSavesExcept({}, u"ΟΧΙ"_s);
     QVERIFY_THROWS_EXCEPTION(FileError, agency.run(action));
+
+    // The correction itself comes back with its entry.
+    for (qsizetype i = 0; i < others.size(); ++i)
+        QCOMPARE(TableFile::toBytes(*others.at(i)), othersBefore.at(i));
 
     QCOMPARE(readFile(agency.store.dataPath(CorrectionsTable::descriptor().file)), record);
     QCOMPARE(agency.data.corrections.rowCount(), 2);
