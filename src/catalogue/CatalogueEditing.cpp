@@ -2,6 +2,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/tables/CatalogueRow.h"
+#include "model/Cells.h"
 #include "model/Money.h"
 #include "model/Table.h"
 
@@ -24,7 +25,7 @@ AddResult addGame(Table &catalogue, const QString &code, const QString &descript
         return AddResult::BadCode;
     if (description.isEmpty())
         return AddResult::NoDescription;
-    if (Money::parse(value) <= Money())
+    if (Cells::ticketValue(value) <= Money())
         return AddResult::BadValue;
     // A code is never entered twice by hand, whatever its description or value.
     for (int r = 1; r < catalogue.rowCount(); ++r) {

@@ -5,6 +5,7 @@
 #include "closed/tables/ClosedPackRow.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "counting/tables/OpenPackRow.h"
+#include "model/Cells.h"
 #include "model/Money.h"
 #include "packs/PackKey.h"
 #include "store/Changeset.h"
@@ -41,7 +42,7 @@ public:
             if (known == text)
                 return money;
         }
-        const Money money = OpenPackRow::ticketValueOf(text);
+        const Money money = Cells::ticketValue(text);
         if (m_values.size() < 16)
             m_values.append({ text.toString(), money });
         return money;

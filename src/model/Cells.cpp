@@ -16,6 +16,11 @@ Money moneyOrZero(QStringView text)
     return money(text).value_or(Money());
 }
 
+Money ticketValue(QStringView text)
+{
+    return Money::parse(text.toString());
+}
+
 std::optional<qint64> whole(QStringView text)
 {
     bool ok = false;

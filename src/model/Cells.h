@@ -20,6 +20,12 @@ std::optional<Money> money(QStringView text);
 /// money(), 0 when the text is no amount.
 Money moneyOrZero(QStringView text);
 
+/// A ticket value (the catalogue's, copied into every pack's row): the system's decimal
+/// separator only, 0 when it is no amount. Where the other separator groups digits, "0.5" is no
+/// amount, and a pack of such a value counts for nothing rather than for a guess; the catalogue
+/// takes a value only when it reads so.
+Money ticketValue(QStringView text);
+
 /// A whole number (a ticket number, a count of tickets, a running number): an optional sign
 /// and decimal digits, leading zeros allowed ("000"), blanks around ignored. Empty when the
 /// text is no whole number or does not fit.

@@ -41,6 +41,27 @@ private slots:
         QCOMPARE(Cells::moneyOrZero(text).units(), units);
     }
 
+    void ticketValue_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("units");
+        QTest::newRow("Greek, comma") << u"el_GR"_s << u"0,5"_s << qint64(5000);
+        QTest::newRow("Greek, point") << u"el_GR"_s << u"0.5"_s << qint64(0);
+        QTest::newRow("US, point") << u"en_US"_s << u"0.5"_s << qint64(5000);
+        QTest::newRow("US, comma") << u"en_US"_s << u"0,5"_s << qint64(0);
+        QTest::newRow("whole") << u"el_GR"_s << u"5"_s << qint64(50000);
+        QTest::newRow("no value") << u"el_GR"_s << QString() << qint64(0);
+    }
+    void ticketValue()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(qint64, units);
+        DataLocale::keep(QLocale(locale));
+        QCOMPARE(Cells::ticketValue(text).units(), units);
+    }
+
     void whole_data()
     {
         QTest::addColumn<QString>("text");

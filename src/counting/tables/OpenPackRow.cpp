@@ -7,11 +7,6 @@
 
 using namespace OpenPacksTable;
 
-Money OpenPackRow::ticketValueOf(QStringView text)
-{
-    return Money::parse(text.toString());
-}
-
 void OpenPackRowWriter::setCount(qint64 pieces, Money money)
 {
     setNumberAt(Tickets, pieces);

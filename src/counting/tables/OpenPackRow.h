@@ -26,12 +26,8 @@ public:
     QStringView tickets() const { return at(OpenPacksTable::Tickets); }
     QStringView moneyLeft() const { return at(OpenPacksTable::MoneyLeft); }
 
-    /// The ticket value the stock is counted with: see ticketValueOf().
-    Money ticketValue() const { return ticketValueOf(value()); }
-    /// A ticket value read with the system's decimal separator only, 0 when it is no amount:
-    /// where the other separator groups digits, "0.5" is no amount, and a pack of such a
-    /// value counts for nothing rather than for a guess. (Other money cells take either.)
-    static Money ticketValueOf(QStringView text);
+    /// The ticket value the stock is counted with.
+    Money ticketValue() const { return Cells::ticketValue(value()); }
     /// "ΑΠΟ" and "ΕΩΣ" as ticket numbers ("000" is the first ticket); 0 when not a number.
     qint64 fromNumber() const { return Cells::wholeOrZero(from()); }
     qint64 toNumber() const { return Cells::wholeOrZero(to()); }
