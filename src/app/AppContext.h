@@ -53,7 +53,7 @@ public:
         , historyEditing(data, store, session)
         , watchedView(data, counting, ciphers.crypt1)
         , http(HttpSettings::fromConfig(appConfig))
-        , catalogueDownload(data.catalogue, store, http,
+        , catalogueDownload(data, store, http,
                             HttpClient::url(appConfig.serverHost, appConfig.serverPort,
                                             QString::fromLatin1(CodeList::ListPath)))
         , updater(http, Updater::Server { appConfig.serverHost, appConfig.serverPort, appConfig.versionPort },

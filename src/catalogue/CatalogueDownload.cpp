@@ -1,5 +1,7 @@
 #include "catalogue/CatalogueDownload.h"
 
+#include "agency/AgencyData.h"
+#include "agency/AgencyTransaction.h"
 #include "catalogue/CodeList.h"
 #include "catalogue/tables/CatalogueTable.h"
 #include "online/HttpClient.h"
@@ -10,10 +12,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-CatalogueDownload::CatalogueDownload(Table &catalogue, const DataStore &store, const HttpClient &http,
+CatalogueDownload::CatalogueDownload(AgencyData &data, const DataStore &store, const HttpClient &http,
                                      QString listUrl, QObject *parent)
     : QObject(parent)
-    , m_catalogue(catalogue)
+    , m_data(data)
     , m_store(store)
     , m_http(http)
     , m_listUrl(std::move(listUrl))
@@ -50,10 +52,12 @@ void CatalogueDownload::cancel()
 
 void CatalogueDownload::apply(const QList<QStringList> &rows)
 {
-    CodeList::replaceCatalogue(m_catalogue, rows);
+    AgencyTransaction transaction(m_data);
+    CodeList::replaceCatalogue(m_data.catalogue, rows);
     Changeset changes;
-    changes.addTable(CatalogueTable::descriptor(), m_catalogue);
+    changes.addTable(CatalogueTable::descriptor(), m_data.catalogue);
     m_store.commit(changes);
+    transaction.commit();
 }
 
 CatalogueDownload::Result CatalogueDownload::judge(const HttpReply &reply)

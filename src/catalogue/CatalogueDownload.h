@@ -6,12 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+class AgencyData;
 class DataStore;
 class HttpClient;
 class HttpJob;
 struct HttpReply;
 struct HttpRequest;
-class Table;
 
 /// The catalogue download (`Button1Click`): the vendor's code list fetched in the
 /// background and checked whole before it may replace the catalogue. A list that fails
@@ -35,7 +35,7 @@ public:
     };
 
     /// @p listUrl is the code list on the vendor's server.
-    CatalogueDownload(Table &catalogue, const DataStore &store, const HttpClient &http, QString listUrl,
+    CatalogueDownload(AgencyData &data, const DataStore &store, const HttpClient &http, QString listUrl,
                       QObject *parent = nullptr);
     ~CatalogueDownload() override;
 
@@ -46,8 +46,8 @@ public:
     bool isRunning() const { return !m_job.isNull(); }
 
     /// Puts @p rows in place of the catalogue's data rows and saves the catalogue with its
-    /// cloud copy. Throws FileError (the table in memory keeps the change, as after every
-    /// catalogue edit); in watching mode the store refuses the save this way.
+    /// cloud copy. Throws FileError, and the catalogue is put back as it was; in watching mode
+    /// the store refuses the save this way.
     void apply(const QList<QStringList> &rows);
 
     /// What the reply to the code list comes to, with the reason written to the log when it is
@@ -74,7 +74,7 @@ signals:
     void finished(const CatalogueDownload::Result &result);
 
 private:
-    Table &m_catalogue;
+    AgencyData &m_data;
     const DataStore &m_store;
     const HttpClient &m_http;
     QString m_listUrl;

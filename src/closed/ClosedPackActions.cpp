@@ -281,6 +281,7 @@ void ClosedPackActions::clearFinishedReceptions()
 
 void ClosedPackActions::saveReceptionHistory()
 {
+    // No transaction: the table holds what the operator typed, kept for a save once there is room.
     Changeset changes;
     changes.addTable(ReceptionHistoryTable::descriptor(), m_data.receptionHistory);
     m_store.commit(changes);

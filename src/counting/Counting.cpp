@@ -1,6 +1,7 @@
 #include "counting/Counting.h"
 
 #include "agency/AgencyData.h"
+#include "agency/AgencyTransaction.h"
 #include "config/Settings.h"
 #include "model/SessionState.h"
 #include "store/Changeset.h"
@@ -48,10 +49,12 @@ StockTotals Counting::recompute()
     if (m_session.watching())
         return announce(StockComputation::compute(m_data, firstRegistrationPending()));
     // Nothing is recounted when no text changed since the last computation.
+    AgencyTransaction transaction(m_data);
     Changeset changes;
     const StockTotals totals = computeInto(changes, firstRegistrationPending());
     if (!changes.isEmpty())
         m_store.commit(changes);
+    transaction.commit();
     return announce(totals);
 }
 

@@ -17,7 +17,8 @@ class TextCipher;
 /// The counting of the open packs as the operator drives it: scans, the stock computation,
 /// the clearing and its undo, the deletion of a row and the selling direction. Each call
 /// changes the tables and saves what it changed; a file that cannot be written throws
-/// FileError and ends the call there (what changed in memory stays). Every computation is
+/// FileError and ends the call there (a scan, the computation and a new count put the tables
+/// back as they were before the call; the chosen direction stays). Every computation is
 /// announced through stockComputed(), which the bottom bar follows.
 class Counting : public QObject
 {

@@ -1,6 +1,7 @@
 #include "counting/OpenPackScan.h"
 
 #include "agency/AgencyData.h"
+#include "agency/AgencyTransaction.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/tables/CatalogueRow.h"
 #include "packs/PackRegistry.h"
@@ -177,6 +178,11 @@ ScanOutcome scanImpl(AgencyData &data, const DataStore *store, const TextCipher 
         return outcome;
     }
 
+    // A scan that is saved and fails to save leaves the tables as they were: the operator
+    // scans the ticket again once there is room.
+    std::optional<AgencyTransaction> transaction;
+    if (store)
+        transaction.emplace(data);
     Table &open = data.openPacks;
     // Asked before the row is written: then only that row changed since the last computation.
     const bool memoHolds = memo && StockComputation::memoHolds(*memo, data);
@@ -210,6 +216,7 @@ ScanOutcome scanImpl(AgencyData &data, const DataStore *store, const TextCipher 
             changes.addTable(ClosedPacksTable::descriptor(), data.closedPacks);
         changes.addTable(OpenPacksTable::descriptor(), open, DataStore::Cloud::Skip);
         store->commit(changes);
+        transaction->commit();
     }
     return outcome;
 }
@@ -286,6 +293,8 @@ ScanOutcome scanAndSave(AgencyData &data, const DataStore &store, const TextCiph
 
 void saveSellingDirection(AgencyData &data, const DataStore &store, int index)
 {
+    // No transaction: the operator's choice stays in force after a failed save, and the next
+    // choice saves it.
     data.sellingDirectionLines = QStringList { QString::number(index) };
     Changeset changes;
     changes.addLines(CountFiles::sellingDirection(), data.sellingDirectionLines);

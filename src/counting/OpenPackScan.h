@@ -70,7 +70,8 @@ ScanOutcome scan(AgencyData &data, const TextCipher &crypt2, const QString &text
 
 /// The whole handler: scan(), then one commit of "trexon.zel" (without a cloud copy) and,
 /// when the closed packs changed, "kleista.zel" (with its cloud copy), so that an opened pack
-/// is on disk in one table or the other. A FileError propagates; what changed in memory stays.
+/// is on disk in one table or the other. A FileError propagates, and every table is put back as
+/// it was before the scan.
 ScanOutcome scanAndSave(AgencyData &data, const DataStore &store, const TextCipher &crypt2,
                         const QString &text, int direction, bool firstRegistrationPending,
                         StockMemo *memo = nullptr);

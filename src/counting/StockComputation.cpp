@@ -1,6 +1,7 @@
 #include "counting/StockComputation.h"
 
 #include "agency/AgencyData.h"
+#include "agency/AgencyTransaction.h"
 #include "catalogue/tables/CatalogueRow.h"
 #include "closed/tables/ClosedPackRow.h"
 #include "closed/tables/ClosedPacksTable.h"
@@ -376,10 +377,12 @@ StockTotals computeInto(Changeset &changes, AgencyData &data, bool firstRegistra
 
 StockTotals run(AgencyData &data, const DataStore &store, bool firstRegistrationPending)
 {
+    AgencyTransaction transaction(data);
     Changeset changes;
     const StockTotals totals = computeInto(changes, data, firstRegistrationPending);
     if (!changes.isEmpty())
         store.commit(changes);
+    transaction.commit();
     return totals;
 }
 

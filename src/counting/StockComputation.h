@@ -79,7 +79,7 @@ void settleMemo(StockMemo &memo, const AgencyData &data);
 StockTotals computeInto(Changeset &changes, AgencyData &data, bool firstRegistrationPending);
 
 /// compute(), then saves "kleista.zel" with its cloud copy when the closed packs changed.
-/// A FileError from the save propagates; the tables keep their new content.
+/// A FileError from the save propagates, and the tables are put back as they were.
 StockTotals run(AgencyData &data, const DataStore &store, bool firstRegistrationPending);
 
 /// The bottom bar after closed packs came or went without a computation (a reception, a pack

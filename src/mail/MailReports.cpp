@@ -110,7 +110,8 @@ void MailReports::reportSent(qsizetype taken, bool sent, const QString &error)
         emit reportFinished(false);
         return;
     }
-    // Only the lines that went out leave the log; those appended while sending stay.
+    // Only the lines that went out leave the log; those appended while sending stay. The log is
+    // shared with the report job, so it is put back here under its lock, not by a transaction.
     m_data.mailLog.withLines([&](QStringList &lines) {
         const QStringList before = lines;
         lines.remove(0, std::min(taken, lines.size()));

@@ -46,6 +46,7 @@ bool SettingsEditing::save(Messenger &messenger)
     if (SettingsRows::watchFolderMissing(settings))
         messenger.message(SettingsRows::watchFolderWarning());
     SettingsRows::prepareForSave(settings);
+    // No transaction: the table holds what the operator typed, kept for a save once there is room.
     return runGuarded(messenger, [this] {
         // The cloud copy goes where the settings pointed before this save.
         SettingsFile::save(m_data, m_store, m_crypt1);

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 #include "Tmpfs.h"
 #include "agency/AgencyData.h"
+#include "backup/Backups.h"
+#include "catalogue/CatalogueDownload.h"
 #include "catalogue/tables/CatalogueTable.h"
 #include "closed/ClosedPackActions.h"
 #include "packs/PackRegistry.h"
@@ -10,6 +12,7 @@
 #include "counting/Counting.h"
 #include "history/HistoryEditing.h"
 #include "seams/Printer.h"
+#include "settings/SettingsEditing.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/TableDescriptor.h"
@@ -18,6 +21,7 @@
 #include "config/Settings.h"
 #include "config/SettingsRows.h"
 #include "model/TextCipher.h"
+#include "online/HttpClient.h"
 #include "till/ExchangeFiles.h"
 
 #include <QDir>
@@ -65,6 +69,10 @@ public:
         , closing(data, store, ciphers.crypt1, session, clock, counting, exchange, receptions, printer)
         , closedActions(data, store, ciphers.crypt1, session, clock, counting)
         , history(data, store, session)
+        , catalogueDownload(data, store, http, HttpClient::url(u"127.0.0.1"_s, 9, u"/list"_s))
+        , config(configFor(folders, dataDir))
+        , backups(config, store, ciphers.crypt1, clock)
+        , settingsEditing(data, store, ciphers.crypt1, backups)
     {
         QDir().mkpath(folders.exchangeDir());
         SettingsRows::complete(data.settingsTable);
@@ -113,6 +121,20 @@ public:
     ShiftClosing closing;
     ClosedPackActions closedActions;
     HistoryEditing history;
+    HttpClient http;
+    CatalogueDownload catalogueDownload;
+    AppConfig config;
+    Backups backups;
+    SettingsEditing settingsEditing;
+    RecordingMessenger messenger;
+
+private:
+    static AppConfig configFor(const TempFolders &folders, const QString &dataDir)
+    {
+        AppConfig config = folders.config();
+        config.dataDir = dataDir;
+        return config;
+    }
 };
 
 /// Everything of the agency in memory that an action may change.
@@ -177,6 +199,53 @@ QString barcode(const QString &code, const QString &pack)
     return code + pack + u"00042"_s;
 }
 
+struct Case
+{
+    const char *name;
+    Preparation prepare;
+    Action action;
+};
+
+/// Saves every table, then fills the disk or makes its folder read-only.
+bool saveThenBreak(Tmpfs &disk, Agency &a, bool fullDisk)
+{
+    saveEveryTable(a);
+    return fullDisk ? disk.fillLeaving(0) : disk.remountReadOnly();
+}
+
+/// Once there is room again, the tables that the next save still leaves unlike their files.
+QString unlikeOnceThereIsRoom(Tmpfs &disk, Agency &a)
+{
+    if (!disk.removeFiller())
+        return u"(no room made)"_s;
+    saveEveryTable(a);
+    return tablesUnlikeTheirFiles(a).join(u", "_s);
+}
+
+/// Each case against a read-only folder and against a full disk.
+void addRows(const char *prepareColumn, const char *actionColumn, std::initializer_list<Case> cases)
+{
+    QTest::addColumn<Preparation>(prepareColumn);
+    QTest::addColumn<Action>(actionColumn);
+    QTest::addColumn<bool>("fullDisk"); // a read-only folder otherwise
+    for (const Case &c : cases) {
+        QTest::addRow("%s, read-only folder", c.name) << c.prepare << c.action << false;
+        QTest::addRow("%s, full disk", c.name) << c.prepare << c.action << true;
+    }
+}
+
+/// The names of the tables whose content differs between @p from and @p to.
+QString tablesChanged(const Agency &a, const State &from, const State &to)
+{
+    QStringList changed;
+    const QList<AgencyData::TableSlot> &tables = a.data.tables();
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        if (to.tables[i] != from.tables[i])
+            changed.append(tables[i].table->name());
+    }
+    return changed.join(u", "_s);
+}
+
 } // namespace
 
 class TestFailedSave : public QObject
@@ -186,14 +255,12 @@ class TestFailedSave : public QObject
 private slots:
     void everythingAsBefore_data();
     void everythingAsBefore();
+    void typingKept_data();
+    void typingKept();
 };
 
 void TestFailedSave::everythingAsBefore_data()
 {
-    QTest::addColumn<Preparation>("prepare");
-    QTest::addColumn<Action>("action");
-    QTest::addColumn<bool>("fullDisk"); // a read-only folder otherwise
-
     const Preparation nothing = [](Agency &) {};
     const Preparation registryInUse = [](Agency &a) {
         a.data.settings.setValue(SettingsRow::Registry, u"1"_s);
@@ -203,6 +270,10 @@ void TestFailedSave::everythingAsBefore_data()
     const Preparation unsavedSettings = [](Agency &a) {
         a.data.settings.setValue(SettingsRow::AgencyNumber, u"654321"_s);
         a.data.unsavedSettingsEdits = true;
+    };
+    // An open pack that is still among the closed packs: the computation takes it out of them.
+    const Preparation closedPackOpened = [](Agency &a) {
+        setRow(a.data.openPacks, 3, {u"3"_s, u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"0000012"_s, u"10"_s, QString(), u"29"_s});
     };
     // So many rows move up when the third pack leaves that the table is put back at once.
     const Preparation manyClosedPacks = [](Agency &a) {
@@ -215,13 +286,7 @@ void TestFailedSave::everythingAsBefore_data()
     const auto leaving = [](ClosedPackActions::Leaving how) {
         return Action([how](Agency &a) { a.closedActions.leave(3, how); });
     };
-    struct Case
-    {
-        const char *name;
-        Preparation prepare;
-        Action action;
-    };
-    const Case cases[] = {
+    addRows("prepare", "action", {
         {"reception", registryInUse, [](Agency &a) { a.receptions.receive(barcode(u"0500"_s, u"0000021"_s)); }},
         {"reception with unsaved settings", unsavedSettings,
          [](Agency &a) { a.receptions.receive(barcode(u"0200"_s, u"0000022"_s)); }},
@@ -237,11 +302,18 @@ void TestFailedSave::everythingAsBefore_data()
         {"first registration", firstRegistration, [](Agency &a) { a.closing.registerFirstStock(); }},
         {"new count", nothing, [](Agency &a) { CountEditing::newCount(a.data, a.store, false); }},
         {"history trimmed", nothing, [](Agency &a) { a.history.trim(); }},
-    };
-    for (const Case &c : cases) {
-        QTest::addRow("%s, read-only folder", c.name) << c.prepare << c.action << false;
-        QTest::addRow("%s, full disk", c.name) << c.prepare << c.action << true;
-    }
+        {"open pack scanned", nothing, [](Agency &a) { a.counting.scan(barcode(u"0200"_s, u"0000001"_s)); }},
+        {"new pack scanned", nothing, [](Agency &a) { a.counting.scan(barcode(u"0500"_s, u"0000031"_s)); }},
+        {"closed pack scanned open", nothing,
+         [](Agency &a) { a.counting.scan(barcode(u"1000"_s, u"0000012"_s)); }},
+        {"stock recomputed", closedPackOpened, [](Agency &a) { a.counting.recompute(); }},
+        {"clearing undone without a backup", closedPackOpened, [](Agency &a) { a.counting.undoClearing(); }},
+        {"catalogue downloaded", nothing,
+         [](Agency &a) {
+             a.catalogueDownload.apply({{u"0300"_s, u"ΤΡΙΦΥΛΛΙ"_s, u"3"_s, u"0"_s},
+                                        {u"0500"_s, u"ΑΣΤΕΡΙ"_s, u"5"_s, u"0"_s}});
+         }},
+    });
 }
 
 void TestFailedSave::everythingAsBefore()
@@ -254,21 +326,14 @@ void TestFailedSave::everythingAsBefore()
         QSKIP(qPrintable(disk.problem()));
     Agency a(disk.path());
     prepare(a);
-    saveEveryTable(a);
-    QVERIFY(fullDisk ? disk.fillLeaving(0) : disk.remountReadOnly());
+    QVERIFY(saveThenBreak(disk, a, fullDisk));
     const QMap<QString, QByteArray> files = filesIn(disk.path());
     const State before(a);
 
     QVERIFY_THROWS_EXCEPTION(FileError, action(a));
 
     const State after(a);
-    QStringList changedTables;
-    const QList<AgencyData::TableSlot> &tables = a.data.tables();
-    for (qsizetype i = 0; i < tables.size(); ++i) {
-        if (after.tables[i] != before.tables[i])
-            changedTables.append(tables[i].table->name());
-    }
-    QCOMPARE(changedTables.join(u", "_s), QString());
+    QCOMPARE(tablesChanged(a, before, after), QString());
     QCOMPARE(after.lastCount, before.lastCount);
     QCOMPARE(after.registry, before.registry);
     QCOMPARE(after.sellingDirection, before.sellingDirection);
@@ -278,12 +343,57 @@ void TestFailedSave::everythingAsBefore()
     QCOMPARE(after.firstRegistrationPending, before.firstRegistrationPending);
     QCOMPARE(filesIn(disk.path()), files);
 
-    // Once there is room again, the next save writes what memory holds.
-    if (fullDisk) {
-        QVERIFY(disk.removeFiller());
-        saveEveryTable(a);
-        QCOMPARE(tablesUnlikeTheirFiles(a).join(u", "_s), QString());
-    }
+    if (fullDisk)
+        QCOMPARE(unlikeOnceThereIsRoom(disk, a), QString());
+}
+
+// A save of what the operator typed into a grid keeps the typing when it fails: memory holds
+// nothing else, and the operator saves again once there is room.
+void TestFailedSave::typingKept_data()
+{
+    // The save fails, by a FileError or through the error box.
+    addRows("type", "save", {
+        {"settings",
+         [](Agency &a) {
+             a.data.settings.setValue(SettingsRow::AgencyNumber, u"654321"_s);
+             a.settingsEditing.noteEdited();
+         },
+         [](Agency &a) {
+             QVERIFY(!a.settingsEditing.save(a.messenger));
+             QCOMPARE(a.messenger.errors.size(), 1);
+         }},
+        {"reception history",
+         [](Agency &a) { a.data.receptionHistory.setCell(7, 1, u"ΕΠΙΣΤΡΟΦΗ"_s); },
+         [](Agency &a) { QVERIFY_THROWS_EXCEPTION(FileError, a.closedActions.saveReceptionHistory()); }},
+    });
+}
+
+void TestFailedSave::typingKept()
+{
+    QFETCH(bool, fullDisk);
+    Tmpfs disk(1 << 20);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.problem()));
+    Agency a(disk.path());
+    QVERIFY(saveThenBreak(disk, a, fullDisk));
+    const QMap<QString, QByteArray> files = filesIn(disk.path());
+    // Typed after the last save, into memory only.
+    QFETCH(Preparation, type);
+    type(a);
+    QFETCH(Action, save);
+    const State typed(a);
+
+    save(a);
+    if (QTest::currentTestFailed())
+        return;
+
+    const State after(a);
+    QCOMPARE(tablesChanged(a, typed, after), QString());
+    QCOMPARE(after.unsavedSettingsEdits, typed.unsavedSettingsEdits);
+    QCOMPARE(filesIn(disk.path()), files);
+
+    if (fullDisk)
+        QCOMPARE(unlikeOnceThereIsRoom(disk, a), QString());
 }
 
 QTEST_GUILESS_MAIN(TestFailedSave)

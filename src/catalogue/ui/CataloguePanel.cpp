@@ -193,6 +193,7 @@ void CataloguePanel::catalogueDoubleClicked()
 
 void CataloguePanel::saveCatalogue()
 {
+    // No transaction: the table holds what the operator typed, kept for a save once there is room.
     Changeset changes;
     changes.addTable(CatalogueTable::descriptor(), m_catalogue);
     m_store.commit(changes);
