@@ -42,6 +42,8 @@ NewCountOutcome newCount(AgencyData &data, const DataStore &store, bool firstReg
 UndoOutcome undoClearing(AgencyData &data, const DataStore &store, bool firstRegistrationPending)
 {
     UndoOutcome outcome;
+    // The count read back from the backup goes again when the computation's save fails.
+    AgencyTransaction transaction(data);
     const QString path = store.dataPath(OpenPacksTable::backup().file);
     QFile file(path);
     if (file.exists()) {
@@ -57,6 +59,7 @@ UndoOutcome undoClearing(AgencyData &data, const DataStore &store, bool firstReg
         outcome.restored = true;
     }
     outcome.stock = StockComputation::run(data, store, firstRegistrationPending);
+    transaction.commit();
     return outcome;
 }
 

@@ -10,6 +10,7 @@
 #include "closing/ShiftClosing.h"
 #include "counting/CountEditing.h"
 #include "counting/Counting.h"
+#include "counting/tables/OpenPacksTable.h"
 #include "history/HistoryEditing.h"
 #include "seams/Printer.h"
 #include "settings/SettingsEditing.h"
@@ -275,6 +276,16 @@ void TestFailedSave::everythingAsBefore_data()
     const Preparation closedPackOpened = [](Agency &a) {
         setRow(a.data.openPacks, 3, {u"3"_s, u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"0000012"_s, u"10"_s, QString(), u"29"_s});
     };
+    // A count cleared earlier, whose backup the undo reads back into the open packs; it holds a
+    // pack still among the closed packs, so that the computation has something to save.
+    const Preparation clearedCount = [](Agency &a) {
+        Table earlier(u"skratsgrid"_s);
+        earlier.reset(OpenPacksTable::descriptor().header, 0);
+        setRow(earlier, 1, {u"1"_s, u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"0000012"_s, u"10"_s, QString(), u"29"_s});
+        Changeset changes;
+        changes.addTable(OpenPacksTable::backup(), earlier);
+        a.store.commit(changes);
+    };
     // So many rows move up when the third pack leaves that the table is put back at once.
     const Preparation manyClosedPacks = [](Agency &a) {
         for (int i = 0; i < 1500; ++i)
@@ -308,6 +319,7 @@ void TestFailedSave::everythingAsBefore_data()
          [](Agency &a) { a.counting.scan(barcode(u"1000"_s, u"0000012"_s)); }},
         {"stock recomputed", closedPackOpened, [](Agency &a) { a.counting.recompute(); }},
         {"clearing undone without a backup", closedPackOpened, [](Agency &a) { a.counting.undoClearing(); }},
+        {"clearing undone from its backup", clearedCount, [](Agency &a) { a.counting.undoClearing(); }},
         {"catalogue downloaded", nothing,
          [](Agency &a) {
              a.catalogueDownload.apply({{u"0300"_s, u"ΤΡΙΦΥΛΛΙ"_s, u"3"_s, u"0"_s},
