@@ -29,7 +29,9 @@
 #include "config/Settings.h"
 #include "model/TextCipher.h"
 #include "till/ExchangeFiles.h"
+#include "till/TillFigure.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QSet>
 
@@ -177,7 +179,20 @@ int ShiftClosing::writeHistoryRow(const QString &openMoney, const QString &close
                                     closedMoney, total, sales});
 }
 
-ClosingOutcome ShiftClosing::close()
+QString ShiftClosing::tillLine(const ShiftTillTable::Row &row)
+{
+    const std::optional<Money> difference = row.difference();
+    if (!difference)
+        return u"ΔΙΑΦΟΡΑ ΤΑΜΕΙΟΥ:ΔΕΝ ΔΟΘΗΚΑΝ ΟΙ ΠΩΛΗΣΕΙΣ ΤΟΥ ΤΑΜΕΙΟΥ"_s;
+    QString line = u"ΔΙΑΦΟΡΑ ΤΑΜΕΙΟΥ:"_s + difference->toString();
+    if (*difference < Money())
+        line += u" (ΕΛΛΕΙΜΜΑ)"_s;
+    else if (Money() < *difference)
+        line += u" (ΠΛΕΟΝΑΣΜΑ)"_s;
+    return line;
+}
+
+ClosingOutcome ShiftClosing::close(const ShiftTillDetails &details)
 {
     ClosingOutcome outcome;
     Table &open = m_data.openPacks;
@@ -200,21 +215,35 @@ ClosingOutcome ShiftClosing::close()
     const int r = writeHistoryRow(totals.openTotal, totals.closedTotal, totals.stockTotal, totals.shiftSales, true);
     // The shift's row as written, each text after its label.
     const QStringList entry = SalesHistoryRow(m_data.salesHistory, r).entry();
+    // The shift beside the till, stamped as the history row is.
+    const int tillRow = ShiftTillTable::append(m_data.shiftTill,
+                                               {.date = entry.value(0),
+                                                .time = entry.value(1),
+                                                .operatorName = details.operatorName,
+                                                .counted = totals.shiftSales,
+                                                .till = details.till,
+                                                .soldOut = details.confirmedSoldOut,
+                                                .at = m_clock.now()});
+    const QString tillText = tillLine(ShiftTillTable::Row(m_data.shiftTill, tillRow));
     const auto labelled = [&entry](QStringList lines, const QStringList &labels) {
         for (qsizetype i = 0; i < labels.size(); ++i)
             lines.append(labels.at(i) + entry.value(i));
         return lines;
     };
-    const QStringList mailBlock
+    QStringList mailBlock
         = labelled({ u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s },
                    { u"ΗΜΕΡΟΜΗΝΙΑ:"_s, u"ΩΡΑ:"_s, u"ΠΑΚΕΤΑ ΑΝΟΙΧΤΑ:"_s, u"ΠΑΚΕΤΑ ΑΝΟΙΧΤΑ ΧΡΗΜΑΤΑ:"_s,
                      u"ΠΑΚΕΤΑ ΚΛΕΙΣΤΑ:"_s, u"ΠΑΚΕΤΑ ΚΛΕΙΣΤΑ ΧΡΗΜΑΤΑ:"_s, u"ΣΥΝΟΛΟ ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ:"_s,
                      u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:"_s });
-    const QStringList summary
+    QStringList summary
         = labelled({ u"ΦΙΛΙΚΗ ΟΝΟΜΑΣΙΑ:"_s + m_data.settings.value(SettingsRow::AgencyNumber) },
                    { u" -- ΗΜΕΡΟΜΗΝΙΑ:"_s, u" -- ΩΡΑ:"_s, u" -- ΠΑΚΕΤΑ ΑΝΟΙΧΤΑ:"_s, u" -- ΧΡΗΜΑΤΑ:"_s,
                      u" -- ΠΑΚΕΤΑ ΚΛΕΙΣΤΑ:"_s, u" -- ΧΡΗΜΑΤΑ:"_s, u" -- ΣΥΝΟΛΟ ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ:"_s,
                      u" -- ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:"_s });
+    if (details.tillAsked) {
+        mailBlock << tillText;
+        summary << u" -- "_s + tillText;
+    }
     const QString lastCount = totals.stockTotal;
 
     QList<FileError> exchangeErrors;
@@ -234,6 +263,7 @@ ClosingOutcome ShiftClosing::close()
             try {
                 changes.addLines(MailLogFile::descriptor(), lines);
                 changes.addTable(SalesHistoryTable::descriptor(), m_data.salesHistory);
+                changes.addTable(ShiftTillTable::descriptor(), m_data.shiftTill);
                 changes.addLines(CountFiles::lastCount(), {m_crypt1.encrypt(lastCount)});
                 changes.addTable(ReceptionHistoryTable::descriptor(), m_data.receptionHistory);
                 changes.addTable(StockSnapshotTables::stock(), m_data.newStockSnapshot);
@@ -265,6 +295,30 @@ ClosingOutcome ShiftClosing::close()
         suggestOrder();
     openPackNotice(outcome);
     return outcome;
+}
+
+bool ShiftClosing::nothingCounted() const
+{
+    return !OpenPackRow(m_data.openPacks, 1).isPack();
+}
+
+QString ShiftClosing::countedSales() const
+{
+    return m_counting.totals().shiftSales;
+}
+
+std::optional<Money> ShiftClosing::tillFigureFromFile() const
+{
+    const TillFigure::Reading reading = TillFigure::read(
+        m_exchange.folder(), m_crypt1, ShiftTillTable::previousClosing(m_data.shiftTill), m_clock.now());
+    if (!reading.given())
+        qWarning().noquote() << "closing: the till's figure is not given:" << TillFigure::describe(reading);
+    return reading.amount;
+}
+
+QStringList ShiftClosing::operatorChoices(const QStringList &configured) const
+{
+    return ShiftTillTable::operatorChoices(configured, m_data.shiftTill);
 }
 
 void ShiftClosing::openPackNotice(ClosingOutcome &outcome)

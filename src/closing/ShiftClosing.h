@@ -1,5 +1,7 @@
 #pragma once
 
+#include "closing/tables/ShiftTillTable.h"
+#include "model/Money.h"
 #include "packs/Notice.h"
 #include "store/FileError.h"
 
@@ -16,6 +18,20 @@ class Printer;
 class Receptions;
 class SessionState;
 class TextCipher;
+
+/// What the operator and the till add to a closing: the row it saves beside the till's figure.
+struct ShiftTillDetails
+{
+    /// The till's figure was asked for or read (not `off`): the mail and the summary say what
+    /// became of it.
+    bool tillAsked = false;
+    /// The scratch sales the till recorded; nothing when not given.
+    std::optional<Money> till;
+    /// Empty when none was chosen.
+    QString operatorName;
+    /// The packs the count check listed as not counted and the operator closed as sold out.
+    QList<ShiftTillTable::Pack> confirmedSoldOut;
+};
 
 /// What a shift closing did beyond its saved files, for the button's handler to show.
 struct ClosingOutcome
@@ -47,7 +63,17 @@ public:
                  const Clock &clock, Counting &counting, const ExchangeFiles &exchange, Receptions &receptions,
                  Printer &printer, QObject *parent = nullptr);
 
-    ClosingOutcome close();
+    ClosingOutcome close(const ShiftTillDetails &details = {});
+
+    /// Nothing is counted: close() says so and records no shift, so nothing is asked first.
+    bool nothingCounted() const;
+    /// The shift's sales as the bottom bar shows them.
+    QString countedSales() const;
+    /// The till's figure from its file in the exchange folder, for a closing now; nothing when
+    /// it is not given, the reason then in the log.
+    std::optional<Money> tillFigureFromFile() const;
+    /// @p configured, the operator of the last closing first.
+    QStringList operatorChoices(const QStringList &configured) const;
 
     /// True when neither an open nor a closed pack is recorded: a first registration then
     /// records a starting stock of nothing, which the operator confirms first.
@@ -66,6 +92,9 @@ public:
     static QString emptyStockQuestion();
     static QString summaryNotPrintedMessage();
     static QString shiftNotSavedMessage();
+    /// The line of the mail and, after " -- ", of the summary that sets the till beside the
+    /// count: "ΔΙΑΦΟΡΑ ΤΑΜΕΙΟΥ:-20" or that the till's figure was not given.
+    static QString tillLine(const ShiftTillTable::Row &row);
 
 signals:
     /// The notice window changes; updates come in the order they apply.

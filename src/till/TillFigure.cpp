@@ -27,17 +27,6 @@ Reading failed(Status status, const QString &reason, const QDateTime &taken = {}
     return reading;
 }
 
-/// The amount of a till's text: digits, at most one decimal separator, at most two decimals.
-std::optional<Money> amountOf(const QString &text)
-{
-    static const QRegularExpression form(u"^[0-9]{1,12}(?:[.,][0-9]{1,2})?$"_s);
-    const QString trimmed = text.trimmed();
-    if (!form.match(trimmed).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const Money amount = Money::parseEitherSeparator(trimmed, &ok);
-    return ok ? std::optional<Money>(amount) : std::nullopt;
-}
 
 QDateTime takenOf(const QString &text)
 {
@@ -55,6 +44,17 @@ QString shown(const QDateTime &time)
 }
 
 } // namespace
+
+std::optional<Money> amountOf(const QString &text)
+{
+    static const QRegularExpression form(u"^[0-9]{1,12}(?:[.,][0-9]{1,2})?$"_s);
+    const QString trimmed = text.trimmed();
+    if (!form.match(trimmed).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const Money amount = Money::parseEitherSeparator(trimmed, &ok);
+    return ok ? std::optional<Money>(amount) : std::nullopt;
+}
 
 Reading fromBytes(const QByteArray &bytes, const TextCipher &crypt1, const QDateTime &previousClosing,
                   const QDateTime &now)

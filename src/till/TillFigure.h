@@ -52,6 +52,10 @@ struct Reading
     bool given() const { return status == Status::Given; }
 };
 
+/// An amount of the form above (blanks around it aside), as the till writes it and as the
+/// operator types it; nothing for any other text.
+std::optional<Money> amountOf(const QString &text);
+
 /// The figure in @p bytes, for a closing at @p now whose previous closing was at
 /// @p previousClosing (invalid when there was none).
 Reading fromBytes(const QByteArray &bytes, const TextCipher &crypt1, const QDateTime &previousClosing,

@@ -46,6 +46,9 @@ AppConfig TempFolders::config() const
     // Backups run in the background after closings and at start; the tests of backups turn
     // them on, the others compare data folders without them.
     config.backupEnabled = false;
+    // A closing asks for the till's figure unless told otherwise: the tests of that window ask
+    // for it, the others close as before it.
+    config.tillSales = AppConfig::TillSales::Off;
     return config;
 }
 

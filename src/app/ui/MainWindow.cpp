@@ -279,7 +279,7 @@ void MainWindow::buildWindow()
     // at a time, or at once when one is needed before that.
     m_openPacksTab = new OpenPacksTab(c.counting, c.data.openPacks, c.session, c.messenger, c.sounds,
                                       c.config.salesLimit);
-    m_closingActions = new ClosingActions(c.closing, c.messenger, c.sounds, this);
+    m_closingActions = new ClosingActions(c.closing, c.config, c.messenger, c.sounds, this);
     m_agencyPage = addPage(u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s);
     m_tabs->addTab(m_openPacksTab, u"ΑΝΟΙΧΤΑ ΠΑΚΕΤΑ"_s);
     m_closedPacksPage = addPage(u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s);

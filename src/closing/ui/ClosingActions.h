@@ -1,5 +1,9 @@
 #pragma once
 
+#include "config/AppConfig.h"
+#include "counting/CountCheck.h"
+
+#include <QList>
 #include <QObject>
 
 class Messenger;
@@ -14,11 +18,16 @@ class ClosingActions : public QObject
     Q_OBJECT
 
 public:
-    ClosingActions(ShiftClosing &closing, Messenger &messenger, Sounds &sounds, QObject *parent = nullptr);
+    /// @p config says whether the till's figure is asked for, read or neither, and names the
+    /// operators; @p window is the parent of the closing's window.
+    ClosingActions(ShiftClosing &closing, const AppConfig &config, Messenger &messenger, Sounds &sounds,
+                   QWidget *window);
 
-    /// Closes the shift; shiftClosed() says at once whether it is recorded and saved, before
-    /// the operator is told anything more.
-    void closeShift();
+    /// Closes the shift, the till's figure and the operator asked for first as velkaro.ini
+    /// says; @p confirmedSoldOut are what the count check listed and the operator went on
+    /// with. shiftClosed() says at once whether it is recorded and saved, before the operator
+    /// is told anything more; shiftClosed(false) also when the operator went back to counting.
+    void closeShift(const QList<CountCheck::Finding> &confirmedSoldOut);
     /// Records the starting stock, asking first when nothing is in stock; shiftClosed(true)
     /// follows when it is recorded.
     void registerFirstStock();
@@ -32,6 +41,9 @@ signals:
 
 private:
     ShiftClosing &m_closing;
+    AppConfig::TillSales m_tillSales;
+    QStringList m_operators;
+    QWidget *m_window;
     Messenger &m_messenger;
     Sounds &m_sounds;
 };

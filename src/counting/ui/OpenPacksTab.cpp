@@ -271,7 +271,7 @@ void OpenPacksTab::showFirstRegistration(bool pending)
     m_firstRegistrationButton->setVisible(pending);
 }
 
-bool OpenPacksTab::countCheckedBeforeClosing()
+bool OpenPacksTab::countCheckedBeforeClosing(QList<CountCheck::Finding> &confirmed)
 {
     // Nothing counted: the closing says so itself and records nothing.
     if (!OpenPackRow(*m_openPacksView->table(), 1).isPack())
@@ -281,7 +281,10 @@ bool OpenPacksTab::countCheckedBeforeClosing()
         return true;
     m_sounds.warning();
     CountCheckDialog dialog(findings, m_salesLimit, CountCheckDialog::Purpose::BeforeClosing, this);
-    return dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    confirmed = findings;
+    return true;
 }
 
 void OpenPacksTab::showCountCheck()
@@ -299,14 +302,15 @@ void OpenPacksTab::showCountCheck()
 
 void OpenPacksTab::closeShiftClicked()
 {
-    if (!countCheckedBeforeClosing()) {
+    QList<CountCheck::Finding> confirmed;
+    if (!countCheckedBeforeClosing(confirmed)) {
         focusScanField();
         return;
     }
     // Disabled while it runs, so that a second click cannot close the same count twice; it
     // stays so once the shift is saved (setShiftClosed()), until the next clearing.
     m_closeShiftButton->setEnabled(false);
-    emit closeShiftRequested();
+    emit closeShiftRequested(confirmed);
 }
 
 void OpenPacksTab::setShiftClosed(bool closed)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "counting/CountCheck.h"
+
 #include <QWidget>
 
 class Counting;
@@ -41,9 +43,10 @@ public:
     void setShiftClosed(bool closed);
 
 signals:
-    /// "ΚΑΤΑΧΩΡΗΣΗ ΠΩΛΗΣΕΩΝ" was pressed and the count check let it go on; the button is
-    /// disabled until setShiftClosed() says otherwise.
-    void closeShiftRequested();
+    /// "ΚΑΤΑΧΩΡΗΣΗ ΠΩΛΗΣΕΩΝ" was pressed and the count check let it go on, with what it listed
+    /// and the operator went on with (empty when it found nothing); the button is disabled
+    /// until setShiftClosed() says otherwise.
+    void closeShiftRequested(const QList<CountCheck::Finding> &confirmed);
     /// "ΠΡΩΤΗ ΚΑΤΑΧΩΡΗΣΗ" was pressed.
     void firstRegistrationRequested();
     /// A scan was refused, for the reason given in the program's words.
@@ -63,8 +66,9 @@ private:
     void updateRowMenu();
     void showFirstRegistration(bool pending);
     void closeShiftClicked();
-    /// The check of the count before a closing: true to go on with it.
-    bool countCheckedBeforeClosing();
+    /// The check of the count before a closing: true to go on with it, what was listed then in
+    /// @p confirmed.
+    bool countCheckedBeforeClosing(QList<CountCheck::Finding> &confirmed);
     void showCountCheck();
     void scanFieldFocused();
     void scanFieldLeft();
