@@ -69,6 +69,15 @@ QList<Finding> run(const AgencyData &data, const QString &shiftSales, const QStr
 
     QList<Finding> findings;
     const Table &snapshot = lastClosingSnapshot(data);
+    // The open packs of the last closing, numbered in its snapshot (the closed ones follow
+    // unnumbered), each with the tickets then: a count that matches them all scanned nothing
+    // anew (the count of yesterday pressed again, nothing scanned since a restart).
+    QHash<QString, QString> countedThen;
+    for (int row = 1; row < snapshot.rowCount(); ++row) {
+        const OpenPackRow then(snapshot, row);
+        if (then.isPack() && then.isNumbered())
+            countedThen.insert(packKey(then.key()), then.tickets().toString());
+    }
     for (int row = 1; row < snapshot.rowCount(); ++row) {
         const OpenPackRow then(snapshot, row);
         if (!then.isPack())
@@ -100,6 +109,12 @@ QList<Finding> run(const AgencyData &data, const QString &shiftSales, const QStr
         findings << finding;
     }
 
+    if (!counted.isEmpty() && counted == countedThen) {
+        Finding finding;
+        finding.kind = Finding::Kind::SameAsLastClosing;
+        findings << finding;
+    }
+
     if (!salesLimit.trimmed().isEmpty()) {
         bool limitOk = false;
         bool salesOk = false;
@@ -124,6 +139,8 @@ QString kindCaption(Finding::Kind kind)
         return u"ΠΕΡΙΣΣΟΤΕΡΑ ΕΙΣΙΤΗΡΙΑ ΑΠΟ ΠΡΙΝ"_s;
     case Finding::Kind::SalesOverLimit:
         return u"ΠΩΛΗΣΕΙΣ ΠΑΝΩ ΑΠΟ ΤΟ ΟΡΙΟ"_s;
+    case Finding::Kind::SameAsLastClosing:
+        return u"Η ΜΕΤΡΗΣΗ ΕΙΝΑΙ ΙΔΙΑ ΜΕ ΤΗΝ ΠΡΟΗΓΟΥΜΕΝΗ ΚΑΤΑΧΩΡΗΣΗ"_s;
     }
     Q_UNREACHABLE();
     return {};

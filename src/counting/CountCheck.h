@@ -17,6 +17,7 @@ struct Finding
         NotCounted,  // in stock at the last closing, neither counted now nor gone a recorded way
         MoreTickets, // more tickets now than at the last closing
         SalesOverLimit, // the shift's sales above the limit the shop set
+        SameAsLastClosing, // every open pack as the last closing counted it: nothing scanned anew
     };
     Kind kind = Kind::NotCounted;
     QString code;
@@ -28,13 +29,14 @@ struct Finding
     QString money;
 };
 
-/// The findings, packs in the order of the last closing's snapshot, the sales last.
+/// The findings, packs in the order of the last closing's snapshot, then a count the same as
+/// the last closing's, the sales last.
 /// @p shiftSales is the sales of this count as the bottom bar shows them and @p salesLimit the
 /// limit as written in velkaro.ini, empty for none.
 QList<Finding> run(const AgencyData &data, const QString &shiftSales, const QString &salesLimit);
 
 /// The operator's words for a kind: "ΔΕΝ ΜΕΤΡΗΘΗΚΕ", "ΠΕΡΙΣΣΟΤΕΡΑ ΕΙΣΙΤΗΡΙΑ ΑΠΟ ΠΡΙΝ",
-/// "ΠΩΛΗΣΕΙΣ ΠΑΝΩ ΑΠΟ ΤΟ ΟΡΙΟ".
+/// "ΠΩΛΗΣΕΙΣ ΠΑΝΩ ΑΠΟ ΤΟ ΟΡΙΟ", "Η ΜΕΤΡΗΣΗ ΕΙΝΑΙ ΙΔΙΑ ΜΕ ΤΗΝ ΠΡΟΗΓΟΥΜΕΝΗ ΚΑΤΑΧΩΡΗΣΗ".
 QString kindCaption(Finding::Kind kind);
 
 } // namespace CountCheck

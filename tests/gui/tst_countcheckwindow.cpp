@@ -71,6 +71,8 @@ private slots:
     void nothingFoundClosesWithoutAWindow();
     void salesOverTheLimit();
     void buttonWhileCounting();
+    void sameCountAsTheLastClosing_data();
+    void sameCountAsTheLastClosing();
 };
 
 void TestCountCheckWindow::missedPackBeforeClosing_data()
@@ -209,6 +211,47 @@ void TestCountCheckWindow::buttonWhileCounting()
     QCOMPARE(p.messenger.messages,
              QStringList {u"Ο ΕΛΕΓΧΟΣ ΔΕΝ ΒΡΗΚΕ ΤΙΠΟΤΑ: ΚΑΘΕ ΠΑΚΕΤΟ ΤΗΣ ΤΕΛΕΥΤΑΙΑΣ ΚΑΤΑΧΩΡΗΣΗΣ ΕΙΝΑΙ ΜΕΤΡΗΜΕΝΟ Ή "
                           u"ΚΛΕΙΣΤΟ Ή ΕΦΥΓΕ ΜΕ ΚΑΤΑΓΡΑΦΗ."_s});
+}
+
+void TestCountCheckWindow::sameCountAsTheLastClosing_data()
+{
+    QTest::addColumn<bool>("restart");
+    QTest::newRow("counted again the same") << false;
+    QTest::newRow("pressed again after a restart") << true;
+}
+
+void TestCountCheckWindow::sameCountAsTheLastClosing()
+{
+    QFETCH(bool, restart);
+    TempFolders folders;
+    prepareOneGameAgency(folders.dataDir(), {}, true);
+    auto p = std::make_unique<Program>(folders);
+    if (restart) {
+        // The count of the last closing is still in the table at the next start.
+        scan(*p, u"0123000000109942"_s);
+        scan(*p, u"0123000000209942"_s);
+        QTest::mouseClick(p->control<QPushButton>(u"LMDButton1"_s), Qt::LeftButton);
+        p.reset();
+        p = std::make_unique<Program>(folders);
+    } else {
+        closeFirstShiftAndClear(*p);
+        scan(*p, u"0123000000209942"_s);
+        scan(*p, u"0123000000109942"_s);
+    }
+    QCOMPARE(p->context.data.salesHistory.rowCount(), 3);
+
+    std::shared_ptr<QStringList> rows = std::make_shared<QStringList>();
+    QTimer::singleShot(0, this, [rows] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        *rows = rowsOf(dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(u"countCheckContinue"_s), Qt::LeftButton);
+    });
+    QTest::mouseClick(p->control<QPushButton>(u"LMDButton1"_s), Qt::LeftButton);
+    QCOMPARE(*rows, QStringList {u"Η ΜΕΤΡΗΣΗ ΕΙΝΑΙ ΙΔΙΑ ΜΕ ΤΗΝ ΠΡΟΗΓΟΥΜΕΝΗ ΚΑΤΑΧΩΡΗΣΗ |  |  |  |  |  | "_s});
+    // ΣΥΝΕΧΕΙΑ closes as always: a shift with no sales.
+    QCOMPARE(p->context.data.salesHistory.rowCount(), 4);
+    QCOMPARE(p->context.data.salesHistory.cell(8, 3), u"0"_s);
 }
 
 QTEST_MAIN(TestCountCheckWindow)

@@ -289,7 +289,12 @@ bool OpenPacksTab::countCheckedBeforeClosing(QList<CountCheck::Finding> &confirm
 
 void OpenPacksTab::showCountCheck()
 {
-    const QList<CountCheck::Finding> findings = m_counting.checkCount(m_salesLimit);
+    QList<CountCheck::Finding> findings = m_counting.checkCount(m_salesLimit);
+    // While counting, a count that matches the last closing's so far is no finding: only a
+    // closing of it would record a shift in which nothing was scanned anew.
+    findings.removeIf([](const CountCheck::Finding &finding) {
+        return finding.kind == CountCheck::Finding::Kind::SameAsLastClosing;
+    });
     if (findings.isEmpty()) {
         m_messenger.message(u"Ο ΕΛΕΓΧΟΣ ΔΕΝ ΒΡΗΚΕ ΤΙΠΟΤΑ: ΚΑΘΕ ΠΑΚΕΤΟ ΤΗΣ ΤΕΛΕΥΤΑΙΑΣ ΚΑΤΑΧΩΡΗΣΗΣ ΕΙΝΑΙ "
                             u"ΜΕΤΡΗΜΕΝΟ Ή ΚΛΕΙΣΤΟ Ή ΕΦΥΓΕ ΜΕ ΚΑΤΑΓΡΑΦΗ."_s);
