@@ -53,11 +53,14 @@ void HistoryEditing::save()
     // and as they are now, go into the record with them. A file that cannot be read counts as
     // holding nothing, so every row is then in the entry.
     Table saved(history.name());
-    QFile file(m_store.dataPath(SalesHistoryTable::descriptor().file));
-    QString error;
-    // The table is left as it was made unless the whole file is a table.
-    if (file.open(QIODevice::ReadOnly))
-        (void)TableFile::fromBytes(saved, file.readAll(), &error);
+    {
+        // Closed before the commit: Windows replaces no file that is still open.
+        QFile file(m_store.dataPath(SalesHistoryTable::descriptor().file));
+        QString error;
+        // The table is left as it was made unless the whole file is a table.
+        if (file.open(QIODevice::ReadOnly))
+            (void)TableFile::fromBytes(saved, file.readAll(), &error);
+    }
     QList<int> changedRows;
     QList<int> savedRows;
     const int rows = std::max(history.rowCount(), saved.rowCount());
