@@ -11,6 +11,7 @@
 #include "counting/Counting.h"
 #include "counting/StockComputation.h"
 #include "counting/tables/CountFiles.h"
+#include "history/HistoryEditing.h"
 #include "history/SalesHistory.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "mail/tables/MailLogFile.h"
@@ -147,6 +148,7 @@ bool ClosedPackActions::leave(int row, Leaving how)
     if (receptionsChanged)
         changes.addTable(ReceptionHistoryTable::descriptor(), receptions);
 
+    HistoryEditing::recordHandEdits(m_data, changes, m_store, m_session, m_clock.now());
     const SalesHistory::Stamp stamp
         = SalesHistory::stamp(m_clock.now(), m_session, m_data.settings.isOn(SettingsRow::EarlyShift));
     SalesHistory::appendRow(history, QStringList {stamp.date, stamp.time} + historyColumns(how, description, pack)

@@ -18,6 +18,7 @@
 #include "counting/tables/OpenPacksTable.h"
 #include "counting/tables/StockSnapshotTables.h"
 #include "charts/tables/ChartTables.h"
+#include "history/HistoryEditing.h"
 #include "history/SalesHistory.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "mail/tables/MailLogFile.h"
@@ -212,6 +213,7 @@ ClosingOutcome ShiftClosing::close(const ShiftTillDetails &details)
     const StockTotals totals = m_counting.computeInto(changes, m_session.firstRegistrationPending());
     m_counting.updateTotals(totals);
 
+    HistoryEditing::recordHandEdits(m_data, changes, m_store, m_session, m_clock.now());
     const int r = writeHistoryRow(totals.openTotal, totals.closedTotal, totals.stockTotal, totals.shiftSales, true);
     // The shift's row as written, each text after its label.
     const QStringList entry = SalesHistoryRow(m_data.salesHistory, r).entry();
@@ -363,6 +365,7 @@ void ShiftClosing::registerFirstStock()
     const StockTotals totals = m_counting.computeInto(changes, true);
     m_counting.updateTotals(totals);
 
+    HistoryEditing::recordHandEdits(m_data, changes, m_store, m_session, m_clock.now());
     writeHistoryRow(totals.openTotal, totals.closedTotal, totals.stockTotal, u"0"_s, false);
     const QString lastCount = totals.stockTotal;
     Snapshots::buildStock(m_data.openPacks, m_data.closedPacks, m_data.newStockSnapshot);

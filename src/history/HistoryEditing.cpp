@@ -43,19 +43,15 @@ QString HistoryEditing::trimQuestion(int rows)
         .arg(rows);
 }
 
-void HistoryEditing::save()
+bool HistoryEditing::recordHandEdits(AgencyData &data, Changeset &changes, const DataStore &store,
+                                     const SessionState &session, const QDateTime &at, CorrectionsTable::Kind kind)
 {
-    const Table &history = m_data.salesHistory;
-    AgencyTransaction transaction(m_data);
-    Changeset changes;
-    changes.addTable(SalesHistoryTable::descriptor(), history);
-    // The hand edits reach the file here: the rows that differ from it, as the file had them
-    // and as they are now, go into the record with them. A file that cannot be read counts as
-    // holding nothing, so every row is then in the entry.
+    const Table &history = data.salesHistory;
+    // A file that cannot be read counts as holding nothing, so every row is then in the entry.
     Table saved(history.name());
     {
         // Closed before the commit: Windows replaces no file that is still open.
-        QFile file(m_store.dataPath(SalesHistoryTable::descriptor().file));
+        QFile file(store.dataPath(SalesHistoryTable::descriptor().file));
         QString error;
         // The table is left as it was made unless the whole file is a table.
         if (file.open(QIODevice::ReadOnly))
@@ -76,10 +72,20 @@ void HistoryEditing::save()
         if (inSaved)
             savedRows.append(r);
     }
-    if (!changedRows.isEmpty() || !savedRows.isEmpty())
-        CorrectionsRecord::add(m_data, changes, m_session, QDateTime::currentDateTime(),
-                               CorrectionsTable::Kind::HistorySaved, history, CorrectionsRecord::rowsOf(saved, savedRows),
-                               CorrectionsRecord::rowsOf(history, changedRows));
+    if (changedRows.isEmpty() && savedRows.isEmpty())
+        return false;
+    CorrectionsRecord::add(data, changes, session, at, kind, history, CorrectionsRecord::rowsOf(saved, savedRows),
+                           CorrectionsRecord::rowsOf(history, changedRows));
+    return true;
+}
+
+void HistoryEditing::save()
+{
+    AgencyTransaction transaction(m_data);
+    Changeset changes;
+    changes.addTable(SalesHistoryTable::descriptor(), m_data.salesHistory);
+    recordHandEdits(m_data, changes, m_store, m_session, QDateTime::currentDateTime(),
+                    CorrectionsTable::Kind::HistorySaved);
     m_store.commit(changes);
     transaction.commit();
 }
@@ -97,13 +103,16 @@ int HistoryEditing::trim()
     });
     const int removed = std::max(0, int(rows.size()) - KeptRows);
     Changeset changes;
+    const QDateTime now = QDateTime::currentDateTime();
+    // Hand edits not saved yet reach the file with the trim: they are in the record first.
+    recordHandEdits(m_data, changes, m_store, m_session, now);
     QList<QStringList> removedRows;
     for (int i = 0; i < removed; ++i)
         removedRows.append(rows.at(i).toList());
     // The rows that go are in the record, which keeps its cloud copy as the history's does not.
     if (removed > 0)
-        CorrectionsRecord::add(m_data, changes, m_session, QDateTime::currentDateTime(),
-                               CorrectionsTable::Kind::HistoryTrimmed, history, removedRows, {});
+        CorrectionsRecord::add(m_data, changes, m_session, now, CorrectionsTable::Kind::HistoryTrimmed, history,
+                               removedRows, {});
     rows.remove(0, removed);
     QList<QStringList> kept;
     kept.reserve(rows.size());

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "corrections/tables/CorrectionsTable.h"
+
 #include <QObject>
 
 class AgencyData;
+class Changeset;
 class DataStore;
+class QDateTime;
 class SessionState;
 
 /// What the operator does with the sales history by hand: edit it where the settings allow,
@@ -30,6 +34,15 @@ public:
     /// the record of corrections holding the rows removed, when any were. Returns the
     /// number of rows removed. A failed save puts the rows back and throws FileError.
     int trim();
+
+    /// The hand edits of the history that its file does not hold yet, as one entry of @p kind
+    /// in the record of corrections added to @p changes: the rows that differ from the file, as
+    /// the file has them and as they are now. Every action that saves the history calls it
+    /// before it changes the history itself, so that edits never reach the file unrecorded.
+    /// Returns false, and adds nothing, when the history is as its file holds it.
+    static bool recordHandEdits(AgencyData &data, Changeset &changes, const DataStore &store,
+                                const SessionState &session, const QDateTime &at,
+                                CorrectionsTable::Kind kind = CorrectionsTable::Kind::HistoryEdit);
 
     /// The trim keeps this many rows.
     static constexpr int KeptRows = 29;

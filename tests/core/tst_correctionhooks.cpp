@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 #include "agency/AgencyData.h"
 #include "closed/ClosedPackActions.h"
+#include "closed/Receptions.h"
+#include "closing/ShiftClosing.h"
 #include "closing/tables/ShiftTillTable.h"
 #include "config/AppConfig.h"
 #include "config/SettingsRows.h"
@@ -16,11 +18,14 @@
 #include "history/tables/SalesHistoryTable.h"
 #include "model/SessionState.h"
 #include "model/TextCipher.h"
+#include "seams/Printer.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
 #include "store/TableFile.h"
+#include "till/ExchangeFiles.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <memory>
@@ -34,6 +39,17 @@ namespace {
 enum class Action { DeleteCountRow, SellWhole, Return, VendingMachine, ReceptionDate, ClearSoldPacks, TrimHistory,
                     SaveEditedHistory };
 
+/// The actions that save the whole history along with their own change.
+enum class HistoryWriter { Closing, FirstRegistration, SellWhole, Trim };
+
+/// The summary is never printed here: the closing's printing is tried with the closing.
+class NoPrinter : public Printer
+{
+public:
+    bool printLines(const QStringList &) override { return true; }
+    bool printTable(const PrintedTable &) override { return true; }
+};
+
 /// An agency whose last shift was closed by Ελένη: three open packs of game 1001, two closed
 /// packs of game 0200 (the second also sold whole in the reception history), 31 shifts in the
 /// sales history, every table on disk. The clock stands at 7 March 2026, 21:30.
@@ -42,12 +58,16 @@ class Agency
 public:
     Agency()
         : ciphers(AppConfig::defaults().cipherKey)
-        , store(folders.dataDir())
+        , store(folders.dataDir(), folders.exchangeDir())
         , clock(QDateTime(QDate(2026, 3, 7), QTime(21, 30)))
         , counting(data, store, ciphers.crypt2, session)
         , closedActions(data, store, ciphers.crypt1, session, clock, counting)
         , historyEditing(data, store, session)
+        , exchange(store, ciphers.crypt1)
+        , receptions(data, store, ciphers.crypt1, ciphers.crypt2, session, clock, counting, exchange)
+        , closing(data, store, ciphers.crypt1, session, clock, counting, exchange, receptions, printer)
     {
+        QDir().mkpath(folders.exchangeDir());
         SettingsRows::complete(data.settingsTable);
         session.setToday(clock.now().date());
         data.catalogue.setRowCount(2);
@@ -117,6 +137,24 @@ public:
         }
     }
 
+    void write(HistoryWriter writer)
+    {
+        switch (writer) {
+        case HistoryWriter::Closing:
+            QVERIFY(closing.close().closed);
+            break;
+        case HistoryWriter::FirstRegistration:
+            closing.registerFirstStock();
+            break;
+        case HistoryWriter::SellWhole:
+            run(Action::SellWhole);
+            break;
+        case HistoryWriter::Trim:
+            run(Action::TrimHistory);
+            break;
+        }
+    }
+
     std::unique_ptr<Table> storedRecord() const
     {
         return storedTable(store.dataPath(CorrectionsTable::descriptor().file));
@@ -131,6 +169,10 @@ public:
     Counting counting;
     ClosedPackActions closedActions;
     HistoryEditing historyEditing;
+    NoPrinter printer;
+    ExchangeFiles exchange;
+    Receptions receptions;
+    ShiftClosing closing;
 };
 
 QStringList salesRow(int number, int day, int sales)
@@ -152,6 +194,8 @@ private slots:
     void failedSaveLeavesNoEntry();
     void countingFlowLeavesNoEntry();
     void savingUneditedHistoryLeavesNoEntry();
+    void handEditsSavedByAnotherActionLeaveOneEntry_data();
+    void handEditsSavedByAnotherActionLeaveOneEntry();
 };
 
 void TestCorrectionHooks::actionLeavesOneEntry_data()
@@ -259,6 +303,63 @@ void TestCorrectionHooks::savingUneditedHistoryLeavesNoEntry()
     Agency agency;
     agency.historyEditing.save();
     QVERIFY(!agency.storedRecord()->isPresent(1));
+}
+
+void TestCorrectionHooks::handEditsSavedByAnotherActionLeaveOneEntry_data()
+{
+    QTest::addColumn<HistoryWriter>("writer");
+    QTest::addColumn<QStringList>("ownEntries");
+    QTest::addColumn<int>("storedRows");
+    QTest::addColumn<QList<int>>("editedRows"); // where the two edited rows are in the file after
+
+    QTest::newRow("shift closing") << HistoryWriter::Closing << QStringList {} << 32 << QList<int> {5, 30};
+    QTest::newRow("first registration") << HistoryWriter::FirstRegistration << QStringList {} << 32
+                                        << QList<int> {5, 30};
+    QTest::newRow("sold whole") << HistoryWriter::SellWhole << QStringList {u"ΠΩΛΗΣΗ ΟΛΟΚΛΗΡΟ ΠΑΚΕΤΟ"_s} << 32
+                                << QList<int> {5, 30};
+    // The trim keeps the 29 newest, renumbered: the 5th and the 30th are then the 3rd and the 28th.
+    QTest::newRow("trim") << HistoryWriter::Trim << QStringList {u"ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s} << 29 << QList<int> {3, 28};
+}
+
+void TestCorrectionHooks::handEditsSavedByAnotherActionLeaveOneEntry()
+{
+    QFETCH(HistoryWriter, writer);
+    QFETCH(QStringList, ownEntries);
+    QFETCH(int, storedRows);
+    QFETCH(QList<int>, editedRows);
+
+    Agency agency;
+    // Two cells edited by hand, as the history's grid writes them, and never saved by the operator.
+    agency.data.salesHistory.setCell(SalesHistoryTable::Time, 5, u"20:45:00"_s);
+    agency.data.salesHistory.setCell(SalesHistoryTable::Sales, 30, u"999"_s);
+    QStringList fifth = salesRow(5, 6, 50);
+    fifth[SalesHistoryTable::Time] = u"20:45:00"_s;
+    const QStringList thirtieth = salesRow(30, 3, 999);
+    agency.write(writer);
+    if (QTest::currentTestFailed())
+        return;
+
+    const std::unique_ptr<Table> record = agency.storedRecord();
+    QCOMPARE(record->rowCount(), 2 + ownEntries.size());
+    QCOMPARE(record->cell(CorrectionsTable::Action, 1), u"ΔΙΟΡΘΩΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s);
+    QCOMPARE(record->cell(CorrectionsTable::TableName, 1), u"istorikogrid"_s);
+    QCOMPARE(record->cell(CorrectionsTable::Operator, 1), u"Ελένη"_s);
+    QCOMPARE(CorrectionsTable::rowsOf(record->cell(CorrectionsTable::Before, 1)),
+             (QList<QStringList> {salesRow(5, 6, 50), salesRow(30, 3, 300)}));
+    QCOMPARE(CorrectionsTable::rowsOf(record->cell(CorrectionsTable::After, 1)), (QList<QStringList> {fifth, thirtieth}));
+    for (qsizetype i = 0; i < ownEntries.size(); ++i)
+        QCOMPARE(record->cell(CorrectionsTable::Action, int(2 + i)), ownEntries.at(i));
+
+    // The edits are in the file with the action's own change.
+    const std::unique_ptr<Table> history = storedTable(agency.store.dataPath(SalesHistoryTable::descriptor().file));
+    QCOMPARE(history->rowCount(), 1 + storedRows);
+    QCOMPARE(history->rowTexts(editedRows.at(0)).mid(1), fifth.mid(1));
+    QCOMPARE(history->rowTexts(editedRows.at(1)).mid(1), thirtieth.mid(1));
+    QCOMPARE(TableFile::toBytes(*history), TableFile::toBytes(agency.data.salesHistory));
+
+    // Once in the file, the same edits are never recorded again.
+    agency.historyEditing.save();
+    QCOMPARE(agency.storedRecord()->rowCount(), 2 + ownEntries.size());
 }
 
 QTEST_GUILESS_MAIN(TestCorrectionHooks)
