@@ -1,10 +1,16 @@
 #include "catalogue/CatalogueEditing.h"
 
+#include "agency/AgencyData.h"
+#include "agency/AgencyTransaction.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/tables/CatalogueRow.h"
+#include "catalogue/tables/CatalogueTable.h"
+#include "corrections/CorrectionsRecord.h"
 #include "model/Cells.h"
 #include "model/Money.h"
 #include "model/Table.h"
+#include "store/Changeset.h"
+#include "store/DataStore.h"
 
 namespace CatalogueEditing {
 
@@ -67,6 +73,22 @@ bool removeGame(Table &catalogue, int row)
         return true;
     }
     catalogue.removeRow(row);
+    return true;
+}
+
+bool removeGame(AgencyData &data, const DataStore &store, const SessionState &session, const QDateTime &at, int row)
+{
+    Table &catalogue = data.catalogue;
+    if (row < 1 || row >= catalogue.rowCount())
+        return false;
+    AgencyTransaction transaction(data);
+    Changeset changes;
+    CorrectionsRecord::add(data, changes, session, at, CorrectionsTable::Kind::CatalogueRemoval, catalogue,
+                           CorrectionsRecord::rowsOf(catalogue, {row}), {});
+    removeGame(catalogue, row);
+    changes.addTable(CatalogueTable::descriptor(), catalogue);
+    store.commit(changes);
+    transaction.commit();
     return true;
 }
 

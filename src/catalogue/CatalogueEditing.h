@@ -2,6 +2,10 @@
 
 #include <QString>
 
+class AgencyData;
+class DataStore;
+class QDateTime;
+class SessionState;
 class Table;
 
 /// Changes of the game catalogue made by hand.
@@ -25,6 +29,12 @@ QString refusalText(AddResult result, const QString &code);
 /// is emptied rather than removed, so that the table keeps its shape. Returns false when
 /// @p row is not a data row.
 bool removeGame(Table &catalogue, int row);
+/// The removal of the catalogue row @p row as the operator makes it: the row goes, and the
+/// catalogue is saved with its cloud copy in one commit with an entry in the record of
+/// corrections holding the game as it was. When the save fails the game and the record come
+/// back as they were and FileError is thrown. Returns false, changing nothing, when @p row is
+/// not a data row.
+bool removeGame(AgencyData &data, const DataStore &store, const SessionState &session, const QDateTime &at, int row);
 
 /// The guard against removing games by accident: a removal needs a run of double-clicks.
 class RemovalGuard

@@ -7,6 +7,7 @@
 #include "closed/ClosedPackActions.h"
 #include "closed/Receptions.h"
 #include "closing/ShiftClosing.h"
+#include "catalogue/CatalogueEditing.h"
 #include "closing/tables/ShiftTillTable.h"
 #include "config/AppConfig.h"
 #include "config/SettingsRows.h"
@@ -37,7 +38,7 @@ Q_DECLARE_METATYPE(QList<QStringList>)
 namespace {
 
 enum class Action { DeleteCountRow, SellWhole, Return, VendingMachine, ReceptionDate, ClearSoldPacks, TrimHistory,
-                    SaveEditedHistory };
+                    SaveEditedHistory, RemoveGame };
 
 /// The actions that save the whole history along with their own change.
 enum class HistoryWriter { Closing, FirstRegistration, SellWhole, Trim };
@@ -50,7 +51,8 @@ public:
     bool printTable(const PrintedTable &) override { return true; }
 };
 
-/// An agency whose last shift was closed by Ελένη: three open packs of game 1001, two closed
+/// An agency whose last shift was closed by Ελένη: games 1001 and 0200 in the catalogue, three
+/// open packs of game 1001, two closed
 /// packs of game 0200 (the second also sold whole in the reception history), 31 shifts in the
 /// sales history, every table on disk. The clock stands at 7 March 2026, 21:30.
 class Agency
@@ -70,8 +72,9 @@ public:
         QDir().mkpath(folders.exchangeDir());
         SettingsRows::complete(data.settingsTable);
         session.setToday(clock.now().date());
-        data.catalogue.setRowCount(2);
+        data.catalogue.setRowCount(3);
         setRow(data.catalogue, 1, {u"1001"_s, u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ"_s, u"1"_s, u"0"_s});
+        setRow(data.catalogue, 2, {u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s});
         data.openPacks.setRowCount(4);
         for (int r = 1; r <= 3; ++r)
             setRow(data.openPacks, r, {QString::number(r), u"1001"_s, u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ"_s, u"000001%1"_s.arg(r)});
@@ -133,6 +136,9 @@ public:
             // A hand edit, as the history's grid writes it, then "AΠΟΘΗΚΕΥΣΗ".
             data.salesHistory.setCell(SalesHistoryTable::Sales, 30, u"999"_s);
             historyEditing.save();
+            break;
+        case Action::RemoveGame:
+            QVERIFY(CatalogueEditing::removeGame(data, store, session, clock.now(), 2));
             break;
         }
     }
@@ -232,6 +238,9 @@ void TestCorrectionHooks::actionLeavesOneEntry_data()
     QTest::newRow("edited history saved") << Action::SaveEditedHistory << u"ΑΠΟΘΗΚΕΥΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s
                                           << u"istorikogrid"_s << QList<QStringList> {salesRow(30, 3, 300)}
                                           << QList<QStringList> {salesRow(30, 3, 999)};
+    QTest::newRow("game removed from the catalogue")
+        << Action::RemoveGame << u"ΔΙΑΓΡΑΦΗ ΑΠΟ ΤΟΝ ΚΑΤΑΛΟΓΟ"_s << u"DATAGRID"_s
+        << QList<QStringList> {{u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s}} << QList<QStringList> {};
 }
 
 void TestCorrectionHooks::actionLeavesOneEntry()
@@ -267,7 +276,8 @@ void TestCorrectionHooks::failedSaveLeavesNoEntry()
     Agency agency;
     const QByteArray record = readFile(agency.store.dataPath(CorrectionsTable::descriptor().file));
     const QByteArray history = TableFile::toBytes(agency.data.salesHistory);
-    const QList<const Table *> others {&agency.data.openPacks, &agency.data.closedPacks, &agency.data.receptionHistory};
+    const QList<const Table *> others {&agency.data.openPacks, &agency.data.closedPacks, &agency.data.receptionHistory,
+                                       &agency.data.catalogue};
     QList<QByteArray> othersBefore;
     for (const Table *table : others)
         othersBefore << TableFile::toBytes(*table);

@@ -12,6 +12,7 @@
 #include "config/Settings.h"
 #include "config/SettingsRows.h"
 #include "config/SettingsTable.h"
+#include "corrections/tables/CorrectionsTable.h"
 
 #include "agency/ResetAll.h"
 #include "app/ui/SettingsTab.h"
@@ -483,6 +484,17 @@ void TestSettingsTab::guardedDoubleClickRemoval()
     Table saved(u"DATAGRID"_s);
     QVERIFY(TableFile::fromBytes(saved, readFile(folders.dataPath(CatalogueTable::descriptor().file)), nullptr));
     QCOMPARE(saved.rowCount(), 3);
+    // The game that went is in the record of corrections, saved with the catalogue.
+    const auto storedRecord = [&folders] { return storedTable(folders.dataPath(u"allages.zel"_s)); };
+    {
+        const std::unique_ptr<Table> record = storedRecord();
+        QCOMPARE(record->rowCount(), 2);
+        QCOMPARE(record->cell(CorrectionsTable::Action, 1), u"ΔΙΑΓΡΑΦΗ ΑΠΟ ΤΟΝ ΚΑΤΑΛΟΓΟ"_s);
+        QCOMPARE(record->cell(CorrectionsTable::TableName, 1), u"DATAGRID"_s);
+        QCOMPARE(CorrectionsTable::rowsOf(record->cell(CorrectionsTable::Before, 1)),
+                 (QList<QStringList> {{u"0002"_s, QString(), QString(), QString()}}));
+        QCOMPARE(record->cell(CorrectionsTable::After, 1), QString());
+    }
     // The count of games shown stays until the next start.
     QCOMPARE(child<QLineEdit>(&w, u"Edit14"_s)->text(), u"3"_s);
     // Then every sixth.
@@ -492,6 +504,10 @@ void TestSettingsTab::guardedDoubleClickRemoval()
     doubleClickCell(grid, 0);
     QCOMPARE(c.rowCount(), 2);
     QCOMPARE(c.cell(0, 1), u"0003"_s);
+    const std::unique_ptr<Table> record = storedRecord();
+    QCOMPARE(record->rowCount(), 3);
+    QCOMPARE(CorrectionsTable::rowsOf(record->cell(CorrectionsTable::Before, 2)),
+             (QList<QStringList> {{u"0001"_s, QString(), QString(), QString()}}));
 }
 
 void TestSettingsTab::closingWithUnsavedChangesAsks_data()

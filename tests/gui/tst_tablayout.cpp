@@ -138,7 +138,7 @@ void TestTabLayout::initTestCase()
                                m_data->corrections, c.messenger);
     m_statistics = new StatisticsTab(m_data->shiftStatistics, m_data->salesHistory, m_data->historyWork,
                                      m_data->agencySnapshot, m_data->availabilityWork, c.messenger);
-    m_settings = new SettingsTab(c.settingsEditing, c.receptions, c.mailReports, m_data->settingsTable, m_data->catalogue, c.store,
+    m_settings = new SettingsTab(c.settingsEditing, c.receptions, c.mailReports, m_data->settingsTable, *m_data, c.session, c.store,
                                  c.catalogueDownload, c.messenger, c.sounds, c.firewall);
     m_tabs = { { u"agency"_s, m_agency },         { u"open"_s, m_open },
                { u"closed"_s, m_closed },         { u"history"_s, m_history },

@@ -455,7 +455,7 @@ bool MainWindow::buildNextTab()
         placeTab(m_statisticsPage, m_statisticsTab);
     } else if (!m_settingsTab) {
         m_settingsTab = new SettingsTab(c.settingsEditing, c.receptions, c.mailReports, agency.settingsTable,
-                                        agency.catalogue, c.store, c.catalogueDownload, c.messenger, c.sounds,
+                                        agency, c.session, c.store, c.catalogueDownload, c.messenger, c.sounds,
                                         c.firewall);
         m_settingsTab->showGameCount();
         connect(m_settingsTab, &SettingsTab::orderSuggestionRequested, this, &MainWindow::suggestOrder);

@@ -13,13 +13,14 @@
 using namespace Qt::Literals::StringLiterals;
 
 SettingsTab::SettingsTab(SettingsEditing &editing, Receptions &receptions, MailReports &mail, Table &settingsTable,
-                         Table &catalogue, const DataStore &store, CatalogueDownload &catalogueDownload,
+                         AgencyData &agency, const SessionState &session, const DataStore &store,
+                         CatalogueDownload &catalogueDownload,
                          Messenger &messenger, Sounds &sounds, Firewall &firewall, QWidget *parent)
     : QWidget(parent)
     , m_receptions(receptions)
     , m_messenger(messenger)
 {
-    m_cataloguePanel = new CataloguePanel(catalogue, store, catalogueDownload, messenger, sounds, this);
+    m_cataloguePanel = new CataloguePanel(agency, session, store, catalogueDownload, messenger, sounds, this);
     m_settingsPanel = new SettingsPanel(editing, mail, settingsTable, messenger, sounds, firewall, this);
     m_registryBuildButton = new QPushButton(u"ΔΗΜΙΟΥΡΓΙΑ ΒΑΣΗΣ"_s, this);
     m_registryBuildButton->setObjectName(u"Button32"_s);

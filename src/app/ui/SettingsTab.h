@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class AgencyData;
 class CatalogueDownload;
 class CataloguePanel;
 class DataStore;
@@ -11,6 +12,7 @@ class Messenger;
 class QPushButton;
 class Receptions;
 class SettingsEditing;
+class SessionState;
 class SettingsPanel;
 class Sounds;
 class Table;
@@ -23,7 +25,8 @@ class SettingsTab : public QWidget
 
 public:
     SettingsTab(SettingsEditing &editing, Receptions &receptions, MailReports &mail, Table &settingsTable,
-                Table &catalogue, const DataStore &store, CatalogueDownload &catalogueDownload,
+                AgencyData &agency, const SessionState &session, const DataStore &store,
+                CatalogueDownload &catalogueDownload,
                 Messenger &messenger, Sounds &sounds, Firewall &firewall, QWidget *parent = nullptr);
 
     /// Every change of the main tab re-arms the guard of the catalogue removal.

@@ -1,5 +1,6 @@
 #include "catalogue/ui/CataloguePanel.h"
 
+#include "agency/AgencyData.h"
 #include "catalogue/tables/CatalogueTable.h"
 #include "model/Table.h"
 #include "model/ui/GridView.h"
@@ -11,6 +12,7 @@
 #include "store/Guard.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -54,16 +56,18 @@ QFont bold(QFont font)
 
 } // namespace
 
-CataloguePanel::CataloguePanel(Table &catalogue, const DataStore &store, CatalogueDownload &download,
-                               Messenger &messenger, Sounds &sounds, QWidget *parent)
+CataloguePanel::CataloguePanel(AgencyData &agency, const SessionState &session, const DataStore &store,
+                               CatalogueDownload &download, Messenger &messenger, Sounds &sounds, QWidget *parent)
     : QWidget(parent)
-    , m_catalogue(catalogue)
+    , m_data(agency)
+    , m_session(session)
+    , m_catalogue(agency.catalogue)
     , m_store(store)
     , m_download(download)
     , m_messenger(messenger)
     , m_sounds(sounds)
 {
-    m_catalogueView = new GridView(&catalogue, true, this);
+    m_catalogueView = new GridView(&m_catalogue, true, this);
     m_catalogueView->setFont(bold(m_catalogueView->font()));
     // A double click removes rows (guarded), so it must never open an editor.
     m_catalogueView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -187,8 +191,9 @@ void CataloguePanel::catalogueDoubleClicked()
     if (!m_removalGuard.doubleClick())
         return;
     m_sounds.warning();
-    if (CatalogueEditing::removeGame(m_catalogue, m_selectedRow))
-        runGuarded(m_messenger, [this] { saveCatalogue(); });
+    runGuarded(m_messenger, [this] {
+        CatalogueEditing::removeGame(m_data, m_store, m_session, QDateTime::currentDateTime(), m_selectedRow);
+    });
 }
 
 void CataloguePanel::saveCatalogue()

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class AgencyData;
 class DataStore;
 class GridView;
 class Messenger;
@@ -14,6 +15,7 @@ class QLineEdit;
 class QProgressDialog;
 class QPushButton;
 class QTimer;
+class SessionState;
 class Sounds;
 class Table;
 
@@ -25,8 +27,10 @@ class CataloguePanel : public QWidget
     Q_OBJECT
 
 public:
-    CataloguePanel(Table &catalogue, const DataStore &store, CatalogueDownload &download, Messenger &messenger,
-                   Sounds &sounds, QWidget *parent = nullptr);
+    /// Shows and edits @p agency's catalogue; a removal leaves its entry in @p agency's record of
+    /// corrections.
+    CataloguePanel(AgencyData &agency, const SessionState &session, const DataStore &store, CatalogueDownload &download,
+                   Messenger &messenger, Sounds &sounds, QWidget *parent = nullptr);
 
     /// Every change of the main tab re-arms the guard of the removal by double-click.
     void rearmRemovalGuard() { m_removalGuard.rearm(); }
@@ -59,6 +63,8 @@ private:
     void downloadProgressed(qint64 received, qint64 total);
     void downloadFinished(const CatalogueDownload::Result &result);
 
+    AgencyData &m_data;
+    const SessionState &m_session;
     Table &m_catalogue;
     const DataStore &m_store;
     CatalogueDownload &m_download;
