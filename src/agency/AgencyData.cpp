@@ -91,6 +91,7 @@ void AgencyData::resetToDesigned()
     registry.clear();
     undecipheredSettings.clear();
     unsavedSettingsEdits = false;
+    unsavedHistoryEdits = false;
 }
 
 int AgencyData::sellingDirection() const

@@ -70,6 +70,9 @@ public:
     QSet<QString> undecipheredSettings;
     /// The operator changed a value in the settings table that no save has written yet.
     bool unsavedSettingsEdits = false;
+    /// The operator typed into the sales history since an action last saved it: only then
+    /// has an action that saves the history hand edits to record (and the file to compare with).
+    bool unsavedHistoryEdits = false;
 
     /// Index of the selling direction as restored from its file.
     int sellingDirection() const;

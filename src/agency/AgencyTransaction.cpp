@@ -8,6 +8,7 @@ AgencyTransaction::AgencyTransaction(AgencyData &data)
     , m_sellingDirectionLines(data.sellingDirectionLines)
     , m_registry(data.registry)
     , m_unsavedSettingsEdits(data.unsavedSettingsEdits)
+    , m_unsavedHistoryEdits(data.unsavedHistoryEdits)
 {
     m_tables.reserve(data.tables().size());
     for (const AgencyData::TableSlot &slot : data.tables())
@@ -25,4 +26,5 @@ AgencyTransaction::~AgencyTransaction()
     m_data.sellingDirectionLines = m_sellingDirectionLines;
     m_data.registry = m_registry;
     m_data.unsavedSettingsEdits = m_unsavedSettingsEdits;
+    m_data.unsavedHistoryEdits = m_unsavedHistoryEdits;
 }

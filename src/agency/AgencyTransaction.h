@@ -35,5 +35,6 @@ private:
     QStringList m_sellingDirectionLines;
     QString m_registry;
     bool m_unsavedSettingsEdits;
+    bool m_unsavedHistoryEdits;
     bool m_committed = false;
 };

@@ -46,6 +46,11 @@ QString HistoryEditing::trimQuestion(int rows)
 bool HistoryEditing::recordHandEdits(AgencyData &data, Changeset &changes, const DataStore &store,
                                      const SessionState &session, const QDateTime &at, CorrectionsTable::Kind kind)
 {
+    if (!data.unsavedHistoryEdits && kind != CorrectionsTable::Kind::HistorySaved)
+        return false;
+    // The changeset saves the history: what was typed reaches the file with it (and a failed
+    // save puts the mark back with the tables).
+    data.unsavedHistoryEdits = false;
     const Table &history = data.salesHistory;
     // A file that cannot be read counts as holding nothing, so every row is then in the entry.
     Table saved(history.name());
@@ -77,6 +82,11 @@ bool HistoryEditing::recordHandEdits(AgencyData &data, Changeset &changes, const
     CorrectionsRecord::add(data, changes, session, at, kind, history, CorrectionsRecord::rowsOf(saved, savedRows),
                            CorrectionsRecord::rowsOf(history, changedRows));
     return true;
+}
+
+void HistoryEditing::noteHandEdit()
+{
+    m_data.unsavedHistoryEdits = true;
 }
 
 void HistoryEditing::save()

@@ -39,10 +39,16 @@ public:
     /// in the record of corrections added to @p changes: the rows that differ from the file, as
     /// the file has them and as they are now. Every action that saves the history calls it
     /// before it changes the history itself, so that edits never reach the file unrecorded.
-    /// Returns false, and adds nothing, when the history is as its file holds it.
+    /// Returns false, and adds nothing, when the history is as its file holds it. Only the save
+    /// itself (kind HistorySaved) compares when nothing was typed since the last save: the file
+    /// is read only when there may be something to find.
     static bool recordHandEdits(AgencyData &data, Changeset &changes, const DataStore &store,
                                 const SessionState &session, const QDateTime &at,
                                 CorrectionsTable::Kind kind = CorrectionsTable::Kind::HistoryEdit);
+
+    /// The operator typed into the history's grid: the next action that saves the history
+    /// records what differs from its file.
+    void noteHandEdit();
 
     /// The trim keeps this many rows.
     static constexpr int KeptRows = 29;

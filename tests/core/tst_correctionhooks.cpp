@@ -135,6 +135,7 @@ public:
         case Action::SaveEditedHistory:
             // A hand edit, as the history's grid writes it, then "AΠΟΘΗΚΕΥΣΗ".
             data.salesHistory.setCell(SalesHistoryTable::Sales, 30, u"999"_s);
+            historyEditing.noteHandEdit();
             historyEditing.save();
             break;
         case Action::RemoveGame:
@@ -339,9 +340,12 @@ void TestCorrectionHooks::handEditsSavedByAnotherActionLeaveOneEntry()
     QFETCH(QList<int>, editedRows);
 
     Agency agency;
-    // Two cells edited by hand, as the history's grid writes them, and never saved by the operator.
+    // Two cells edited by hand, as the history's grid writes them (noting each edit), and never
+    // saved by the operator.
     agency.data.salesHistory.setCell(SalesHistoryTable::Time, 5, u"20:45:00"_s);
+    agency.historyEditing.noteHandEdit();
     agency.data.salesHistory.setCell(SalesHistoryTable::Sales, 30, u"999"_s);
+    agency.historyEditing.noteHandEdit();
     QStringList fifth = salesRow(5, 6, 50);
     fifth[SalesHistoryTable::Time] = u"20:45:00"_s;
     const QStringList thirtieth = salesRow(30, 3, 999);

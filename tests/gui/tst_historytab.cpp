@@ -43,6 +43,7 @@ private slots:
     void newTimesAsTheSystemWritesThem();
     void tillTabTellsWhoWasShort();
     void correctionsShowNewestFirst();
+    void handEditReachesTheRecordWithTheNextClosing();
 };
 
 namespace {
@@ -568,6 +569,47 @@ void TestHistoryTab::correctionsShowNewestFirst()
     clickTab(tabs, 3);
     QCOMPARE(shownTexts(view, CorrectionsTable::Number), (QStringList { u"3"_s, u"2"_s, u"1"_s }));
     QVERIFY(p.messenger.errors.isEmpty());
+}
+
+void TestHistoryTab::handEditReachesTheRecordWithTheNextClosing()
+{
+    TempFolders folders;
+    prepareTwelveHourHistories(folders.dataDir());
+    Program p(folders);
+    p.context.data.settings.setValue(SettingsRow::ManualHistory, u"1"_s);
+    p.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    auto *tabs = p.control<QTabWidget>(u"LMDPageControl1"_s);
+    auto *histories = p.control<QTabWidget>(u"LMDPageControl2"_s);
+    auto *sales = p.control<GridView>(u"istorikogrid"_s);
+    clickTab(tabs, 3);
+    clickTab(histories, 0);
+    const QString before = p.context.data.salesHistory.cell(SalesHistoryTable::Sales, 1);
+
+    // Typed into the cell as the operator corrects the shift's sales, and not saved.
+    QTest::mouseClick(sales->viewport(), Qt::LeftButton, {},
+                      sales->visualRect(sales->viewIndex(1, SalesHistoryTable::Sales)).center());
+    QTest::keyClicks(sales, u"9"_s);
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != sales);
+    type(editor, u"99"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(p.context.data.salesHistory.cell(SalesHistoryTable::Sales, 1), u"999"_s);
+
+    // The next closing saves the history, and the edit with it: the record says so.
+    clickTab(tabs, 1);
+    auto *field = p.control<QLineEdit>(u"Edit1"_s);
+    QTest::keyClicks(field, u"0123000000109942"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::mouseClick(p.control<QPushButton>(u"LMDButton1"_s), Qt::LeftButton);
+    QVERIFY2(p.messenger.errors.isEmpty(), qPrintable(p.messenger.errors.join(u'\n')));
+    const Table &record = p.context.data.corrections;
+    QStringList actions;
+    for (int r = 1; r < record.rowCount(); ++r)
+        actions.append(record.cell(CorrectionsTable::Action, r));
+    QCOMPARE(actions, QStringList {u"ΔΙΟΡΘΩΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s});
+    QVERIFY(record.cell(CorrectionsTable::Before, 1).contains(before));
+    QVERIFY(record.cell(CorrectionsTable::After, 1).contains(u"999"_s));
 }
 
 QTEST_MAIN(TestHistoryTab)

@@ -138,6 +138,7 @@ HistoryTab::HistoryTab(HistoryEditing &editing, Table &salesHistory, Table &rece
     connect(salesMenu, &QMenu::aboutToShow, this, &HistoryTab::offerDeletions);
     connect(receptionMenu, &QMenu::aboutToShow, this, &HistoryTab::offerDeletions);
     connect(m_salesView, &GridView::cellSelected, this, &HistoryTab::salesCellClicked);
+    connect(m_salesView->tableModel(), &TableModel::cellEdited, this, [this] { m_editing.noteHandEdit(); });
     connect(m_saveSalesHistory, &QAction::triggered, this,
             [this] { runGuarded(m_messenger, [this] { m_editing.save(); }); });
     connect(m_trimSalesHistory, &QAction::triggered, this, &HistoryTab::trim);

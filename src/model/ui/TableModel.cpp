@@ -125,6 +125,7 @@ bool TableModel::setData(const QModelIndex &index, const QVariant &value, int ro
         || !m_editableColumns.contains(index.column()))
         return false;
     m_table->setCell(index.column(), tableRow(index.row()), value.toString());
+    emit cellEdited(index.column(), tableRow(index.row()));
     return true;
 }
 

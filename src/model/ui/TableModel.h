@@ -36,6 +36,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+signals:
+    /// The operator typed a cell's new text (table coordinates); not sent for changes the
+    /// program makes to the table.
+    void cellEdited(int column, int tableRow);
+
 private:
     Table *m_table;
     bool m_hasHeaderRow;
