@@ -160,7 +160,7 @@ void seedAgency(AgencyData &data, const DataStore &store, const TextCipher &cryp
     store.commit(changes);
 }
 
-int closeShifts(DataStore &store)
+int closeShifts(DataStore &store, bool withTill)
 {
     const Ciphers ciphers(AppConfig::defaults().cipherKey);
     AgencyData data;
@@ -186,7 +186,15 @@ int closeShifts(DataStore &store)
             const int to = data.openPacks.cell(OpenPacksTable::To, r).toInt();
             data.openPacks.setCell(OpenPacksTable::To, r, QString::number(to > 0 ? to - 1 : 40));
         }
-        if (!closing.close().closed) {
+        ShiftTillDetails details;
+        if (withTill) {
+            // The closing appends its history row after the last one.
+            const int historyRow = data.salesHistory.rowCount();
+            details.tillAsked = true;
+            details.till = CommitChildActions::tillOf(historyRow);
+            details.operatorName = CommitChildActions::operatorOf(historyRow);
+        }
+        if (!closing.close(details).closed) {
             std::fputs("the shift was not closed\n", stderr);
             return 1;
         }
@@ -287,8 +295,8 @@ int main(int argc, char **argv)
             return saveSixTables(store);
         if (mode == CommitChildActions::ScanOpensClosedPack)
             return scanOpeningClosedPacks(store);
-        if (mode == CommitChildActions::ShiftClosing)
-            return closeShifts(store);
+        if (mode == CommitChildActions::ShiftClosing || mode == CommitChildActions::ShiftClosingWithTill)
+            return closeShifts(store, mode == CommitChildActions::ShiftClosingWithTill);
         if (mode == CommitChildActions::Reception)
             return receivePacks(store);
         if (mode == CommitChildActions::RestoreArchives)

@@ -3,6 +3,7 @@
 // The actions the commit child (CommitChild.cpp) saves over and over until it is killed, and
 // what the kill test checks after each kill. Each action is one mode of the child.
 
+#include "model/Money.h"
 #include "model/Table.h"
 
 #include <QString>
@@ -89,6 +90,19 @@ inline int rowsOfPack(const Table &table, const QString &pack)
 /// a few tickets sold before each; every closing saves its files in one commit, with the
 /// till's stock total.
 inline const QString ShiftClosing = QStringLiteral("shift-closing");
+
+/// "shift-closing-till": as "shift-closing", every closing with the till's scratch sales and the
+/// operator that tillOf() and operatorOf() give for the history row it writes. With the two
+/// tickets of 2 and 5 euro a shift, the till is a euro short, right and a euro over in turn.
+inline const QString ShiftClosingWithTill = QStringLiteral("shift-closing-till");
+inline Money tillOf(int historyRow)
+{
+    return Money::fromEuro(6 + historyRow % 3);
+}
+inline QString operatorOf(int historyRow)
+{
+    return historyRow % 2 == 0 ? QStringLiteral("Μαρία") : QStringLiteral("Γιώργος");
+}
 
 /// "reception": an agency with nothing counted receives one new pack of the received game after
 /// another; every reception saves its files in one commit, with the till's counter and stock

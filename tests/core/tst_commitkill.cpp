@@ -18,6 +18,7 @@
 #include "store/FileError.h"
 #include "store/TableFile.h"
 #include "closed/tables/ClosedPacksTable.h"
+#include "closing/tables/ShiftTillTable.h"
 #include "till/ExchangeFiles.h"
 
 #include <QDir>
@@ -160,6 +161,39 @@ void startAfterKill(const TempFolders &folders, const QString &context, AgencyDa
     QVERIFY2(loader.report().isEmpty(), qPrintable(context + u": "_s + loader.report().message()));
 }
 
+/// Every shift the history holds after the first registration has its row beside the till, in
+/// the same order and stamped as its history row is, and no row stands there for a shift the
+/// history lacks; closed @p withTill, each row holds the till's figure and the operator the
+/// child gave it.
+void compareShiftsBesideTheTill(const AgencyData &data, bool withTill, const QString &context)
+{
+    using namespace CommitChildActions;
+    const Table &history = data.salesHistory;
+    int present = 0;
+    for (int r = 1; r < data.shiftTill.rowCount(); ++r)
+        present += ShiftTillTable::Row(data.shiftTill, r).isPresent() ? 1 : 0;
+    const int closings = history.rowCount() - 2; // the first row is the starting stock
+    QVERIFY2(present == closings,
+             qPrintable(context + u": %1 closed shifts in the history, %2 beside the till"_s.arg(closings).arg(present)));
+    for (int k = 1; k <= closings; ++k) {
+        const int h = k + 1;
+        const ShiftTillTable::Row row(data.shiftTill, k);
+        const QString shift = context + u": history row %1"_s.arg(h);
+        QVERIFY2(row.date() == history.cell(SalesHistoryTable::Date, h) && row.time() == history.cell(SalesHistoryTable::Time, h),
+                 qPrintable(shift + u" of "_s + history.cell(SalesHistoryTable::Date, h) + u' '
+                            + history.cell(SalesHistoryTable::Time, h) + u" beside the till as "_s + row.date() + u' '
+                            + row.time()));
+        QVERIFY2(row.counted() == Money::parse(history.cell(SalesHistoryTable::Sales, h)), qPrintable(shift));
+        if (!withTill) {
+            QVERIFY2(!row.till() && !row.difference() && row.operatorName().isEmpty(), qPrintable(shift));
+            continue;
+        }
+        QVERIFY2(row.operatorName() == operatorOf(h), qPrintable(shift + u": operator "_s + row.operatorName()));
+        QVERIFY2(row.till() == tillOf(h), qPrintable(shift));
+        QVERIFY2(row.counted() && row.difference() == tillOf(h) - *row.counted(), qPrintable(shift));
+    }
+}
+
 } // namespace
 
 class TestCommitKill : public QObject
@@ -170,6 +204,7 @@ private slots:
     void killedSavesLeaveWholeActions_data();
     void killedSavesLeaveWholeActions();
     void killedScanLosesNoPack();
+    void killedClosingLeavesWholeShifts_data();
     void killedClosingLeavesWholeShifts();
     void killedReceptionKeepsTheTillInStep();
     void killedRestoreLeavesOneArchive();
@@ -283,8 +318,18 @@ void TestCommitKill::killedScanLosesNoPack()
     QVERIFY(scansSaved > 0);
 }
 
+void TestCommitKill::killedClosingLeavesWholeShifts_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("withTill");
+    QTest::newRow("count only") << CommitChildActions::ShiftClosing << false;
+    QTest::newRow("till's figure and operator") << CommitChildActions::ShiftClosingWithTill << true;
+}
+
 void TestCommitKill::killedClosingLeavesWholeShifts()
 {
+    QFETCH(QString, mode);
+    QFETCH(bool, withTill);
     using namespace CommitChildActions;
     TempFolders folders;
     const quint32 seed = QRandomGenerator::global()->generate();
@@ -295,7 +340,7 @@ void TestCommitKill::killedClosingLeavesWholeShifts()
     for (int kill = 0; kill < 30; ++kill) {
         const QString context = u"kill %1 (seed %2)"_s.arg(kill).arg(seed);
         QString problem;
-        const QByteArray output = runAndKill(ShiftClosing, folders, window, random, &problem);
+        const QByteArray output = runAndKill(mode, folders, window, random, &problem);
         QVERIFY2(problem.isEmpty(), qPrintable(context + u": "_s + problem));
         closingsSaved += lastCommitted(output);
 
@@ -314,17 +359,29 @@ void TestCommitKill::killedClosingLeavesWholeShifts()
         QVERIFY2(totals.stockTotal == data.lastCount,
                  qPrintable(context + u": stock %1 against the last count %2"_s.arg(totals.stockTotal, data.lastCount)));
         QCOMPARE(totals.shiftSales, u"0"_s);
-        QCOMPARE(data.mailLog.lines().size(), 9 * (shifts - 1));
+        // Nine lines a shift, and the till's line after them when it was asked for.
+        const QStringList mail = data.mailLog.lines();
+        QCOMPARE(mail.size(), (withTill ? 10 : 9) * (shifts - 1));
         // The till reads the stock total of the last closing; before the first, none.
         QCOMPARE(tillFile(folders, ExchangeFiles::StockTotalFile), shifts > 1 ? data.lastCount : QString());
+        compareShiftsBesideTheTill(data, withTill, context);
+        if (QTest::currentTestFailed())
+            return;
         if (shifts > 1) {
-            QCOMPARE(data.mailLog.lines().last(), u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:"_s + history.cell(SalesHistoryTable::Sales, shifts));
+            QCOMPARE(mail.value(mail.size() - (withTill ? 2 : 1)),
+                     u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:"_s + history.cell(SalesHistoryTable::Sales, shifts));
+            if (withTill && history.cell(SalesHistoryTable::Sales, shifts) == u"7"_s) {
+                // Two tickets of 2 and 5 euro sold; the till took tillOf() of the row.
+                const QString expected[] = {u"ΔΙΑΦΟΡΑ ΤΑΜΕΙΟΥ:-1 (ΕΛΛΕΙΜΜΑ)"_s, u"ΔΙΑΦΟΡΑ ΤΑΜΕΙΟΥ:0"_s,
+                                            u"ΔΙΑΦΟΡΑ ΤΑΜΕΙΟΥ:1 (ΠΛΕΟΝΑΣΜΑ)"_s};
+                QCOMPARE(mail.last(), expected[shifts % 3]);
+            }
             QCOMPARE(data.stockSnapshot.rowTexts(1), data.openPacks.rowTexts(1));
             QCOMPARE(data.agencySnapshot.rowCount(), 5);
         }
     }
     QVERIFY(closingsSaved > 0);
-    qInfo("30 kills, %lld closings saved", closingsSaved);
+    qInfo("30 kills, %lld closings saved (%s)", closingsSaved, qPrintable(mode));
 }
 
 void TestCommitKill::killedReceptionKeepsTheTillInStep()
