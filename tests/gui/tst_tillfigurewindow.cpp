@@ -2,10 +2,12 @@
 // over or left empty, a text that is no amount refused and the window kept, ΑΚΥΡΟ saving
 // nothing; read from the till's file when it is good, missing or damaged; the operators offered
 // with the last one chosen first, also after a restart; the packs the count check listed kept
-// with the shift; and the line the mail log and the printed summary carry for it.
+// with the shift; and the line the mail log and the printed summary carry for it, and the mail
+// the owner receives.
 
 #include "HostTools.h"
 #include "ProgramFixture.h"
+#include "SmtpRelay.h"
 
 #include "closing/tables/ShiftTillTable.h"
 #include "till/TillFigure.h"
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -172,6 +175,8 @@ private slots:
     void operatorsOfferedLastChosenFirst();
     void confirmedSoldOutKeptWithTheShift();
     void offAsksNothing();
+    void tillLineInTheMailedReport_data();
+    void tillLineInTheMailedReport();
 };
 
 void TestTillFigureWindow::typedFigure_data()
@@ -427,6 +432,51 @@ void TestTillFigureWindow::offAsksNothing()
     // The shift is still kept beside the till, as not given; the mail log is as it always was.
     QCOMPARE(savedTillRow(folders).mid(3, 4), (QStringList {u""_s, u"-200"_s, u""_s, u""_s}));
     QCOMPARE(mailLogLines(folders).last(), u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:-200"_s);
+}
+
+void TestTillFigureWindow::tillLineInTheMailedReport_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("short") << u"180"_s << u"ΔΙΑΦΟΡΑ ΤΑΜΕΙΟΥ:-20 (ΕΛΛΕΙΜΜΑ)"_s;
+    QTest::newRow("none given") << u""_s << u"ΔΙΑΦΟΡΑ ΤΑΜΕΙΟΥ:ΔΕΝ ΔΟΘΗΚΑΝ ΟΙ ΠΩΛΗΣΕΙΣ ΤΟΥ ΤΑΜΕΙΟΥ"_s;
+}
+
+void TestTillFigureWindow::tillLineInTheMailedReport()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, line);
+    SmtpRelay relay;
+    TempFolders folders;
+    prepareOneGameAgency(folders.dataDir(),
+                         {{SettingsRow::OrderSuggestion, u"0"_s}, {SettingsRow::MailReport, u"1"_s},
+                          {SettingsRow::ContactEmail, u"owner@example.gr"_s}, {SettingsRow::MailUser, SmtpRelay::User},
+                          {SettingsRow::MailPassword, SmtpRelay::Password}},
+                         true);
+    AppConfig config = configAsking(folders);
+    config.mailHost = relay.relay().host;
+    config.mailPort = relay.port();
+    config.mailCaFile = relay.caFile();
+    Program p(config);
+    QSignalSpy finished(&p.context.mailReports, &MailReports::reportFinished);
+    // The first closing's report goes before the second closing, which then sends its own.
+    closeFirstShiftAndClear(p, this);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    countTwoHundred(p);
+    auto answer = std::make_shared<TillAnswer>();
+    answer->typed = typed;
+    closeShift(p, this, answer);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 15000);
+    QVERIFY(finished.last().first().toBool());
+    QCOMPARE(relay.messageCount(), 2);
+
+    // The shift's block, its till's line last, then the report's closing heading.
+    const QStringList body = SmtpRelay::bodyOf(relay.message(2)).split(u"<br>"_s);
+    QCOMPARE(body.value(0), u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s);
+    QCOMPARE(body.value(8), u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:200"_s);
+    QCOMPARE(body.value(9), line);
+    QCOMPARE(body.value(10), u"----------------------------------- "_s);
+    QVERIFY(p.messenger.errors.isEmpty());
 }
 
 QTEST_MAIN(TestTillFigureWindow)
