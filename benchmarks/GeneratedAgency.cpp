@@ -76,7 +76,8 @@ void fill(AgencyData &data, const Ciphers &ciphers, const AgencySize &size)
     catalogue.reset(CatalogueTable::descriptor().header, size.games);
     for (int g = 0; g < size.games; ++g)
         setRow(catalogue, g + 1,
-               { gameCode(g), u"ΠΑΙΧΝΙΔΙ %1"_s.arg(g), Values[g % Values.size()], g % 10 == 0 ? u"1"_s : u"0"_s });
+               { gameCode(g), u"ΠΑΙΧΝΙΔΙ %1"_s.arg(g), Values[g % Values.size()],
+                 g % 10 == 0 ? u"1"_s : u"0"_s });
 
     Table &open = data.openPacks;
     open.reset(OpenPacksTable::descriptor().header, size.openPacks);

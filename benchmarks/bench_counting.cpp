@@ -5,7 +5,6 @@
 // at ten times.
 
 #include "GeneratedAgency.h"
-
 #include "backup/BackupArchive.h"
 #include "catalogue/Catalogue.h"
 #include "closed/tables/ClosedPacksTable.h"
@@ -28,6 +27,7 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <map>
@@ -160,10 +160,14 @@ const QList<Action> &actions()
           },
           nullptr },
         { "SoldWhole", nullptr,
-          [](Agency &a, int i) { return a.actions.leave(closedRowOf(a, i), ClosedPackActions::Leaving::SellWhole); },
+          [](Agency &a, int i) {
+              return a.actions.leave(closedRowOf(a, i), ClosedPackActions::Leaving::SellWhole);
+          },
           refillClosedPacks },
         { "Return", nullptr,
-          [](Agency &a, int i) { return a.actions.leave(closedRowOf(a, i), ClosedPackActions::Leaving::Return); },
+          [](Agency &a, int i) {
+              return a.actions.leave(closedRowOf(a, i), ClosedPackActions::Leaving::Return);
+          },
           refillClosedPacks },
         { "VendingMachine", nullptr,
           [](Agency &a, int i) {
@@ -224,7 +228,9 @@ QHash<QString, quint64> inodes(const Agency &a)
         QDirIterator it(folder, QDir::Files);
         while (it.hasNext()) {
             const QString path = it.next();
-            struct stat info {};
+            struct stat info
+            {
+            };
             if (::stat(QFile::encodeName(path).constData(), &info) == 0)
                 found.insert(path, quint64(info.st_ino));
         }
@@ -300,7 +306,10 @@ void BM_Lookup(benchmark::State &state)
             benchmark::DoNotOptimize(Catalogue::lastRowOf(a.data.catalogue, u"9999"_s));
     }
 }
-BENCHMARK(BM_Lookup)->ArgNames({ "what", "size" })->ArgsProduct({ { 0, 1 }, { 10, 100 } })->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lookup)
+    ->ArgNames({ "what", "size" })
+    ->ArgsProduct({ { 0, 1 }, { 10, 100 } })
+    ->Unit(benchmark::kMicrosecond);
 
 /// What a closing's backup costs the operator: every table and text file of the data folder
 /// read on the GUI thread right after the commit.
@@ -340,7 +349,8 @@ void BM_BackupWrite(benchmark::State &state)
         QFile::remove(path);
         state.ResumeTiming();
     }
-    state.SetLabel(u"%1 files, %2 bytes into %3"_s.arg(snapshot.files.size()).arg(bytes).arg(archiveSize).toStdString());
+    state.SetLabel(
+        u"%1 files, %2 bytes into %3"_s.arg(snapshot.files.size()).arg(bytes).arg(archiveSize).toStdString());
     a.restore();
 }
 BENCHMARK(BM_BackupWrite)->Unit(benchmark::kMillisecond);

@@ -12,7 +12,6 @@
 //                                                   --prepare, instead of new ones)
 
 #include "GeneratedAgency.h"
-
 #include "app/AppContext.h"
 #include "app/Startup.h"
 #include "app/ui/MainWindow.h"
@@ -77,7 +76,10 @@ public:
     void message(const QString &text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
     void error(const QString &text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
     bool ask(const QString &, const QString &, const QString &, bool) override { return false; }
-    Answer askOrCancel(const QString &, const QString &, const QString &, const QString &) override { return Answer::No; }
+    Answer askOrCancel(const QString &, const QString &, const QString &, const QString &) override
+    {
+        return Answer::No;
+    }
 };
 
 class NoFirewall : public Firewall
@@ -144,7 +146,8 @@ void afterFirstPaint(QWidget *window, int settleMs, std::function<void()> next =
                                        auto *longest = new double(0);
                                        tick->setInterval(5);
                                        QObject::connect(tick, &QTimer::timeout, qApp, [sinceTick, longest] {
-                                           *longest = std::max(*longest, double(sinceTick->nsecsElapsed()) / 1e6);
+                                           *longest
+                                               = std::max(*longest, double(sinceTick->nsecsElapsed()) / 1e6);
                                            sinceTick->start();
                                        });
                                        sinceTick->start();
@@ -238,7 +241,8 @@ void timeUntilQuiet(QWidget *page, const std::function<void()> &change, std::fun
 
 /// The program's start as its main() does it, on @p dataDir. No vendor server and no mail relay
 /// are set, so nothing leaves the machine.
-int runProgram(int argc, char *argv[], const QString &dataDir, const QString &exchangeDir, bool openStatistics)
+int runProgram(int argc, char *argv[], const QString &dataDir, const QString &exchangeDir,
+               bool openStatistics)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Velkaro"_s);
@@ -281,19 +285,25 @@ int runProgram(int argc, char *argv[], const QString &dataDir, const QString &ex
             QWidget *page = tabs->widget(index);
             // The tab as it first opens; its shift pie page chosen (the pie drawn); and the tab
             // opened again on that page with the shift unchanged.
-            timeUntilQuiet(page, [tabs, index] { tabs->setCurrentIndex(index); }, [=](double opened) {
-                report("statistics", opened);
-                timeUntilQuiet(page, [charts] { charts->setCurrentIndex(1); }, [=](double pie) {
-                    report("shift-pie", pie);
-                    tabs->setCurrentIndex(0);
-                    QTimer::singleShot(300, qApp, [=] {
-                        timeUntilQuiet(page, [tabs, index] { tabs->setCurrentIndex(index); }, [](double again) {
-                            report("statistics-on-pie", again);
-                            QCoreApplication::exit(0);
+            timeUntilQuiet(
+                page, [tabs, index] { tabs->setCurrentIndex(index); },
+                [=](double opened) {
+                    report("statistics", opened);
+                    timeUntilQuiet(
+                        page, [charts] { charts->setCurrentIndex(1); },
+                        [=](double pie) {
+                            report("shift-pie", pie);
+                            tabs->setCurrentIndex(0);
+                            QTimer::singleShot(300, qApp, [=] {
+                                timeUntilQuiet(
+                                    page, [tabs, index] { tabs->setCurrentIndex(index); },
+                                    [](double again) {
+                                        report("statistics-on-pie", again);
+                                        QCoreApplication::exit(0);
+                                    });
+                            });
                         });
-                    });
                 });
-            });
         };
     }
     afterFirstPaint(&window, 2000, next);
@@ -322,9 +332,12 @@ struct Run
 /// The figures a child reports by name, one a line ("painted" carries no value: the parent
 /// takes the time the line arrived).
 const std::pair<QByteArrayView, double Run::*> reportedFigures[] {
-    { "peak-at-paint", &Run::peakAtPaintMiB },  { "peak-settled", &Run::peakSettledMiB },
-    { "statistics", &Run::statisticsMs },       { "shift-pie", &Run::shiftPieMs },
-    { "statistics-on-pie", &Run::statisticsOnPieMs }, { "held-up", &Run::heldUpMs },
+    { "peak-at-paint", &Run::peakAtPaintMiB },
+    { "peak-settled", &Run::peakSettledMiB },
+    { "statistics", &Run::statisticsMs },
+    { "shift-pie", &Run::shiftPieMs },
+    { "statistics-on-pie", &Run::statisticsOnPieMs },
+    { "held-up", &Run::heldUpMs },
 };
 
 /// Children that crashed, failed, did not end or wrote a figure that is no number: their figures
@@ -443,7 +456,8 @@ QString prepareFolder(const QString &root, int factor, const QString &preparedRo
 
 QStringList programArguments(const QString &mode, const QString &root, int factor)
 {
-    return { u"--child"_s, mode, root + u"/x%1/Velkaro/"_s.arg(factor), root + u"/x%1/tamiodata/"_s.arg(factor) };
+    return { u"--child"_s, mode, root + u"/x%1/Velkaro/"_s.arg(factor),
+             root + u"/x%1/tamiodata/"_s.arg(factor) };
 }
 
 int runParent(const QStringList &arguments)
@@ -469,13 +483,14 @@ int runParent(const QStringList &arguments)
     QTemporaryDir root;
     if (!root.isValid())
         return 1;
-    std::printf("Start to first paint under QT_QPA_PLATFORM=offscreen, medians of %d fresh processes each.\n"
-                "Held up: the longest the program's event loop was busy in the two seconds after that paint.\n",
-                runs);
+    std::printf(
+        "Start to first paint under QT_QPA_PLATFORM=offscreen, medians of %d fresh processes each.\n"
+        "Held up: the longest the program's event loop was busy in the two seconds after that paint.\n",
+        runs);
     std::printf("%-8s | %9s | %11s | %6s | %17s | %17s | %9s\n", "Data", "Bare (ms)", "Program (ms)", "Ratio",
                 "Bare peak (MiB)", "Program peak (MiB)", "Held up");
-    std::printf("%-8s | %9s | %11s | %6s | %17s | %17s | %9s\n", "", "", "", "", "at paint/settled", "at paint/settled",
-                "(ms)");
+    std::printf("%-8s | %9s | %11s | %6s | %17s | %17s | %9s\n", "", "", "", "", "at paint/settled",
+                "at paint/settled", "(ms)");
     for (const int factor : sizes) {
         prepareFolder(root.path(), factor, preparedRoot);
         // The first start of a folder writes what a first start writes and takes the day's
@@ -490,9 +505,9 @@ int runParent(const QStringList &arguments)
         const Run b = medians(bare);
         const Run p = medians(program);
         const QString label = factor == 0 ? u"empty"_s : u"%1x"_s.arg(factor);
-        std::printf("%-8s | %9.0f | %11.0f | %6.2f | %7.0f / %7.0f | %7.0f / %7.0f | %9.0f\n", qPrintable(label),
-                    b.paintMs, p.paintMs, p.paintMs / b.paintMs, b.peakAtPaintMiB, b.peakSettledMiB, p.peakAtPaintMiB,
-                    p.peakSettledMiB, p.heldUpMs);
+        std::printf("%-8s | %9.0f | %11.0f | %6.2f | %7.0f / %7.0f | %7.0f / %7.0f | %9.0f\n",
+                    qPrintable(label), b.paintMs, p.paintMs, p.paintMs / b.paintMs, b.peakAtPaintMiB,
+                    b.peakSettledMiB, p.peakAtPaintMiB, p.peakSettledMiB, p.heldUpMs);
         std::fflush(stdout);
     }
 

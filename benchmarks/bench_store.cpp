@@ -8,7 +8,6 @@
 // the cloud folder's manifest.
 
 #include "StreamWriterTableFile.h"
-
 #include "catalogue/tables/CatalogueTable.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "counting/tables/CountFiles.h"
@@ -24,6 +23,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <cstdio>
 
 #ifdef Q_OS_WIN
@@ -75,9 +76,9 @@ int writeWhole(const QString &path, const QByteArray &bytes)
     try {
         DurableFile::replaceAtomically(path, bytes);
     } catch (const FileError &error) {
-        writeLine(stderr, u"Cannot write %1: %2"_s.arg(QDir::toNativeSeparators(path), error.detail().isEmpty()
-                                                                                            ? error.reason()
-                                                                                            : error.detail()));
+        writeLine(stderr,
+                  u"Cannot write %1: %2"_s.arg(QDir::toNativeSeparators(path),
+                                               error.detail().isEmpty() ? error.reason() : error.detail()));
         return ExitFailure;
     }
     return 0;
@@ -113,15 +114,18 @@ int main(int argc, char *argv[])
         u"deterministic"_s, u"encrypt: AES-128-ECB without a vector (the registry form)."_s);
     parser.addOption(deterministicOption);
     const QCommandLineOption outputOption(
-        u"output"_s, u"encrypt, till-sales: write the result into FILE, replaced whole in one step, without a line break."_s,
+        u"output"_s,
+        u"encrypt, till-sales: write the result into FILE, replaced whole in one step, without a line break."_s,
         u"FILE"_s);
     parser.addOption(outputOption);
     const QCommandLineOption takenOption(
-        u"taken"_s, u"till-sales: when the till took the figure, local time YYYY-MM-DDTHH:MM:SS (default now)."_s,
+        u"taken"_s,
+        u"till-sales: when the till took the figure, local time YYYY-MM-DDTHH:MM:SS (default now)."_s,
         u"TIME"_s);
     parser.addOption(takenOption);
     ConfigOptions::addTo(parser);
-    parser.addPositionalArgument(u"command"_s, u"encrypt, decrypt or till-sales"_s, u"encrypt|decrypt|till-sales"_s);
+    parser.addPositionalArgument(u"command"_s, u"encrypt, decrypt or till-sales"_s,
+                                 u"encrypt|decrypt|till-sales"_s);
     parser.addPositionalArgument(u"text"_s, u"The text; standard input when absent."_s, u"[TEXT]"_s);
 
     // parse() rather than process(): usage errors get their own exit code.
@@ -134,7 +138,8 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (parser.isSet(versionOption)) {
-        writeLine(stdout, QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion());
+        writeLine(stdout,
+                  QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion());
         return 0;
     }
 
@@ -177,21 +182,24 @@ int main(int argc, char *argv[])
                 given[10] = u'T';
             taken = QDateTime::fromString(given, u"yyyy-MM-ddTHH:mm:ss"_s);
             if (!taken.isValid()) {
-                writeLine(stderr, u"Not a time of the form YYYY-MM-DDTHH:MM:SS: %1"_s.arg(parser.value(takenOption)));
+                writeLine(stderr,
+                          u"Not a time of the form YYYY-MM-DDTHH:MM:SS: %1"_s.arg(parser.value(takenOption)));
                 return ExitFailure;
             }
         }
         const QByteArray bytes = TillFigure::fileBytes(taken, positional.at(1), crypt1);
         if (bytes.isEmpty()) {
-            writeLine(stderr, u"Not an amount of euro with at most two decimals and no thousands separator: %1"_s.arg(
-                                  positional.at(1)));
+            writeLine(stderr,
+                      u"Not an amount of euro with at most two decimals and no thousands separator: %1"_s.arg(
+                          positional.at(1)));
             return ExitFailure;
         }
         QString target = parser.value(outputOption);
         if (target.isEmpty()) {
             if (!QFileInfo(config.exchangeDir).isDir()) {
-                writeLine(stderr, u"The exchange folder %1 does not exist."_s.arg(
-                                      QDir::toNativeSeparators(config.exchangeDir)));
+                writeLine(stderr,
+                          u"The exchange folder %1 does not exist."_s.arg(
+                              QDir::toNativeSeparators(config.exchangeDir)));
                 return ExitFailure;
             }
             target = QDir(config.exchangeDir).filePath(TillFigure::FileName);

@@ -3,17 +3,17 @@
 #include "catalogue/tables/CatalogueTable.h"
 #include "charts/tables/ChartTables.h"
 #include "closed/tables/ClosedPacksTable.h"
+#include "closed/tables/ReceptionHistoryTable.h"
 #include "closed/tables/RegistryFile.h"
 #include "closing/tables/ShiftTillTable.h"
+#include "config/SettingsTable.h"
 #include "corrections/tables/CorrectionsTable.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "counting/tables/StockSnapshotTables.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "mail/tables/MailLogFile.h"
-#include "closed/tables/ReceptionHistoryTable.h"
 #include "reports/tables/PrintTable.h"
-#include "config/SettingsTable.h"
 #include "store/TableDescriptor.h"
 
 #include <array>
@@ -24,23 +24,23 @@ namespace {
 using Binding = std::pair<Table AgencyData::*, const TableDescriptor &(*)()>;
 
 // Every table of the agency, those with a file in the order they are loaded.
-const std::array<Binding, 15> bindings {{
-    {&AgencyData::catalogue, &CatalogueTable::descriptor},
-    {&AgencyData::closedPacks, &ClosedPacksTable::descriptor},
-    {&AgencyData::openPacks, &OpenPacksTable::descriptor},
-    {&AgencyData::salesHistory, &SalesHistoryTable::descriptor},
-    {&AgencyData::receptionHistory, &ReceptionHistoryTable::descriptor},
-    {&AgencyData::stockSnapshot, &StockSnapshotTables::stock},
-    {&AgencyData::shiftStatistics, &ShiftStatisticsTable::descriptor},
-    {&AgencyData::agencySnapshot, &StockSnapshotTables::agency},
-    {&AgencyData::shiftTill, &ShiftTillTable::descriptor},
-    {&AgencyData::corrections, &CorrectionsTable::descriptor},
-    {&AgencyData::settingsTable, &SettingsTable::descriptor},
-    {&AgencyData::newStockSnapshot, &StockSnapshotTables::newStock},
-    {&AgencyData::historyWork, &SalesHistoryTable::chartWork},
-    {&AgencyData::availabilityWork, &AvailabilityTable::descriptor},
-    {&AgencyData::printWork, &PrintTable::descriptor},
-}};
+const std::array<Binding, 15> bindings { {
+    { &AgencyData::catalogue, &CatalogueTable::descriptor },
+    { &AgencyData::closedPacks, &ClosedPacksTable::descriptor },
+    { &AgencyData::openPacks, &OpenPacksTable::descriptor },
+    { &AgencyData::salesHistory, &SalesHistoryTable::descriptor },
+    { &AgencyData::receptionHistory, &ReceptionHistoryTable::descriptor },
+    { &AgencyData::stockSnapshot, &StockSnapshotTables::stock },
+    { &AgencyData::shiftStatistics, &ShiftStatisticsTable::descriptor },
+    { &AgencyData::agencySnapshot, &StockSnapshotTables::agency },
+    { &AgencyData::shiftTill, &ShiftTillTable::descriptor },
+    { &AgencyData::corrections, &CorrectionsTable::descriptor },
+    { &AgencyData::settingsTable, &SettingsTable::descriptor },
+    { &AgencyData::newStockSnapshot, &StockSnapshotTables::newStock },
+    { &AgencyData::historyWork, &SalesHistoryTable::chartWork },
+    { &AgencyData::availabilityWork, &AvailabilityTable::descriptor },
+    { &AgencyData::printWork, &PrintTable::descriptor },
+} };
 
 } // namespace
 
@@ -63,7 +63,7 @@ AgencyData::AgencyData(QObject *parent)
     , printWork(PrintTable::descriptor().name)
 {
     for (const auto &[member, descriptor] : bindings)
-        m_tables.append({&(this->*member), &descriptor()});
+        m_tables.append({ &(this->*member), &descriptor() });
     resetToDesigned();
 }
 
@@ -77,8 +77,8 @@ QList<const TableDescriptor *> AgencyData::tableDescriptors()
 
 QList<const TextDescriptor *> AgencyData::textDescriptors()
 {
-    return {&MailLogFile::descriptor(), &CountFiles::lastCount(), &CountFiles::sellingDirection(),
-            &RegistryFile::descriptor()};
+    return { &MailLogFile::descriptor(), &CountFiles::lastCount(), &CountFiles::sellingDirection(),
+             &RegistryFile::descriptor() };
 }
 
 void AgencyData::resetToDesigned()

@@ -57,7 +57,7 @@ public:
     Table printWork;
 
     /// Reads and writes the values of the settings table by row number.
-    Settings settings {settingsTable};
+    Settings settings { settingsTable };
 
     // Persisted texts.
     QString lastCount = QStringLiteral("0"); // "Τ.ΜΕΤΡΗΣΗ" of the bottom bar

@@ -84,8 +84,7 @@ DataLoader::DataLoader(AgencyData &data, DataStore &store, const TextCipher &cry
     : m_data(data)
     , m_store(store)
     , m_crypt1(crypt1)
-{
-}
+{ }
 
 QString DataLoader::path(const QString &fileName) const
 {

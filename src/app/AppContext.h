@@ -17,13 +17,12 @@
 #include "online/HttpClient.h"
 #include "online/Updater.h"
 #include "seams/Clock.h"
+#include "seams/Messenger.h"
 #include "settings/SettingsEditing.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
 #include "sync/WatchedView.h"
 #include "till/ExchangeFiles.h"
-
-#include "seams/Messenger.h"
 
 #include <QDebug>
 

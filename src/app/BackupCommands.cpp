@@ -24,7 +24,8 @@ int list(const AppConfig &config, QTextStream &out)
     std::stable_sort(all.begin(), all.end(),
                      [](const Backup::Entry &a, const Backup::Entry &b) { return a.taken > b.taken; });
     for (const Backup::Entry &entry : all) {
-        QString line = entry.taken.toString(u"dd/MM/yyyy HH:mm:ss"_s) + u"  "_s + Backup::kindCaption(entry.kind);
+        QString line
+            = entry.taken.toString(u"dd/MM/yyyy HH:mm:ss"_s) + u"  "_s + Backup::kindCaption(entry.kind);
         if (entry.good) {
             line += u"  ΑΝΟΙΧΤΑ %1  ΚΛΕΙΣΤΑ %2  Τ.ΜΕΤΡΗΣΗ %3  ΤΕΛ. ΙΣΤΟΡΙΚΟ %4"_s.arg(
                 QString::number(entry.summary.openPacks), QString::number(entry.summary.closedPacks),

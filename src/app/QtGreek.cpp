@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QTranslator>
+
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;

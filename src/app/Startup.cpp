@@ -2,12 +2,12 @@
 
 #include "agency/Upgrades.h"
 #include "app/AppContext.h"
-#include "history/tables/SalesHistoryTable.h"
-#include "seams/Log.h"
-#include "store/Guard.h"
 #include "config/SettingsRows.h"
 #include "config/SettingsTable.h"
+#include "history/tables/SalesHistoryTable.h"
 #include "mail/tables/MailLogFile.h"
+#include "seams/Log.h"
+#include "store/Guard.h"
 
 #include <QDir>
 
@@ -17,7 +17,8 @@ namespace Startup {
 
 QString watchingRefusal()
 {
-    return u"Σε λειτουργία παρακολούθησης οι πίνακες δείχνουν τα δεδομένα άλλου πρακτορείου: δεν αποθηκεύεται "
+    return u"Σε λειτουργία παρακολούθησης οι πίνακες δείχνουν τα δεδομένα άλλου πρακτορείου: δεν "
+           u"αποθηκεύεται "
            u"τίποτα από αυτά. Η αλλαγή έμεινε μόνο στην οθόνη."_s;
 }
 
@@ -101,7 +102,8 @@ StartupResult run(AppContext &context)
             return;
         QStringList lines;
         if (recovery.setAside)
-            lines << u"An interrupted save could not be completed safely and was set aside, nothing changed: "_s
+            lines
+                << u"An interrupted save could not be completed safely and was set aside, nothing changed: "_s
                     + recovery.setAsideProblems.join(u"; "_s);
         else if (recovery.journalFound)
             lines << u"Completed an interrupted save: "_s + recovery.completed.join(u", "_s);

@@ -5,12 +5,12 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/ProgramWindows.h"
 #include "app/ui/SingleInstance.h"
+#include "config/AppConfig.h"
+#include "seams/Log.h"
+#include "seams/SystemFirewall.h"
 #include "seams/ui/BoxMessenger.h"
 #include "seams/ui/QtLinePrinter.h"
 #include "seams/ui/WaveSounds.h"
-#include "seams/Log.h"
-#include "seams/SystemFirewall.h"
-#include "config/AppConfig.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -68,20 +68,24 @@ int main(int argc, char *argv[])
     // --version and --help answer without a display.
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Velkaro: scratch-ticket stock of a lottery agency."_s);
-    const QCommandLineOption helpOption({u"h"_s, u"help"_s}, u"Shows this help."_s);
-    const QCommandLineOption versionOption({u"v"_s, u"version"_s}, u"Shows the version."_s);
-    const QCommandLineOption listBackupsOption(u"list-backups"_s, u"Lists the backups of the agency and exits."_s);
-    const QCommandLineOption restoreOption(u"restore"_s,
-                                           u"Puts the backup ARCHIVE back in the data folder and exits; refused while "
-                                           u"the program runs on that folder."_s,
-                                           u"ARCHIVE"_s);
+    const QCommandLineOption helpOption({ u"h"_s, u"help"_s }, u"Shows this help."_s);
+    const QCommandLineOption versionOption({ u"v"_s, u"version"_s }, u"Shows the version."_s);
+    const QCommandLineOption listBackupsOption(u"list-backups"_s,
+                                               u"Lists the backups of the agency and exits."_s);
+    const QCommandLineOption restoreOption(
+        u"restore"_s,
+        u"Puts the backup ARCHIVE back in the data folder and exits; refused while "
+        u"the program runs on that folder."_s,
+        u"ARCHIVE"_s);
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addOption(listBackupsOption);
     parser.addOption(restoreOption);
     ConfigOptions::addTo(parser);
     if (!parser.parse(arguments)) {
-        print(stderr, parser.errorText() + u"\n\n"_s + parser.helpText().replace(u"<executable_name>"_s, u"velkaro"_s));
+        print(stderr,
+              parser.errorText() + u"\n\n"_s
+                  + parser.helpText().replace(u"<executable_name>"_s, u"velkaro"_s));
         return 2;
     }
     if (parser.isSet(versionOption)) {
@@ -94,7 +98,8 @@ int main(int argc, char *argv[])
     }
 
     if (parser.isSet(listBackupsOption) || parser.isSet(restoreOption))
-        return backupCommand(argc, argv, parser, parser.isSet(restoreOption) ? parser.value(restoreOption) : QString());
+        return backupCommand(argc, argv, parser,
+                             parser.isSet(restoreOption) ? parser.value(restoreOption) : QString());
 
     QApplication app(argc, argv);
     // Before the first box: Qt's own buttons and dialogs speak Greek like the rest.
@@ -122,7 +127,8 @@ int main(int argc, char *argv[])
     // Warnings of the running program are kept in the log of its data folder.
     Log::takeQtMessages(config.dataDir);
     if (!qtInGreek)
-        Log(config.dataDir).write(u"Qt's Greek translation could not be loaded: Qt's own texts stay in English."_s);
+        Log(config.dataDir)
+            .write(u"Qt's Greek translation could not be loaded: Qt's own texts stay in English."_s);
 
     BoxMessenger messenger;
     WaveSounds sounds;

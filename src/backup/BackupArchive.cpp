@@ -28,6 +28,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStorageInfo>
+
 #include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
@@ -165,8 +166,7 @@ std::unique_ptr<Table> tableOf(const QList<std::pair<QString, QByteArray>> &file
 }
 
 /// Data rows that hold a pack, 0 without the table.
-template<typename Row>
-int packRows(const Table *table)
+template<typename Row> int packRows(const Table *table)
 {
     return table ? countRows(*table, &Row::isPack) : 0;
 }
@@ -491,8 +491,8 @@ ReadResult readArchive(const QString &path, bool keepFiles = true)
     checked.snapshot.summary = manifest->summary;
 
     const auto readFile = [&files](const QString &name) -> const ReadFile * {
-        const auto found
-            = std::find_if(files.cbegin(), files.cend(), [&name](const ReadFile &f) { return f.name == name; });
+        const auto found = std::find_if(files.cbegin(), files.cend(),
+                                        [&name](const ReadFile &f) { return f.name == name; });
         return found == files.cend() ? nullptr : &*found;
     };
     QList<std::pair<QString, QByteArray>> ordered;
@@ -501,9 +501,8 @@ ReadResult readArchive(const QString &path, bool keepFiles = true)
         if (!file)
             return fail(u"%1, which the manifest lists, is missing"_s.arg(listed.name));
         if (file->size != listed.size)
-            return fail(u"%1 has %2 bytes; the manifest says %3"_s.arg(listed.name)
-                            .arg(file->size)
-                            .arg(listed.size));
+            return fail(
+                u"%1 has %2 bytes; the manifest says %3"_s.arg(listed.name).arg(file->size).arg(listed.size));
         if (file->sha256 != listed.sha256)
             return fail(u"%1 does not match the manifest's SHA-256"_s.arg(listed.name));
         if (!file->tableProblem.isEmpty())

@@ -19,9 +19,9 @@ namespace Backup {
 
 /// What an archive was taken after.
 enum class Kind {
-    Closing,       // a shift closing
-    DayStart,      // the first start of a day
-    BeforeReset,   // before "ΑΡΧΙΚΟΠΟΙΗΣΗ ΔΙΑΓΡΑΦΗ ΟΛΩΝ"
+    Closing, // a shift closing
+    DayStart, // the first start of a day
+    BeforeReset, // before "ΑΡΧΙΚΟΠΟΙΗΣΗ ΔΙΑΓΡΑΦΗ ΟΛΩΝ"
     BeforeRestore, // before a restore replaced the data
 };
 /// "closing", "daystart", "beforereset", "beforerestore": in file names and the manifest.
@@ -37,9 +37,9 @@ const QList<const TableDescriptor *> &tables();
 /// What the restore list shows of an archive without opening the agency.
 struct Summary
 {
-    int openPacks = 0;   // rows of the open packs with a game code
+    int openPacks = 0; // rows of the open packs with a game code
     int closedPacks = 0; // rows of the closed packs with a game code
-    QString lastCount;   // the last-count total, deciphered ("0" when there is none)
+    QString lastCount; // the last-count total, deciphered ("0" when there is none)
     QString lastHistoryDate; // the date of the newest sales-history row with a date; empty when none
 };
 

@@ -15,15 +15,14 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-Backups::Backups(const AppConfig &config, const DataStore &store, const TextCipher &crypt1, const Clock &clock,
-                 QObject *parent)
+Backups::Backups(const AppConfig &config, const DataStore &store, const TextCipher &crypt1,
+                 const Clock &clock, QObject *parent)
     : QObject(parent)
     , m_config(config)
     , m_store(store)
     , m_crypt1(crypt1)
     , m_clock(clock)
-{
-}
+{ }
 
 bool Backups::enabled() const
 {
@@ -62,7 +61,8 @@ void Backups::removeUnfinishedFrom(const QString &folder, Outcome &outcome)
     outcome.unfinished.stuck += removal.stuck;
 }
 
-Backups::Outcome Backups::writeEverywhere(const Backup::Snapshot &snapshot, const QStringList &folders, int keep)
+Backups::Outcome Backups::writeEverywhere(const Backup::Snapshot &snapshot, const QStringList &folders,
+                                          int keep)
 {
     Outcome outcome;
     for (const QString &folder : folders) {
@@ -104,11 +104,13 @@ void Backups::logRemoval(const Backup::Removal &removal) const
         QStringList paths;
         for (const QString &path : removal.removed)
             paths << QDir::toNativeSeparators(path);
-        Log(m_config.dataDir).write(u"Removed the unfinished files of a backup that never completed: "_s
-                                    + paths.join(u", "_s));
+        Log(m_config.dataDir)
+            .write(u"Removed the unfinished files of a backup that never completed: "_s
+                   + paths.join(u", "_s));
     }
     for (const QString &path : removal.stuck)
-        qWarning().noquote() << u"Cannot remove the unfinished backup file "_s + QDir::toNativeSeparators(path);
+        qWarning().noquote() << u"Cannot remove the unfinished backup file "_s
+                + QDir::toNativeSeparators(path);
 }
 
 void Backups::removeUnfinished()
@@ -151,12 +153,14 @@ void Backups::takeInBackground(Backup::Kind kind)
         // Only the reading waits for the operator: it must see the files of this commit.
         snapshot = Backup::collectFiles(m_store, kind, m_clock.now());
     } catch (const FileError &error) {
-        report({false, {error.logText()}});
+        report({ false, { error.logText() } });
         return;
     }
     ++m_running;
     runInBackground(
-        this, [snapshot = std::move(snapshot), crypt1 = m_crypt1, folders = folders(), keep = keepOf(kind)]() mutable {
+        this,
+        [snapshot = std::move(snapshot), crypt1 = m_crypt1, folders = folders(),
+         keep = keepOf(kind)]() mutable {
             snapshot.summary = Backup::summarize(snapshot.files, crypt1);
             return writeEverywhere(snapshot, folders, keep);
         },
@@ -224,7 +228,8 @@ QString Backups::takeNow(Backup::Kind kind)
         const QString path = Backup::write(snapshot, folder);
         const Backup::Checked checked = Backup::check(path);
         if (!checked.good)
-            throw FileError(path, u"Το αντίγραφο ασφαλείας γράφτηκε αλλά δεν διαβάζεται σωστά."_s, checked.problem);
+            throw FileError(path, u"Το αντίγραφο ασφαλείας γράφτηκε αλλά δεν διαβάζεται σωστά."_s,
+                            checked.problem);
         return path;
     };
     // The main folder must hold it; a second one that is away (a USB stick) only goes to the log.

@@ -2,17 +2,17 @@
 
 #include "agency/AgencyData.h"
 #include "backup/Backups.h"
-#include "store/Changeset.h"
-#include "store/DataStore.h"
-#include "store/FileError.h"
-#include "model/Table.h"
-#include "store/TableDescriptor.h"
-#include "store/TableFile.h"
 #include "closing/tables/ShiftTillTable.h"
 #include "corrections/tables/CorrectionsTable.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "model/SessionState.h"
+#include "model/Table.h"
+#include "store/Changeset.h"
+#include "store/DataStore.h"
+#include "store/FileError.h"
+#include "store/TableDescriptor.h"
+#include "store/TableFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +24,8 @@ namespace Restore {
 
 QString damagedMessage()
 {
-    return u"Το αντίγραφο ασφαλείας είναι χαλασμένο και δεν επαναφέρθηκε. Τα δεδομένα του προγράμματος έμειναν όπως "
+    return u"Το αντίγραφο ασφαλείας είναι χαλασμένο και δεν επαναφέρθηκε. Τα δεδομένα του προγράμματος "
+           u"έμειναν όπως "
            u"ήταν."_s;
 }
 
@@ -54,12 +55,13 @@ void readCurrent(Table &table, const TableDescriptor &descriptor, const DataStor
     const bool opened = file.open(QIODevice::ReadOnly);
     if (!opened)
         error = file.errorString();
-    if (!opened || !TableFile::fromBytes(table, file.readAll(), &error) || (&descriptor == &CorrectionsTable::descriptor()
-                                                        && !CorrectionsTable::hasShape(table))) {
-        throw FileError(path,
-                        u"Το αρχείο των αλλαγών «%1» δεν διαβάζεται, οπότε η επαναφορά δεν έγινε, για να μη χαθεί. "
-                        u"Τα δεδομένα του προγράμματος έμειναν όπως ήταν."_s.arg(descriptor.file),
-                        error.isEmpty() ? u"not a record of corrections"_s : error);
+    if (!opened || !TableFile::fromBytes(table, file.readAll(), &error)
+        || (&descriptor == &CorrectionsTable::descriptor() && !CorrectionsTable::hasShape(table))) {
+        throw FileError(
+            path,
+            u"Το αρχείο των αλλαγών «%1» δεν διαβάζεται, οπότε η επαναφορά δεν έγινε, για να μη χαθεί. "
+            u"Τα δεδομένα του προγράμματος έμειναν όπως ήταν."_s.arg(descriptor.file),
+            error.isEmpty() ? u"not a record of corrections"_s : error);
     }
 }
 
@@ -87,14 +89,15 @@ QByteArray keptRecord(const Backup::Snapshot &snapshot, const DataStore &store, 
     } catch (const FileError &) {
         // Who last closed a shift is not worth a restore.
     }
-    CorrectionsTable::append(record,
-                             {.at = at,
-                              .operatorName = operatorName,
-                              .action = CorrectionsTable::actionText(CorrectionsTable::Kind::Restore),
-                              .tableName = {},
-                              .before = {},
-                              .after = archiveName.isEmpty() ? QList<QStringList>() : QList<QStringList> {{archiveName}}},
-                             DateFormats());
+    CorrectionsTable::append(
+        record,
+        { .at = at,
+          .operatorName = operatorName,
+          .action = CorrectionsTable::actionText(CorrectionsTable::Kind::Restore),
+          .tableName = {},
+          .before = {},
+          .after = archiveName.isEmpty() ? QList<QStringList>() : QList<QStringList> { { archiveName } } },
+        DateFormats());
     return TableFile::toBytes(record);
 }
 
@@ -139,7 +142,8 @@ Changeset changesetFor(const Backup::Snapshot &snapshot, const DataStore &store,
     for (const TextDescriptor *descriptor : AgencyData::textDescriptors()) {
         if (held.contains(descriptor->file) || !QFileInfo::exists(store.dataPath(descriptor->file)))
             continue;
-        const QStringList lines = descriptor->file == CountFiles::lastCount().file ? QStringList {u"0"_s} : QStringList();
+        const QStringList lines
+            = descriptor->file == CountFiles::lastCount().file ? QStringList { u"0"_s } : QStringList();
         changes.addBytes(descriptor->file, DataStore::linesToBytes(lines), descriptor->cloud);
     }
     // In its place, whether the archive holds one or not.
@@ -153,8 +157,8 @@ void apply(const QString &path, const DataStore &store, Backups &backups)
     const Backup::Checked checked = Backup::read(path);
     if (!checked.good)
         throw FileError(path, damagedMessage(), checked.problem);
-    const Changeset changes = changesetFor(checked.snapshot, store, QDateTime::currentDateTime(),
-                                           QFileInfo(path).fileName());
+    const Changeset changes
+        = changesetFor(checked.snapshot, store, QDateTime::currentDateTime(), QFileInfo(path).fileName());
     // The data as they are now can be brought back in their turn.
     try {
         backups.takeNow(Backup::Kind::BeforeRestore);

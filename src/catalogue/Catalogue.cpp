@@ -25,7 +25,7 @@ std::optional<Game> lookup(const Table &catalogue, const QString &code)
     if (row < 1)
         return std::nullopt;
     const CatalogueRow game(catalogue, row);
-    return Game {game.description().toString(), game.value().toString()};
+    return Game { game.description().toString(), game.value().toString() };
 }
 
 bool isBagGame(const Table &catalogue, const QString &code)
@@ -48,7 +48,7 @@ std::optional<Game> lookupTrimmed(const Table &catalogue, const QString &code)
     for (int r = catalogue.rowCount() - 1; r >= 1; --r) {
         const CatalogueRow game(catalogue, r);
         if (game.code().trimmed() == code)
-            return Game {game.description().toString(), game.value().toString()};
+            return Game { game.description().toString(), game.value().toString() };
     }
     return std::nullopt;
 }

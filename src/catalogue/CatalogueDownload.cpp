@@ -19,8 +19,7 @@ CatalogueDownload::CatalogueDownload(AgencyData &data, const DataStore &store, c
     , m_store(store)
     , m_http(http)
     , m_listUrl(std::move(listUrl))
-{
-}
+{ }
 
 CatalogueDownload::~CatalogueDownload()
 {
@@ -106,7 +105,7 @@ HttpRequest CatalogueDownload::countRequest(const QString &countUrl)
 {
     HttpRequest request;
     request.url = countUrl;
-    request.headers = {{"Content-Type", "application/xml"}, {"Accept", "*/*"}};
+    request.headers = { { "Content-Type", "application/xml" }, { "Accept", "*/*" } };
     request.maxBytes = CodeList::MaxCountBytes;
     request.connectTimeoutMs = 3000;
     request.timeoutMs = 6000;
@@ -138,6 +137,7 @@ QString CatalogueDownload::badListMessage()
 
 QString CatalogueDownload::watchingMessage()
 {
-    return u"Σε λειτουργία παρακολούθησης δεν γίνεται ενημέρωση κωδικών: οι πίνακες δείχνουν τα δεδομένα άλλου "
+    return u"Σε λειτουργία παρακολούθησης δεν γίνεται ενημέρωση κωδικών: οι πίνακες δείχνουν τα δεδομένα "
+           u"άλλου "
            u"πρακτορείου."_s;
 }

@@ -23,9 +23,9 @@ class CatalogueDownload : public QObject
 
 public:
     enum class Outcome {
-        Ready,             // rows holds the list; apply() puts it in place
+        Ready, // rows holds the list; apply() puts it in place
         ConnectionProblem, // no reply, an error status, or not one complete record
-        BadList,           // a record that is not a game, or text that cannot be read
+        BadList, // a record that is not a game, or text that cannot be read
         Cancelled,
     };
     struct Result

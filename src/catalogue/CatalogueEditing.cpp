@@ -25,7 +25,8 @@ int wholeNumber(const QString &text)
 
 } // namespace
 
-AddResult addGame(Table &catalogue, const QString &code, const QString &description, const QString &value, bool bag)
+AddResult addGame(Table &catalogue, const QString &code, const QString &description, const QString &value,
+                  bool bag)
 {
     if (wholeNumber(code) <= 0)
         return AddResult::BadCode;
@@ -76,7 +77,8 @@ bool removeGame(Table &catalogue, int row)
     return true;
 }
 
-bool removeGame(AgencyData &data, const DataStore &store, const SessionState &session, const QDateTime &at, int row)
+bool removeGame(AgencyData &data, const DataStore &store, const SessionState &session, const QDateTime &at,
+                int row)
 {
     Table &catalogue = data.catalogue;
     if (row < 1 || row >= catalogue.rowCount())
@@ -84,7 +86,7 @@ bool removeGame(AgencyData &data, const DataStore &store, const SessionState &se
     AgencyTransaction transaction(data);
     Changeset changes;
     CorrectionsRecord::add(data, changes, session, at, CorrectionsTable::Kind::CatalogueRemoval, catalogue,
-                           CorrectionsRecord::rowsOf(catalogue, {row}), {});
+                           CorrectionsRecord::rowsOf(catalogue, { row }), {});
     removeGame(catalogue, row);
     changes.addTable(CatalogueTable::descriptor(), catalogue);
     store.commit(changes);

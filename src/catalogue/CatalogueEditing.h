@@ -13,15 +13,16 @@ namespace CatalogueEditing {
 
 enum class AddResult {
     Added,
-    BadCode,        // not a whole number above 0
+    BadCode, // not a whole number above 0
     NoDescription,
-    BadValue,       // not a money amount above 0
-    Duplicate,      // the same code text is already in column 0
+    BadValue, // not a money amount above 0
+    Duplicate, // the same code text is already in column 0
 };
 
 /// Checks the entry in this order and, when it passes, appends the game (code and value as
 /// typed, bag "1" or "0") and sorts the catalogue by value. Nothing changes on a refusal.
-AddResult addGame(Table &catalogue, const QString &code, const QString &description, const QString &value, bool bag);
+AddResult addGame(Table &catalogue, const QString &code, const QString &description, const QString &value,
+                  bool bag);
 /// Why the entry of @p code was refused, for the status bar; empty for Added.
 QString refusalText(AddResult result, const QString &code);
 
@@ -34,7 +35,8 @@ bool removeGame(Table &catalogue, int row);
 /// corrections holding the game as it was. When the save fails the game and the record come
 /// back as they were and FileError is thrown. Returns false, changing nothing, when @p row is
 /// not a data row.
-bool removeGame(AgencyData &data, const DataStore &store, const SessionState &session, const QDateTime &at, int row);
+bool removeGame(AgencyData &data, const DataStore &store, const SessionState &session, const QDateTime &at,
+                int row);
 
 /// The guard against removing games by accident: a removal needs a run of double-clicks.
 class RemovalGuard

@@ -116,8 +116,8 @@ Checked check(const QString &text)
         if (!problem.isEmpty()) {
             checked.verdict = Checked::Verdict::BadRecord;
             checked.detail = u"record %1 of %2 (%3): %4"_s.arg(QString::number(i + 1),
-                                                              QString::number(parsed.records.size()),
-                                                              shownRecord(parsed.records[i]), problem);
+                                                               QString::number(parsed.records.size()),
+                                                               shownRecord(parsed.records[i]), problem);
             return checked;
         }
     }

@@ -44,8 +44,8 @@ QString problemOf(const Record &record);
 struct Checked
 {
     enum class Verdict {
-        Accepted,  // rows holds the games
-        NoRecord,  // not one complete record: an empty body, an error page
+        Accepted, // rows holds the games
+        NoRecord, // not one complete record: an empty body, an error page
         BadRecord, // a record that fails problemOf(): the list is refused whole
     };
     Verdict verdict = Verdict::NoRecord;

@@ -33,14 +33,15 @@ QList<Bar> bars(const Table &snapshot, const QString &value, Table &work)
         auto found = byCode.find(code);
         if (found == byCode.end()) {
             found = byCode.insert(code, int(games.size()));
-            games.append({code, {}, {}, 0});
+            games.append({ code, {}, {}, 0 });
         }
         Game &game = games[*found];
         game.description = pack.description().toString();
         game.value = value;
         game.tickets += pack.wholeTicketsLeft();
     }
-    std::stable_sort(games.begin(), games.end(), [](const Game &a, const Game &b) { return a.tickets > b.tickets; });
+    std::stable_sort(games.begin(), games.end(),
+                     [](const Game &a, const Game &b) { return a.tickets > b.tickets; });
 
     QList<QStringList> rows;
     QList<Bar> result;
@@ -52,7 +53,7 @@ QList<Bar> bars(const Table &snapshot, const QString &value, Table &work)
         row.value = game.value;
         row.tickets = tickets;
         rows.append(row.toList(work.columnCount()));
-        result.append({game.description, game.tickets});
+        result.append({ game.description, game.tickets });
     }
     work.replaceDataRows(rows);
     return result;

@@ -15,8 +15,8 @@ struct Bar
 };
 
 /// The ticket values of the six charts, in their order.
-inline const QStringList Values {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                 QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("20")};
+inline const QStringList Values { QStringLiteral("1"), QStringLiteral("2"),  QStringLiteral("3"),
+                                  QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("20") };
 
 /// One bar per game whose value text is exactly @p value, its closed and open packs summed,
 /// largest first (games with equal totals in the order first met). The games are also left

@@ -69,7 +69,7 @@ DailySales dailySales(const Table &history, Table &work)
             auto found = byKey.find(key);
             if (found == byKey.end()) {
                 found = byKey.insert(key, int(days.size()));
-                days.append({text, date.isValid() ? std::optional<QDate>(date) : std::nullopt, Money()});
+                days.append({ text, date.isValid() ? std::optional<QDate>(date) : std::nullopt, Money() });
             }
             day = byText.insert(text, *found);
         }
@@ -92,7 +92,8 @@ DailySales dailySales(const Table &history, Table &work)
     chart.title = n < 30 ? u"ΠΩΛΗΣΕΙΣ ΚΑΤΑΧΩΡΗΜΕΝΩΝ ΗΜΕΡΩΝ"_s : u"ΠΩΛΗΣΕΙΣ 30 ΤΕΛΕΥΤΑΙΩΝ ΗΜΕΡΩΝ"_s;
     for (int e = std::max(1, n - 29); e <= n; ++e) {
         const Day &day = days[e - 1];
-        chart.points.append({double(e), double(day.sum.units()) / Money::UnitsPerEuro, shortYear(day.text)});
+        chart.points.append(
+            { double(e), double(day.sum.units()) / Money::UnitsPerEuro, shortYear(day.text) });
     }
     return chart;
 }

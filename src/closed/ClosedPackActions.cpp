@@ -40,12 +40,12 @@ QStringList historyColumns(ClosedPackActions::Leaving how, const QString &descri
     using Leaving = ClosedPackActions::Leaving;
     switch (how) {
     case Leaving::SellWhole:
-        return {u"ΠΩΛΗΣΗ"_s, u"ΟΛΟΚΛΗΡΟ"_s, u"ΠΩΛΗΣΗ"_s, u"ΟΛΟΚΛΗΡΟ"_s};
+        return { u"ΠΩΛΗΣΗ"_s, u"ΟΛΟΚΛΗΡΟ"_s, u"ΠΩΛΗΣΗ"_s, u"ΟΛΟΚΛΗΡΟ"_s };
     case Leaving::Return:
-        return {u"ΕΠΙΣΤΡΟΦΗ"_s, u"ΕΠΙΣΤΡΟΦΗ"_s, pack, u"ΕΠΙΣΤΡΟΦΗ"_s};
+        return { u"ΕΠΙΣΤΡΟΦΗ"_s, u"ΕΠΙΣΤΡΟΦΗ"_s, pack, u"ΕΠΙΣΤΡΟΦΗ"_s };
     case Leaving::VendingMachine:
         // The first letter is a Latin A, as files of every version carry it.
-        return {u"AΥΤΟΜΑΤΟΣ"_s, description, pack, u"ΠΩΛΗΤΗΣ"_s};
+        return { u"AΥΤΟΜΑΤΟΣ"_s, description, pack, u"ΠΩΛΗΤΗΣ"_s };
     }
     return {};
 }
@@ -53,7 +53,8 @@ QStringList historyColumns(ClosedPackActions::Leaving how, const QString &descri
 } // namespace
 
 ClosedPackActions::ClosedPackActions(AgencyData &data, const DataStore &store, const TextCipher &crypt1,
-                                     SessionState &session, const Clock &clock, Counting &counting, QObject *parent)
+                                     SessionState &session, const Clock &clock, Counting &counting,
+                                     QObject *parent)
     : QObject(parent)
     , m_data(data)
     , m_store(store)
@@ -61,8 +62,7 @@ ClosedPackActions::ClosedPackActions(AgencyData &data, const DataStore &store, c
     , m_session(session)
     , m_clock(clock)
     , m_counting(counting)
-{
-}
+{ }
 
 bool ClosedPackActions::isPack(int row) const
 {
@@ -108,10 +108,11 @@ QString ClosedPackActions::question(Leaving how, const QString &pack)
     case Leaving::SellWhole:
         return u"ΠΩΛΗΣΗ ΟΛΟΚΛΗΡΟΥ ΤΟΥ ΠΑΚΕΤΟΥ\n%1\nΤΟ ΠΑΚΕΤΟ ΘΑ ΦΥΓΕΙ ΑΠΟ ΤΑ ΚΛΕΙΣΤΑ. ΝΑ ΓΙΝΕΙ;"_s.arg(pack);
     case Leaving::Return:
-        return u"ΕΠΙΣΤΡΟΦΗ ΣΤΟΝ ΟΠΑΠ ΤΟΥ ΠΑΚΕΤΟΥ\n%1\nΤΟ ΠΑΚΕΤΟ ΘΑ ΦΥΓΕΙ ΑΠΟ ΤΑ ΚΛΕΙΣΤΑ. ΝΑ ΓΙΝΕΙ;"_s.arg(pack);
-    case Leaving::VendingMachine:
-        return u"ΜΕΤΑΦΟΡΑ ΣΤΟΝ ΑΥΤΟΜΑΤΟ ΠΩΛΗΤΗ ΤΟΥ ΠΑΚΕΤΟΥ\n%1\nΤΟ ΠΑΚΕΤΟ ΘΑ ΦΥΓΕΙ ΑΠΟ ΤΑ ΚΛΕΙΣΤΑ. ΝΑ ΓΙΝΕΙ;"_s.arg(
+        return u"ΕΠΙΣΤΡΟΦΗ ΣΤΟΝ ΟΠΑΠ ΤΟΥ ΠΑΚΕΤΟΥ\n%1\nΤΟ ΠΑΚΕΤΟ ΘΑ ΦΥΓΕΙ ΑΠΟ ΤΑ ΚΛΕΙΣΤΑ. ΝΑ ΓΙΝΕΙ;"_s.arg(
             pack);
+    case Leaving::VendingMachine:
+        return u"ΜΕΤΑΦΟΡΑ ΣΤΟΝ ΑΥΤΟΜΑΤΟ ΠΩΛΗΤΗ ΤΟΥ ΠΑΚΕΤΟΥ\n%1\nΤΟ ΠΑΚΕΤΟ ΘΑ ΦΥΓΕΙ ΑΠΟ ΤΑ ΚΛΕΙΣΤΑ. ΝΑ ΓΙΝΕΙ;"_s
+            .arg(pack);
     }
     return {};
 }
@@ -133,7 +134,7 @@ bool ClosedPackActions::leave(int row, Leaving how)
 
     Changeset changes;
     const QString lastCount = (Money::parse(m_data.lastCount) - Money::fromEuro(PackEuro)).toString();
-    changes.addLines(CountFiles::lastCount(), {m_crypt1.encrypt(lastCount)});
+    changes.addLines(CountFiles::lastCount(), { m_crypt1.encrypt(lastCount) });
 
     const QString state = how == Leaving::SellWhole ? u"ΠΟΥΛΗΜΕΝΟ"_s : u"ΕΠΙΣΤΡΟΦΗ"_s;
     for (int r = 1; r < receptions.rowCount(); ++r) {
@@ -151,15 +152,16 @@ bool ClosedPackActions::leave(int row, Leaving how)
     HistoryEditing::recordHandEdits(m_data, changes, m_store, m_session, m_clock.now());
     const SalesHistory::Stamp stamp
         = SalesHistory::stamp(m_clock.now(), m_session, m_data.settings.isOn(SettingsRow::EarlyShift));
-    SalesHistory::appendRow(history, QStringList {stamp.date, stamp.time} + historyColumns(how, description, pack)
-                                         + QStringList {lastCount, how == Leaving::SellWhole ? u"300"_s : u"0"_s});
+    SalesHistory::appendRow(history,
+                            QStringList { stamp.date, stamp.time } + historyColumns(how, description, pack)
+                                + QStringList { lastCount, how == Leaving::SellWhole ? u"300"_s : u"0"_s });
     changes.addTable(SalesHistoryTable::descriptor(), history);
 
     const CorrectionsTable::Kind kind = how == Leaving::SellWhole ? CorrectionsTable::Kind::SoldWhole
-        : how == Leaving::Return                                   ? CorrectionsTable::Kind::Returned
-                                                                   : CorrectionsTable::Kind::VendingMachine;
+        : how == Leaving::Return                                  ? CorrectionsTable::Kind::Returned
+                                                                  : CorrectionsTable::Kind::VendingMachine;
     CorrectionsRecord::add(m_data, changes, m_session, m_clock.now(), kind, closed,
-                           CorrectionsRecord::rowsOf(closed, {row}), {});
+                           CorrectionsRecord::rowsOf(closed, { row }), {});
 
     // The only row is emptied, so that the table keeps its one data row.
     if (closed.rowCount() == 2) {
@@ -177,12 +179,12 @@ bool ClosedPackActions::leave(int row, Leaving how)
     QStringList block;
     if (how != Leaving::SellWhole) {
         const QDateTime now = m_clock.now();
-        block = {how == Leaving::Return ? u"ΕΠΙΣΤΡΟΦΗ ΠΑΚΕΤΟ ΟΠΑΠ"_s : u"ΠΡΟΣΘΗΚΗ ΣΤΟΝ ΑΥΤΟΜΑΤΟ ΠΩΛΗΤΗ"_s,
-                 u"ΗΜΕΡΟΜΗΝΙΑ:"_s + m_session.dateText(now.date()),
-                 u"ΩΡΑ:"_s + m_session.timeText(now.time()),
-                 u"ΠΕΡΙΓΡΑΦΗ:"_s + description,
-                 u"ΚΩΔΙΚΟΣ ΠΑΚΕΤΟΥ:"_s + pack,
-                 QString(how == Leaving::Return ? 34 : 39, u'-')};
+        block = { how == Leaving::Return ? u"ΕΠΙΣΤΡΟΦΗ ΠΑΚΕΤΟ ΟΠΑΠ"_s : u"ΠΡΟΣΘΗΚΗ ΣΤΟΝ ΑΥΤΟΜΑΤΟ ΠΩΛΗΤΗ"_s,
+                  u"ΗΜΕΡΟΜΗΝΙΑ:"_s + m_session.dateText(now.date()),
+                  u"ΩΡΑ:"_s + m_session.timeText(now.time()),
+                  u"ΠΕΡΙΓΡΑΦΗ:"_s + description,
+                  u"ΚΩΔΙΚΟΣ ΠΑΚΕΤΟΥ:"_s + pack,
+                  QString(how == Leaving::Return ? 34 : 39, u'-') };
     }
     m_data.mailLog.withLines([&](QStringList &lines) {
         const qsizetype oldLines = lines.size();
@@ -214,13 +216,14 @@ bool ClosedPackActions::changeReceptionDate(int row, const QDate &date)
         return false;
     Table &closed = m_data.closedPacks;
     AgencyTransaction transaction(m_data);
-    const QList<QStringList> before = CorrectionsRecord::rowsOf(closed, {row});
+    const QList<QStringList> before = CorrectionsRecord::rowsOf(closed, { row });
     ClosedPackRowWriter(closed, row).setReceived(date);
     ClosedPacksTable::clearMarks(closed);
     Changeset changes;
     changes.addTable(ClosedPacksTable::descriptor(), closed);
-    CorrectionsRecord::add(m_data, changes, m_session, m_clock.now(), CorrectionsTable::Kind::ReceptionDateChanged,
-                           closed, before, CorrectionsRecord::rowsOf(closed, {row}));
+    CorrectionsRecord::add(m_data, changes, m_session, m_clock.now(),
+                           CorrectionsTable::Kind::ReceptionDateChanged, closed, before,
+                           CorrectionsRecord::rowsOf(closed, { row }));
     m_store.commit(changes);
     transaction.commit();
     DateFormats formats = m_session.dateFormats();
@@ -259,15 +262,16 @@ void ClosedPackActions::clearFinishedReceptions()
     for (int r = 1; r < receptions.rowCount(); ++r) {
         const ReceptionRow reception(receptions, r);
         if (reception.state() != u"0" && reception.state() != u"ΠΟΥΛΗΜΕΝΟ")
-            kept.append({r, whenOf(reception)});
+            kept.append({ r, whenOf(reception) });
         else
             removed.append(r);
     }
     Changeset changes;
     // What went is in the record; the rest is only put in order.
     if (!removed.isEmpty())
-        CorrectionsRecord::add(m_data, changes, m_session, m_clock.now(), CorrectionsTable::Kind::SoldPacksDeleted,
-                               receptions, CorrectionsRecord::rowsOf(receptions, removed), {});
+        CorrectionsRecord::add(m_data, changes, m_session, m_clock.now(),
+                               CorrectionsTable::Kind::SoldPacksDeleted, receptions,
+                               CorrectionsRecord::rowsOf(receptions, removed), {});
     std::stable_sort(kept.begin(), kept.end(), [](const Kept &a, const Kept &b) { return a.when < b.when; });
     QList<QStringList> rows;
     rows.reserve(kept.size());

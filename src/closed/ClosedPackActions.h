@@ -21,8 +21,9 @@ class ClosedPackActions : public QObject
     Q_OBJECT
 
 public:
-    ClosedPackActions(AgencyData &data, const DataStore &store, const TextCipher &crypt1, SessionState &session,
-                      const Clock &clock, Counting &counting, QObject *parent = nullptr);
+    ClosedPackActions(AgencyData &data, const DataStore &store, const TextCipher &crypt1,
+                      SessionState &session, const Clock &clock, Counting &counting,
+                      QObject *parent = nullptr);
 
     enum class Leaving { SellWhole, Return, VendingMachine };
 

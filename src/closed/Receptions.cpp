@@ -33,11 +33,10 @@ namespace {
 constexpr int ClosedPackEuro = StockComputation::ClosedPackEuro;
 
 /// True when a row of @p table, read through the row view @p Row, holds @p pack.
-template<typename Row>
-bool holds(const Table &table, const TicketBarcode &pack)
+template<typename Row> bool holds(const Table &table, const TicketBarcode &pack)
 {
     // Read in place: thousands of packs are looked through at every reception.
-    const PackKey wanted {pack.gameCode, pack.packNumber};
+    const PackKey wanted { pack.gameCode, pack.packNumber };
     for (int r = 1; r < table.rowCount(); ++r) {
         const Row row(table.rowView(r).texts);
         if (row.pack() == wanted.pack && row.code() == wanted.code)
@@ -61,8 +60,7 @@ QString registryFrom(const Table &agencySnapshot, const TextCipher &crypt2)
 }
 
 /// The row a new entry goes to: the last one when it is not numbered yet, a new one otherwise.
-template<typename Row>
-int newRow(Table &table)
+template<typename Row> int newRow(Table &table)
 {
     if (Row(table, table.rowCount() - 1).isNumbered())
         table.appendRow();
@@ -98,9 +96,9 @@ QString ReceptionOutcome::refusalText() const
     return QString();
 }
 
-Receptions::Receptions(AgencyData &data, const DataStore &store, const TextCipher &crypt1, const TextCipher &crypt2,
-                       SessionState &session, const Clock &clock, Counting &counting,
-                       const ExchangeFiles &exchange, QObject *parent)
+Receptions::Receptions(AgencyData &data, const DataStore &store, const TextCipher &crypt1,
+                       const TextCipher &crypt2, SessionState &session, const Clock &clock,
+                       Counting &counting, const ExchangeFiles &exchange, QObject *parent)
     : QObject(parent)
     , m_data(data)
     , m_store(store)
@@ -110,8 +108,7 @@ Receptions::Receptions(AgencyData &data, const DataStore &store, const TextCiphe
     , m_clock(clock)
     , m_counting(counting)
     , m_exchange(exchange)
-{
-}
+{ }
 
 ReceptionOutcome Receptions::receive(const QString &text)
 {
@@ -213,7 +210,7 @@ ReceptionOutcome Receptions::receive(const QString &text)
             changes.addText(RegistryFile::descriptor(), m_data.registry);
             changes.addLines(MailLogFile::descriptor(), lines);
             changes.addTable(ClosedPacksTable::descriptor(), closed);
-            changes.addLines(CountFiles::lastCount(), {m_crypt1.encrypt(lastCount)});
+            changes.addLines(CountFiles::lastCount(), { m_crypt1.encrypt(lastCount) });
             changes.addTable(ReceptionHistoryTable::descriptor(), m_data.receptionHistory);
             // The till's files follow the reception in the same save.
             m_exchange.addRaisedReceptionCounter(changes);
@@ -298,13 +295,15 @@ QString Receptions::notReceivedMessage()
 
 QString Receptions::nothingCountedMessage()
 {
-    return u"ΠΡΕΠΕΙ ΝΑ ΕΧΕΤΕ ΚΑΤΑΧΩΡΗΣΕΙ ΟΛΑ ΤΑ ΣΚΡΑΤΣ ΣΤΑ ΚΛΕΙΣΤΑ ΚΑΙ ΣΤΑ ΑΝΟΙΧΤΑ ΓΙΑ ΝΑ ΕΚΤΕΛΕΣΕΤΕ ΑΥΤΗΝ ΤΗΝ "
+    return u"ΠΡΕΠΕΙ ΝΑ ΕΧΕΤΕ ΚΑΤΑΧΩΡΗΣΕΙ ΟΛΑ ΤΑ ΣΚΡΑΤΣ ΣΤΑ ΚΛΕΙΣΤΑ ΚΑΙ ΣΤΑ ΑΝΟΙΧΤΑ ΓΙΑ ΝΑ ΕΚΤΕΛΕΣΕΤΕ ΑΥΤΗΝ "
+           u"ΤΗΝ "
            u"ΔΙΑΔΙΚΑΣΙΑ."_s;
 }
 
 QString Receptions::registryPromptMessage()
 {
-    return u"ΜΕΤΑ ΑΠΟ ΕΠΙΤΥΧΗΜΕΝΗ ΚΑΤΑΜΕΤΡΗΣΗ ΣΚΡΑΤΣ\n\rΜΕΤΑΒΕΙΤΕ ΣΤΗΝ ΚΑΡΤΕΛΑ <ΡΥΘΜΙΣΕΙΣ>\n\rΚΑΙ ΠΑΤΗΣΤΕ ΤΟ ΚΟΥΜΠΙ "
+    return u"ΜΕΤΑ ΑΠΟ ΕΠΙΤΥΧΗΜΕΝΗ ΚΑΤΑΜΕΤΡΗΣΗ ΣΚΡΑΤΣ\n\rΜΕΤΑΒΕΙΤΕ ΣΤΗΝ ΚΑΡΤΕΛΑ <ΡΥΘΜΙΣΕΙΣ>\n\rΚΑΙ ΠΑΤΗΣΤΕ ΤΟ "
+           u"ΚΟΥΜΠΙ "
            u"ΔΗΜΙΟΥΡΓΙΑ ΒΑΣΗΣ."_s;
 }
 

@@ -18,8 +18,7 @@ ReturnReminder::ReturnReminder(AgencyData &data, const SessionState &session, QO
     : QObject(parent)
     , m_data(data)
     , m_session(session)
-{
-}
+{ }
 
 QString ReturnReminder::caption()
 {
@@ -63,8 +62,8 @@ QStringList ReturnReminder::count()
         writer.setDaysColour(White);
         if (isDue(days, reminderDays)) {
             const ClosedPackRow pack(closed, r);
-            lines << u"%1 [%2] %3€ ΠΑΡΑΛΑΒΗ:%4 (%5 ΜΕΡΕΣ)"_s.arg(pack.description(), pack.pack(), pack.value(),
-                                                                pack.receivedText(), QString::number(days));
+            lines << u"%1 [%2] %3€ ΠΑΡΑΛΑΒΗ:%4 (%5 ΜΕΡΕΣ)"_s.arg(
+                pack.description(), pack.pack(), pack.value(), pack.receivedText(), QString::number(days));
             lines << QString(83, u'-');
         }
         // Pink from 90 days on, whatever the reminder days, once they are reached.

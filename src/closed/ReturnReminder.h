@@ -39,7 +39,10 @@ public:
     /// sign; nothing for a row without a pack or with a reception date that cannot be read.
     static std::optional<qint64> daysSinceReception(const Table &closedPacks, int row, QDate start);
     /// A pack is listed for return during the ten days after it reaches the reminder days.
-    static bool isDue(qint64 days, int reminderDays) { return days >= reminderDays && days < reminderDays + 10; }
+    static bool isDue(qint64 days, int reminderDays)
+    {
+        return days >= reminderDays && days < reminderDays + 10;
+    }
 
 signals:
     void noticeChanged(const NoticeUpdate &update);

@@ -23,9 +23,9 @@ struct ValueGroup
 };
 
 constexpr ValueGroup Groups[] = {
-    {u"1", u"[1€] ", SettingsRow::TargetOneEuro},     {u"2", u"[2€] ", SettingsRow::TargetOneEuro + 1},
-    {u"3", u"[3€] ", SettingsRow::TargetOneEuro + 2}, {u"5", u"[5€] ", SettingsRow::TargetOneEuro + 3},
-    {u"10", u"[10€] ", SettingsRow::TargetOneEuro + 4}, {u"20", u"[20€] ", SettingsRow::TargetTwentyEuro},
+    { u"1", u"[1€] ", SettingsRow::TargetOneEuro },       { u"2", u"[2€] ", SettingsRow::TargetOneEuro + 1 },
+    { u"3", u"[3€] ", SettingsRow::TargetOneEuro + 2 },   { u"5", u"[5€] ", SettingsRow::TargetOneEuro + 3 },
+    { u"10", u"[10€] ", SettingsRow::TargetOneEuro + 4 }, { u"20", u"[20€] ", SettingsRow::TargetTwentyEuro },
 };
 
 struct Game
@@ -71,8 +71,8 @@ NoticeUpdate suggest(const Table &snapshot, const Settings &settings)
         for (const QString &code : std::as_const(order[g])) {
             const Game &game = games[g][code];
             if (game.tickets < target) {
-                lines << QString::fromUtf16(group.label) + game.description + u" ["_s + QString::number(game.tickets)
-                        + u"]"_s;
+                lines << QString::fromUtf16(group.label) + game.description + u" ["_s
+                        + QString::number(game.tickets) + u"]"_s;
                 lines << separator;
             }
         }

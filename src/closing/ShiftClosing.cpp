@@ -1,9 +1,8 @@
 #include "closing/ShiftClosing.h"
 
-#include "packs/PackKey.h"
-
 #include "agency/AgencyData.h"
 #include "agency/AgencyTransaction.h"
+#include "charts/tables/ChartTables.h"
 #include "closed/Receptions.h"
 #include "closed/tables/ClosedPackRow.h"
 #include "closed/tables/ClosedPacksTable.h"
@@ -11,24 +10,24 @@
 #include "closed/tables/ReceptionRow.h"
 #include "closing/OrderSuggestion.h"
 #include "closing/Snapshots.h"
+#include "config/Settings.h"
 #include "counting/Counting.h"
 #include "counting/StockComputation.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPackRow.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "counting/tables/StockSnapshotTables.h"
-#include "charts/tables/ChartTables.h"
 #include "history/HistoryEditing.h"
 #include "history/SalesHistory.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "mail/tables/MailLogFile.h"
+#include "model/SessionState.h"
+#include "model/TextCipher.h"
+#include "packs/PackKey.h"
 #include "seams/Clock.h"
 #include "seams/Printer.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
-#include "model/SessionState.h"
-#include "config/Settings.h"
-#include "model/TextCipher.h"
 #include "till/ExchangeFiles.h"
 #include "till/TillFigure.h"
 
@@ -110,19 +109,20 @@ void buildStatistics(const Table &baseline, const Table &now, Table &out)
             continue;
         }
         for (int n = *found; n != 0; n = nextRow[n])
-            rows.append({r, n});
+            rows.append({ r, n });
     }
     for (const int r : std::as_const(gone))
-        rows.append({r, 0});
+        rows.append({ r, 0 });
 
     QString sold;
     out.rebuildDataRows(rows.size(), [&](qsizetype i, QList<QStringView> &texts) {
         const auto [r, n] = rows.at(i);
         const OpenPackRow before(baseline.rowView(r).texts);
         if (n != 0)
-            sold = QString::number(before.wholeTicketsLeft() - OpenPackRow(now.rowView(n).texts).wholeTicketsLeft());
-        const QStringView made[] = {before.code(), before.description(), before.value(),
-                                    n != 0 ? QStringView(sold) : before.tickets()};
+            sold = QString::number(before.wholeTicketsLeft()
+                                   - OpenPackRow(now.rowView(n).texts).wholeTicketsLeft());
+        const QStringView made[] = { before.code(), before.description(), before.value(),
+                                     n != 0 ? QStringView(sold) : before.tickets() };
         const qsizetype count = std::min(texts.size(), qsizetype(std::size(made)));
         std::copy_n(made, count, texts.begin());
         return count;
@@ -133,7 +133,8 @@ void buildStatistics(const Table &baseline, const Table &now, Table &out)
 
 ShiftClosing::ShiftClosing(AgencyData &data, const DataStore &store, const TextCipher &crypt1,
                            SessionState &session, const Clock &clock, Counting &counting,
-                           const ExchangeFiles &exchange, Receptions &receptions, Printer &printer, QObject *parent)
+                           const ExchangeFiles &exchange, Receptions &receptions, Printer &printer,
+                           QObject *parent)
     : QObject(parent)
     , m_data(data)
     , m_store(store)
@@ -144,8 +145,7 @@ ShiftClosing::ShiftClosing(AgencyData &data, const DataStore &store, const TextC
     , m_exchange(exchange)
     , m_receptions(receptions)
     , m_printer(printer)
-{
-}
+{ }
 
 QString ShiftClosing::nothingScannedMessage()
 {
@@ -173,11 +173,11 @@ int ShiftClosing::writeHistoryRow(const QString &openMoney, const QString &close
 {
     const SalesHistory::Stamp stamp = SalesHistory::stamp(
         m_clock.now(), m_session, earlyMorningRule && m_data.settings.isOn(SettingsRow::EarlyShift));
-    return SalesHistory::appendRow(m_data.salesHistory,
-                                   {stamp.date, stamp.time,
-                                    QString::number(countRows(m_data.openPacks, &OpenPackRow::isPack)), openMoney,
-                                    QString::number(countRows(m_data.closedPacks, &ClosedPackRow::isNumbered)),
-                                    closedMoney, total, sales});
+    return SalesHistory::appendRow(
+        m_data.salesHistory,
+        { stamp.date, stamp.time, QString::number(countRows(m_data.openPacks, &OpenPackRow::isPack)),
+          openMoney, QString::number(countRows(m_data.closedPacks, &ClosedPackRow::isNumbered)), closedMoney,
+          total, sales });
 }
 
 QString ShiftClosing::tillLine(const ShiftTillTable::Row &row)
@@ -214,18 +214,19 @@ ClosingOutcome ShiftClosing::close(const ShiftTillDetails &details)
     m_counting.updateTotals(totals);
 
     HistoryEditing::recordHandEdits(m_data, changes, m_store, m_session, m_clock.now());
-    const int r = writeHistoryRow(totals.openTotal, totals.closedTotal, totals.stockTotal, totals.shiftSales, true);
+    const int r
+        = writeHistoryRow(totals.openTotal, totals.closedTotal, totals.stockTotal, totals.shiftSales, true);
     // The shift's row as written, each text after its label.
     const QStringList entry = SalesHistoryRow(m_data.salesHistory, r).entry();
     // The shift beside the till, stamped as the history row is.
     const int tillRow = ShiftTillTable::append(m_data.shiftTill,
-                                               {.date = entry.value(0),
-                                                .time = entry.value(1),
-                                                .operatorName = details.operatorName,
-                                                .counted = totals.shiftSales,
-                                                .till = details.till,
-                                                .soldOut = details.confirmedSoldOut,
-                                                .at = m_clock.now()});
+                                               { .date = entry.value(0),
+                                                 .time = entry.value(1),
+                                                 .operatorName = details.operatorName,
+                                                 .counted = totals.shiftSales,
+                                                 .till = details.till,
+                                                 .soldOut = details.confirmedSoldOut,
+                                                 .at = m_clock.now() });
     const QString tillText = tillLine(ShiftTillTable::Row(m_data.shiftTill, tillRow));
     const auto labelled = [&entry](QStringList lines, const QStringList &labels) {
         for (qsizetype i = 0; i < labels.size(); ++i)
@@ -266,7 +267,7 @@ ClosingOutcome ShiftClosing::close(const ShiftTillDetails &details)
                 changes.addLines(MailLogFile::descriptor(), lines);
                 changes.addTable(SalesHistoryTable::descriptor(), m_data.salesHistory);
                 changes.addTable(ShiftTillTable::descriptor(), m_data.shiftTill);
-                changes.addLines(CountFiles::lastCount(), {m_crypt1.encrypt(lastCount)});
+                changes.addLines(CountFiles::lastCount(), { m_crypt1.encrypt(lastCount) });
                 changes.addTable(ReceptionHistoryTable::descriptor(), m_data.receptionHistory);
                 changes.addTable(StockSnapshotTables::stock(), m_data.newStockSnapshot);
                 changes.addTable(ShiftStatisticsTable::descriptor(), m_data.shiftStatistics);
@@ -355,7 +356,8 @@ void ShiftClosing::openPackNotice(ClosingOutcome &outcome)
 
 bool ShiftClosing::stockIsEmpty() const
 {
-    return countRows(m_data.openPacks, &OpenPackRow::isPack) == 0 && countRows(m_data.closedPacks, &ClosedPackRow::isPack) == 0;
+    return countRows(m_data.openPacks, &OpenPackRow::isPack) == 0
+        && countRows(m_data.closedPacks, &ClosedPackRow::isPack) == 0;
 }
 
 void ShiftClosing::registerFirstStock()
@@ -371,7 +373,7 @@ void ShiftClosing::registerFirstStock()
     Snapshots::buildStock(m_data.openPacks, m_data.closedPacks, m_data.newStockSnapshot);
     Snapshots::buildAgency(m_data.openPacks, m_data.closedPacks, m_data.agencySnapshot);
     changes.addTable(SalesHistoryTable::descriptor(), m_data.salesHistory);
-    changes.addLines(CountFiles::lastCount(), {m_crypt1.encrypt(lastCount)});
+    changes.addLines(CountFiles::lastCount(), { m_crypt1.encrypt(lastCount) });
     changes.addTable(StockSnapshotTables::stock(), m_data.newStockSnapshot);
     changes.addTable(StockSnapshotTables::agency(), m_data.agencySnapshot);
     m_store.commit(changes);

@@ -60,8 +60,8 @@ class ShiftClosing : public QObject
 
 public:
     ShiftClosing(AgencyData &data, const DataStore &store, const TextCipher &crypt1, SessionState &session,
-                 const Clock &clock, Counting &counting, const ExchangeFiles &exchange, Receptions &receptions,
-                 Printer &printer, QObject *parent = nullptr);
+                 const Clock &clock, Counting &counting, const ExchangeFiles &exchange,
+                 Receptions &receptions, Printer &printer, QObject *parent = nullptr);
 
     ClosingOutcome close(const ShiftTillDetails &details = {});
 

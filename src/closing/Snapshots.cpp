@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <deque>
-#include <limits>
 #include <iterator>
+#include <limits>
 #include <mutex>
 #include <unordered_map>
 
@@ -44,7 +44,7 @@ const FullPack &formattedFullPack(QStringView value)
     auto found = formatted.find(v);
     if (found == formatted.end()) {
         const double tickets = double(StockComputation::ClosedPackEuro) / v;
-        found = formatted.emplace(v, FullPack {general(tickets), general(tickets - 1)}).first;
+        found = formatted.emplace(v, FullPack { general(tickets), general(tickets - 1) }).first;
     }
     return found->second;
 }

@@ -13,7 +13,6 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #include <aclapi.h>
-
 #include <vector>
 #endif
 
@@ -112,9 +111,9 @@ void keepToOwner(const QString &file)
         return;
     // Protected: nothing the folder grants is inherited.
     std::wstring path = QDir::toNativeSeparators(file).toStdWString();
-    const DWORD result = SetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT,
-                                               DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                               nullptr, nullptr, list, nullptr);
+    const DWORD result = SetNamedSecurityInfoW(
+        path.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+        nullptr, list, nullptr);
     LocalFree(list);
     if (result != ERROR_SUCCESS)
         qWarning("Cannot keep %ls to its owner: error %lu", qUtf16Printable(QDir::toNativeSeparators(file)),
@@ -205,14 +204,15 @@ QStringList readNames(const QSettings &settings, const QString &key)
 
 /// [closing] till_sales as written, the default for a value that is none of the three: a
 /// closing goes on whatever is written there, and the log says what was taken.
-AppConfig::TillSales readTillSales(const QSettings &settings, const QString &file, AppConfig::TillSales fallback)
+AppConfig::TillSales readTillSales(const QSettings &settings, const QString &file,
+                                   AppConfig::TillSales fallback)
 {
     const QString key = u"closing/till_sales"_s;
     if (!settings.contains(key))
         return fallback;
     const QString text = readText(settings, key, {}).trimmed();
     for (const AppConfig::TillSales mode :
-         {AppConfig::TillSales::Ask, AppConfig::TillSales::File, AppConfig::TillSales::Off}) {
+         { AppConfig::TillSales::Ask, AppConfig::TillSales::File, AppConfig::TillSales::Off }) {
         if (text.compare(AppConfig::tillSalesName(mode), Qt::CaseInsensitive) == 0)
             return mode;
     }
@@ -367,7 +367,8 @@ bool AppConfig::readIni(const QString &file, AppConfig &config, QString *error, 
     read.mailCaFile = readText(settings, u"mail/ca_file"_s, read.mailCaFile);
     read.updatePublicKey = readText(settings, u"update/public_key"_s, read.updatePublicKey).trimmed();
     read.backupFolder = readText(settings, u"backup/folder"_s, read.backupFolder).trimmed();
-    read.backupSecondFolder = readText(settings, u"backup/second_folder"_s, read.backupSecondFolder).trimmed();
+    read.backupSecondFolder
+        = readText(settings, u"backup/second_folder"_s, read.backupSecondFolder).trimmed();
     if (!read.mailCaFile.isEmpty())
         read.mailCaFile = QFileInfo(info.absoluteDir(), read.mailCaFile).absoluteFilePath();
     read.salesLimit = readText(settings, u"closing/sales_limit"_s, read.salesLimit).trimmed();
@@ -375,11 +376,12 @@ bool AppConfig::readIni(const QString &file, AppConfig &config, QString *error, 
         bool ok = false;
         const Money limit = Money::parseEitherSeparator(read.salesLimit, &ok);
         if (!ok || limit <= Money()) {
-            return fail(error, detail,
-                        u"Στο αρχείο ρυθμίσεων «%1» η τιμή [closing] sales_limit πρέπει να είναι ποσό σε ευρώ "
-                        u"μεγαλύτερο από το μηδέν (για παράδειγμα 1500 ή 1500,50), όχι «%2».\nΣβήστε την τιμή "
-                        u"για να μην υπάρχει όριο."_s.arg(shown, read.salesLimit),
-                        u"%1: [closing] sales_limit = \"%2\" is not a positive amount"_s.arg(shown, read.salesLimit));
+            return fail(
+                error, detail,
+                u"Στο αρχείο ρυθμίσεων «%1» η τιμή [closing] sales_limit πρέπει να είναι ποσό σε ευρώ "
+                u"μεγαλύτερο από το μηδέν (για παράδειγμα 1500 ή 1500,50), όχι «%2».\nΣβήστε την τιμή "
+                u"για να μην υπάρχει όριο."_s.arg(shown, read.salesLimit),
+                u"%1: [closing] sales_limit = \"%2\" is not a positive amount"_s.arg(shown, read.salesLimit));
         }
     }
     read.tillSales = readTillSales(settings, file, AppConfig::defaults().tillSales);

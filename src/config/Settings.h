@@ -44,7 +44,9 @@ inline constexpr int Count = 50;
 class Settings
 {
 public:
-    explicit Settings(Table &settingsTable) : m_settingsTable(settingsTable) {}
+    explicit Settings(Table &settingsTable)
+        : m_settingsTable(settingsTable)
+    { }
 
     /// The value of row @p number as text; empty for a row that does not exist.
     QString value(int number) const;

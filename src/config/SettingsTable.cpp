@@ -9,8 +9,8 @@ const TableDescriptor &descriptor()
     static const TableDescriptor d {
         .name = u"grido"_s,
         .file = u"gridoset.zel"_s,
-        .header = {QString(), QString()},
-        .widths = {245, 245},
+        .header = { QString(), QString() },
+        .widths = { 245, 245 },
         .designedRows = 29,
     };
     return d;

@@ -14,7 +14,7 @@ namespace CountCheck {
 struct Finding
 {
     enum class Kind {
-        NotCounted,  // in stock at the last closing, neither counted now nor gone a recorded way
+        NotCounted, // in stock at the last closing, neither counted now nor gone a recorded way
         MoreTickets, // more tickets now than at the last closing
         SalesOverLimit, // the shift's sales above the limit the shop set
         SameAsLastClosing, // every open pack as the last closing counted it: nothing scanned anew
@@ -24,7 +24,7 @@ struct Finding
     QString description;
     QString pack;
     QString ticketsThen; // at the last closing
-    QString ticketsNow;  // in this count; empty for a pack not counted
+    QString ticketsNow; // in this count; empty for a pack not counted
     /// NotCounted: the money its tickets would add to the sales; SalesOverLimit: the sales.
     QString money;
 };

@@ -55,7 +55,8 @@ UndoOutcome undoClearing(AgencyData &data, const DataStore &store, bool firstReg
         // The table changes only when the whole file is a valid table.
         QString error;
         if (!TableFile::fromBytes(data.openPacks, bytes, &error))
-            throw FileError(path, u"Το αντίγραφο είναι κατεστραμμένο ή ατελές· ο πίνακας έμεινε όπως ήταν."_s, error);
+            throw FileError(path, u"Το αντίγραφο είναι κατεστραμμένο ή ατελές· ο πίνακας έμεινε όπως ήταν."_s,
+                            error);
         outcome.restored = true;
     }
     outcome.stock = StockComputation::run(data, store, firstRegistrationPending);
@@ -73,8 +74,8 @@ std::optional<StockTotals> deleteRow(AgencyData &data, const DataStore &store, c
     AgencyTransaction transaction(data);
     Changeset changes;
     CorrectionsRecord::add(data, changes, session, QDateTime::currentDateTime(),
-                           CorrectionsTable::Kind::CountRowDeleted, open, CorrectionsRecord::rowsOf(open, {selectedRow}),
-                           {});
+                           CorrectionsTable::Kind::CountRowDeleted, open,
+                           CorrectionsRecord::rowsOf(open, { selectedRow }), {});
     open.removeRow(selectedRow);
     const StockTotals stock = StockComputation::computeInto(changes, data, firstRegistrationPending);
     changes.addTable(OpenPacksTable::descriptor(), open);

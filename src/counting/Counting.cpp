@@ -7,15 +7,14 @@
 #include "store/Changeset.h"
 #include "store/DataStore.h"
 
-Counting::Counting(AgencyData &data, const DataStore &store, const TextCipher &crypt2, const SessionState &session,
-                   QObject *parent)
+Counting::Counting(AgencyData &data, const DataStore &store, const TextCipher &crypt2,
+                   const SessionState &session, QObject *parent)
     : QObject(parent)
     , m_data(data)
     , m_store(store)
     , m_crypt2(crypt2)
     , m_session(session)
-{
-}
+{ }
 
 bool Counting::firstRegistrationPending() const
 {
@@ -70,21 +69,24 @@ QList<CountCheck::Finding> Counting::checkCount(const QString &salesLimit) const
 
 CountEditing::NewCountOutcome Counting::newCount()
 {
-    CountEditing::NewCountOutcome outcome = CountEditing::newCount(m_data, m_store, firstRegistrationPending());
+    CountEditing::NewCountOutcome outcome
+        = CountEditing::newCount(m_data, m_store, firstRegistrationPending());
     announce(outcome.stock);
     return outcome;
 }
 
 CountEditing::UndoOutcome Counting::undoClearing()
 {
-    CountEditing::UndoOutcome outcome = CountEditing::undoClearing(m_data, m_store, firstRegistrationPending());
+    CountEditing::UndoOutcome outcome
+        = CountEditing::undoClearing(m_data, m_store, firstRegistrationPending());
     announce(outcome.stock);
     return outcome;
 }
 
 std::optional<StockTotals> Counting::deleteRow(int row)
 {
-    std::optional<StockTotals> totals = CountEditing::deleteRow(m_data, m_store, m_session, row, firstRegistrationPending());
+    std::optional<StockTotals> totals
+        = CountEditing::deleteRow(m_data, m_store, m_session, row, firstRegistrationPending());
     if (totals)
         announce(*totals);
     return totals;

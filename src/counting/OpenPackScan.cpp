@@ -4,11 +4,11 @@
 #include "agency/AgencyTransaction.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/tables/CatalogueRow.h"
-#include "packs/PackRegistry.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPackRow.h"
 #include "counting/tables/OpenPacksTable.h"
+#include "packs/PackRegistry.h"
 #include "packs/TicketBarcode.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
@@ -196,7 +196,8 @@ ScanOutcome scanImpl(AgencyData &data, const DataStore *store, const TextCipher 
 
     colourRange(open, outcome.row);
     if (memoHolds)
-        outcome.stock = StockComputation::computeAfterScan(data, firstRegistrationPending, outcome.row, *memo);
+        outcome.stock
+            = StockComputation::computeAfterScan(data, firstRegistrationPending, outcome.row, *memo);
     else if (memo)
         outcome.stock = StockComputation::compute(data, firstRegistrationPending, *memo);
     else

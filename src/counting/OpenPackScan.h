@@ -3,6 +3,7 @@
 #include "counting/StockComputation.h"
 
 #include <QString>
+
 #include <optional>
 
 class AgencyData;

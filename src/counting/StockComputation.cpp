@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QSet>
+
 #include <algorithm>
 #include <cmath>
 
@@ -229,7 +230,8 @@ struct StockMemoAccess
         totals.closedPacksChanged = closedPacksChanged;
         if (memo) {
             memo->m_valid = tracked(open.units())
-                && std::all_of(rowMoney.cbegin(), rowMoney.cend(), [](qint64 units) { return tracked(units); });
+                && std::all_of(rowMoney.cbegin(), rowMoney.cend(),
+                               [](qint64 units) { return tracked(units); });
             memo->m_data = &data;
             memo->m_rowMoney = std::move(rowMoney);
             memo->m_openTotal = open.units();
@@ -249,9 +251,11 @@ struct StockMemoAccess
             && memo.m_catalogueRevision == data.catalogue.textRevision();
     }
 
-    static StockTotals totalsOnly(const AgencyData &data, bool firstRegistrationPending, const StockMemo &memo)
+    static StockTotals totalsOnly(const AgencyData &data, bool firstRegistrationPending,
+                                  const StockMemo &memo)
     {
-        return totalsOf(data, Money::fromUnits(memo.m_openTotal), memo.m_closedPacks, firstRegistrationPending);
+        return totalsOf(data, Money::fromUnits(memo.m_openTotal), memo.m_closedPacks,
+                        firstRegistrationPending);
     }
 
     static void settle(StockMemo &memo, const AgencyData &data)
@@ -285,7 +289,8 @@ struct StockMemoAccess
         memo.m_rowMoney.resize(open.rowCount(), 0);
         memo.m_openTotal += count.money.units() - memo.m_rowMoney.at(row);
         memo.m_rowMoney[row] = count.money.units();
-        return totalsOf(data, Money::fromUnits(memo.m_openTotal), memo.m_closedPacks, firstRegistrationPending);
+        return totalsOf(data, Money::fromUnits(memo.m_openTotal), memo.m_closedPacks,
+                        firstRegistrationPending);
     }
 };
 
@@ -350,7 +355,8 @@ void settleMemo(StockMemo &memo, const AgencyData &data)
 
 StockTotals withClosedPacks(StockTotals shown, const Table &closedPacks)
 {
-    const Money closed = Money::fromEuro(ClosedPackEuro).times(countRows(closedPacks, &ClosedPackRow::isPack));
+    const Money closed
+        = Money::fromEuro(ClosedPackEuro).times(countRows(closedPacks, &ClosedPackRow::isPack));
     shown.closedTotal = closed.toString();
     shown.stockTotal = (Money::parse(shown.openTotal) + closed).toString();
     shown.closedPacksChanged = false;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+
 #include <optional>
 
 class AgencyData;

@@ -23,8 +23,7 @@ HistoryEditing::HistoryEditing(AgencyData &data, const DataStore &store, const S
     , m_data(data)
     , m_store(store)
     , m_session(session)
-{
-}
+{ }
 
 bool HistoryEditing::editingAllowed() const
 {
@@ -40,11 +39,12 @@ QString HistoryEditing::trimQuestion(int rows)
 {
     return u"ΘΑ ΔΙΑΓΡΑΦΟΥΝ ΓΙΑ ΠΑΝΤΑ ΟΛΕΣ ΟΙ ΓΡΑΜΜΕΣ ΤΟΥ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ ΕΚΤΟΣ ΑΠΟ ΤΙΣ %1 ΝΕΟΤΕΡΕΣ "
            u"(%2 ΓΡΑΜΜΕΣ ΣΥΝΟΛΟ). ΝΑ ΓΙΝΕΙ;"_s.arg(KeptRows)
-        .arg(rows);
+               .arg(rows);
 }
 
 bool HistoryEditing::recordHandEdits(AgencyData &data, Changeset &changes, const DataStore &store,
-                                     const SessionState &session, const QDateTime &at, CorrectionsTable::Kind kind)
+                                     const SessionState &session, const QDateTime &at,
+                                     CorrectionsTable::Kind kind)
 {
     if (!data.unsavedHistoryEdits && kind != CorrectionsTable::Kind::HistorySaved)
         return false;
@@ -79,7 +79,8 @@ bool HistoryEditing::recordHandEdits(AgencyData &data, Changeset &changes, const
     }
     if (changedRows.isEmpty() && savedRows.isEmpty())
         return false;
-    CorrectionsRecord::add(data, changes, session, at, kind, history, CorrectionsRecord::rowsOf(saved, savedRows),
+    CorrectionsRecord::add(data, changes, session, at, kind, history,
+                           CorrectionsRecord::rowsOf(saved, savedRows),
                            CorrectionsRecord::rowsOf(history, changedRows));
     return true;
 }
@@ -121,8 +122,8 @@ int HistoryEditing::trim()
         removedRows.append(rows.at(i).toList());
     // The rows that go are in the record, which keeps its cloud copy as the history's does not.
     if (removed > 0)
-        CorrectionsRecord::add(m_data, changes, m_session, now, CorrectionsTable::Kind::HistoryTrimmed, history,
-                               removedRows, {});
+        CorrectionsRecord::add(m_data, changes, m_session, now, CorrectionsTable::Kind::HistoryTrimmed,
+                               history, removedRows, {});
     rows.remove(0, removed);
     QList<QStringList> kept;
     kept.reserve(rows.size());

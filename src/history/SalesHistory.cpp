@@ -14,8 +14,8 @@ Stamp stamp(const QDateTime &now, const SessionState &session, bool earlyShift)
 {
     // A shift closed after midnight counts for the day it began.
     if (earlyShift && now.time().hour() < 5)
-        return {session.dateText(now.date().addDays(-1)), u"23:59:59"_s};
-    return {session.dateText(now.date()), session.timeText(now.time())};
+        return { session.dateText(now.date().addDays(-1)), u"23:59:59"_s };
+    return { session.dateText(now.date()), session.timeText(now.time()) };
 }
 
 int appendRow(Table &history, const QStringList &columns)

@@ -63,7 +63,7 @@ LastShift lastShift(const Table &shiftTill)
     for (int r = shiftTill.rowCount() - 1; r >= 1; --r) {
         const ShiftTillTable::Row row(shiftTill, r);
         if (row.isPresent())
-            return {true, row.difference()};
+            return { true, row.difference() };
     }
     return {};
 }

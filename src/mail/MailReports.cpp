@@ -20,16 +20,15 @@ MailReports::MailReports(AgencyData &data, const DataStore &store, MailRelay rel
     , m_relay(std::move(relay))
     , m_vendorUser(std::move(vendorUser))
     , m_vendorPassword(std::move(vendorPassword))
-{
-}
+{ }
 
 MailMessage MailReports::messageTo(const QString &subject, const QString &htmlBody) const
 {
     const Settings &settings = m_data.settings;
     const QString user = settings.value(SettingsRow::MailUser);
     const QString password = settings.value(SettingsRow::MailPassword);
-    return {user.isEmpty() ? m_vendorUser : user, password.isEmpty() ? m_vendorPassword : password,
-            settings.value(SettingsRow::ContactEmail), subject, htmlBody};
+    return { user.isEmpty() ? m_vendorUser : user, password.isEmpty() ? m_vendorPassword : password,
+             settings.value(SettingsRow::ContactEmail), subject, htmlBody };
 }
 
 QString MailReports::reportBody(const QStringList &lines, const QString &agencyNumber)
@@ -39,8 +38,9 @@ QString MailReports::reportBody(const QStringList &lines, const QString &agencyN
     for (const QString &line : lines)
         body += line.toHtmlEscaped() + u"<br>"_s;
     // The heading closes the report; its breaks are the program's own markup.
-    const QStringList heading {separator, u"ΑΝΑΦΟΡΑ ΠΡΑΚΤΟΡΕΙΟΥ:"_s + agencyNumber.toHtmlEscaped() + u" <br>"_s,
-                               separator};
+    const QStringList heading { separator,
+                                u"ΑΝΑΦΟΡΑ ΠΡΑΚΤΟΡΕΙΟΥ:"_s + agencyNumber.toHtmlEscaped() + u" <br>"_s,
+                                separator };
     for (const QString &line : heading)
         body += line + u"<br>"_s;
     return body;
@@ -51,7 +51,8 @@ bool MailReports::hasContact() const
     return !m_data.settings.value(SettingsRow::ContactEmail).isEmpty();
 }
 
-bool MailReports::startJob(Job job, const MailMessage &message, std::function<void(bool, const QString &)> done)
+bool MailReports::startJob(Job job, const MailMessage &message,
+                           std::function<void(bool, const QString &)> done)
 {
     if (m_running[job] || !hasContact())
         return false;
@@ -74,20 +75,21 @@ bool MailReports::startReport()
 {
     const QStringList lines = m_data.mailLog.lines();
     const qsizetype taken = lines.size();
-    return startJob(Report,
-                    messageTo(u"Velkaro"_s, reportBody(lines, m_data.settings.value(SettingsRow::AgencyNumber))),
-                    [this, taken](bool sent, const QString &error) { reportSent(taken, sent, error); });
+    return startJob(
+        Report, messageTo(u"Velkaro"_s, reportBody(lines, m_data.settings.value(SettingsRow::AgencyNumber))),
+        [this, taken](bool sent, const QString &error) { reportSent(taken, sent, error); });
 }
 
 bool MailReports::startLoginNotice(bool unlocked)
 {
-    const QString body
-        = unlocked ? u"Επιτυχημένη είσοδο στις ρυθμίσεις."_s : u"Αποτυχημένη προσπάθεια είσοδο στις ρυθμίσεις."_s;
-    return startJob(LoginNotice, messageTo(u"Velkaro Login"_s, body), [this](bool sent, const QString &error) {
-        if (!sent)
-            qWarning().noquote() << "The login notice was not sent:" << error;
-        emit loginNoticeFinished(sent);
-    });
+    const QString body = unlocked ? u"Επιτυχημένη είσοδο στις ρυθμίσεις."_s
+                                  : u"Αποτυχημένη προσπάθεια είσοδο στις ρυθμίσεις."_s;
+    return startJob(LoginNotice, messageTo(u"Velkaro Login"_s, body),
+                    [this](bool sent, const QString &error) {
+                        if (!sent)
+                            qWarning().noquote() << "The login notice was not sent:" << error;
+                        emit loginNoticeFinished(sent);
+                    });
 }
 
 bool MailReports::startAdminCodeMail()
@@ -95,11 +97,12 @@ bool MailReports::startAdminCodeMail()
     const Settings &settings = m_data.settings;
     const QString body = u"ΦΙΛΙΚΗ ΟΝΟΜΑΣΙΑ:"_s + settings.value(SettingsRow::AgencyNumber).toHtmlEscaped()
         + u" -- ΚΩΔΙΚΟΣ:"_s + settings.value(SettingsRow::AdminCode).toHtmlEscaped();
-    return startJob(AdminCode, messageTo(u"Velkaro Password"_s, body), [this](bool sent, const QString &error) {
-        if (!sent)
-            qWarning().noquote() << "The admin code mail was not sent:" << error;
-        emit adminCodeMailFinished(sent);
-    });
+    return startJob(AdminCode, messageTo(u"Velkaro Password"_s, body),
+                    [this](bool sent, const QString &error) {
+                        if (!sent)
+                            qWarning().noquote() << "The admin code mail was not sent:" << error;
+                        emit adminCodeMailFinished(sent);
+                    });
 }
 
 void MailReports::reportSent(qsizetype taken, bool sent, const QString &error)

@@ -4,10 +4,9 @@
 #include <QRegularExpression>
 #include <QUuid>
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstring>
+#include <curl/curl.h>
 #include <mutex>
 #include <utility>
 
@@ -57,8 +56,7 @@ void initialiseCurl()
 
 MailSender::MailSender(MailRelay relay)
     : m_relay(std::move(relay))
-{
-}
+{ }
 
 bool MailSender::isSingleAddress(const QString &address)
 {
@@ -109,14 +107,16 @@ bool MailSender::send(const MailMessage &message, QString *error) const
     const QByteArray to = '<' + message.recipient.toUtf8() + '>';
     // libcurl takes its options as C strings and would read each only up to a NUL: a value
     // holding one is refused whole rather than sent cut short.
-    const std::pair<QLatin1StringView, const QByteArray *> options[] {
-        {"relay address"_L1, &url}, {"CA file name"_L1, &caFile}, {"sender"_L1, &from},
-        {"password"_L1, &password}, {"recipient"_L1, &to}};
+    const std::pair<QLatin1StringView, const QByteArray *> options[] { { "relay address"_L1, &url },
+                                                                       { "CA file name"_L1, &caFile },
+                                                                       { "sender"_L1, &from },
+                                                                       { "password"_L1, &password },
+                                                                       { "recipient"_L1, &to } };
     for (const auto &[what, value] : options) {
         if (value->contains('\0'))
             return fail(u"the %1 holds a NUL character"_s.arg(what));
     }
-    Upload upload {wireFormat(message)};
+    Upload upload { wireFormat(message) };
 
     initialiseCurl();
     CURL *curl = curl_easy_init();

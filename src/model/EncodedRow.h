@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QtGlobal>
+
 #include <utility>
 
 /// A table row's texts as the file writer last encoded them, kept so that a save encodes only

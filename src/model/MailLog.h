@@ -14,8 +14,7 @@ class MailLog
 {
 public:
     /// Runs @p work with the lines, the lock held; @p work may change them and save them.
-    template<typename Work>
-    auto withLines(Work work)
+    template<typename Work> auto withLines(Work work)
     {
         QMutexLocker locker(&m_mutex);
         return work(m_lines);

@@ -3,6 +3,7 @@
 #include "model/DataLocale.h"
 
 #include <QLocale>
+
 #include <array>
 #include <mutex>
 #include <optional>

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+
 #include <limits>
 
 /// An amount of euro in fixed point with four decimals (a count of ten-thousandths).

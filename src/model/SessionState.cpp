@@ -39,8 +39,7 @@ QTime DateFormats::timeOfDay(const QString &text)
 
 SessionState::SessionState(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void SessionState::setToday(const QDate &date)
 {

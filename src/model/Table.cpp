@@ -14,7 +14,7 @@ Table::Table(const QString &name, QObject *parent)
     : QObject(parent)
     , m_name(name)
 {
-    reset({QString()}, 1);
+    reset({ QString() }, 1);
 }
 
 void Table::reset(const QStringList &header, int dataRows)
@@ -473,7 +473,7 @@ Table::Content Table::content() const
         for (const Row &row : m_rows) {
             const RowExtras *extras = row.extras.constData();
             c.colours.append(!extras || extras->cellColours.isEmpty() ? QStringList(m_columns, QString())
-                                                                       : extras->cellColours);
+                                                                      : extras->cellColours);
         }
     }
     if (anyRowColour) {
@@ -495,7 +495,7 @@ Table::Snapshot Table::snapshot() const
     s.layoutRevision = m_layoutRevision;
     s.rows.reserve(m_rows.size());
     for (const Row &row : m_rows)
-        s.rows.append({row.texts, row.extras});
+        s.rows.append({ row.texts, row.extras });
     return s;
 }
 
@@ -524,7 +524,7 @@ void Table::restore(const Snapshot &s)
             Row row;
             row.texts = s.rows[r].texts;
             row.extras = s.rows[r].extras;
-            for (const qsizetype at : {r, r + 1, r - 1}) {
+            for (const qsizetype at : { r, r + 1, r - 1 }) {
                 if (at >= 0 && at < m_rows.size() && m_rows[at].texts.isSharedWith(row.texts)) {
                     row.encoded = std::move(m_rows[at].encoded);
                     break;
@@ -597,7 +597,8 @@ void Table::setContent(const Content &c)
             cellColours = c.colours[r];
             if (cellColours.size() != m_columns)
                 cellColours.resize(m_columns);
-            if (std::all_of(cellColours.cbegin(), cellColours.cend(), [](const QString &s) { return s.isEmpty(); }))
+            if (std::all_of(cellColours.cbegin(), cellColours.cend(),
+                            [](const QString &s) { return s.isEmpty(); }))
                 cellColours.clear();
         }
         const QString colour = r < c.rowColours.size() ? c.rowColours[r] : QString();

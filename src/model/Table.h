@@ -105,9 +105,9 @@ public:
         int columns = 0;
         QVector<int> columnWidths;
         QVector<int> rowHeights;
-        QVector<RowTexts> texts;        // [row][column]
-        QVector<QStringList> colours;   // [row][column], may be empty
-        QStringList rowColours;         // [row], may be empty
+        QVector<RowTexts> texts; // [row][column]
+        QVector<QStringList> colours; // [row][column], may be empty
+        QStringList rowColours; // [row], may be empty
 
         friend bool operator==(const Content &, const Content &) = default;
     };
@@ -128,7 +128,7 @@ public:
     /// The references stay valid until the table next changes.
     struct RowView
     {
-        const RowTexts &texts;      // columnCount() entries
+        const RowTexts &texts; // columnCount() entries
         const QStringList &colours; // empty or columnCount() entries
         const QString &rowColour;
         int height;
@@ -141,11 +141,8 @@ public:
     {
         const Row &r = m_rows.at(row);
         const RowExtras *extras = r.extras.constData();
-        return { r.texts,
-                 extras ? extras->cellColours : noTexts(),
-                 extras ? extras->rowColour : noText(),
-                 extras ? extras->height : DefaultRowHeight,
-                 r.encoded };
+        return { r.texts, extras ? extras->cellColours : noTexts(), extras ? extras->rowColour : noText(),
+                 extras ? extras->height : DefaultRowHeight, r.encoded };
     }
 
 signals:

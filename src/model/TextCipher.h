@@ -45,8 +45,7 @@ struct Ciphers
     explicit Ciphers(const QByteArray &key)
         : crypt1(key, TextCipher::Mode::Randomised)
         , crypt2(key, TextCipher::Mode::Deterministic)
-    {
-    }
+    { }
     TextCipher crypt1;
     TextCipher crypt2;
 };

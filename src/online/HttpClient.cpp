@@ -10,11 +10,10 @@
 #include <QStringDecoder>
 #include <QUrl>
 
-#include <curl/curl.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <curl/curl.h>
 #include <mutex>
 #include <thread>
 
@@ -27,7 +26,7 @@ struct HttpJob::Shared
     std::mutex mutex;
     HttpJob *job = nullptr; // null once the job is deleted
     CURLM *multi = nullptr; // set while the transfer runs, so that a cancel can wake it
-    std::atomic<bool> cancelled {false};
+    std::atomic<bool> cancelled { false };
 
     void cancel()
     {
@@ -38,14 +37,14 @@ struct HttpJob::Shared
     }
 
     /// Runs @p call with the job on the job's thread, unless the job is gone by then.
-    template<typename Call>
-    void post(Call call)
+    template<typename Call> void post(Call call)
     {
         const std::lock_guard lock(mutex);
         if (!job)
             return;
         HttpJob *target = job;
-        QMetaObject::invokeMethod(target, [target, call = std::move(call)] { call(target); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            target, [target, call = std::move(call)] { call(target); }, Qt::QueuedConnection);
     }
 };
 
@@ -144,7 +143,8 @@ HttpReply perform(HttpJob::Shared &shared, const HttpRequest &request, const Htt
     QList<QByteArray> headerLines;
     for (const auto &[name, value] : request.headers) {
         if (!safeText(name, true) || !safeText(value, true) || name.isEmpty() || name.contains(':')) {
-            reply.error = u"the request header \"%1\" is not a single header"_s.arg(QString::fromLatin1(name));
+            reply.error
+                = u"the request header \"%1\" is not a single header"_s.arg(QString::fromLatin1(name));
             return reply;
         }
         headerLines << name + ": " + value;
@@ -181,7 +181,8 @@ HttpReply perform(HttpJob::Shared &shared, const HttpRequest &request, const Htt
     for (const QByteArray &line : std::as_const(headerLines))
         headers = curl_slist_append(headers, line.constData());
     char curlError[CURL_ERROR_SIZE] = {};
-    const int connectTimeout = request.connectTimeoutMs > 0 ? request.connectTimeoutMs : settings.connectTimeoutMs;
+    const int connectTimeout
+        = request.connectTimeoutMs > 0 ? request.connectTimeoutMs : settings.connectTimeoutMs;
     const int timeout = request.timeoutMs > 0 ? request.timeoutMs : settings.timeoutMs;
 
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());

@@ -1,9 +1,8 @@
 #include "online/UpdateCheck.h"
 
+#include <memory>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
-
-#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -56,7 +55,8 @@ QString downloadStamp(const QDateTime &moment)
 QStringList noticeLines()
 {
     return { u"ΝΕΑ ΕΚΔΟΣΗ !!!"_s, u"ΚΑΝΤΕ ΚΛΙΚ ΠΑΝΩ ΣΤΟ ΜΗΝΥΜΑ ΓΙΑ ΕΝΗΜΕΡΩΣΗ."_s,
-             u"Η ΔΙΑΔΙΚΑΣΙΑ ΓΙΝΕΤΕ ΑΥΤΟΜΑΤΑ ΑΠΟ ΤΟ ΠΡΟΓΡΑΜΜΑ."_s, u"ΤΑ ΔΕΔΟΜΕΝΑ ΔΕΝ ΧΑΝΟΝΤΑΙ ΜΕΤΑ ΤΗΝ ΕΝΗΜΕΡΩΣΗ"_s };
+             u"Η ΔΙΑΔΙΚΑΣΙΑ ΓΙΝΕΤΕ ΑΥΤΟΜΑΤΑ ΑΠΟ ΤΟ ΠΡΟΓΡΑΜΜΑ."_s,
+             u"ΤΑ ΔΕΔΟΜΕΝΑ ΔΕΝ ΧΑΝΟΝΤΑΙ ΜΕΤΑ ΤΗΝ ΕΝΗΜΕΡΩΣΗ"_s };
 }
 
 QString updateCaption()
@@ -83,15 +83,15 @@ bool verifyInstaller(const QByteArray &installer, const QByteArray &signature, c
             *error = reason;
         return false;
     };
-    const QByteArray::FromBase64Result der
-        = QByteArray::fromBase64Encoding(publicKeyBase64.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray::FromBase64Result der = QByteArray::fromBase64Encoding(
+        publicKeyBase64.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (publicKeyBase64.trimmed().isEmpty())
         return fail(u"no public key is set ([update] public_key)"_s);
     if (!der)
         return fail(u"the public key is not base64"_s);
     const auto *bytes = reinterpret_cast<const unsigned char *>(der.decoded.constData());
-    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(d2i_PUBKEY(nullptr, &bytes, long(der.decoded.size())),
-                                                                  &EVP_PKEY_free);
+    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        d2i_PUBKEY(nullptr, &bytes, long(der.decoded.size())), &EVP_PKEY_free);
     if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_ED25519)
         return fail(u"the public key is not an Ed25519 key"_s);
     if (signature.size() != Ed25519SignatureSize)
@@ -99,10 +99,10 @@ bool verifyInstaller(const QByteArray &installer, const QByteArray &signature, c
     const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return fail(u"the signature check could not start"_s);
-    const int verified = EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
-                                          size_t(signature.size()),
-                                          reinterpret_cast<const unsigned char *>(installer.constData()),
-                                          size_t(installer.size()));
+    const int verified = EVP_DigestVerify(
+        context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
+        size_t(signature.size()), reinterpret_cast<const unsigned char *>(installer.constData()),
+        size_t(installer.size()));
     if (verified != 1)
         return fail(u"the signature does not match the installer"_s);
     return true;

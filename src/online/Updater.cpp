@@ -19,16 +19,15 @@ constexpr qint64 MaxInstallerBytes = 512LL * 1024 * 1024;
 
 } // namespace
 
-Updater::Updater(const HttpClient &http, Server server, QString dataDir, QString publicKey, const Clock &clock,
-                 QObject *parent)
+Updater::Updater(const HttpClient &http, Server server, QString dataDir, QString publicKey,
+                 const Clock &clock, QObject *parent)
     : QObject(parent)
     , m_http(http)
     , m_server(std::move(server))
     , m_dataDir(std::move(dataDir))
     , m_publicKey(std::move(publicKey))
     , m_clock(clock)
-{
-}
+{ }
 
 QString Updater::runningVersion()
 {
@@ -68,12 +67,14 @@ std::pair<QString, QStringList> Updater::installCommand(const Installation &inst
         return { path, { u"/silent"_s } };
     // --reinstall: a package of the running version, sent again to repair it, is installed too.
     return { installation.elevator,
-             { u"/usr/bin/apt-get"_s, u"install"_s, u"-y"_s, u"--reinstall"_s, QFileInfo(path).absoluteFilePath() } };
+             { u"/usr/bin/apt-get"_s, u"install"_s, u"-y"_s, u"--reinstall"_s,
+               QFileInfo(path).absoluteFilePath() } };
 }
 
 QString Updater::notVerifiedMessage()
 {
-    return u"Η ΝΕΑ ΕΚΔΟΣΗ ΔΕΝ ΕΓΚΑΤΑΣΤΑΘΗΚΕ: ΤΟ ΑΡΧΕΙΟ ΠΟΥ ΚΑΤΕΒΗΚΕ ΔΕΝ ΦΕΡΕΙ ΤΗΝ ΥΠΟΓΡΑΦΗ ΤΟΥ ΚΑΤΑΣΚΕΥΑΣΤΗ ΚΑΙ "
+    return u"Η ΝΕΑ ΕΚΔΟΣΗ ΔΕΝ ΕΓΚΑΤΑΣΤΑΘΗΚΕ: ΤΟ ΑΡΧΕΙΟ ΠΟΥ ΚΑΤΕΒΗΚΕ ΔΕΝ ΦΕΡΕΙ ΤΗΝ ΥΠΟΓΡΑΦΗ ΤΟΥ ΚΑΤΑΣΚΕΥΑΣΤΗ "
+           u"ΚΑΙ "
            u"ΔΙΑΓΡΑΦΗΚΕ."_s;
 }
 
@@ -192,7 +193,7 @@ bool Updater::startInstaller()
     qint64 pid = 0;
     const bool started = QProcess::startDetached(program, arguments, m_dataDir, &pid);
     if (!started)
-        qWarning("The installer could not be started: %ls %ls", qUtf16Printable(QDir::toNativeSeparators(program)),
-                 qUtf16Printable(arguments.join(u' ')));
+        qWarning("The installer could not be started: %ls %ls",
+                 qUtf16Printable(QDir::toNativeSeparators(program)), qUtf16Printable(arguments.join(u' ')));
     return started;
 }

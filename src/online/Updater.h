@@ -59,7 +59,8 @@ public:
     /// The installer's path in the data folder.
     QString installerPath() const;
     /// The program and arguments that install the downloaded installer at @p path.
-    static std::pair<QString, QStringList> installCommand(const Installation &installation, const QString &path);
+    static std::pair<QString, QStringList> installCommand(const Installation &installation,
+                                                          const QString &path);
 
     /// Replaces the native installation, before download().
     void setInstallation(Installation installation) { m_installation = std::move(installation); }

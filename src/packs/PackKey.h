@@ -13,7 +13,10 @@ struct PackKey
     QStringView code;
     QStringView pack;
 
-    friend bool operator==(const PackKey &a, const PackKey &b) { return a.code == b.code && a.pack == b.pack; }
+    friend bool operator==(const PackKey &a, const PackKey &b)
+    {
+        return a.code == b.code && a.pack == b.pack;
+    }
 
     /// Codes and pack numbers are short digit strings of the agency's own files: a plain
     /// multiplicative hash spreads them well and costs a fraction of the general string hash,
@@ -37,8 +40,7 @@ struct PackKey
 /// Packs to values, for many lookups of packs it mostly does not hold (the receptions of
 /// packs long gone): each pack is found by its hash first, kept beside a table index in the
 /// map, so that a pack it does not hold is told apart without reading any pack's texts.
-template<typename T>
-class PackMap
+template<typename T> class PackMap
 {
 public:
     void reserve(qsizetype size)
@@ -88,8 +90,7 @@ private:
 
 /// The data rows of @p table for which @p test of the row view @p Row (of one of the packs'
 /// tables) holds: countRows(closed, &ClosedPackRow::isPack).
-template<typename Row>
-int countRows(const Table &table, bool (Row::*test)() const)
+template<typename Row> int countRows(const Table &table, bool (Row::*test)() const)
 {
     int count = 0;
     for (int r = 1; r < table.rowCount(); ++r) {

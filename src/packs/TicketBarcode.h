@@ -3,6 +3,7 @@
 #include "model/Cells.h"
 
 #include <QString>
+
 #include <optional>
 
 /// A ticket barcode as the scanner types it: 16 characters taken by position. Characters 1-4

@@ -31,7 +31,7 @@ PrintedTable build(const Table &snapshot, const StockTotals &totals, const QDate
     PrintedTable report;
     report.date = today.toString(u"dd/MM/yyyy"_s);
     report.header = snapshot.rowTexts(0);
-    report.widths = {46, 95, 365, 108, 57, 70, 64, 62, 98};
+    report.widths = { 46, 95, 365, 108, 57, 70, 64, 62, 98 };
     report.wrapColumn = OpenPacksTable::wrappedColumn();
     int open = 0;
     int closed = 0;
@@ -57,9 +57,9 @@ PrintedTable build(const Table &snapshot, const StockTotals &totals, const QDate
         report.rows.append(snapshot.rowTexts(r));
     }
     // The K of "KΛΕΙΣΤΑ" is a Latin capital, as every report so far has it.
-    report.title = QString::number(open) + u" ΑΝΟΙΧΤΑ:"_s + totals.openTotal + u" -- "_s + QString::number(closed)
-        + u" KΛΕΙΣΤΑ:"_s + totals.closedTotal + u"  --"_s + QString::number(open + closed) + u" ΣΥΝΟΛΟ:"_s
-        + totals.stockTotal;
+    report.title = QString::number(open) + u" ΑΝΟΙΧΤΑ:"_s + totals.openTotal + u" -- "_s
+        + QString::number(closed) + u" KΛΕΙΣΤΑ:"_s + totals.closedTotal + u"  --"_s
+        + QString::number(open + closed) + u" ΣΥΝΟΛΟ:"_s + totals.stockTotal;
     return report;
 }
 

@@ -14,8 +14,7 @@
 /// @p work must not touch the program's tables or widgets: give it copies of what it reads.
 /// When @p context is destroyed before the result arrives, @p done is never called; the work
 /// itself runs to its end.
-template<typename Work, typename Done>
-void runInBackground(QObject *context, Work work, Done done)
+template<typename Work, typename Done> void runInBackground(QObject *context, Work work, Done done)
 {
     using Result = std::invoke_result_t<Work &>;
     static_assert(!std::is_void_v<Result>, "a background job hands back a value");

@@ -47,8 +47,7 @@ void Log::takeQtMessages(const QString &folder)
 Log::Log(const QString &folder, qint64 maxBytes)
     : m_folder(folder)
     , m_maxBytes(maxBytes)
-{
-}
+{ }
 
 QString Log::fileName()
 {

@@ -18,5 +18,7 @@ public:
     enum class Answer { Yes, No, Cancel };
     /// A yes/no question with a third way out that does neither; "yes" is the default button,
     /// Escape and the title bar's close answer @c Cancel.
-    virtual Answer askOrCancel(const QString &title, const QString &yes, const QString &no, const QString &cancel) = 0;
+    virtual Answer askOrCancel(const QString &title, const QString &yes, const QString &no,
+                               const QString &cancel)
+        = 0;
 };

@@ -19,15 +19,14 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-SettingsEditing::SettingsEditing(AgencyData &data, DataStore &store, const TextCipher &crypt1, Backups &backups,
-                                 QObject *parent)
+SettingsEditing::SettingsEditing(AgencyData &data, DataStore &store, const TextCipher &crypt1,
+                                 Backups &backups, QObject *parent)
     : QObject(parent)
     , m_data(data)
     , m_store(store)
     , m_crypt1(crypt1)
     , m_backups(backups)
-{
-}
+{ }
 
 QString SettingsEditing::resetNotDoneMessage()
 {
@@ -103,12 +102,12 @@ QStringList SettingsEditing::resetAll()
     {
         AgencyTransaction transaction(m_data);
         CorrectionsTable::append(m_data.corrections,
-                                 {.at = QDateTime::currentDateTime(),
-                                  .operatorName = ShiftTillTable::lastOperator(m_data.shiftTill),
-                                  .action = CorrectionsTable::actionText(CorrectionsTable::Kind::ResetAll),
-                                  .tableName = {},
-                                  .before = {},
-                                  .after = {}},
+                                 { .at = QDateTime::currentDateTime(),
+                                   .operatorName = ShiftTillTable::lastOperator(m_data.shiftTill),
+                                   .action = CorrectionsTable::actionText(CorrectionsTable::Kind::ResetAll),
+                                   .tableName = {},
+                                   .before = {},
+                                   .after = {} },
                                  DateFormats());
         Changeset changes;
         changes.addTable(CorrectionsTable::descriptor(), m_data.corrections);

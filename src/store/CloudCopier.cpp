@@ -33,8 +33,7 @@ bool isSameExisting(const QString &a, const QString &b)
 
 CloudCopier::CloudCopier(FailureCallback onFailure)
     : m_onFailure(std::move(onFailure))
-{
-}
+{ }
 
 CloudCopier::~CloudCopier()
 {

@@ -47,7 +47,8 @@ QByteArray toBytes(const Manifest &manifest)
 {
     QStringList lines { Head, GenerationPrefix + QString::number(manifest.generation) };
     for (const File &file : manifest.files)
-        lines << QString::number(file.size) + u' ' + QString::fromLatin1(file.sha256.toHex()) + u' ' + file.name;
+        lines << QString::number(file.size) + u' ' + QString::fromLatin1(file.sha256.toHex()) + u' '
+                + file.name;
     lines << End;
     return DataStore::linesToBytes(lines);
 }
@@ -58,8 +59,8 @@ std::optional<Manifest> fromBytes(const QByteArray &bytes)
     if (!bytes.endsWith("\r\n"))
         return std::nullopt;
     const QStringList lines = DataStore::bytesToLines(bytes);
-    if (lines.size() < 3 || lines.first() != Head || lines.last() != End || !lines.at(1).startsWith(GenerationPrefix)
-        || lines.size() - 3 > MaxFiles)
+    if (lines.size() < 3 || lines.first() != Head || lines.last() != End
+        || !lines.at(1).startsWith(GenerationPrefix) || lines.size() - 3 > MaxFiles)
         return std::nullopt;
     Manifest manifest;
     bool ok = false;

@@ -1,8 +1,7 @@
 #include "store/CommitJournal.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
+#include <openssl/evp.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -55,8 +54,8 @@ std::optional<File> recordedFile(const QString &line)
 bool isSha256Hex(const QString &text)
 {
     return text.size() == 2 * Sha256Size && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c.isDigit() || (c >= u'a' && c <= u'f');
-    });
+               return c.isDigit() || (c >= u'a' && c <= u'f');
+           });
 }
 
 QByteArray sha256(const QByteArray &bytes)
@@ -65,8 +64,8 @@ QByteArray sha256(const QByteArray &bytes)
     unsigned int size = 0;
     // OpenSSL's digest uses the processor's SHA instructions: a closing's 2 MB in about a
     // millisecond.
-    if (EVP_Digest(bytes.constData(), size_t(bytes.size()), reinterpret_cast<unsigned char *>(digest.data()), &size,
-                   EVP_sha256(), nullptr)
+    if (EVP_Digest(bytes.constData(), size_t(bytes.size()), reinterpret_cast<unsigned char *>(digest.data()),
+                   &size, EVP_sha256(), nullptr)
             != 1
         || size != Sha256Size)
         qFatal("SHA-256 is not available");

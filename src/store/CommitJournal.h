@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
 #include <optional>
 
 /// The small file that turns the renames of one multi-file save into one step. It names the

@@ -52,8 +52,8 @@ QString FileError::message() const
 {
     if (m_refusal)
         return m_reason;
-    QString text = u"Το αρχείο «%1» δεν μπορεί να γραφτεί ή να διαβαστεί.\n%2"_s.arg(QDir::toNativeSeparators(m_path),
-                                                                                      m_reason);
+    QString text = u"Το αρχείο «%1» δεν μπορεί να γραφτεί ή να διαβαστεί.\n%2"_s.arg(
+        QDir::toNativeSeparators(m_path), m_reason);
     if (!m_detail.isEmpty())
         text += u"\nΟι τεχνικές λεπτομέρειες γράφτηκαν στο αρχείο καταγραφής velkaro.log."_s;
     return text;
@@ -86,8 +86,7 @@ DataStore::DataStore(const QString &dataDir, const QString &exchangeDir)
     , m_cloudErrors(std::make_unique<CloudErrors>())
     , m_owner(std::make_unique<QObject>())
     , m_cloudCopier(std::make_unique<CloudCopier>([this](const FileError &error) { cloudCopyFailed(error); }))
-{
-}
+{ }
 
 DataStore::~DataStore()
 {
@@ -161,9 +160,8 @@ bool DataStore::isStoreFileName(const QString &fileName)
     if (fileName.isEmpty() || fileName.contains(u"..") || fileName == u"."
         || fileName.endsWith(DurableFile::TemporarySuffix) || fileName == CommitJournal::FileName)
         return false;
-    return std::none_of(fileName.cbegin(), fileName.cend(), [](QChar c) {
-        return c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20;
-    });
+    return std::none_of(fileName.cbegin(), fileName.cend(),
+                        [](QChar c) { return c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20; });
 }
 
 QList<FileError> DataStore::commit(const Changeset &changes) const
@@ -330,10 +328,11 @@ QList<FileError> DataStore::commitLocally(const Changeset &changes) const
             DurableFile::replace(pending.at(i).temporary->path(), pending.at(i).target);
         DurableFile::syncFolder(folder);
     } catch (const FileError &error) {
-        throw FileError(error.path(),
-                        u"%1\nΗ αποθήκευση θα ολοκληρωθεί μόλις ο φάκελος δεδομένων μπορεί να γραφτεί ξανά."_s
-                            .arg(error.reason()),
-                        error.detail());
+        throw FileError(
+            error.path(),
+            u"%1\nΗ αποθήκευση θα ολοκληρωθεί μόλις ο φάκελος δεδομένων μπορεί να γραφτεί ξανά."_s.arg(
+                error.reason()),
+            error.detail());
     }
     if (exchange) {
         for (qsizetype i = dataFiles; i < qsizetype(pending.size()); ++i)
@@ -348,7 +347,8 @@ QList<FileError> DataStore::commitLocally(const Changeset &changes) const
 
 /// A till's file that cannot take its place is not retried: the till reads an older total
 /// until the next save, and the operator is told.
-void DataStore::putTillFileInPlace(const QString &temporary, const QString &target, QList<FileError> &errors) const
+void DataStore::putTillFileInPlace(const QString &temporary, const QString &target,
+                                   QList<FileError> &errors) const
 {
     try {
         DurableFile::replace(temporary, target);
@@ -386,7 +386,8 @@ bool holdsRecorded(const QString &path, const CommitJournal::File &recorded)
 QString DataStore::Recovery::setAsideMessage()
 {
     return u"Η τελευταία αποθήκευση διακόπηκε και δεν μπορεί να ολοκληρωθεί με ασφάλεια, γιατί τα αρχεία της "
-           u"δεν βρέθηκαν όπως γράφτηκαν. Τα αρχεία δεδομένων έμειναν όπως ήταν. Ελέγξτε την τελευταία ενέργεια "
+           u"δεν βρέθηκαν όπως γράφτηκαν. Τα αρχεία δεδομένων έμειναν όπως ήταν. Ελέγξτε την τελευταία "
+           u"ενέργεια "
            u"(μέτρηση, παραλαβή ή κλείσιμο βάρδιας) πριν συνεχίσετε· οι λεπτομέρειες γράφτηκαν στο αρχείο "
            u"καταγραφής velkaro.log."_s;
 }
@@ -415,7 +416,8 @@ DataStore::JournalOutcome DataStore::completeJournal() const
     bool anyWaiting = false;
     bool exchange = false;
     for (const CommitJournal::File &recorded : entry->files) {
-        if (recorded.folder == Folder::Exchange && (m_exchangeDir.isEmpty() || !QFileInfo(m_exchangeDir).isDir())) {
+        if (recorded.folder == Folder::Exchange
+            && (m_exchangeDir.isEmpty() || !QFileInfo(m_exchangeDir).isDir())) {
             // The till's folder has gone since: its files have nowhere to go, as with any save.
             items.append({ recorded.name, QString(), JournalFileState::FolderGone });
             continue;
@@ -506,8 +508,9 @@ void DataStore::discardTemporaries(const QString &folderPath, bool exchange, Rec
 {
     QStringList keptTokens;
     const QDir data(dataFolder());
-    for (const QString &aside : data.entryList({ CommitJournal::FileName + u".*"_s + CommitJournal::AsideSuffix },
-                                               QDir::Files | QDir::Hidden | QDir::System))
+    for (const QString &aside :
+         data.entryList({ CommitJournal::FileName + u".*"_s + CommitJournal::AsideSuffix },
+                        QDir::Files | QDir::Hidden | QDir::System))
         keptTokens.append(aside.section(u'.', -2, -2));
 
     const QDir folder(folderPath);
@@ -551,7 +554,8 @@ void DataStore::cloudCopyFailed(const FileError &error) const
         std::lock_guard lock(m_cloudErrors->mutex);
         m_cloudErrors->pending.push_back(error);
     }
-    QMetaObject::invokeMethod(m_owner.get(), [this] { deliverCloudErrors(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_owner.get(), [this] { deliverCloudErrors(); }, Qt::QueuedConnection);
 }
 
 void DataStore::deliverCloudErrors() const

@@ -12,8 +12,8 @@
 #include <system_error>
 
 #ifdef Q_OS_WIN
-#include <io.h>
 #include <windows.h>
+#include <io.h>
 #else
 #include <cerrno>
 #include <fcntl.h>
@@ -134,9 +134,11 @@ void Temporary::write(const QByteArray &bytes)
         const qint64 count = m_file.write(bytes.constData() + written, bytes.size() - written);
         if (count <= 0) {
             const bool full = diskFull();
-            fail(full ? u"Δεν υπάρχει ελεύθερος χώρος στον δίσκο. Τα αποθηκευμένα δεδομένα έμειναν όπως ήταν."_s
-                      : u"Η εγγραφή απέτυχε. Τα αποθηκευμένα δεδομένα έμειναν όπως ήταν."_s,
-                 m_file.errorString());
+            fail(
+                full
+                    ? u"Δεν υπάρχει ελεύθερος χώρος στον δίσκο. Τα αποθηκευμένα δεδομένα έμειναν όπως ήταν."_s
+                    : u"Η εγγραφή απέτυχε. Τα αποθηκευμένα δεδομένα έμειναν όπως ήταν."_s,
+                m_file.errorString());
         }
         written += count;
     }

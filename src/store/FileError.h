@@ -19,8 +19,7 @@ public:
         , m_path(path)
         , m_reason(reason)
         , m_detail(detail)
-    {
-    }
+    { }
 
     /// A save of @p path refused by a rule of the program, which @p rule states in Greek.
     static FileError refusal(const QString &path, const QString &rule)

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryFile>
 #include <QTime>
+
 #include <algorithm>
 #include <clocale>
 #include <optional>

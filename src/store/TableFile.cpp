@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QStringEncoder>
 #include <QtEndian>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -423,8 +424,9 @@ bool CborParser::readColours(ColourList list)
         // Rows and columns beyond the limits lie outside any table; the real counts are
         // checked at the end.
         const std::optional<int> row = readWhole(MaxRows);
-        const std::optional<int> column
-            = !row ? std::nullopt : list == ColourList::Cells ? readWhole(MaxColumns) : std::optional<int>(0);
+        const std::optional<int> column = !row ? std::nullopt
+            : list == ColourList::Cells        ? readWhole(MaxColumns)
+                                               : std::optional<int>(0);
         if (!row || !column)
             return bad(QStringLiteral("outside the table"));
         std::optional<QString> colour = readText();
@@ -877,7 +879,8 @@ bool DirectDecoder::member(Member member)
     case Format:
         return text(&format) && format == FormatName;
     case Version:
-        return head(Unsigned, &version) && version >= quint64(FirstCborVersion) && version <= quint64(FormatVersion);
+        return head(Unsigned, &version) && version >= quint64(FirstCborVersion)
+            && version <= quint64(FormatVersion);
     case Rows:
         m_rows.emplace();
         return whole(MaxRows, &*m_rows);

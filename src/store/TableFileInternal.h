@@ -11,6 +11,7 @@
 #include <QLatin1StringView>
 #include <QString>
 #include <QVector>
+
 #include <array>
 #include <optional>
 
@@ -20,9 +21,9 @@ namespace TableFile::Internal {
 // cannot drift apart.
 enum Member { Format, Version, Rows, Columns, ColumnWidths, RowHeights, Cells, CellColours, RowColours };
 inline constexpr std::array<QLatin1StringView, 9> memberNames {
-    QLatin1StringView("format"),     QLatin1StringView("version"),     QLatin1StringView("rows"),
-    QLatin1StringView("columns"),    QLatin1StringView("columnWidths"), QLatin1StringView("rowHeights"),
-    QLatin1StringView("cells"),      QLatin1StringView("cellColours"), QLatin1StringView("rowColours"),
+    QLatin1StringView("format"),  QLatin1StringView("version"),      QLatin1StringView("rows"),
+    QLatin1StringView("columns"), QLatin1StringView("columnWidths"), QLatin1StringView("rowHeights"),
+    QLatin1StringView("cells"),   QLatin1StringView("cellColours"),  QLatin1StringView("rowColours"),
 };
 
 /// Version 1 files are JSON; from version 2 on the files are CBOR.
@@ -39,7 +40,7 @@ struct ColourEntry
 {
     qsizetype index; // position in the list, for the error text
     int row;
-    int column;      // not used for row colours
+    int column; // not used for row colours
     QString colour;
 };
 

@@ -22,11 +22,13 @@ namespace AgencyOverview {
 
 namespace {
 
-const std::optional<Table::Content> &contentOf(const WatchedFolder::Reading &reading, const TableDescriptor &descriptor)
+const std::optional<Table::Content> &contentOf(const WatchedFolder::Reading &reading,
+                                               const TableDescriptor &descriptor)
 {
     static const std::optional<Table::Content> none;
-    const auto file = std::find_if(reading.tables.cbegin(), reading.tables.cend(),
-                                   [&](const WatchedFolder::Reading::TableFile &f) { return f.descriptor == &descriptor; });
+    const auto file = std::find_if(
+        reading.tables.cbegin(), reading.tables.cend(),
+        [&](const WatchedFolder::Reading::TableFile &f) { return f.descriptor == &descriptor; });
     return file == reading.tables.cend() ? none : file->content;
 }
 
@@ -129,7 +131,8 @@ Row row(const WatchedFolder::Agency &agency, const WatchedFolder::Reading &readi
         if (!data.closedPacks.isPresent(r))
             continue;
         ++packs;
-        const std::optional<qint64> days = ReturnReminder::daysSinceReception(data.closedPacks, r, terms.today);
+        const std::optional<qint64> days
+            = ReturnReminder::daysSinceReception(data.closedPacks, r, terms.today);
         if (days && ReturnReminder::isDue(*days, terms.reminderDays))
             ++due;
     }

@@ -45,18 +45,12 @@ struct Watched
 const QList<Watched> &watched()
 {
     static const QList<Watched> files {
-        { &CatalogueTable::descriptor(), nullptr },
-        { &ClosedPacksTable::descriptor(), nullptr },
-        { &OpenPacksTable::descriptor(), nullptr },
-        { &SalesHistoryTable::descriptor(), nullptr },
-        { &ReceptionHistoryTable::descriptor(), nullptr },
-        { &StockSnapshotTables::stock(), nullptr },
-        { &ShiftStatisticsTable::descriptor(), nullptr },
-        { nullptr, &CountFiles::lastCount() },
-        { &StockSnapshotTables::agency(), nullptr },
-        { nullptr, &CountFiles::sellingDirection() },
-        { &ShiftTillTable::descriptor(), nullptr },
-        { &CorrectionsTable::descriptor(), nullptr },
+        { &CatalogueTable::descriptor(), nullptr },        { &ClosedPacksTable::descriptor(), nullptr },
+        { &OpenPacksTable::descriptor(), nullptr },        { &SalesHistoryTable::descriptor(), nullptr },
+        { &ReceptionHistoryTable::descriptor(), nullptr }, { &StockSnapshotTables::stock(), nullptr },
+        { &ShiftStatisticsTable::descriptor(), nullptr },  { nullptr, &CountFiles::lastCount() },
+        { &StockSnapshotTables::agency(), nullptr },       { nullptr, &CountFiles::sellingDirection() },
+        { &ShiftTillTable::descriptor(), nullptr },        { &CorrectionsTable::descriptor(), nullptr },
     };
     return files;
 }
@@ -123,8 +117,8 @@ bool shapeRefused(const TableDescriptor &descriptor, const Table &table, QString
         return false;
     if (table.columnCount() == descriptor.header.size() && table.rowCount() >= 1)
         return false;
-    *error = u"%1 columns, not the %2 of %3"_s.arg(QString::number(table.columnCount()),
-                                                   QString::number(descriptor.header.size()), descriptor.name);
+    *error = u"%1 columns, not the %2 of %3"_s.arg(
+        QString::number(table.columnCount()), QString::number(descriptor.header.size()), descriptor.name);
     return true;
 }
 
@@ -136,7 +130,9 @@ QList<Agency> agencies(const Settings &settings)
     for (int row = SettingsRow::FirstWatchedFolder; row <= SettingsRow::LastWatchedFolder; ++row) {
         const QString folder = settings.value(row);
         if (!folder.isEmpty())
-            list.append({ folder, settings.value(row + (SettingsRow::FirstWatchedName - SettingsRow::FirstWatchedFolder)) });
+            list.append(
+                { folder,
+                  settings.value(row + (SettingsRow::FirstWatchedName - SettingsRow::FirstWatchedFolder)) });
     }
     return list;
 }
@@ -158,7 +154,8 @@ Reading read(const QString &folder, const TextCipher &crypt1)
 
     std::optional<CloudManifest::Manifest> manifest;
     QString problem;
-    if (const std::optional<QByteArray> bytes = readWhole(joined(folder, CloudManifest::FileName), &problem)) {
+    if (const std::optional<QByteArray> bytes
+        = readWhole(joined(folder, CloudManifest::FileName), &problem)) {
         manifest = CloudManifest::fromBytes(*bytes);
         // A manifest being written, or damaged: the state of the folder cannot be told yet.
         if (!manifest) {

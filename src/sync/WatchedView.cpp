@@ -2,7 +2,6 @@
 
 #include "agency/AgencyData.h"
 #include "counting/Counting.h"
-
 #include "seams/BackgroundJob.h"
 #include "store/CloudManifest.h"
 
@@ -21,8 +20,7 @@ WatchedView::WatchedView(AgencyData &data, Counting &counting, const TextCipher 
     , m_data(data)
     , m_counting(counting)
     , m_crypt1(crypt1)
-{
-}
+{ }
 
 void WatchedView::setAgencies(const QList<WatchedFolder::Agency> &agencies)
 {
@@ -43,15 +41,17 @@ QString WatchedView::statusText(const WatchedFolder::Reading &reading, const QSt
     case State::NoFolder:
         return u"Ο ΦΑΚΕΛΟΣ ΤΟΥ ΠΡΑΚΤΟΡΕΙΟΥ %1 ΔΕΝ ΒΡΕΘΗΚΕ."_s.arg(name);
     case State::Arriving:
-        return shownBefore ? u"ΣΥΓΧΡΟΝΙΣΜΟΣ ΣΕ ΕΞΕΛΙΞΗ: ΤΟ ΠΡΑΚΤΟΡΕΙΟ %1 ΦΑΙΝΕΤΑΙ ΟΠΩΣ ΗΤΑΝ ΠΡΙΝ."_s.arg(name)
-                           : u"ΣΥΓΧΡΟΝΙΣΜΟΣ ΣΕ ΕΞΕΛΙΞΗ: ΤΑ ΑΡΧΕΙΑ ΤΟΥ ΠΡΑΚΤΟΡΕΙΟΥ %1 ΔΕΝ ΕΧΟΥΝ ΦΤΑΣΕΙ ΑΚΟΜΗ."_s.arg(name);
+        return shownBefore
+            ? u"ΣΥΓΧΡΟΝΙΣΜΟΣ ΣΕ ΕΞΕΛΙΞΗ: ΤΟ ΠΡΑΚΤΟΡΕΙΟ %1 ΦΑΙΝΕΤΑΙ ΟΠΩΣ ΗΤΑΝ ΠΡΙΝ."_s.arg(name)
+            : u"ΣΥΓΧΡΟΝΙΣΜΟΣ ΣΕ ΕΞΕΛΙΞΗ: ΤΑ ΑΡΧΕΙΑ ΤΟΥ ΠΡΑΚΤΟΡΕΙΟΥ %1 ΔΕΝ ΕΧΟΥΝ ΦΤΑΣΕΙ ΑΚΟΜΗ."_s.arg(name);
     case State::Whole:
         break;
     }
     if (reading.unreadable.size() == 1)
         return u"ΤΟ ΑΡΧΕΙΟ %1 ΤΟΥ ΠΡΑΚΤΟΡΕΙΟΥ %2 ΔΕΝ ΔΙΑΒΑΣΤΗΚΕ."_s.arg(reading.unreadable.first(), name);
     if (!reading.unreadable.isEmpty())
-        return u"ΤΑ ΑΡΧΕΙΑ %1 ΤΟΥ ΠΡΑΚΤΟΡΕΙΟΥ %2 ΔΕΝ ΔΙΑΒΑΣΤΗΚΑΝ."_s.arg(reading.unreadable.join(u", "_s), name);
+        return u"ΤΑ ΑΡΧΕΙΑ %1 ΤΟΥ ΠΡΑΚΤΟΡΕΙΟΥ %2 ΔΕΝ ΔΙΑΒΑΣΤΗΚΑΝ."_s.arg(reading.unreadable.join(u", "_s),
+                                                                         name);
     return QString();
 }
 
@@ -81,10 +81,12 @@ void WatchedView::take(int index, const WatchedFolder::Reading &reading, bool pi
         setStatus(statusText(reading, name, true));
         return;
     }
-    if (!picked && sameAgencyShown && reading.state == State::Whole && reading.tables.size() == m_shownReading.tables.size()
+    if (!picked && sameAgencyShown && reading.state == State::Whole
+        && reading.tables.size() == m_shownReading.tables.size()
         && std::equal(reading.tables.cbegin(), reading.tables.cend(), m_shownReading.tables.cbegin(),
                       [](const auto &a, const auto &b) { return a.content == b.content; })
-        && reading.lastCount == m_shownReading.lastCount && reading.sellingDirection == m_shownReading.sellingDirection) {
+        && reading.lastCount == m_shownReading.lastCount
+        && reading.sellingDirection == m_shownReading.sellingDirection) {
         setStatus(statusText(reading, name, false));
         return; // nothing new
     }
@@ -149,18 +151,19 @@ void WatchedView::refresh()
     const int index = m_current;
     const QString folder = m_agencies.at(index).folder;
     const TextCipher &crypt1 = m_crypt1;
-    runInBackground(this, [folder, &crypt1] { return WatchedFolder::read(folder, crypt1); },
-                    [this, index](const WatchedFolder::Reading &reading) {
-                        m_refreshing = false;
-                        // The operator may have picked another agency meanwhile.
-                        if (index == m_current) {
-                            take(index, reading, false);
-                            watchFolderOf(index);
-                        }
-                        emit refreshed();
-                        if (std::exchange(m_refreshAgain, false))
-                            refresh();
-                    });
+    runInBackground(
+        this, [folder, &crypt1] { return WatchedFolder::read(folder, crypt1); },
+        [this, index](const WatchedFolder::Reading &reading) {
+            m_refreshing = false;
+            // The operator may have picked another agency meanwhile.
+            if (index == m_current) {
+                take(index, reading, false);
+                watchFolderOf(index);
+            }
+            emit refreshed();
+            if (std::exchange(m_refreshAgain, false))
+                refresh();
+        });
 }
 
 void WatchedView::setStatus(const QString &text)

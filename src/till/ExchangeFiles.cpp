@@ -13,8 +13,7 @@
 ExchangeFiles::ExchangeFiles(const DataStore &store, const TextCipher &crypt1)
     : m_store(store)
     , m_crypt1(crypt1)
-{
-}
+{ }
 
 QString ExchangeFiles::folder() const
 {
@@ -59,7 +58,8 @@ long long ExchangeFiles::addRaisedReceptionCounter(Changeset &changes) const
     if (!folderExists())
         return 0;
     const long long next = receptionCounter() + 1;
-    changes.addExchangeBytes(ReceptionCounterFile, m_crypt1.encrypt(QString::number(next)).toLatin1() + "\r\n");
+    changes.addExchangeBytes(ReceptionCounterFile,
+                             m_crypt1.encrypt(QString::number(next)).toLatin1() + "\r\n");
     return next;
 }
 

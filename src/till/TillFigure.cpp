@@ -27,7 +27,6 @@ Reading failed(Status status, const QString &reason, const QDateTime &taken = {}
     return reading;
 }
 
-
 QDateTime takenOf(const QString &text)
 {
     QString trimmed = text.trimmed();
@@ -73,19 +72,23 @@ Reading fromBytes(const QByteArray &bytes, const TextCipher &crypt1, const QDate
         return failed(Status::Damaged, u"not \"TIME;AMOUNT\": \"%1\""_s.arg(*plain));
     const QDateTime taken = takenOf(plain->left(separator));
     if (!taken.isValid())
-        return failed(Status::Damaged, u"not a time of the form %1: \"%2\""_s.arg(TakenFormat, plain->left(separator)));
+        return failed(Status::Damaged,
+                      u"not a time of the form %1: \"%2\""_s.arg(TakenFormat, plain->left(separator)));
     const std::optional<Money> amount = amountOf(plain->mid(separator + 1));
     if (!amount) {
-        return failed(Status::Damaged,
-                      u"not an amount with at most two decimals: \"%1\""_s.arg(plain->mid(separator + 1).trimmed()),
-                      taken);
+        return failed(
+            Status::Damaged,
+            u"not an amount with at most two decimals: \"%1\""_s.arg(plain->mid(separator + 1).trimmed()),
+            taken);
     }
     if (taken > now.addSecs(ClockSkewSeconds))
-        return failed(Status::Damaged, u"taken at %1, after the closing at %2"_s.arg(shown(taken), shown(now)), taken);
+        return failed(Status::Damaged,
+                      u"taken at %1, after the closing at %2"_s.arg(shown(taken), shown(now)), taken);
     if (previousClosing.isValid() && taken <= previousClosing) {
-        return failed(Status::Stale,
-                      u"taken at %1, before the previous closing at %2"_s.arg(shown(taken), shown(previousClosing)),
-                      taken);
+        return failed(
+            Status::Stale,
+            u"taken at %1, before the previous closing at %2"_s.arg(shown(taken), shown(previousClosing)),
+            taken);
     }
     if (taken < now.addSecs(-MaxAgeSeconds)) {
         return failed(Status::Stale,

@@ -95,7 +95,8 @@ bool startShell(const QString &script)
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started = {};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &started)) {
         qWarning("cannot start the Linux shell: error %lu", GetLastError());
         return false;
     }
@@ -121,7 +122,8 @@ QByteArray runnerScript(const QString &state, const QString &program, const QStr
     QString command = shellProgram(program);
     for (const QString &argument : arguments)
         command += u' ' + shellQuoted(argument);
-    const QString folder = shellQuoted(hostPath(workingFolder.isEmpty() ? QDir::currentPath() : workingFolder));
+    const QString folder
+        = shellQuoted(hostPath(workingFolder.isEmpty() ? QDir::currentPath() : workingFolder));
     script += u"(cd %1 && exec %2) %3 &\n"_s.arg(folder, command, redirections);
     script += u"echo $! > %1/pid\n"_s.arg(dir);
     // The shell's own word on a program killed by stop() is not the program's.
@@ -174,8 +176,9 @@ HostRun hostRun(const QString &program, const QStringList &arguments, const QStr
     const QString dir = shellQuoted(hostPath(state.path()));
     const QString script = state.filePath(u"run.sh"_s);
     if (!writeBytes(state.filePath(u"in"_s), input)
-        || !writeBytes(script, runnerScript(state.path(), program, arguments, workingFolder, environment,
-                                            u"< %1/in > %1/out 2> %1/err"_s.arg(dir)))
+        || !writeBytes(script,
+                       runnerScript(state.path(), program, arguments, workingFolder, environment,
+                                    u"< %1/in > %1/out 2> %1/err"_s.arg(dir)))
         || !startShell(script)) {
         run.errors = "could not start " + program.toUtf8();
         return run;
@@ -209,8 +212,9 @@ bool HostProcess::start(const QString &program, const QStringList &arguments)
     m_state = std::make_unique<QTemporaryDir>();
     const QString script = m_state->filePath(u"run.sh"_s);
     // Its standard error is the test's own: what a server says shows in the test's output.
-    if (!writeBytes(script, runnerScript(m_state->path(), program, arguments, QString(), {},
-                                         u"< /dev/null > /dev/null"_s))
+    if (!writeBytes(
+            script,
+            runnerScript(m_state->path(), program, arguments, QString(), {}, u"< /dev/null > /dev/null"_s))
         || !startShell(script)) {
         m_state.reset();
         return false;

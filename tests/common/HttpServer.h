@@ -43,7 +43,8 @@ public:
     HttpServer()
     {
         m_process.start(QStringLiteral(VELKARO_TEST_PYTHON),
-                        QStringList {QStringLiteral(VELKARO_HTTP_SERVER), hostPath(portFile()), hostPath(m_dir.path())});
+                        QStringList { QStringLiteral(VELKARO_HTTP_SERVER), hostPath(portFile()),
+                                      hostPath(m_dir.path()) });
         QElapsedTimer waited;
         waited.start();
         while (!QFile::exists(portFile()) && waited.elapsed() < 20000 && m_process.isRunning())
@@ -55,10 +56,7 @@ public:
     HttpServer &operator=(const HttpServer &) = delete;
 
     /// The server goes away; its port stays closed.
-    void stop()
-    {
-        m_process.stop();
-    }
+    void stop() { m_process.stop(); }
 
     int port() const { return m_port; }
     QString url(const QString &path) const
@@ -110,8 +108,8 @@ public:
             if (line.trimmed().isEmpty())
                 continue;
             const QJsonObject entry = QJsonDocument::fromJson(line).object();
-            list.append({entry.value(QStringLiteral("path")).toString(),
-                         entry.value(QStringLiteral("headers")).toObject()});
+            list.append({ entry.value(QStringLiteral("path")).toString(),
+                          entry.value(QStringLiteral("headers")).toObject() });
         }
         return list;
     }

@@ -42,8 +42,9 @@ inline QString makeKeyPair(const QString &folder, const QString &name)
 inline QByteArray sign(const QString &folder, const QString &name, const QString &file)
 {
     const QString signature = file + QStringLiteral(".sig");
-    openssl({ QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-rawin"), QStringLiteral("-inkey"),
-              name + QStringLiteral(".key"), QStringLiteral("-in"), file, QStringLiteral("-out"), signature },
+    openssl({ QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-rawin"),
+              QStringLiteral("-inkey"), name + QStringLiteral(".key"), QStringLiteral("-in"), file,
+              QStringLiteral("-out"), signature },
             folder);
     return readFile(folder + QLatin1Char('/') + signature);
 }

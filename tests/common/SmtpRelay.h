@@ -22,8 +22,10 @@ public:
 
     explicit SmtpRelay(const QStringList &options = {})
     {
-        m_process.start(QStringLiteral(VELKARO_TEST_PYTHON),
-                        QStringList {QStringLiteral(VELKARO_SMTP_RELAY), hostPath(portFile()), hostPath(m_dir.path())} + options);
+        m_process.start(
+            QStringLiteral(VELKARO_TEST_PYTHON),
+            QStringList { QStringLiteral(VELKARO_SMTP_RELAY), hostPath(portFile()), hostPath(m_dir.path()) }
+                + options);
         QElapsedTimer waited;
         waited.start();
         // Making the certificate takes a moment.
@@ -36,10 +38,7 @@ public:
     SmtpRelay &operator=(const SmtpRelay &) = delete;
 
     /// The relay goes away; its port stays closed.
-    void stop()
-    {
-        m_process.stop();
-    }
+    void stop() { m_process.stop(); }
 
     int port() const { return m_port; }
     /// The test CA the relay's certificate was signed by.
@@ -65,7 +64,10 @@ public:
 
     /// Received message @p n (from 1) as it came, and its envelope: login, MAIL FROM, RCPT TO,
     /// "tls" or "clear", one a line.
-    QByteArray message(int n) const { return readFile(m_dir.filePath(QStringLiteral("%1.eml").arg(n))); }
+    QByteArray message(int n) const
+    {
+        return readFile(m_dir.filePath(QStringLiteral("%1.eml").arg(n)));
+    }
     QStringList envelope(int n) const
     {
         return QString::fromUtf8(readFile(m_dir.filePath(QStringLiteral("%1.env").arg(n))))
@@ -73,7 +75,7 @@ public:
     }
     int messageCount() const
     {
-        return int(QDir(m_dir.path()).entryList({QStringLiteral("*.eml")}, QDir::Files).size());
+        return int(QDir(m_dir.path()).entryList({ QStringLiteral("*.eml") }, QDir::Files).size());
     }
     /// The user names whose login was refused, one a line.
     QString refusedLogins() const
@@ -105,7 +107,10 @@ public:
     }
 
 private:
-    QString portFile() const { return m_dir.filePath(QStringLiteral("port")); }
+    QString portFile() const
+    {
+        return m_dir.filePath(QStringLiteral("port"));
+    }
 
     QTemporaryDir m_dir;
     HostProcess m_process;

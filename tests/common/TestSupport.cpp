@@ -99,17 +99,17 @@ QString defaultKeyHex()
 QString opensslDecrypt(const QString &hex)
 {
     const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
-    return QString::fromUtf8(runOpenssl({QStringLiteral("enc"), QStringLiteral("-d"), QStringLiteral("-aes-128-cbc"),
-                                         QStringLiteral("-K"), defaultKeyHex(), QStringLiteral("-iv"),
-                                         QString::fromLatin1(bytes.left(16).toHex())},
-                                        bytes.mid(16)));
+    return QString::fromUtf8(runOpenssl(
+        { QStringLiteral("enc"), QStringLiteral("-d"), QStringLiteral("-aes-128-cbc"), QStringLiteral("-K"),
+          defaultKeyHex(), QStringLiteral("-iv"), QString::fromLatin1(bytes.left(16).toHex()) },
+        bytes.mid(16)));
 }
 
 QString opensslRegistryEntry(const QString &text)
 {
-    const QByteArray out = runOpenssl({QStringLiteral("enc"), QStringLiteral("-aes-128-ecb"), QStringLiteral("-K"),
-                                       defaultKeyHex()},
-                                      text.toUtf8());
+    const QByteArray out = runOpenssl(
+        { QStringLiteral("enc"), QStringLiteral("-aes-128-ecb"), QStringLiteral("-K"), defaultKeyHex() },
+        text.toUtf8());
     return QString::fromLatin1(out.toHex()).toUpper();
 }
 

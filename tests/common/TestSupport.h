@@ -35,7 +35,8 @@ public:
         questions << title;
         return shown ? shown->ask(title, yes, no, defaultNo) : nextAnswer;
     }
-    Answer askOrCancel(const QString &title, const QString &yes, const QString &no, const QString &cancel) override
+    Answer askOrCancel(const QString &title, const QString &yes, const QString &no,
+                       const QString &cancel) override
     {
         questions << title;
         return shown ? shown->askOrCancel(title, yes, no, cancel) : nextChoice;
@@ -61,7 +62,9 @@ public:
 class FixedClock : public Clock
 {
 public:
-    explicit FixedClock(const QDateTime &time) : m_time(time) {}
+    explicit FixedClock(const QDateTime &time)
+        : m_time(time)
+    { }
     QDateTime now() const override { return m_time; }
     void set(const QDateTime &time) { m_time = time; }
 
@@ -77,9 +80,9 @@ public:
     TempFolders();
 
     bool isValid() const { return m_root.isValid(); }
-    QString dataDir() const;     // with trailing '/'
+    QString dataDir() const; // with trailing '/'
     QString exchangeDir() const; // with trailing '/'
-    QString cloudDir() const;    // not created
+    QString cloudDir() const; // not created
     QString dataPath(const QString &fileName) const { return dataDir() + fileName; }
     AppConfig config() const;
 

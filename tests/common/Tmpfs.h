@@ -12,10 +12,9 @@
 #include <QtGlobal>
 
 #ifdef Q_OS_LINUX
+#include <cerrno>
 #include <sys/mount.h>
 #include <unistd.h>
-
-#include <cerrno>
 #endif
 
 /// A tmpfs of @p size bytes mounted on a fresh folder for one test, unmounted at the end.
@@ -38,7 +37,8 @@ public:
         }
         m_mounted = true;
 #else
-        m_problem = QStringLiteral("a full or read-only disk is made with a Linux tmpfs, which this system has not");
+        m_problem = QStringLiteral(
+            "a full or read-only disk is made with a Linux tmpfs, which this system has not");
 #endif
     }
     ~Tmpfs()
@@ -51,9 +51,18 @@ public:
     Tmpfs(const Tmpfs &) = delete;
     Tmpfs &operator=(const Tmpfs &) = delete;
 
-    bool isMounted() const { return m_mounted; }
-    QString problem() const { return m_problem; }
-    QString path() const { return m_dir.path() + QLatin1Char('/'); }
+    bool isMounted() const
+    {
+        return m_mounted;
+    }
+    QString problem() const
+    {
+        return m_problem;
+    }
+    QString path() const
+    {
+        return m_dir.path() + QLatin1Char('/');
+    }
 
     /// The size of the pages the file system is counted in.
     static qint64 pageSize()
@@ -89,7 +98,10 @@ public:
         while (filler.write(chunk) == chunk.size()) { }
         return filler.size() >= freePages * page && filler.resize(filler.size() - freePages * page);
     }
-    bool removeFiller() { return QFile::remove(path() + QStringLiteral("filler")); }
+    bool removeFiller()
+    {
+        return QFile::remove(path() + QStringLiteral("filler"));
+    }
 
 private:
     QTemporaryDir m_dir;

@@ -6,7 +6,6 @@
 // returned. The kill test (tst_commitkill) kills it at random moments and checks the folder.
 
 #include "CommitChildActions.h"
-
 #include "agency/AgencyData.h"
 #include "agency/DataLoader.h"
 #include "backup/BackupArchive.h"
@@ -15,21 +14,21 @@
 #include "closed/Receptions.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "closing/ShiftClosing.h"
+#include "config/AppConfig.h"
+#include "config/SettingsRows.h"
 #include "counting/Counting.h"
 #include "counting/OpenPackScan.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "history/tables/SalesHistoryTable.h"
+#include "model/SessionState.h"
+#include "model/TextCipher.h"
 #include "seams/Clock.h"
 #include "seams/Printer.h"
-#include "config/AppConfig.h"
-#include "model/SessionState.h"
-#include "config/SettingsRows.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
 #include "store/TableFile.h"
-#include "model/TextCipher.h"
 #include "till/ExchangeFiles.h"
 
 #include <QCoreApplication>
@@ -106,9 +105,8 @@ int scanOpeningClosedPacks(const DataStore &store)
         closed.addTable(OpenPacksTable::descriptor().file, data.openPacks, DataStore::Cloud::Skip);
         store.commit(closed);
         // The scan opens the first one.
-        const ScanOutcome outcome = OpenPackScan::scanAndSave(data, store, ciphers.crypt2,
-                                                              ScannedGame + OpenedPack + QStringLiteral("04500"),
-                                                              0, false);
+        const ScanOutcome outcome = OpenPackScan::scanAndSave(
+            data, store, ciphers.crypt2, ScannedGame + OpenedPack + QStringLiteral("04500"), 0, false);
         if (outcome.status != ScanOutcome::Status::Placed || !outcome.stock->closedPacksChanged) {
             std::fputs("the scan did not open the closed pack\n", stderr);
             return 1;
@@ -135,28 +133,35 @@ void setRow(Table &table, int row, const QStringList &texts)
 void seedAgency(AgencyData &data, const DataStore &store, const TextCipher &crypt1)
 {
     data.catalogue.reset(CatalogueTable::descriptor().header, 2);
-    setRow(data.catalogue, 1, {QStringLiteral("0200"), QStringLiteral("ΧΡΥΣΟ"), QStringLiteral("2"), QStringLiteral("0")});
-    setRow(data.catalogue, 2, {QStringLiteral("0500"), QStringLiteral("ΑΣΤΕΡΙ"), QStringLiteral("5"), QStringLiteral("0")});
+    setRow(data.catalogue, 1,
+           { QStringLiteral("0200"), QStringLiteral("ΧΡΥΣΟ"), QStringLiteral("2"), QStringLiteral("0") });
+    setRow(data.catalogue, 2,
+           { QStringLiteral("0500"), QStringLiteral("ΑΣΤΕΡΙ"), QStringLiteral("5"), QStringLiteral("0") });
     data.openPacks.setRowCount(3);
-    setRow(data.openPacks, 1, {QStringLiteral("1"), QStringLiteral("0200"), QStringLiteral("ΧΡΥΣΟ"),
-                               QStringLiteral("0000001"), QStringLiteral("2"), QString(), QStringLiteral("149")});
-    setRow(data.openPacks, 2, {QStringLiteral("2"), QStringLiteral("0500"), QStringLiteral("ΑΣΤΕΡΙ"),
-                               QStringLiteral("0000002"), QStringLiteral("5"), QString(), QStringLiteral("59")});
+    setRow(data.openPacks, 1,
+           { QStringLiteral("1"), QStringLiteral("0200"), QStringLiteral("ΧΡΥΣΟ"), QStringLiteral("0000001"),
+             QStringLiteral("2"), QString(), QStringLiteral("149") });
+    setRow(data.openPacks, 2,
+           { QStringLiteral("2"), QStringLiteral("0500"), QStringLiteral("ΑΣΤΕΡΙ"), QStringLiteral("0000002"),
+             QStringLiteral("5"), QString(), QStringLiteral("59") });
     data.closedPacks.setRowCount(3);
-    setRow(data.closedPacks, 1, {QStringLiteral("1"), QStringLiteral("0200"), QStringLiteral("ΧΡΥΣΟ"),
-                                 QStringLiteral("0000003"), QStringLiteral("2"), QStringLiteral("300")});
-    setRow(data.closedPacks, 2, {QStringLiteral("2"), QStringLiteral("0500"), QStringLiteral("ΑΣΤΕΡΙ"),
-                                 QStringLiteral("0000004"), QStringLiteral("5"), QStringLiteral("300")});
-    setRow(data.salesHistory, 1, {QStringLiteral("1"), QStringLiteral("1/3/2026"), QStringLiteral("08:00:00"),
-                                  QStringLiteral("2"), QStringLiteral("600"), QStringLiteral("2"),
-                                  QStringLiteral("600"), QStringLiteral("1200"), QStringLiteral("0")});
+    setRow(data.closedPacks, 1,
+           { QStringLiteral("1"), QStringLiteral("0200"), QStringLiteral("ΧΡΥΣΟ"), QStringLiteral("0000003"),
+             QStringLiteral("2"), QStringLiteral("300") });
+    setRow(data.closedPacks, 2,
+           { QStringLiteral("2"), QStringLiteral("0500"), QStringLiteral("ΑΣΤΕΡΙ"), QStringLiteral("0000004"),
+             QStringLiteral("5"), QStringLiteral("300") });
+    setRow(data.salesHistory, 1,
+           { QStringLiteral("1"), QStringLiteral("1/3/2026"), QStringLiteral("08:00:00"), QStringLiteral("2"),
+             QStringLiteral("600"), QStringLiteral("2"), QStringLiteral("600"), QStringLiteral("1200"),
+             QStringLiteral("0") });
     data.setLastCount(QStringLiteral("1200"));
     Changeset changes;
     changes.addTable(CatalogueTable::descriptor(), data.catalogue, DataStore::Cloud::Skip);
     changes.addTable(OpenPacksTable::descriptor(), data.openPacks, DataStore::Cloud::Skip);
     changes.addTable(ClosedPacksTable::descriptor(), data.closedPacks, DataStore::Cloud::Skip);
     changes.addTable(SalesHistoryTable::descriptor(), data.salesHistory, DataStore::Cloud::Skip);
-    changes.addLines(CountFiles::lastCount(), {crypt1.encrypt(data.lastCount)});
+    changes.addLines(CountFiles::lastCount(), { crypt1.encrypt(data.lastCount) });
     store.commit(changes);
 }
 
@@ -177,7 +182,8 @@ int closeShifts(DataStore &store, bool withTill)
     Counting counting(data, store, ciphers.crypt2, session);
     const ExchangeFiles exchange(store, ciphers.crypt1);
     Receptions receptions(data, store, ciphers.crypt1, ciphers.crypt2, session, clock, counting, exchange);
-    ShiftClosing closing(data, store, ciphers.crypt1, session, clock, counting, exchange, receptions, printer);
+    ShiftClosing closing(data, store, ciphers.crypt1, session, clock, counting, exchange, receptions,
+                         printer);
     std::puts("ready");
     std::fflush(stdout);
     for (qint64 round = 1;; ++round) {
@@ -213,7 +219,8 @@ int receivePacks(DataStore &store)
     loader.loadTablesAndTexts();
     SettingsRows::complete(data.settingsTable);
     data.catalogue.reset(CatalogueTable::descriptor().header, 1);
-    setRow(data.catalogue, 1, {ReceivedGame, QStringLiteral("ΤΡΙΦΥΛΛΙ"), QStringLiteral("5"), QStringLiteral("0")});
+    setRow(data.catalogue, 1,
+           { ReceivedGame, QStringLiteral("ΤΡΙΦΥΛΛΙ"), QStringLiteral("5"), QStringLiteral("0") });
 
     SessionState session;
     Clock clock;
@@ -244,7 +251,7 @@ int restoreArchives(DataStore &store)
     using namespace CommitChildActions;
     const QString archiveFolder = QDir::cleanPath(store.dataDir() + QStringLiteral("/../archives"));
     QStringList archives;
-    for (const qint64 generation : {1, 2}) {
+    for (const qint64 generation : { 1, 2 }) {
         Backup::Snapshot snapshot;
         snapshot.kind = Backup::Kind::Closing;
         snapshot.taken = QDateTime(QDate(2026, 3, int(generation)), QTime(10, 0));
@@ -255,7 +262,7 @@ int restoreArchives(DataStore &store)
                 Table table(shape.fileName);
                 fillTable(table, shape);
                 stamp(table, generation);
-                snapshot.files.append({shape.fileName, TableFile::toBytes(table)});
+                snapshot.files.append({ shape.fileName, TableFile::toBytes(table) });
             }
             Backup::write(snapshot, archiveFolder);
         }

@@ -22,9 +22,8 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
-#include <vector>
-
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -51,8 +50,7 @@ public:
     Rewrite(const char *target, bool truncate)
         : m_target(target)
         , m_truncate(truncate)
-    {
-    }
+    { }
 
     /// One operation of a rewrite of @p bytes; false when the rewrite is complete.
     bool step(const std::vector<char> &bytes)
@@ -70,7 +68,8 @@ public:
         if (m_piece < Pieces) {
             const std::size_t from = pieceStart(bytes.size(), m_piece);
             const std::size_t to = pieceStart(bytes.size(), m_piece + 1);
-            if (std::fwrite(bytes.data() + from, 1, to - from, m_file) != to - from || std::fflush(m_file) != 0) {
+            if (std::fwrite(bytes.data() + from, 1, to - from, m_file) != to - from
+                || std::fflush(m_file) != 0) {
                 std::perror(m_target);
                 std::exit(2);
             }
@@ -98,7 +97,8 @@ private:
 int main(int argc, char **argv)
 {
     if (argc != 6) {
-        std::fputs("usage: velkaro-watched-writer truncate|overwrite steps|free TARGET FIRST SECOND\n", stderr);
+        std::fputs("usage: velkaro-watched-writer truncate|overwrite steps|free TARGET FIRST SECOND\n",
+                   stderr);
         return 2;
     }
     const bool truncate = std::strcmp(argv[1], "truncate") == 0;

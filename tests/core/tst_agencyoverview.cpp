@@ -3,7 +3,6 @@
 // shown as such in Greek.
 
 #include "TestSupport.h"
-
 #include "agency/AgencyData.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "config/AppConfig.h"
@@ -31,7 +30,8 @@ const QDateTime Now(QDate(2026, 3, 7), QTime(10, 30));
 QMap<QString, QByteArray> agencyFiles(const TextCipher &crypt1)
 {
     AgencyData data;
-    const QStringList received { u"1/12/2025"_s, u"03/12/2025"_s, u"10/12/2025"_s, u"20/11/2025"_s, u"1/3/2026"_s };
+    const QStringList received { u"1/12/2025"_s, u"03/12/2025"_s, u"10/12/2025"_s, u"20/11/2025"_s,
+                                 u"1/3/2026"_s };
     for (int r = 1; r <= received.size(); ++r) {
         if (r > 1)
             data.closedPacks.appendRow();
@@ -129,18 +129,18 @@ void TestAgencyOverview::rowOfEachFolder_data()
     // 107 no longer.
     QTest::newRow("fresh") << u"whole"_s << u"ΑΘΗΝΑ"_s << fresh << qint64(13802500) << qint64(12000000)
                            << qint64(1205000) << QDate(2026, 3, 5) << 2 << false << u"ΕΝΤΑΞΕΙ"_s;
-    QTest::newRow("stale") << u"whole"_s << u"ΠΑΤΡΑ"_s << old << qint64(13802500) << qint64(12000000) << qint64(1205000)
-                           << QDate(2026, 3, 5) << 2 << true << u"ΠΑΛΙΑ ΣΤΟΙΧΕΙΑ"_s;
+    QTest::newRow("stale") << u"whole"_s << u"ΠΑΤΡΑ"_s << old << qint64(13802500) << qint64(12000000)
+                           << qint64(1205000) << QDate(2026, 3, 5) << 2 << true << u"ΠΑΛΙΑ ΣΤΟΙΧΕΙΑ"_s;
     QTest::newRow("damaged closed packs")
-        << u"damaged"_s << u"ΛΑΡΙΣΑ"_s << fresh << qint64(13802500) << none << qint64(1205000) << QDate(2026, 3, 5)
-        << -1 << false << u"ΤΟ ΑΡΧΕΙΟ kleista.zel ΔΕΝ ΔΙΑΒΑΣΤΗΚΕ"_s;
+        << u"damaged"_s << u"ΛΑΡΙΣΑ"_s << fresh << qint64(13802500) << none << qint64(1205000)
+        << QDate(2026, 3, 5) << -1 << false << u"ΤΟ ΑΡΧΕΙΟ kleista.zel ΔΕΝ ΔΙΑΒΑΣΤΗΚΕ"_s;
     QTest::newRow("damaged and stale")
-        << u"damaged"_s << u"ΛΑΡΙΣΑ"_s << old << qint64(13802500) << none << qint64(1205000) << QDate(2026, 3, 5)
-        << -1 << true << u"ΤΟ ΑΡΧΕΙΟ kleista.zel ΔΕΝ ΔΙΑΒΑΣΤΗΚΕ, ΠΑΛΙΑ ΣΤΟΙΧΕΙΑ"_s;
-    QTest::newRow("arriving") << u"arriving"_s << u"ΒΟΛΟΣ"_s << fresh << none << none << none << QDate()
-                              << -1 << false << u"ΣΥΓΧΡΟΝΙΣΜΟΣ ΣΕ ΕΞΕΛΙΞΗ"_s;
-    QTest::newRow("missing folder") << u"missing"_s << u"ΧΑΝΙΑ"_s << QDateTime() << none << none << none << QDate()
-                                    << -1 << false << u"Ο ΦΑΚΕΛΟΣ ΔΕΝ ΒΡΕΘΗΚΕ"_s;
+        << u"damaged"_s << u"ΛΑΡΙΣΑ"_s << old << qint64(13802500) << none << qint64(1205000)
+        << QDate(2026, 3, 5) << -1 << true << u"ΤΟ ΑΡΧΕΙΟ kleista.zel ΔΕΝ ΔΙΑΒΑΣΤΗΚΕ, ΠΑΛΙΑ ΣΤΟΙΧΕΙΑ"_s;
+    QTest::newRow("arriving") << u"arriving"_s << u"ΒΟΛΟΣ"_s << fresh << none << none << none << QDate() << -1
+                              << false << u"ΣΥΓΧΡΟΝΙΣΜΟΣ ΣΕ ΕΞΕΛΙΞΗ"_s;
+    QTest::newRow("missing folder") << u"missing"_s << u"ΧΑΝΙΑ"_s << QDateTime() << none << none << none
+                                    << QDate() << -1 << false << u"Ο ΦΑΚΕΛΟΣ ΔΕΝ ΒΡΕΘΗΚΕ"_s;
 }
 
 void TestAgencyOverview::rowOfEachFolder()

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,14 +66,14 @@ QString accessText(const QString &file)
 {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     std::wstring path = QDir::toNativeSeparators(file).toStdWString();
-    if (GetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
-                              nullptr, &descriptor)
+    if (GetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                              nullptr, nullptr, &descriptor)
         != ERROR_SUCCESS)
         return {};
     LPWSTR text = nullptr;
     QString result;
-    if (ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
-                                                             &text, nullptr))
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1,
+                                                             DACL_SECURITY_INFORMATION, &text, nullptr))
         result = QString::fromWCharArray(text);
     LocalFree(text);
     LocalFree(descriptor);
@@ -109,8 +109,9 @@ bool accessListsKept()
 #endif
 }
 
-constexpr const char *accessListsLost = "Wine keeps no Windows access list for a file (it reports one made from the "
-                                        "Linux permission bits), so the owner-only list cannot be read back";
+constexpr const char *accessListsLost
+    = "Wine keeps no Windows access list for a file (it reports one made from the "
+      "Linux permission bits), so the owner-only list cannot be read back";
 
 /// Whether only the file's owner may read @p file. On Windows: its access list is its own (not
 /// inherited from the folder, which every user of the computer may read) and lets in nobody
@@ -362,7 +363,7 @@ void TestAppConfig::readsHandWrittenIni_data()
                                              "password=secret\n"
                                              "require_tls=false\n"
                                              "ca_file="
-                                                 + caFile + "\n")
+                                             + caFile + "\n")
                                << every;
 
     AppConfig someKeys = AppConfig::defaults();
@@ -393,9 +394,10 @@ void TestAppConfig::readsHandWrittenIni_data()
     backups.backupSecondFolder = u"//nas/share/velkaro"_s;
     backups.backupKeepDaily = 1;
     backups.backupKeepShift = 3650;
-    QTest::newRow("backup keys") << u"[backup]\nenabled=no\nfolder=D:/Αντίγραφα Velkaro\n"
-                                    u"second_folder=//nas/share/velkaro\nkeep_daily=1\nkeep_shift=3650\n"_s.toUtf8()
-                                 << backups;
+    QTest::newRow("backup keys")
+        << u"[backup]\nenabled=no\nfolder=D:/Αντίγραφα Velkaro\n"
+           u"second_folder=//nas/share/velkaro\nkeep_daily=1\nkeep_shift=3650\n"_s.toUtf8()
+        << backups;
 
     AppConfig limit = AppConfig::defaults();
     limit.salesLimit = u"1500,50"_s;
@@ -416,20 +418,21 @@ void TestAppConfig::readsHandWrittenIni_data()
         config.tillSales = mode;
         return config;
     };
-    QTest::newRow("till sales from the file") << QByteArray("[closing]\ntill_sales=file\n")
-                                              << tillSales(AppConfig::TillSales::File);
-    QTest::newRow("till sales off, in capitals") << QByteArray("[closing]\ntill_sales= OFF \n")
-                                                 << tillSales(AppConfig::TillSales::Off);
-    QTest::newRow("till sales asked") << QByteArray("[closing]\ntill_sales=ask\n")
-                                      << tillSales(AppConfig::TillSales::Ask);
+    QTest::newRow("till sales from the file")
+        << QByteArray("[closing]\ntill_sales=file\n") << tillSales(AppConfig::TillSales::File);
+    QTest::newRow("till sales off, in capitals")
+        << QByteArray("[closing]\ntill_sales= OFF \n") << tillSales(AppConfig::TillSales::Off);
+    QTest::newRow("till sales asked")
+        << QByteArray("[closing]\ntill_sales=ask\n") << tillSales(AppConfig::TillSales::Ask);
 
     AppConfig operators = AppConfig::defaults();
-    operators.operators = QStringList {u"Μαρία"_s, u"Γιώργος Π."_s, u"Ελένη"_s};
+    operators.operators = QStringList { u"Μαρία"_s, u"Γιώργος Π."_s, u"Ελένη"_s };
     QTest::newRow("operators, trimmed, empty ones and repeats dropped")
         << u"[closing]\noperators= Μαρία ,Γιώργος Π.,, Μαρία,Ελένη ,\n"_s.toUtf8() << operators;
-    QTest::newRow("operators quoted") << u"[closing]\noperators=\"Μαρία, Γιώργος Π., Ελένη\"\n"_s.toUtf8()
-                                      << operators;
-    QTest::newRow("operators only commas") << QByteArray("[closing]\noperators= , ,\n") << AppConfig::defaults();
+    QTest::newRow("operators quoted")
+        << u"[closing]\noperators=\"Μαρία, Γιώργος Π., Ελένη\"\n"_s.toUtf8() << operators;
+    QTest::newRow("operators only commas")
+        << QByteArray("[closing]\noperators= , ,\n") << AppConfig::defaults();
 }
 
 void TestAppConfig::readsHandWrittenIni()
@@ -464,16 +467,16 @@ void TestAppConfig::backupFolders_data()
     QTest::addColumn<QByteArray>("iniText"); // "<root>" stands for the test folder
     QTest::addColumn<QStringList>("expected"); // relative to the test folder
 
-    QTest::newRow("defaults: backups in the data folder") << QByteArray() << QStringList { u"data/backups"_s };
+    QTest::newRow("defaults: backups in the data folder")
+        << QByteArray() << QStringList { u"data/backups"_s };
     QTest::newRow("relative to the data folder, not the working folder")
         << QByteArray("[backup]\nfolder=archives/velkaro/\n") << QStringList { u"data/archives/velkaro"_s };
     QTest::newRow("beside the data folder")
         << QByteArray("[backup]\nfolder=../backups\n") << QStringList { u"backups"_s };
     QTest::newRow("a second folder") << QByteArray("[backup]\nsecond_folder=<root>/usb//velkaro\n")
                                      << QStringList { u"data/backups"_s, u"usb/velkaro"_s };
-    QTest::newRow("both absolute")
-        << QByteArray("[backup]\nfolder=<root>/disk\nsecond_folder=<root>/usb\n")
-        << QStringList { u"disk"_s, u"usb"_s };
+    QTest::newRow("both absolute") << QByteArray("[backup]\nfolder=<root>/disk\nsecond_folder=<root>/usb\n")
+                                   << QStringList { u"disk"_s, u"usb"_s };
     QTest::newRow("the second is the main one")
         << QByteArray("[backup]\nfolder=<root>/data/backups\nsecond_folder=backups/\n")
         << QStringList { u"data/backups"_s };
@@ -518,8 +521,9 @@ void TestAppConfig::iniIsOwnerOnly()
         QSKIP(accessListsLost);
     // One put in place by hand, readable by all, is kept to its owner once the program reads it.
     QVERIFY(writeFile(m_root + u"/data/velkaro.ini"_s, "[mail]\npassword=by-hand\n"));
-    QVERIFY(QFile::setPermissions(m_root + u"/data/velkaro.ini"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                      | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QVERIFY(QFile::setPermissions(m_root + u"/data/velkaro.ini"_s,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                      | QFileDevice::ReadOther));
     QVERIFY(!ownerOnly(m_root + u"/data/velkaro.ini"_s));
     ConfigOptions options;
     options.dataDir = m_root + u"/data"_s;
@@ -532,8 +536,9 @@ void TestAppConfig::iniIsOwnerOnly()
     // A file that was readable by all becomes the owner's alone once the program writes it.
     const QString ini = m_root + u"/velkaro.ini"_s;
     QVERIFY(writeFile(ini, "[mail]\npassword=old\n"));
-    QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                           | QFileDevice::ReadOther));
+    QVERIFY(QFile::setPermissions(ini,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                      | QFileDevice::ReadOther));
     AppConfig written = AppConfig::defaults();
     written.mailPassword = u"relay-secret"_s;
     QVERIFY2(AppConfig::writeIni(ini, written, &error), qPrintable(error));
@@ -549,7 +554,8 @@ void TestAppConfig::unknownTillSalesIsTheDefault()
     options.dataDir = m_root + u"/data"_s;
     AppConfig config;
     QString error;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"till_sales = \"ρωτα\" is not ask, file or off; \"ask\""_s));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(u"till_sales = \"ρωτα\" is not ask, file or off; \"ask\""_s));
     QVERIFY2(options.resolve(config, true, &error), qPrintable(error));
     QCOMPARE(config.tillSales, AppConfig::TillSales::Ask);
 }
@@ -579,7 +585,7 @@ void TestAppConfig::valuesSurviveWriteAndRead()
     written.tillSales = AppConfig::TillSales::Off;
     // A name with a comma is two names: that case is not a round trip.
     if (!text.contains(u','))
-        written.operators = QStringList {text.trimmed(), u"Ελένη"_s};
+        written.operators = QStringList { text.trimmed(), u"Ελένη"_s };
     const QString ini = m_root + u"/velkaro.ini"_s;
     QString error;
     QVERIFY2(AppConfig::writeIni(ini, written, &error), qPrintable(error));

@@ -1,7 +1,6 @@
-#include "seams/BackgroundJob.h"
-
 #include "closing/Snapshots.h"
 #include "model/Money.h"
+#include "seams/BackgroundJob.h"
 #include "store/DurableFile.h"
 
 #include <QCoreApplication>
@@ -63,11 +62,12 @@ void TestBackgroundJob::resultArrivesOnTheContextThread()
     QObject context;
     QThread *deliveredOn = nullptr;
     QString delivered;
-    runInBackground(&context, [] { return QStringLiteral("ΠΑΚΕΤΟ"); },
-                    [&](const QString &result) {
-                        deliveredOn = QThread::currentThread();
-                        delivered = result;
-                    });
+    runInBackground(
+        &context, [] { return QStringLiteral("ΠΑΚΕΤΟ"); },
+        [&](const QString &result) {
+            deliveredOn = QThread::currentThread();
+            delivered = result;
+        });
     QTRY_COMPARE(delivered, QStringLiteral("ΠΑΚΕΤΟ"));
     QCOMPARE(deliveredOn, context.thread());
 }
@@ -77,10 +77,13 @@ void TestBackgroundJob::jobsRunAwayFromTheCallingThread()
     QObject context;
     QThread *ranOn = nullptr;
     bool done = false;
-    runInBackground(&context, [&ranOn] {
-        ranOn = QThread::currentThread();
-        return 1;
-    }, [&](int) { done = true; });
+    runInBackground(
+        &context,
+        [&ranOn] {
+            ranOn = QThread::currentThread();
+            return 1;
+        },
+        [&](int) { done = true; });
     QTRY_VERIFY(done);
     QVERIFY(ranOn);
     QVERIFY(ranOn != QThread::currentThread());
@@ -92,12 +95,15 @@ void TestBackgroundJob::noResultForAContextThatIsGone()
     auto release = std::make_shared<QSemaphore>();
     auto finished = std::make_shared<std::atomic_bool>(false);
     bool called = false;
-    runInBackground(context.get(), [release, finished] {
-        // Hold the job until the context is gone.
-        release->acquire();
-        finished->store(true);
-        return 7;
-    }, [&called](int) { called = true; });
+    runInBackground(
+        context.get(),
+        [release, finished] {
+            // Hold the job until the context is gone.
+            release->acquire();
+            finished->store(true);
+            return 7;
+        },
+        [&called](int) { called = true; });
     context.reset();
     release->release();
     QTRY_VERIFY(finished->load());
@@ -123,7 +129,9 @@ void TestBackgroundJob::jobThreadsEndCleanly()
         if (work == u"money")
             return Money::parse(u"12.50"_s).toString();
         if (work == u"temporary")
-            return DurableFile::temporaryName(u"kleista.zel.1f3a.new"_s).value_or(DurableFile::TemporaryName()).target;
+            return DurableFile::temporaryName(u"kleista.zel.1f3a.new"_s)
+                .value_or(DurableFile::TemporaryName())
+                .target;
         return Snapshots::fullPack(u"2"_s).tickets;
     };
     QObject context;

@@ -128,8 +128,8 @@ QByteArray incompressible(qsizetype size)
     return bytes;
 }
 
-const QStringList agencyFiles { u"kleista.zel"_s, u"trexon.zel"_s, u"trexonbackup.zel"_s, u"istoriko.zel"_s,
-                                u"settings.zel"_s, u"setbox.zel"_s };
+const QStringList agencyFiles { u"kleista.zel"_s,  u"trexon.zel"_s,   u"trexonbackup.zel"_s,
+                                u"istoriko.zel"_s, u"settings.zel"_s, u"setbox.zel"_s };
 
 struct Run
 {
@@ -146,7 +146,8 @@ Run tar(QStringList arguments, const QString &folder = QString())
         if (QDir::isAbsolutePath(argument))
             argument = hostPath(argument);
     }
-    const HostRun run = hostRun(u"tar"_s, arguments, folder, {}, { { u"TZ"_s, u"UTC"_s }, { u"LC_ALL"_s, u"C"_s } });
+    const HostRun run
+        = hostRun(u"tar"_s, arguments, folder, {}, { { u"TZ"_s, u"UTC"_s }, { u"LC_ALL"_s, u"C"_s } });
     if (!run.finished)
         return {};
     return { run.exitCode, run.output, run.errors };
@@ -435,7 +436,8 @@ void TestBackupArchive::damagedArchivesAreRefused()
         } else if (edit == "symlink"_L1) {
             QVERIFY(QFile::remove(unpacked + u"setbox.zel"_s));
             // Made by the system's ln: a link on Windows is a shortcut file, which tar packs as a file.
-            QVERIFY(hostRun(u"ln"_s, { u"-s"_s, u"trexon.zel"_s, hostPath(unpacked + u"setbox.zel"_s) }).succeeded());
+            QVERIFY(hostRun(u"ln"_s, { u"-s"_s, u"trexon.zel"_s, hostPath(unpacked + u"setbox.zel"_s) })
+                        .succeeded());
         } else {
             QFAIL("unknown edit");
         }
@@ -691,11 +693,11 @@ void TestBackupArchive::removalSparesAWriteUnderWay()
         QFAIL(qPrintable(error.logText()));
     }
     DurableFile::setStepObserver({});
-    QCOMPARE(meanwhile.removed, QStringList {left});
+    QCOMPARE(meanwhile.removed, QStringList { left });
     QCOMPARE(meanwhile.stuck, QStringList());
     const Backup::Checked checked = Backup::check(path);
     QVERIFY2(checked.good, qPrintable(checked.problem));
-    QCOMPARE(folderEntries(folder), QStringList {u"velkaro-20261214-213005-closing.tar.gz"_s});
+    QCOMPARE(folderEntries(folder), QStringList { u"velkaro-20261214-213005-closing.tar.gz"_s });
 }
 
 void TestBackupArchive::folderThatCannotBeCreated()

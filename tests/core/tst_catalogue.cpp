@@ -45,13 +45,14 @@ private slots:
 void TestCatalogue::lookupRules()
 {
     Table t(u"DATAGRID"_s);
-    fill(t, {{u"0123"_s, u"ΠΡΩΤΟ"_s, u"2"_s, u"0"_s},
-             {u"123"_s, u"ΧΩΡΙΣ ΜΗΔΕΝ"_s, u"5"_s, u"0"_s},
-             {u"0123"_s, u"ΔΕΥΤΕΡΟ"_s, u"3"_s, u"1"_s},
-             {u"0200 "_s, u"ΚΕΝΟ"_s, u"1"_s, u"0"_s},
-             {u"0300"_s, u"ΣΑΚΟΥΛΑ"_s, u"1"_s, u"0"_s},
-             {u"0300"_s, u"ΣΑΚΟΥΛΑ"_s, u"1"_s, u"1"_s},
-             {u"0300"_s, u"ΣΑΚΟΥΛΑ"_s, u"1"_s, u"0"_s}});
+    fill(t,
+         { { u"0123"_s, u"ΠΡΩΤΟ"_s, u"2"_s, u"0"_s },
+           { u"123"_s, u"ΧΩΡΙΣ ΜΗΔΕΝ"_s, u"5"_s, u"0"_s },
+           { u"0123"_s, u"ΔΕΥΤΕΡΟ"_s, u"3"_s, u"1"_s },
+           { u"0200 "_s, u"ΚΕΝΟ"_s, u"1"_s, u"0"_s },
+           { u"0300"_s, u"ΣΑΚΟΥΛΑ"_s, u"1"_s, u"0"_s },
+           { u"0300"_s, u"ΣΑΚΟΥΛΑ"_s, u"1"_s, u"1"_s },
+           { u"0300"_s, u"ΣΑΚΟΥΛΑ"_s, u"1"_s, u"0"_s } });
 
     // Exact text: "123" is a different game from "0123", and case and blanks count.
     QCOMPARE(Catalogue::lookup(t, u"123"_s)->description, u"ΧΩΡΙΣ ΜΗΔΕΝ"_s);
@@ -102,7 +103,7 @@ void TestCatalogue::addGame()
     QFETCH(AddResult, result);
 
     Table t(u"DATAGRID"_s);
-    fill(t, {{u"0500"_s, u"ΥΠΑΡΧΕΙ"_s, u"5"_s, u"0"_s}});
+    fill(t, { { u"0500"_s, u"ΥΠΑΡΧΕΙ"_s, u"5"_s, u"0"_s } });
     const Table::Content before = t.content();
     QCOMPARE(CatalogueEditing::addGame(t, code, description, value, true), result);
     if (result != AddResult::Added) {
@@ -112,7 +113,7 @@ void TestCatalogue::addGame()
     QCOMPARE(t.rowCount(), 3);
     const int row = Catalogue::lastRowOf(t, code);
     QVERIFY(row > 0);
-    QCOMPARE(t.rowTexts(row), (QStringList {code, description, value, u"1"_s}));
+    QCOMPARE(t.rowTexts(row), (QStringList { code, description, value, u"1"_s }));
 }
 
 void TestCatalogue::addedGameSortedByValue()
@@ -128,8 +129,8 @@ void TestCatalogue::addedGameSortedByValue()
     QCOMPARE(t.cell(2, 1), u"1"_s);
     QCOMPARE(t.cell(2, 2), u"2"_s);
     QCOMPARE(t.cell(2, 3), u"10"_s);
-    QCOMPARE(t.rowTexts(3), (QStringList {u"0777"_s, u"ΔΕΚΑΡΙ"_s, u"10"_s, u"1"_s}));
-    QCOMPARE(t.rowTexts(1), (QStringList {u"0001"_s, u"ΕΥΡΩ"_s, u"1"_s, u"0"_s}));
+    QCOMPARE(t.rowTexts(3), (QStringList { u"0777"_s, u"ΔΕΚΑΡΙ"_s, u"10"_s, u"1"_s }));
+    QCOMPARE(t.rowTexts(1), (QStringList { u"0001"_s, u"ΕΥΡΩ"_s, u"1"_s, u"0"_s }));
     for (int r = 4; r < t.rowCount(); ++r)
         QVERIFY(t.cell(0, r).isEmpty());
     QCOMPARE(t.rowTexts(0), CatalogueTable::descriptor().header);
@@ -164,7 +165,7 @@ void TestCatalogue::decimalValueAcceptedAsTyped()
 void TestCatalogue::removeGame()
 {
     Table t(u"DATAGRID"_s);
-    fill(t, {{u"0001"_s, u"Α"_s, u"1"_s, u"0"_s}, {u"0002"_s, u"Β"_s, u"2"_s, u"0"_s}});
+    fill(t, { { u"0001"_s, u"Α"_s, u"1"_s, u"0"_s }, { u"0002"_s, u"Β"_s, u"2"_s, u"0"_s } });
     QVERIFY(!CatalogueEditing::removeGame(t, 0)); // never the header
     QVERIFY(!CatalogueEditing::removeGame(t, 3));
     QCOMPARE(t.rowCount(), 3);
@@ -188,7 +189,7 @@ void TestCatalogue::removalGuardCounts()
             removals << click;
     }
     // The twelfth double-click removes; after that every sixth.
-    QCOMPARE(removals, (QList<int> {12, 18, 24, 30}));
+    QCOMPARE(removals, (QList<int> { 12, 18, 24, 30 }));
 
     // A tab change in between starts the count again.
     guard.rearm();

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -208,7 +209,10 @@ void TestCipherTool::standardInput_data()
     QTest::newRow("only one of two dropped") << QByteArray("Hello\n\n") << u"Hello\n"_s;
     QTest::newRow("inner lines kept") << QByteArray("a\nb\n") << u"a\nb"_s;
     QTest::newRow("inner CR LF kept") << QByteArray("a\r\nb\n") << u"a\r\nb"_s;
-    QTest::newRow("Ctrl+Z kept") << QByteArray("a\x1a" "b") << u"a\x1a" "b"_s;
+    QTest::newRow("Ctrl+Z kept") << QByteArray("a\x1a"
+                                               "b")
+                                 << u"a\x1a"
+                                    "b"_s;
     QTest::newRow("UTF-8") << u"Ωμέγα\n"_s.toUtf8() << u"Ωμέγα"_s;
 }
 
@@ -255,12 +259,12 @@ void TestCipherTool::errors_data()
         << QStringList { u"till-sales"_s, u"10"_s, u"--taken"_s, u"3/1/2027"_s, u"--output"_s, u"x.zel"_s }
         << QByteArray() << 1;
     QTest::newRow("till sales into a missing exchange folder")
-        << QStringList { u"--exchange-dir"_s, u"/nonexistent/tamiodata"_s, u"till-sales"_s, u"10"_s } << QByteArray()
-        << 1;
-    QTest::newRow("deterministic till sales") << QStringList { u"till-sales"_s, u"--deterministic"_s, u"10"_s }
-                                              << QByteArray() << 2;
-    QTest::newRow("decrypt into a file") << QStringList { u"decrypt"_s, u"--output"_s, u"x.zel"_s, oneBlock }
-                                         << QByteArray() << 2;
+        << QStringList { u"--exchange-dir"_s, u"/nonexistent/tamiodata"_s, u"till-sales"_s, u"10"_s }
+        << QByteArray() << 1;
+    QTest::newRow("deterministic till sales")
+        << QStringList { u"till-sales"_s, u"--deterministic"_s, u"10"_s } << QByteArray() << 2;
+    QTest::newRow("decrypt into a file")
+        << QStringList { u"decrypt"_s, u"--output"_s, u"x.zel"_s, oneBlock } << QByteArray() << 2;
 }
 
 void TestCipherTool::errors()
@@ -345,15 +349,16 @@ void TestCipherTool::tillSales()
 
     const TextCipher crypt1(m_key, TextCipher::Mode::Randomised);
     const QDateTime closing(QDate(2027, 1, 3), QTime(22, 0));
-    const TillFigure::Reading reading = TillFigure::read(exchange.path(), crypt1, closing.addSecs(-8 * 3600), closing);
+    const TillFigure::Reading reading
+        = TillFigure::read(exchange.path(), crypt1, closing.addSecs(-8 * 3600), closing);
     QVERIFY2(reading.given(), qPrintable(TillFigure::describe(reading)));
     QCOMPARE(reading.amount, Money::parseEitherSeparator(amount));
 
     // Stamped now unless told.
     const Run now = tool({ u"--exchange-dir"_s, exchange.path(), u"till-sales"_s, amount });
     QCOMPARE(now.exitCode, 0);
-    const TillFigure::Reading fresh = TillFigure::read(exchange.path(), crypt1, QDateTime::currentDateTime().addSecs(-60),
-                                                       QDateTime::currentDateTime());
+    const TillFigure::Reading fresh = TillFigure::read(
+        exchange.path(), crypt1, QDateTime::currentDateTime().addSecs(-60), QDateTime::currentDateTime());
     QVERIFY2(fresh.given(), qPrintable(TillFigure::describe(fresh)));
 }
 
@@ -381,7 +386,8 @@ void TestCipherTool::answersOnStandardOutput_data()
                              << u"velkaro-cipher "_s + QStringLiteral(VELKARO_VERSION_TEXT) << QString();
     // The usage line names the program as it was started (on Windows with its own separators).
     QTest::newRow("help") << QStringList { u"--help"_s }
-                          << u"Usage: "_s + QDir::toNativeSeparators(QStringLiteral(VELKARO_CIPHER_TOOL)) + u" [options] encrypt|decrypt|till-sales [TEXT]"_s
+                          << u"Usage: "_s + QDir::toNativeSeparators(QStringLiteral(VELKARO_CIPHER_TOOL))
+            + u" [options] encrypt|decrypt|till-sales [TEXT]"_s
                           << u"--deterministic"_s;
 }
 

@@ -46,19 +46,22 @@ public:
         Table &closed = data.closedPacks;
         closed.setRowCount(5);
         for (int r = 1; r <= 4; ++r) {
-            const QStringList row {QString::number(r), u"0200"_s, u"ΧΡΥΣΟ %1"_s.arg(r), u"000000%1"_s.arg(r), u"2"_s,
-                                   u"300"_s, u"0%1/03/2026"_s.arg(r), u"6"_s};
+            const QStringList row { QString::number(r),      u"0200"_s, u"ΧΡΥΣΟ %1"_s.arg(r),
+                                    u"000000%1"_s.arg(r),    u"2"_s,    u"300"_s,
+                                    u"0%1/03/2026"_s.arg(r), u"6"_s };
             for (int c = 0; c < row.size(); ++c)
                 closed.setCell(c, r, row[c]);
             if (r > 1)
                 data.receptionHistory.appendRow();
-            const QStringList reception {QString::number(r), u"0%1/03/2026"_s.arg(r), u"10:00:00"_s, u"0200"_s,
-                                         u"ΧΡΥΣΟ %1"_s.arg(r), u"000000%1"_s.arg(r), u"2"_s, u"ΚΛΕΙΣΤΟ"_s};
+            const QStringList reception {
+                QString::number(r),   u"0%1/03/2026"_s.arg(r), u"10:00:00"_s, u"0200"_s,
+                u"ΧΡΥΣΟ %1"_s.arg(r), u"000000%1"_s.arg(r),    u"2"_s,        u"ΚΛΕΙΣΤΟ"_s
+            };
             for (int c = 0; c < reception.size(); ++c)
                 data.receptionHistory.setCell(c, r, reception[c]);
         }
         data.setLastCount(u"2000"_s);
-        counting.updateTotals({u"700"_s, u"1200"_s, u"1900"_s, u"100"_s, false});
+        counting.updateTotals({ u"700"_s, u"1200"_s, u"1900"_s, u"100"_s, false });
     }
 
     std::unique_ptr<Table> stored(const TableDescriptor &descriptor) const
@@ -67,7 +70,8 @@ public:
     }
     QString storedLastCount() const
     {
-        const QStringList lines = DataStore::bytesToLines(readFile(store.dataPath(CountFiles::lastCount().file)));
+        const QStringList lines
+            = DataStore::bytesToLines(readFile(store.dataPath(CountFiles::lastCount().file)));
         return lines.isEmpty() ? QString() : ciphers.crypt1.decrypt(lines.first()).value_or(u"?"_s);
     }
 
@@ -110,20 +114,24 @@ void TestClosedPackActions::packLeaves_data()
     QTest::addColumn<QStringList>("mail");
     const QString time = SessionState().timeText(QTime(21, 30));
     QTest::newRow("sell whole") << int(Leaving::SellWhole)
-                                << QStringList {u"ΠΩΛΗΣΗ"_s, u"ΟΛΟΚΛΗΡΟ"_s, u"ΠΩΛΗΣΗ"_s, u"ΟΛΟΚΛΗΡΟ"_s, u"1700"_s,
-                                                u"300"_s}
+                                << QStringList { u"ΠΩΛΗΣΗ"_s,   u"ΟΛΟΚΛΗΡΟ"_s, u"ΠΩΛΗΣΗ"_s,
+                                                 u"ΟΛΟΚΛΗΡΟ"_s, u"1700"_s,     u"300"_s }
                                 << u"ΠΟΥΛΗΜΕΝΟ"_s << QStringList();
-    QTest::newRow("return") << int(Leaving::Return)
-                            << QStringList {u"ΕΠΙΣΤΡΟΦΗ"_s, u"ΕΠΙΣΤΡΟΦΗ"_s, u"0000002"_s, u"ΕΠΙΣΤΡΟΦΗ"_s, u"1700"_s,
-                                            u"0"_s}
-                            << u"ΕΠΙΣΤΡΟΦΗ"_s
-                            << QStringList {u"ΕΠΙΣΤΡΟΦΗ ΠΑΚΕΤΟ ΟΠΑΠ"_s, u"ΗΜΕΡΟΜΗΝΙΑ:7/3/2026"_s, u"ΩΡΑ:"_s + time,
-                                            u"ΠΕΡΙΓΡΑΦΗ:ΧΡΥΣΟ 2"_s, u"ΚΩΔΙΚΟΣ ΠΑΚΕΤΟΥ:0000002"_s, QString(34, u'-')};
-    QTest::newRow("vending machine")
-        << int(Leaving::VendingMachine)
-        << QStringList {u"AΥΤΟΜΑΤΟΣ"_s, u"ΧΡΥΣΟ 2"_s, u"0000002"_s, u"ΠΩΛΗΤΗΣ"_s, u"1700"_s, u"0"_s} << u"ΕΠΙΣΤΡΟΦΗ"_s
-        << QStringList {u"ΠΡΟΣΘΗΚΗ ΣΤΟΝ ΑΥΤΟΜΑΤΟ ΠΩΛΗΤΗ"_s, u"ΗΜΕΡΟΜΗΝΙΑ:7/3/2026"_s, u"ΩΡΑ:"_s + time,
-                        u"ΠΕΡΙΓΡΑΦΗ:ΧΡΥΣΟ 2"_s, u"ΚΩΔΙΚΟΣ ΠΑΚΕΤΟΥ:0000002"_s, QString(39, u'-')};
+    QTest::newRow("return")
+        << int(Leaving::Return)
+        << QStringList { u"ΕΠΙΣΤΡΟΦΗ"_s, u"ΕΠΙΣΤΡΟΦΗ"_s, u"0000002"_s, u"ΕΠΙΣΤΡΟΦΗ"_s, u"1700"_s, u"0"_s }
+        << u"ΕΠΙΣΤΡΟΦΗ"_s
+        << QStringList { u"ΕΠΙΣΤΡΟΦΗ ΠΑΚΕΤΟ ΟΠΑΠ"_s, u"ΗΜΕΡΟΜΗΝΙΑ:7/3/2026"_s,     u"ΩΡΑ:"_s + time,
+                         u"ΠΕΡΙΓΡΑΦΗ:ΧΡΥΣΟ 2"_s,     u"ΚΩΔΙΚΟΣ ΠΑΚΕΤΟΥ:0000002"_s, QString(34, u'-') };
+    QTest::newRow("vending machine") << int(Leaving::VendingMachine)
+                                     << QStringList { u"AΥΤΟΜΑΤΟΣ"_s, u"ΧΡΥΣΟ 2"_s, u"0000002"_s,
+                                                      u"ΠΩΛΗΤΗΣ"_s,   u"1700"_s,    u"0"_s }
+                                     << u"ΕΠΙΣΤΡΟΦΗ"_s << QStringList { u"ΠΡΟΣΘΗΚΗ ΣΤΟΝ ΑΥΤΟΜΑΤΟ ΠΩΛΗΤΗ"_s,
+                                                                        u"ΗΜΕΡΟΜΗΝΙΑ:7/3/2026"_s,
+                                                                        u"ΩΡΑ:"_s + time,
+                                                                        u"ΠΕΡΙΓΡΑΦΗ:ΧΡΥΣΟ 2"_s,
+                                                                        u"ΚΩΔΙΚΟΣ ΠΑΚΕΤΟΥ:0000002"_s,
+                                                                        QString(39, u'-') };
 }
 
 void TestClosedPackActions::packLeaves()
@@ -145,7 +153,7 @@ void TestClosedPackActions::packLeaves()
 
     // Row 2 gone, the others kept with their numbers, every mark cleared.
     const std::unique_ptr<Table> closed = a.stored(ClosedPacksTable::descriptor());
-    for (const Table *t : {&a.data.closedPacks, closed.get()}) {
+    for (const Table *t : { &a.data.closedPacks, closed.get() }) {
         QCOMPARE(t->rowCount(), 4);
         QCOMPARE(t->cell(ClosedPacksTable::Number, 1), u"1"_s);
         QCOMPARE(t->cell(ClosedPacksTable::Number, 2), u"3"_s);
@@ -155,7 +163,7 @@ void TestClosedPackActions::packLeaves()
 
     const QString time = a.session.timeText(QTime(21, 30));
     // The empty history's blank row takes it.
-    const QStringList row = QStringList {u"1"_s, u"7/3/2026"_s, time} + historyColumns;
+    const QStringList row = QStringList { u"1"_s, u"7/3/2026"_s, time } + historyColumns;
     QCOMPARE(a.data.salesHistory.rowCount(), 2);
     QCOMPARE(a.data.salesHistory.rowTexts(1), row);
     QCOMPARE(a.stored(SalesHistoryTable::descriptor())->rowTexts(1), row);
@@ -174,7 +182,7 @@ void TestClosedPackActions::sellingTheOnlyPack()
     QCOMPARE(a.data.closedPacks.rowTexts(1), QStringList(8, QString()));
     QCOMPARE(a.counting.totals().closedTotal, u"0"_s);
     QCOMPARE(a.data.salesHistory.rowTexts(1).mid(3),
-             (QStringList {u"ΠΩΛΗΣΗ"_s, u"ΟΛΟΚΛΗΡΟ"_s, u"ΠΩΛΗΣΗ"_s, u"ΟΛΟΚΛΗΡΟ"_s, u"1700"_s, u"300"_s}));
+             (QStringList { u"ΠΩΛΗΣΗ"_s, u"ΟΛΟΚΛΗΡΟ"_s, u"ΠΩΛΗΣΗ"_s, u"ΟΛΟΚΛΗΡΟ"_s, u"1700"_s, u"300"_s }));
 }
 
 void TestClosedPackActions::earlyMorningRule_data()
@@ -199,7 +207,8 @@ void TestClosedPackActions::earlyMorningRule()
     a.data.settings.setValue(SettingsRow::EarlyShift, row17);
     a.actions.leave(1, Leaving::Return);
     QCOMPARE(a.data.salesHistory.cell(SalesHistoryTable::Date, 1), date);
-    QCOMPARE(a.data.salesHistory.cell(SalesHistoryTable::Time, 1), midnight ? u"23:59:59"_s : a.session.timeText(time));
+    QCOMPARE(a.data.salesHistory.cell(SalesHistoryTable::Time, 1),
+             midnight ? u"23:59:59"_s : a.session.timeText(time));
 }
 
 void TestClosedPackActions::packWithoutReceptionRow()
@@ -285,13 +294,15 @@ void TestClosedPackActions::offeredByTheSettings_data()
     QTest::addColumn<QString>("row28");
     QTest::addColumn<bool>("watching"); // the mode the run started in
     QTest::addColumn<QList<bool>>("offered"); // sell whole, return, vending machine
-    QTest::newRow("defaults") << u"0"_s << QString() << u"0"_s << false << QList<bool> {true, false, false};
-    QTest::newRow("returns") << u"1"_s << QString() << u"0"_s << false << QList<bool> {true, true, false};
-    QTest::newRow("vending machine") << u"0"_s << u"1"_s << u"0"_s << false << QList<bool> {true, false, true};
-    QTest::newRow("watching mode") << u"1"_s << u"1"_s << u"1"_s << true << QList<bool> {false, false, false};
+    QTest::newRow("defaults") << u"0"_s << QString() << u"0"_s << false << QList<bool> { true, false, false };
+    QTest::newRow("returns") << u"1"_s << QString() << u"0"_s << false << QList<bool> { true, true, false };
+    QTest::newRow("vending machine") << u"0"_s << u"1"_s << u"0"_s << false
+                                     << QList<bool> { true, false, true };
+    QTest::newRow("watching mode") << u"1"_s << u"1"_s << u"1"_s << true
+                                   << QList<bool> { false, false, false };
     // Row 28 saved during the run takes effect at the next start.
-    QTest::newRow("row 28 set while counting") << u"1"_s << u"1"_s << u"1"_s << false
-                                                << QList<bool> {true, true, true};
+    QTest::newRow("row 28 set while counting")
+        << u"1"_s << u"1"_s << u"1"_s << false << QList<bool> { true, true, true };
 }
 
 void TestClosedPackActions::offeredByTheSettings()
@@ -306,8 +317,8 @@ void TestClosedPackActions::offeredByTheSettings()
     a.data.settings.setValue(SettingsRow::ClosedReturns, row20);
     a.data.settings.setValue(SettingsRow::VendingMachine, row21);
     a.data.settings.setValue(SettingsRow::WatchingMode, row28);
-    QCOMPARE((QList<bool> {a.actions.offered(Leaving::SellWhole), a.actions.offered(Leaving::Return),
-                           a.actions.offered(Leaving::VendingMachine)}),
+    QCOMPARE((QList<bool> { a.actions.offered(Leaving::SellWhole), a.actions.offered(Leaving::Return),
+                            a.actions.offered(Leaving::VendingMachine) }),
              offered);
 }
 

@@ -5,7 +5,6 @@
 
 #include "HostTools.h"
 #include "TestSupport.h"
-
 #include "model/Table.h"
 #include "store/Changeset.h"
 #include "store/CloudManifest.h"

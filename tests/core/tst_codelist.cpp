@@ -50,17 +50,18 @@ void TestCodeList::check_data()
     QTest::addColumn<Verdict>("verdict");
     QTest::addColumn<QStringList>("codes");
 
-    const QStringList both {u"0123"_s, u"A5B7"_s};
+    const QStringList both { u"0123"_s, u"A5B7"_s };
     QTest::newRow("two records") << TwoGames << Verdict::Accepted << both;
     QTest::newRow("final line break") << TwoGames + u"\r\n"_s << Verdict::Accepted << both;
     QTest::newRow("one record and lowest and highest value")
-        << u"0001@ΕΝΑ@1@0@0300@ΤΡΙΑΚΟΣΙΑ@300@1@"_s << Verdict::Accepted << QStringList {u"0001"_s, u"0300"_s};
+        << u"0001@ΕΝΑ@1@0@0300@ΤΡΙΑΚΟΣΙΑ@300@1@"_s << Verdict::Accepted
+        << QStringList { u"0001"_s, u"0300"_s };
     // The last record lost its end on the way: left out, never a game without a value.
-    QTest::newRow("last record without its last two @") << TwoGames + u"0456@ΝΕΟ ΠΑΙΧΝΙΔΙ"_s << Verdict::Accepted
-                                                         << both;
+    QTest::newRow("last record without its last two @")
+        << TwoGames + u"0456@ΝΕΟ ΠΑΙΧΝΙΔΙ"_s << Verdict::Accepted << both;
     QTest::newRow("last record without its flag") << TwoGames + u"0456@ΝΕΟ@5@"_s << Verdict::Accepted << both;
-    QTest::newRow("last record's flag without its @") << TwoGames + u"0456@ΝΕΟ@5@1"_s << Verdict::Accepted
-                                                       << both;
+    QTest::newRow("last record's flag without its @")
+        << TwoGames + u"0456@ΝΕΟ@5@1"_s << Verdict::Accepted << both;
 
     QTest::newRow("empty body") << QString() << Verdict::NoRecord << QStringList();
     QTest::newRow("error page") << u"<html><body>Service Unavailable</body></html>"_s << Verdict::NoRecord
@@ -113,7 +114,7 @@ void TestCodeList::fieldsTakenAsTheyStand()
 {
     const CodeList::Checked checked = CodeList::check(u"0123@  ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ @20@1@"_s);
     QCOMPARE(checked.verdict, Verdict::Accepted);
-    QCOMPARE(checked.rows, (QList<QStringList> {{u"0123"_s, u"  ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ "_s, u"20"_s, u"1"_s}}));
+    QCOMPARE(checked.rows, (QList<QStringList> { { u"0123"_s, u"  ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ "_s, u"20"_s, u"1"_s } }));
 }
 
 void TestCodeList::judge_data()
@@ -123,7 +124,8 @@ void TestCodeList::judge_data()
     QTest::addColumn<int>("rows");
 
     QTest::newRow("list") << replyOf(200, TwoGames) << Outcome::Ready << 2;
-    QTest::newRow("server error with a list in its body") << replyOf(500, TwoGames) << Outcome::ConnectionProblem << 0;
+    QTest::newRow("server error with a list in its body")
+        << replyOf(500, TwoGames) << Outcome::ConnectionProblem << 0;
     QTest::newRow("not found") << replyOf(404, QString()) << Outcome::ConnectionProblem << 0;
     QTest::newRow("success without a record") << replyOf(200, u"\r\n"_s) << Outcome::ConnectionProblem << 0;
     QTest::newRow("wrong record") << replyOf(200, TwoGames + u"0456@ΝΕΟ@2.5@0@"_s) << Outcome::BadList << 0;
@@ -158,7 +160,7 @@ void TestCodeList::widensAnOldCatalogue()
 {
     // A catalogue of an older version: three columns.
     Table catalogue(u"DATAGRID"_s);
-    catalogue.reset({u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΑΞΙΑ"_s}, 1);
+    catalogue.reset({ u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΑΞΙΑ"_s }, 1);
     catalogue.setCell(0, 1, u"9999"_s);
     CodeList::replaceCatalogue(catalogue, CodeList::check(TwoGames).rows);
 
@@ -178,9 +180,10 @@ void TestCodeList::countStatus_data()
     const QString program = u" -- Κωδικοί Σκρατς στο πρόγραμμα: 7"_s;
     // The first letter is a Latin K.
     QTest::newRow("count") << replyOf(200, u"57"_s) << u"Kωδικοί Σκρατς στο Σέρβερ: 57"_s + program;
-    QTest::newRow("count with a line break") << replyOf(200, u"57\r\n"_s)
-                                             << u"Kωδικοί Σκρατς στο Σέρβερ: 57"_s + program;
-    QTest::newRow("error status") << replyOf(404, u"Not Found"_s) << u"Kωδικοί Σκρατς στο Σέρβερ: "_s + program;
+    QTest::newRow("count with a line break")
+        << replyOf(200, u"57\r\n"_s) << u"Kωδικοί Σκρατς στο Σέρβερ: 57"_s + program;
+    QTest::newRow("error status") << replyOf(404, u"Not Found"_s)
+                                  << u"Kωδικοί Σκρατς στο Σέρβερ: "_s + program;
     HttpReply noConnection;
     noConnection.error = u"Connection refused"_s;
     QTest::newRow("no connection") << noConnection << u"Kωδικοί Σκρατς στο Σέρβερ: "_s + program;

@@ -5,7 +5,6 @@
 
 #include "TestSupport.h"
 #include "Tmpfs.h"
-
 #include "model/Table.h"
 #include "store/Changeset.h"
 #include "store/CommitJournal.h"
@@ -28,7 +27,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QStringList sixFiles { u"trexon.zel"_s,    u"kleista.zel"_s, u"istoriko.zel"_s,
+const QStringList sixFiles { u"trexon.zel"_s,     u"kleista.zel"_s,  u"istoriko.zel"_s,
                              u"skratscode.zel"_s, u"settings.zel"_s, u"setbox.zel"_s };
 
 QByteArray oldBytes(const QString &name)
@@ -73,10 +72,10 @@ Changeset changesetOf(const QStringList &names, qsizetype size = 0)
 /// Makes by hand the state an interruption leaves in the data folder.
 struct Interruption
 {
-    QStringList renamed;      // files already holding the new content
-    QStringList temporaries;  // files whose new content waits in a temporary
+    QStringList renamed; // files already holding the new content
+    QStringList temporaries; // files whose new content waits in a temporary
     QString temporaryToken;
-    QString journalToken;     // empty: no journal
+    QString journalToken; // empty: no journal
     bool journalTemporary = false;
 };
 
@@ -86,7 +85,8 @@ void makeInterruption(const QString &folder, const QStringList &names, const Int
         QVERIFY(writeFile(folder + name, newBytes(name)));
     for (const QString &name : state.temporaries)
         QVERIFY(writeFile(folder + name + u'.' + state.temporaryToken + u".new"_s, newBytes(name)));
-    CommitJournal::Entry entry { state.journalToken.isEmpty() ? state.temporaryToken : state.journalToken, {} };
+    CommitJournal::Entry entry { state.journalToken.isEmpty() ? state.temporaryToken : state.journalToken,
+                                 {} };
     for (const QString &name : names)
         entry.files.append(CommitJournal::fileOf(DataStore::Folder::Data, name, newBytes(name)));
     const QByteArray journal = CommitJournal::toBytes(entry);
@@ -420,10 +420,10 @@ void TestCommit::recoversInterruption_data()
     const QString otherToken = u"42"_s;
 
     QTest::newRow("nothing to do") << Interruption {} << false << QStringList() << 0;
-    QTest::newRow("writing the second temporary") << Interruption { {}, names.mid(0, 2), token, {}, false }
-                                                  << false << QStringList() << 2;
-    QTest::newRow("all temporaries, no journal") << Interruption { {}, names, token, {}, false } << false
-                                                 << QStringList() << 3;
+    QTest::newRow("writing the second temporary")
+        << Interruption { {}, names.mid(0, 2), token, {}, false } << false << QStringList() << 2;
+    QTest::newRow("all temporaries, no journal")
+        << Interruption { {}, names, token, {}, false } << false << QStringList() << 3;
     QTest::newRow("journal written, not yet renamed")
         << Interruption { {}, names, token, {}, true } << false << QStringList() << 4;
     QTest::newRow("journal in place, nothing renamed")

@@ -6,19 +6,18 @@
 
 #include "CommitChildActions.h"
 #include "TestSupport.h"
-
-#include "store/CommitJournal.h"
 #include "agency/AgencyData.h"
 #include "agency/DataLoader.h"
+#include "closed/tables/ClosedPacksTable.h"
+#include "closing/tables/ShiftTillTable.h"
+#include "config/AppConfig.h"
 #include "counting/StockComputation.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "model/TextCipher.h"
-#include "config/AppConfig.h"
+#include "store/CommitJournal.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
 #include "store/TableFile.h"
-#include "closed/tables/ClosedPacksTable.h"
-#include "closing/tables/ShiftTillTable.h"
 #include "till/ExchangeFiles.h"
 
 #include <QDir>
@@ -74,8 +73,14 @@ void readGenerations(const QString &folder, const QString &context, std::set<qin
 /// and kills that never reach a save test nothing; a run that saved brings it back down.
 struct KillWindow
 {
-    explicit KillWindow(int start) : shortest(start), longest(start) {}
-    void after(bool saved) { longest = saved ? std::max(shortest, longest / 2) : std::min(longest * 2, 5000); }
+    explicit KillWindow(int start)
+        : shortest(start)
+        , longest(start)
+    { }
+    void after(bool saved)
+    {
+        longest = saved ? std::max(shortest, longest / 2) : std::min(longest * 2, 5000);
+    }
     int shortest;
     int longest;
 };
@@ -83,8 +88,8 @@ struct KillWindow
 /// Starts the child in @p mode, waits until it is about to save, lets it save for a random time
 /// within @p window and kills it. Returns what it printed after "ready", or an error text in
 /// @p problem.
-QByteArray runAndKill(const QString &mode, const TempFolders &folders, KillWindow &window, QRandomGenerator &random,
-                      QString *problem)
+QByteArray runAndKill(const QString &mode, const TempFolders &folders, KillWindow &window,
+                      QRandomGenerator &random, QString *problem)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -138,12 +143,14 @@ bool recoverAfterKill(const TempFolders &folders, const QString &context)
 QString tillFile(const TempFolders &folders, const QString &name)
 {
     const QString path = folders.exchangeDir() + name;
-    return QFileInfo::exists(path) ? opensslDecrypt(QString::fromLatin1(readFile(path)).trimmed()) : QString();
+    return QFileInfo::exists(path) ? opensslDecrypt(QString::fromLatin1(readFile(path)).trimmed())
+                                   : QString();
 }
 
 QStringList leftBehind(const QString &folder)
 {
-    return QDir(folder).entryList({ u"*.new"_s, CommitJournal::FileName + u"*"_s }, QDir::Files | QDir::Hidden);
+    return QDir(folder).entryList({ u"*.new"_s, CommitJournal::FileName + u"*"_s },
+                                  QDir::Files | QDir::Hidden);
 }
 
 /// The next start after a kill: recovery, nothing of the interrupted save left in either
@@ -173,22 +180,26 @@ void compareShiftsBesideTheTill(const AgencyData &data, bool withTill, const QSt
     for (int r = 1; r < data.shiftTill.rowCount(); ++r)
         present += ShiftTillTable::Row(data.shiftTill, r).isPresent() ? 1 : 0;
     const int closings = history.rowCount() - 2; // the first row is the starting stock
-    QVERIFY2(present == closings,
-             qPrintable(context + u": %1 closed shifts in the history, %2 beside the till"_s.arg(closings).arg(present)));
+    QVERIFY2(
+        present == closings,
+        qPrintable(context
+                   + u": %1 closed shifts in the history, %2 beside the till"_s.arg(closings).arg(present)));
     for (int k = 1; k <= closings; ++k) {
         const int h = k + 1;
         const ShiftTillTable::Row row(data.shiftTill, k);
         const QString shift = context + u": history row %1"_s.arg(h);
-        QVERIFY2(row.date() == history.cell(SalesHistoryTable::Date, h) && row.time() == history.cell(SalesHistoryTable::Time, h),
+        QVERIFY2(row.date() == history.cell(SalesHistoryTable::Date, h)
+                     && row.time() == history.cell(SalesHistoryTable::Time, h),
                  qPrintable(shift + u" of "_s + history.cell(SalesHistoryTable::Date, h) + u' '
-                            + history.cell(SalesHistoryTable::Time, h) + u" beside the till as "_s + row.date() + u' '
-                            + row.time()));
+                            + history.cell(SalesHistoryTable::Time, h) + u" beside the till as "_s
+                            + row.date() + u' ' + row.time()));
         QVERIFY2(row.counted() == Money::parse(history.cell(SalesHistoryTable::Sales, h)), qPrintable(shift));
         if (!withTill) {
             QVERIFY2(!row.till() && !row.difference() && row.operatorName().isEmpty(), qPrintable(shift));
             continue;
         }
-        QVERIFY2(row.operatorName() == operatorOf(h), qPrintable(shift + u": operator "_s + row.operatorName()));
+        QVERIFY2(row.operatorName() == operatorOf(h),
+                 qPrintable(shift + u": operator "_s + row.operatorName()));
         QVERIFY2(row.till() == tillOf(h), qPrintable(shift));
         QVERIFY2(row.counted() && row.difference() == tillOf(h) - *row.counted(), qPrintable(shift));
     }
@@ -271,8 +282,8 @@ void TestCommitKill::killedSavesLeaveWholeActions()
     }
     // The child got to save at all, so the kills hit saves rather than its start.
     QVERIFY(generation > 0);
-    qInfo("%d kills, %lld saves; journals completed after %d kills, unfinished saves removed after %d",
-          kills, generation, journalsCompleted, actionsDiscarded);
+    qInfo("%d kills, %lld saves; journals completed after %d kills, unfinished saves removed after %d", kills,
+          generation, journalsCompleted, actionsDiscarded);
 }
 
 void TestCommitKill::killedScanLosesNoPack()
@@ -305,13 +316,16 @@ void TestCommitKill::killedScanLosesNoPack()
         QVERIFY2(haveClosed == haveOpen, qPrintable(context + u": one of the two files is missing"_s));
         if (!haveClosed)
             continue; // killed before the first save
-        QVERIFY2(TableFile::fromBytes(closed, readFile(folder + u"kleista.zel"_s), nullptr), qPrintable(context));
-        QVERIFY2(TableFile::fromBytes(open, readFile(folder + u"trexon.zel"_s), nullptr), qPrintable(context));
+        QVERIFY2(TableFile::fromBytes(closed, readFile(folder + u"kleista.zel"_s), nullptr),
+                 qPrintable(context));
+        QVERIFY2(TableFile::fromBytes(open, readFile(folder + u"trexon.zel"_s), nullptr),
+                 qPrintable(context));
         // The opened pack is closed or counted, never neither nor both; the other stays closed.
         QVERIFY2(rowsOfPack(closed, OpenedPack) + rowsOfPack(open, OpenedPack) == 1,
-                 qPrintable(context + u": the opened pack is in %1 closed and %2 open rows"_s
-                                          .arg(rowsOfPack(closed, OpenedPack))
-                                          .arg(rowsOfPack(open, OpenedPack))));
+                 qPrintable(context
+                            + u": the opened pack is in %1 closed and %2 open rows"_s
+                                  .arg(rowsOfPack(closed, OpenedPack))
+                                  .arg(rowsOfPack(open, OpenedPack))));
         QCOMPARE(rowsOfPack(closed, KeptPack), 1);
         QCOMPARE(rowsOfPack(open, KeptPack), 0);
     }
@@ -356,8 +370,10 @@ void TestCommitKill::killedClosingLeavesWholeShifts()
         // the saved count makes exactly that stock, so the start shows no sales twice.
         QCOMPARE(data.lastCount, history.cell(SalesHistoryTable::Total, shifts));
         const StockTotals totals = StockComputation::compute(data, false);
-        QVERIFY2(totals.stockTotal == data.lastCount,
-                 qPrintable(context + u": stock %1 against the last count %2"_s.arg(totals.stockTotal, data.lastCount)));
+        QVERIFY2(
+            totals.stockTotal == data.lastCount,
+            qPrintable(context
+                       + u": stock %1 against the last count %2"_s.arg(totals.stockTotal, data.lastCount)));
         QCOMPARE(totals.shiftSales, u"0"_s);
         // Nine lines a shift, and the till's line after them when it was asked for.
         const QStringList mail = data.mailLog.lines();
@@ -372,8 +388,8 @@ void TestCommitKill::killedClosingLeavesWholeShifts()
                      u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:"_s + history.cell(SalesHistoryTable::Sales, shifts));
             if (withTill && history.cell(SalesHistoryTable::Sales, shifts) == u"7"_s) {
                 // Two tickets of 2 and 5 euro sold; the till took tillOf() of the row.
-                const QString expected[] = {u"ΔΙΑΦΟΡΑ ΤΑΜΕΙΟΥ:-1 (ΕΛΛΕΙΜΜΑ)"_s, u"ΔΙΑΦΟΡΑ ΤΑΜΕΙΟΥ:0"_s,
-                                            u"ΔΙΑΦΟΡΑ ΤΑΜΕΙΟΥ:1 (ΠΛΕΟΝΑΣΜΑ)"_s};
+                const QString expected[] = { u"ΔΙΑΦΟΡΑ ΤΑΜΕΙΟΥ:-1 (ΕΛΛΕΙΜΜΑ)"_s, u"ΔΙΑΦΟΡΑ ΤΑΜΕΙΟΥ:0"_s,
+                                             u"ΔΙΑΦΟΡΑ ΤΑΜΕΙΟΥ:1 (ΠΛΕΟΝΑΣΜΑ)"_s };
                 QCOMPARE(mail.last(), expected[shifts % 3]);
             }
             QCOMPARE(data.stockSnapshot.rowTexts(1), data.openPacks.rowTexts(1));
@@ -411,22 +427,26 @@ void TestCommitKill::killedReceptionKeepsTheTillInStep()
             if (data.closedPacks.cell(ClosedPacksTable::Code, r).isEmpty())
                 continue;
             ++onShelf;
-            QCOMPARE(data.closedPacks.cell(ClosedPacksTable::Pack, r), u"%1"_s.arg(onShelf, 7, 10, QLatin1Char('0')));
+            QCOMPARE(data.closedPacks.cell(ClosedPacksTable::Pack, r),
+                     u"%1"_s.arg(onShelf, 7, 10, QLatin1Char('0')));
         }
         QVERIFY2(onShelf == reported || onShelf == reported + 1,
-                 qPrintable(context + u": %1 packs on the shelf, %2 reported received"_s.arg(onShelf).arg(reported)));
+                 qPrintable(context
+                            + u": %1 packs on the shelf, %2 reported received"_s.arg(onShelf).arg(reported)));
         received = onShelf;
         // The till counts every reception and reads the stock they make, 300 a pack.
         const QString expectedCounter = onShelf == 0 ? QString() : QString::number(onShelf);
         const QString expectedTotal = onShelf == 0 ? QString() : QString::number(300 * onShelf);
         QVERIFY2(tillFile(folders, ExchangeFiles::ReceptionCounterFile) == expectedCounter,
-                 qPrintable(context + u": the till counts %1 receptions, %2 packs on the shelf"_s
-                                          .arg(tillFile(folders, ExchangeFiles::ReceptionCounterFile))
-                                          .arg(onShelf)));
+                 qPrintable(context
+                            + u": the till counts %1 receptions, %2 packs on the shelf"_s
+                                  .arg(tillFile(folders, ExchangeFiles::ReceptionCounterFile))
+                                  .arg(onShelf)));
         QVERIFY2(tillFile(folders, ExchangeFiles::StockTotalFile) == expectedTotal,
-                 qPrintable(context + u": the till reads a stock of %1, %2 packs on the shelf"_s
-                                          .arg(tillFile(folders, ExchangeFiles::StockTotalFile))
-                                          .arg(onShelf)));
+                 qPrintable(context
+                            + u": the till reads a stock of %1, %2 packs on the shelf"_s
+                                  .arg(tillFile(folders, ExchangeFiles::StockTotalFile))
+                                  .arg(onShelf)));
         QCOMPARE(data.lastCount, onShelf == 0 ? data.lastCount : expectedTotal);
     }
     QVERIFY(received > 0);
@@ -462,7 +482,7 @@ void TestCommitKill::killedRestoreLeavesOneArchive()
         Q_UNUSED(output);
     }
     // Both archives were restored between the kills, so the kills hit restores.
-    QCOMPARE(seen, (std::set<qint64> {1, 2}));
+    QCOMPARE(seen, (std::set<qint64> { 1, 2 }));
 }
 
 QTEST_GUILESS_MAIN(TestCommitKill)

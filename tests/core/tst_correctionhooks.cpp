@@ -4,10 +4,10 @@
 
 #include "TestSupport.h"
 #include "agency/AgencyData.h"
+#include "catalogue/CatalogueEditing.h"
 #include "closed/ClosedPackActions.h"
 #include "closed/Receptions.h"
 #include "closing/ShiftClosing.h"
-#include "catalogue/CatalogueEditing.h"
 #include "closing/tables/ShiftTillTable.h"
 #include "config/AppConfig.h"
 #include "config/SettingsRows.h"
@@ -37,8 +37,17 @@ Q_DECLARE_METATYPE(QList<QStringList>)
 
 namespace {
 
-enum class Action { DeleteCountRow, SellWhole, Return, VendingMachine, ReceptionDate, ClearSoldPacks, TrimHistory,
-                    SaveEditedHistory, RemoveGame };
+enum class Action {
+    DeleteCountRow,
+    SellWhole,
+    Return,
+    VendingMachine,
+    ReceptionDate,
+    ClearSoldPacks,
+    TrimHistory,
+    SaveEditedHistory,
+    RemoveGame
+};
 
 /// The actions that save the whole history along with their own change.
 enum class HistoryWriter { Closing, FirstRegistration, SellWhole, Trim };
@@ -73,26 +82,36 @@ public:
         SettingsRows::complete(data.settingsTable);
         session.setToday(clock.now().date());
         data.catalogue.setRowCount(3);
-        setRow(data.catalogue, 1, {u"1001"_s, u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ"_s, u"1"_s, u"0"_s});
-        setRow(data.catalogue, 2, {u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s});
+        setRow(data.catalogue, 1, { u"1001"_s, u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ"_s, u"1"_s, u"0"_s });
+        setRow(data.catalogue, 2, { u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s });
         data.openPacks.setRowCount(4);
         for (int r = 1; r <= 3; ++r)
-            setRow(data.openPacks, r, {QString::number(r), u"1001"_s, u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ"_s, u"000001%1"_s.arg(r)});
+            setRow(data.openPacks, r,
+                   { QString::number(r), u"1001"_s, u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ"_s, u"000001%1"_s.arg(r) });
         data.closedPacks.setRowCount(3);
         data.receptionHistory.setRowCount(3);
         for (int r = 1; r <= 2; ++r) {
-            setRow(data.closedPacks, r, {QString::number(r), u"0200"_s, u"ΧΡΥΣΟ %1"_s.arg(r), u"000000%1"_s.arg(r),
-                                         u"2"_s, u"300"_s, u"0%1/03/2026"_s.arg(r), u"6"_s});
-            setRow(data.receptionHistory, r, {QString::number(r), u"0%1/03/2026"_s.arg(r), u"10:00:00"_s, u"0200"_s,
-                                              u"ΧΡΥΣΟ %1"_s.arg(r), u"000000%1"_s.arg(r), u"2"_s,
-                                              r == 2 ? u"ΠΟΥΛΗΜΕΝΟ"_s : u"ΚΛΕΙΣΤΟ"_s});
+            setRow(data.closedPacks, r,
+                   { QString::number(r), u"0200"_s, u"ΧΡΥΣΟ %1"_s.arg(r), u"000000%1"_s.arg(r), u"2"_s,
+                     u"300"_s, u"0%1/03/2026"_s.arg(r), u"6"_s });
+            setRow(data.receptionHistory, r,
+                   { QString::number(r), u"0%1/03/2026"_s.arg(r), u"10:00:00"_s, u"0200"_s,
+                     u"ΧΡΥΣΟ %1"_s.arg(r), u"000000%1"_s.arg(r), u"2"_s,
+                     r == 2 ? u"ΠΟΥΛΗΜΕΝΟ"_s : u"ΚΛΕΙΣΤΟ"_s });
         }
         data.salesHistory.setRowCount(32);
         for (int r = 1; r <= 31; ++r)
-            setRow(data.salesHistory, r, {QString::number(r), u"%1/2/2026"_s.arg(r % 28 + 1), u"21:00:00"_s, u"3"_s,
-                                          u"270"_s, u"2"_s, u"600"_s, u"870"_s, QString::number(10 * r)});
-        ShiftTillTable::append(data.shiftTill, {u"6/3/2026"_s, u"21:58:04"_s, u"Ελένη"_s, u"200"_s, std::nullopt, {},
-                                                QDateTime(QDate(2026, 3, 6), QTime(21, 58, 4))});
+            setRow(data.salesHistory, r,
+                   { QString::number(r), u"%1/2/2026"_s.arg(r % 28 + 1), u"21:00:00"_s, u"3"_s, u"270"_s,
+                     u"2"_s, u"600"_s, u"870"_s, QString::number(10 * r) });
+        ShiftTillTable::append(data.shiftTill,
+                               { u"6/3/2026"_s,
+                                 u"21:58:04"_s,
+                                 u"Ελένη"_s,
+                                 u"200"_s,
+                                 std::nullopt,
+                                 {},
+                                 QDateTime(QDate(2026, 3, 6), QTime(21, 58, 4)) });
         data.setLastCount(u"2000"_s);
         Changeset changes;
         for (const AgencyData::TableSlot &table : data.tables()) {
@@ -184,8 +203,15 @@ public:
 
 QStringList salesRow(int number, int day, int sales)
 {
-    return {QString::number(number), u"%1/2/2026"_s.arg(day), u"21:00:00"_s, u"3"_s, u"270"_s, u"2"_s,
-            u"600"_s, u"870"_s, QString::number(sales)};
+    return { QString::number(number),
+             u"%1/2/2026"_s.arg(day),
+             u"21:00:00"_s,
+             u"3"_s,
+             u"270"_s,
+             u"2"_s,
+             u"600"_s,
+             u"870"_s,
+             QString::number(sales) };
 }
 
 } // namespace
@@ -213,35 +239,39 @@ void TestCorrectionHooks::actionLeavesOneEntry_data()
     QTest::addColumn<QList<QStringList>>("before");
     QTest::addColumn<QList<QStringList>>("after");
 
-    const QStringList closedPack {u"2"_s, u"0200"_s, u"ΧΡΥΣΟ 2"_s, u"0000002"_s, u"2"_s, u"300"_s, u"02/03/2026"_s, u"6"_s};
+    const QStringList closedPack { u"2"_s, u"0200"_s, u"ΧΡΥΣΟ 2"_s,    u"0000002"_s,
+                                   u"2"_s, u"300"_s,  u"02/03/2026"_s, u"6"_s };
     QTest::newRow("count row deleted")
         << Action::DeleteCountRow << u"ΔΙΑΓΡΑΦΗ ΓΡΑΜΜΗΣ ΜΕΤΡΗΣΗΣ"_s << u"skratsgrid"_s
-        << QList<QStringList> {{u"2"_s, u"1001"_s, u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ"_s, u"0000012"_s, u""_s, u""_s, u""_s, u""_s, u""_s}}
+        << QList<QStringList> { { u"2"_s, u"1001"_s, u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ"_s, u"0000012"_s, u""_s, u""_s, u""_s,
+                                  u""_s, u""_s } }
         << QList<QStringList> {};
     QTest::newRow("sold whole") << Action::SellWhole << u"ΠΩΛΗΣΗ ΟΛΟΚΛΗΡΟ ΠΑΚΕΤΟ"_s << u"kleistagrid"_s
-                                << QList<QStringList> {closedPack} << QList<QStringList> {};
+                                << QList<QStringList> { closedPack } << QList<QStringList> {};
     QTest::newRow("returned") << Action::Return << u"ΕΠΙΣΤΡΟΦΗ ΠΑΚΕΤΟ ΟΠΑΠ"_s << u"kleistagrid"_s
-                              << QList<QStringList> {closedPack} << QList<QStringList> {};
-    QTest::newRow("vending machine") << Action::VendingMachine << u"ΠΑΚΕΤΟ ΣΤΟΝ ΑΥΤΟΜΑΤΟ ΠΩΛΗΤΗ"_s << u"kleistagrid"_s
-                                     << QList<QStringList> {closedPack} << QList<QStringList> {};
+                              << QList<QStringList> { closedPack } << QList<QStringList> {};
+    QTest::newRow("vending machine") << Action::VendingMachine << u"ΠΑΚΕΤΟ ΣΤΟΝ ΑΥΤΟΜΑΤΟ ΠΩΛΗΤΗ"_s
+                                     << u"kleistagrid"_s << QList<QStringList> { closedPack }
+                                     << QList<QStringList> {};
     QStringList redated = closedPack;
     redated[6] = u"5/3/2026"_s;
-    QTest::newRow("reception date") << Action::ReceptionDate << u"ΑΛΛΑΓΗ ΗΜΕΡΟΜΗΝΙΑΣ ΠΑΡΑΛΑΒΗΣ"_s << u"kleistagrid"_s
-                                    << QList<QStringList> {closedPack} << QList<QStringList> {redated};
+    QTest::newRow("reception date") << Action::ReceptionDate << u"ΑΛΛΑΓΗ ΗΜΕΡΟΜΗΝΙΑΣ ΠΑΡΑΛΑΒΗΣ"_s
+                                    << u"kleistagrid"_s << QList<QStringList> { closedPack }
+                                    << QList<QStringList> { redated };
     QTest::newRow("sold packs deleted")
         << Action::ClearSoldPacks << u"ΔΙΑΓΡΑΦΗ ΠΟΥΛΗΜΕΝΑ ΠΑΚΕΤΑ"_s << u"paralavigrid"_s
-        << QList<QStringList> {{u"2"_s, u"02/03/2026"_s, u"10:00:00"_s, u"0200"_s, u"ΧΡΥΣΟ 2"_s, u"0000002"_s, u"2"_s,
-                                u"ΠΟΥΛΗΜΕΝΟ"_s}}
+        << QList<QStringList> { { u"2"_s, u"02/03/2026"_s, u"10:00:00"_s, u"0200"_s, u"ΧΡΥΣΟ 2"_s,
+                                  u"0000002"_s, u"2"_s, u"ΠΟΥΛΗΜΕΝΟ"_s } }
         << QList<QStringList> {};
     QTest::newRow("history trimmed") << Action::TrimHistory << u"ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s << u"istorikogrid"_s
-                                     << QList<QStringList> {salesRow(1, 2, 10), salesRow(2, 3, 20)}
+                                     << QList<QStringList> { salesRow(1, 2, 10), salesRow(2, 3, 20) }
                                      << QList<QStringList> {};
-    QTest::newRow("edited history saved") << Action::SaveEditedHistory << u"ΑΠΟΘΗΚΕΥΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s
-                                          << u"istorikogrid"_s << QList<QStringList> {salesRow(30, 3, 300)}
-                                          << QList<QStringList> {salesRow(30, 3, 999)};
+    QTest::newRow("edited history saved")
+        << Action::SaveEditedHistory << u"ΑΠΟΘΗΚΕΥΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s << u"istorikogrid"_s
+        << QList<QStringList> { salesRow(30, 3, 300) } << QList<QStringList> { salesRow(30, 3, 999) };
     QTest::newRow("game removed from the catalogue")
         << Action::RemoveGame << u"ΔΙΑΓΡΑΦΗ ΑΠΟ ΤΟΝ ΚΑΤΑΛΟΓΟ"_s << u"DATAGRID"_s
-        << QList<QStringList> {{u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s}} << QList<QStringList> {};
+        << QList<QStringList> { { u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s } } << QList<QStringList> {};
 }
 
 void TestCorrectionHooks::actionLeavesOneEntry()
@@ -277,8 +307,8 @@ void TestCorrectionHooks::failedSaveLeavesNoEntry()
     Agency agency;
     const QByteArray record = readFile(agency.store.dataPath(CorrectionsTable::descriptor().file));
     const QByteArray history = TableFile::toBytes(agency.data.salesHistory);
-    const QList<const Table *> others {&agency.data.openPacks, &agency.data.closedPacks, &agency.data.receptionHistory,
-                                       &agency.data.catalogue};
+    const QList<const Table *> others { &agency.data.openPacks, &agency.data.closedPacks,
+                                        &agency.data.receptionHistory, &agency.data.catalogue };
     QList<QByteArray> othersBefore;
     for (const Table *table : others)
         othersBefore << TableFile::toBytes(*table);
@@ -300,7 +330,8 @@ void TestCorrectionHooks::countingFlowLeavesNoEntry()
 {
     Agency agency;
     const QByteArray record = readFile(agency.store.dataPath(CorrectionsTable::descriptor().file));
-    QCOMPARE(OpenPackScan::scanAndSave(agency.data, agency.store, agency.ciphers.crypt2, u"1001000001400900"_s, 0, false)
+    QCOMPARE(OpenPackScan::scanAndSave(agency.data, agency.store, agency.ciphers.crypt2,
+                                       u"1001000001400900"_s, 0, false)
                  .status,
              ScanOutcome::Status::Placed);
     CountEditing::newCount(agency.data, agency.store, false);
@@ -323,13 +354,14 @@ void TestCorrectionHooks::handEditsSavedByAnotherActionLeaveOneEntry_data()
     QTest::addColumn<int>("storedRows");
     QTest::addColumn<QList<int>>("editedRows"); // where the two edited rows are in the file after
 
-    QTest::newRow("shift closing") << HistoryWriter::Closing << QStringList {} << 32 << QList<int> {5, 30};
-    QTest::newRow("first registration") << HistoryWriter::FirstRegistration << QStringList {} << 32
-                                        << QList<int> {5, 30};
-    QTest::newRow("sold whole") << HistoryWriter::SellWhole << QStringList {u"ΠΩΛΗΣΗ ΟΛΟΚΛΗΡΟ ΠΑΚΕΤΟ"_s} << 32
-                                << QList<int> {5, 30};
+    QTest::newRow("shift closing") << HistoryWriter::Closing << QStringList {} << 32 << QList<int> { 5, 30 };
+    QTest::newRow("first registration")
+        << HistoryWriter::FirstRegistration << QStringList {} << 32 << QList<int> { 5, 30 };
+    QTest::newRow("sold whole") << HistoryWriter::SellWhole << QStringList { u"ΠΩΛΗΣΗ ΟΛΟΚΛΗΡΟ ΠΑΚΕΤΟ"_s }
+                                << 32 << QList<int> { 5, 30 };
     // The trim keeps the 29 newest, renumbered: the 5th and the 30th are then the 3rd and the 28th.
-    QTest::newRow("trim") << HistoryWriter::Trim << QStringList {u"ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s} << 29 << QList<int> {3, 28};
+    QTest::newRow("trim") << HistoryWriter::Trim << QStringList { u"ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s } << 29
+                          << QList<int> { 3, 28 };
 }
 
 void TestCorrectionHooks::handEditsSavedByAnotherActionLeaveOneEntry()
@@ -359,13 +391,15 @@ void TestCorrectionHooks::handEditsSavedByAnotherActionLeaveOneEntry()
     QCOMPARE(record->cell(CorrectionsTable::TableName, 1), u"istorikogrid"_s);
     QCOMPARE(record->cell(CorrectionsTable::Operator, 1), u"Ελένη"_s);
     QCOMPARE(CorrectionsTable::rowsOf(record->cell(CorrectionsTable::Before, 1)),
-             (QList<QStringList> {salesRow(5, 6, 50), salesRow(30, 3, 300)}));
-    QCOMPARE(CorrectionsTable::rowsOf(record->cell(CorrectionsTable::After, 1)), (QList<QStringList> {fifth, thirtieth}));
+             (QList<QStringList> { salesRow(5, 6, 50), salesRow(30, 3, 300) }));
+    QCOMPARE(CorrectionsTable::rowsOf(record->cell(CorrectionsTable::After, 1)),
+             (QList<QStringList> { fifth, thirtieth }));
     for (qsizetype i = 0; i < ownEntries.size(); ++i)
         QCOMPARE(record->cell(CorrectionsTable::Action, int(2 + i)), ownEntries.at(i));
 
     // The edits are in the file with the action's own change.
-    const std::unique_ptr<Table> history = storedTable(agency.store.dataPath(SalesHistoryTable::descriptor().file));
+    const std::unique_ptr<Table> history
+        = storedTable(agency.store.dataPath(SalesHistoryTable::descriptor().file));
     QCOMPARE(history->rowCount(), 1 + storedRows);
     QCOMPARE(history->rowTexts(editedRows.at(0)).mid(1), fifth.mid(1));
     QCOMPARE(history->rowTexts(editedRows.at(1)).mid(1), thirtieth.mid(1));

@@ -34,25 +34,33 @@ const QDateTime Morning(QDate(2027, 1, 4), QTime(9, 15, 2));
 void fillAgency(AgencyData &data)
 {
     data.salesHistory.setRowCount(3);
-    const QStringList first {u"1"_s, u"3/1/2027"_s, u"14:05:00"_s, u"12"_s, u"1500"_s, u"4"_s, u"1200"_s, u"2700"_s, u"420"_s};
-    const QStringList second {u"2"_s, u"3/1/2027"_s, u"21:58:04"_s, u"11"_s, u"1300"_s, u"4"_s, u"1200"_s, u"2500"_s, u"200"_s};
+    const QStringList first { u"1"_s, u"3/1/2027"_s, u"14:05:00"_s, u"12"_s, u"1500"_s,
+                              u"4"_s, u"1200"_s,     u"2700"_s,     u"420"_s };
+    const QStringList second { u"2"_s, u"3/1/2027"_s, u"21:58:04"_s, u"11"_s, u"1300"_s,
+                               u"4"_s, u"1200"_s,     u"2500"_s,     u"200"_s };
     for (int c = 0; c < first.size(); ++c) {
         data.salesHistory.setCell(c, 1, first[c]);
         data.salesHistory.setCell(c, 2, second[c]);
     }
-    ShiftTillTable::append(data.shiftTill, {u"3/1/2027"_s, u"21:58:04"_s, u"Ελένη"_s, u"200"_s, std::nullopt, {},
-                                            Morning.addSecs(-12 * 3600)});
+    ShiftTillTable::append(data.shiftTill,
+                           { u"3/1/2027"_s,
+                             u"21:58:04"_s,
+                             u"Ελένη"_s,
+                             u"200"_s,
+                             std::nullopt,
+                             {},
+                             Morning.addSecs(-12 * 3600) });
 }
 
 /// The history's hand edit of row 2's sales, recorded as an action does it.
 Changeset editSales(AgencyData &data, const SessionState &session, const QDateTime &at, const QString &sales)
 {
-    const QList<QStringList> before = CorrectionsRecord::rowsOf(data.salesHistory, {2});
+    const QList<QStringList> before = CorrectionsRecord::rowsOf(data.salesHistory, { 2 });
     data.salesHistory.setCell(SalesHistoryTable::Sales, 2, sales);
     Changeset changes;
     changes.addTable(SalesHistoryTable::descriptor(), data.salesHistory);
-    CorrectionsRecord::add(data, changes, session, at, CorrectionsTable::Kind::HistoryEdit, data.salesHistory, before,
-                           CorrectionsRecord::rowsOf(data.salesHistory, {2}));
+    CorrectionsRecord::add(data, changes, session, at, CorrectionsTable::Kind::HistoryEdit, data.salesHistory,
+                           before, CorrectionsRecord::rowsOf(data.salesHistory, { 2 }));
     return changes;
 }
 
@@ -83,16 +91,17 @@ void TestCorrections::rowsSurviveTheCell_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("no rows") << QList<QStringList>() << QString();
-    QTest::newRow("a history row")
-        << QList<QStringList> {{u"2"_s, u"3/1/2027"_s, u"21:58:04"_s, u"200"_s}} << u"2 | 3/1/2027 | 21:58:04 | 200"_s;
+    QTest::newRow("a history row") << QList<QStringList> { { u"2"_s, u"3/1/2027"_s, u"21:58:04"_s,
+                                                             u"200"_s } }
+                                   << u"2 | 3/1/2027 | 21:58:04 | 200"_s;
     QTest::newRow("two rows, empty cells")
-        << QList<QStringList> {{u"1"_s, QString(), u"ΠΩΛΗΣΗ"_s}, {QString(), u"x"_s, QString()}}
+        << QList<QStringList> { { u"1"_s, QString(), u"ΠΩΛΗΣΗ"_s }, { QString(), u"x"_s, QString() } }
         << u"1 |  | ΠΩΛΗΣΗ\n | x | "_s;
     QTest::newRow("separators and escapes in cells")
-        << QList<QStringList> {{u"a | b"_s, u"C:\\Velkaro\\"_s, u"δύο\nγραμμές"_s, u" κενά "_s}}
+        << QList<QStringList> { { u"a | b"_s, u"C:\\Velkaro\\"_s, u"δύο\nγραμμές"_s, u" κενά "_s } }
         << u"a \\| b | C:\\\\Velkaro\\\\ | δύο\\nγραμμές |  κενά "_s;
-    QTest::newRow("one empty cell") << QList<QStringList> {{QString()}} << u"\\0"_s;
-    QTest::newRow("the text of one empty cell") << QList<QStringList> {{u"\\0"_s}} << u"\\\\0"_s;
+    QTest::newRow("one empty cell") << QList<QStringList> { { QString() } } << u"\\0"_s;
+    QTest::newRow("the text of one empty cell") << QList<QStringList> { { u"\\0"_s } } << u"\\\\0"_s;
 }
 
 void TestCorrections::rowsSurviveTheCell()
@@ -119,13 +128,15 @@ void TestCorrections::entryCommittedWithItsAction()
     const std::unique_ptr<Table> record = storedRecord(folders);
     QCOMPARE(record->rowCount(), 3);
     const QString time = QTime(9, 15, 2).toString(DateFormats().longTime);
-    QCOMPARE(record->rowTexts(1),
-             (QStringList {u"1"_s, u"4/1/2027"_s, time, u"Ελένη"_s, u"ΔΙΟΡΘΩΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s, u"istorikogrid"_s,
-                           u"2 | 3/1/2027 | 21:58:04 | 11 | 1300 | 4 | 1200 | 2500 | 200"_s,
-                           u"2 | 3/1/2027 | 21:58:04 | 11 | 1300 | 4 | 1200 | 2500 | 150"_s,
-                           Morning.toOffsetFromUtc(Morning.offsetFromUtc()).toString(Qt::ISODate)}));
+    QCOMPARE(
+        record->rowTexts(1),
+        (QStringList { u"1"_s, u"4/1/2027"_s, time, u"Ελένη"_s, u"ΔΙΟΡΘΩΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s,
+                       u"istorikogrid"_s, u"2 | 3/1/2027 | 21:58:04 | 11 | 1300 | 4 | 1200 | 2500 | 200"_s,
+                       u"2 | 3/1/2027 | 21:58:04 | 11 | 1300 | 4 | 1200 | 2500 | 150"_s,
+                       Morning.toOffsetFromUtc(Morning.offsetFromUtc()).toString(Qt::ISODate) }));
     QCOMPARE(record->cell(CorrectionsTable::Before, 2), record->cell(CorrectionsTable::After, 1));
-    QCOMPARE(storedTable(folders.dataPath(SalesHistoryTable::descriptor().file))->cell(SalesHistoryTable::Sales, 2),
+    QCOMPARE(storedTable(folders.dataPath(SalesHistoryTable::descriptor().file))
+                 ->cell(SalesHistoryTable::Sales, 2),
              u"180"_s);
 
     // The next start shows it; the owner's view too.
@@ -188,12 +199,14 @@ void TestCorrections::restoreAddsToTheRecord()
         Table record(u"archived"_s);
         QString error;
         QVERIFY(TableFile::fromBytes(record, bytes, &error));
-        CorrectionsTable::append(record, {Morning.addDays(-30), u"Μαρία"_s, u"ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s, u"istorikogrid"_s, {}, {}},
-                                 DateFormats());
+        CorrectionsTable::append(
+            record, { Morning.addDays(-30), u"Μαρία"_s, u"ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s, u"istorikogrid"_s, {}, {} },
+            DateFormats());
         bytes = TableFile::toBytes(record);
     }
 
-    store.commit(Restore::changesetFor(older, store, Morning.addSecs(7200), u"velkaro-20270104-091502-closing.tar.gz"_s));
+    store.commit(Restore::changesetFor(older, store, Morning.addSecs(7200),
+                                       u"velkaro-20270104-091502-closing.tar.gz"_s));
 
     const std::unique_ptr<Table> after = storedRecord(folders);
     QCOMPARE(after->rowCount(), 5);
@@ -207,7 +220,8 @@ void TestCorrections::restoreAddsToTheRecord()
     QCOMPARE(after->cell(CorrectionsTable::Operator, 4), u"Ελένη"_s);
     QCOMPARE(after->cell(CorrectionsTable::After, 4), u"velkaro-20270104-091502-closing.tar.gz"_s);
     // The rest of the agency is the archive's.
-    QCOMPARE(storedTable(folders.dataPath(SalesHistoryTable::descriptor().file))->cell(SalesHistoryTable::Sales, 2),
+    QCOMPARE(storedTable(folders.dataPath(SalesHistoryTable::descriptor().file))
+                 ->cell(SalesHistoryTable::Sales, 2),
              u"150"_s);
 
     // An archive from before the record existed keeps it too.
@@ -243,9 +257,12 @@ void TestCorrections::countedSinceTheLastClosing()
     AgencyData data;
     fillAgency(data);
     Changeset ignored;
-    for (const QDateTime &at : {Morning.addDays(-1), Morning, Morning.addSecs(60)})
-        CorrectionsRecord::add(data, ignored, session, at, CorrectionsTable::Kind::CountEdit, data.openPacks, {}, {});
-    QCOMPARE(CorrectionsRecord::countSinceLastClosing(data.corrections, ShiftTillTable::previousClosing(data.shiftTill)), 2);
+    for (const QDateTime &at : { Morning.addDays(-1), Morning, Morning.addSecs(60) })
+        CorrectionsRecord::add(data, ignored, session, at, CorrectionsTable::Kind::CountEdit, data.openPacks,
+                               {}, {});
+    QCOMPARE(CorrectionsRecord::countSinceLastClosing(data.corrections,
+                                                      ShiftTillTable::previousClosing(data.shiftTill)),
+             2);
     QCOMPARE(CorrectionsRecord::countSinceLastClosing(data.corrections, QDateTime()), 3);
 }
 

@@ -215,7 +215,8 @@ void TestCountEditing::deleteRowKeepsNumbersUntilNextScan()
     agency.scan(2, 19);
     agency.scan(3, 29);
 
-    const std::optional<StockTotals> stock = CountEditing::deleteRow(agency.data, agency.store, agency.session, 2, false);
+    const std::optional<StockTotals> stock
+        = CountEditing::deleteRow(agency.data, agency.store, agency.session, 2, false);
     QVERIFY(stock);
     QCOMPARE(stock->openTotal, u"40"_s);
     const Table &open = agency.data.openPacks;

@@ -7,22 +7,22 @@
 #include "catalogue/tables/CatalogueTable.h"
 #include "charts/tables/ChartTables.h"
 #include "closed/tables/ClosedPacksTable.h"
+#include "closed/tables/ReceptionHistoryTable.h"
 #include "closed/tables/RegistryFile.h"
+#include "config/Settings.h"
+#include "config/SettingsRows.h"
+#include "config/SettingsTable.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "counting/tables/StockSnapshotTables.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "mail/tables/MailLogFile.h"
-#include "closed/tables/ReceptionHistoryTable.h"
+#include "model/TextCipher.h"
 #include "settings/SettingsFile.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
-#include "config/Settings.h"
-#include "config/SettingsRows.h"
-#include "config/SettingsTable.h"
 #include "store/TableDescriptor.h"
 #include "store/TableFile.h"
-#include "model/TextCipher.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,14 +54,16 @@ struct Loaded
 
 QList<Table *> savedTables(AgencyData &d)
 {
-    return {&d.catalogue, &d.closedPacks, &d.openPacks, &d.salesHistory, &d.receptionHistory,
-            &d.stockSnapshot, &d.shiftStatistics, &d.agencySnapshot};
+    return { &d.catalogue,        &d.closedPacks,   &d.openPacks,       &d.salesHistory,
+             &d.receptionHistory, &d.stockSnapshot, &d.shiftStatistics, &d.agencySnapshot };
 }
 
 QStringList savedTableFiles()
 {
-    return {CatalogueTable::descriptor().file, ClosedPacksTable::descriptor().file, OpenPacksTable::descriptor().file, SalesHistoryTable::descriptor().file,
-            ReceptionHistoryTable::descriptor().file, StockSnapshotTables::stock().file, ShiftStatisticsTable::descriptor().file, StockSnapshotTables::agency().file};
+    return { CatalogueTable::descriptor().file,        ClosedPacksTable::descriptor().file,
+             OpenPacksTable::descriptor().file,        SalesHistoryTable::descriptor().file,
+             ReceptionHistoryTable::descriptor().file, StockSnapshotTables::stock().file,
+             ShiftStatisticsTable::descriptor().file,  StockSnapshotTables::agency().file };
 }
 
 } // namespace
@@ -94,14 +96,21 @@ void TestDataLoader::tablesKeepTheirNamesAndFiles()
     // The files of every version carry these names: a descriptor that changed one would lose
     // the agency's data at the next start.
     const QMap<QString, QString> files {
-        {u"DATAGRID"_s, u"skratscode.zel"_s},      {u"kleistagrid"_s, u"kleista.zel"_s},
-        {u"skratsgrid"_s, u"trexon.zel"_s},        {u"istorikogrid"_s, u"istoriko.zel"_s},
-        {u"paralavigrid"_s, u"paralavi.zel"_s},    {u"skratsback"_s, u"skratsback.zel"_s},
-        {u"statistikagrid"_s, u"polisismeras.zel"_s}, {u"olagrid"_s, u"ola.zel"_s},
-        {u"grido"_s, u"gridoset.zel"_s},           {u"skratsbacknew"_s, QString()},
-        {u"STORIGRID"_s, QString()},               {u"diathesimagrid"_s, QString()},
-        {u"printgrid"_s, QString()},               {u"tameiogrid"_s, u"tameio.zel"_s},
-        {u"allagesgrid"_s, u"allages.zel"_s},
+        { u"DATAGRID"_s, u"skratscode.zel"_s },
+        { u"kleistagrid"_s, u"kleista.zel"_s },
+        { u"skratsgrid"_s, u"trexon.zel"_s },
+        { u"istorikogrid"_s, u"istoriko.zel"_s },
+        { u"paralavigrid"_s, u"paralavi.zel"_s },
+        { u"skratsback"_s, u"skratsback.zel"_s },
+        { u"statistikagrid"_s, u"polisismeras.zel"_s },
+        { u"olagrid"_s, u"ola.zel"_s },
+        { u"grido"_s, u"gridoset.zel"_s },
+        { u"skratsbacknew"_s, QString() },
+        { u"STORIGRID"_s, QString() },
+        { u"diathesimagrid"_s, QString() },
+        { u"printgrid"_s, QString() },
+        { u"tameiogrid"_s, u"tameio.zel"_s },
+        { u"allagesgrid"_s, u"allages.zel"_s },
     };
     AgencyData data;
     QMap<QString, QString> found;
@@ -115,13 +124,14 @@ void TestDataLoader::tablesKeepTheirNamesAndFiles()
     for (const TextDescriptor *text : AgencyData::textDescriptors())
         texts << text->file;
     texts.sort();
-    QCOMPARE(texts, (QStringList {u"mail.zel"_s, u"olaa.zel"_s, u"setbox.zel"_s, u"settings.zel"_s}));
+    QCOMPARE(texts, (QStringList { u"mail.zel"_s, u"olaa.zel"_s, u"setbox.zel"_s, u"settings.zel"_s }));
 
     QStringList reset = ResetAll::files();
     reset.sort();
-    QCOMPARE(reset, (QStringList {u"istoriko.zel"_s, u"kleista.zel"_s, u"ola.zel"_s, u"paralavi.zel"_s,
-                                  u"polisismeras.zel"_s, u"settings.zel"_s, u"skratsback.zel"_s,
-                                  u"trexon.zel"_s}));
+    QCOMPARE(
+        reset,
+        (QStringList { u"istoriko.zel"_s, u"kleista.zel"_s, u"ola.zel"_s, u"paralavi.zel"_s,
+                       u"polisismeras.zel"_s, u"settings.zel"_s, u"skratsback.zel"_s, u"trexon.zel"_s }));
     QCOMPARE(OpenPacksTable::backup().file, u"trexonbackup.zel"_s);
 }
 
@@ -131,9 +141,12 @@ void TestDataLoader::emptyFolderGivesDesignedTables()
     Loaded l(folders);
     QVERIFY(l.loader.report().isEmpty());
     const QList<QPair<Table *, QStringList>> tables {
-        {&l.data.openPacks, TableCaptions::openPacks},           {&l.data.closedPacks, TableCaptions::closedPacks},
-        {&l.data.salesHistory, TableCaptions::salesHistory},     {&l.data.receptionHistory, TableCaptions::receptionHistory},
-        {&l.data.agencySnapshot, TableCaptions::openPacks},      {&l.data.shiftStatistics, TableCaptions::shiftStatistics},
+        { &l.data.openPacks, TableCaptions::openPacks },
+        { &l.data.closedPacks, TableCaptions::closedPacks },
+        { &l.data.salesHistory, TableCaptions::salesHistory },
+        { &l.data.receptionHistory, TableCaptions::receptionHistory },
+        { &l.data.agencySnapshot, TableCaptions::openPacks },
+        { &l.data.shiftStatistics, TableCaptions::shiftStatistics },
     };
     for (const auto &[table, header] : tables) {
         QCOMPARE(table->rowTexts(0), header);
@@ -297,17 +310,18 @@ void TestDataLoader::unreadableFilesAreReportedInLoadOrder()
 void TestDataLoader::lastCountNumberOrEnciphered_data()
 {
     QTest::addColumn<QString>("locale");
-    QTest::addColumn<QString>("stored");  // "enc:" prefix: stored enciphered
+    QTest::addColumn<QString>("stored"); // "enc:" prefix: stored enciphered
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("reported");
 
-    for (const QString &locale : {u"el_GR"_s, u"en_US"_s}) {
+    for (const QString &locale : { u"el_GR"_s, u"en_US"_s }) {
         const QString sep = QLocale(locale).decimalPoint();
         QTest::addRow("%s plain whole", qPrintable(locale)) << locale << u"1250"_s << u"1250"_s << false;
-        QTest::addRow("%s plain half", qPrintable(locale)) << locale << (u"1250"_s + sep + u"5"_s)
-                                                           << (u"1250"_s + sep + u"5"_s) << false;
+        QTest::addRow("%s plain half", qPrintable(locale))
+            << locale << (u"1250"_s + sep + u"5"_s) << (u"1250"_s + sep + u"5"_s) << false;
         QTest::addRow("%s negative", qPrintable(locale)) << locale << u"-300"_s << u"-300"_s << false;
-        QTest::addRow("%s enciphered", qPrintable(locale)) << locale << u"enc:1250,75"_s << u"1250,75"_s << false;
+        QTest::addRow("%s enciphered", qPrintable(locale))
+            << locale << u"enc:1250,75"_s << u"1250,75"_s << false;
         QTest::addRow("%s garbage", qPrintable(locale)) << locale << u"ABCD"_s << u"ABCD"_s << true;
     }
 }
@@ -348,9 +362,11 @@ void TestDataLoader::settingsTableDecipheredAndUndecipherableKept()
     }
     // Every stored cell is ciphertext that deciphers to the plain value.
     Table stored(u"grido"_s);
-    QVERIFY(TableFile::fromBytes(stored, readFile(folders.dataPath(SettingsTable::descriptor().file)), nullptr));
+    QVERIFY(
+        TableFile::fromBytes(stored, readFile(folders.dataPath(SettingsTable::descriptor().file)), nullptr));
     QCOMPARE(stored.rowCount(), 30);
-    QCOMPARE(ciphers.crypt1.decrypt(stored.cell(1, SettingsRow::AgencyNumber - 1)).value_or(QString()), u"123456"_s);
+    QCOMPARE(ciphers.crypt1.decrypt(stored.cell(1, SettingsRow::AgencyNumber - 1)).value_or(QString()),
+             u"123456"_s);
     QCOMPARE(stored.cell(1, 0).size(), 64); // the empty text enciphers too
 
     // One cell damaged by hand.
@@ -367,9 +383,11 @@ void TestDataLoader::settingsTableDecipheredAndUndecipherableKept()
     // Saving again writes the damaged cell back as it was, not enciphered a second time.
     SettingsFile::save(l.data, l.store, l.ciphers.crypt1);
     Table resaved(u"grido"_s);
-    QVERIFY(TableFile::fromBytes(resaved, readFile(folders.dataPath(SettingsTable::descriptor().file)), nullptr));
+    QVERIFY(
+        TableFile::fromBytes(resaved, readFile(folders.dataPath(SettingsTable::descriptor().file)), nullptr));
     QCOMPARE(resaved.cell(1, SettingsRow::ReminderDays - 1), u"NOT-CIPHER"_s);
-    QCOMPARE(ciphers.crypt1.decrypt(resaved.cell(1, SettingsRow::AgencyNumber - 1)).value_or(QString()), u"123456"_s);
+    QCOMPARE(ciphers.crypt1.decrypt(resaved.cell(1, SettingsRow::AgencyNumber - 1)).value_or(QString()),
+             u"123456"_s);
 }
 
 void TestDataLoader::sellingDirectionAndRegistry_data()
@@ -393,7 +411,7 @@ void TestDataLoader::sellingDirectionAndRegistry()
     Loaded l(folders);
     QCOMPARE(l.data.sellingDirection(), direction);
     QCOMPARE(l.data.registry, u"#A1B2C3"_s);
-    QCOMPARE(l.data.mailLog.lines(), (QStringList {u"ΠΑΡΑΛΑΒΗ"_s, u"0123"_s}));
+    QCOMPARE(l.data.mailLog.lines(), (QStringList { u"ΠΑΡΑΛΑΒΗ"_s, u"0123"_s }));
 }
 
 void TestDataLoader::registryReadAsItsLines_data()
@@ -403,7 +421,8 @@ void TestDataLoader::registryReadAsItsLines_data()
     QTest::newRow("one line") << QByteArray("#A1B2C3D4") << u"#A1B2C3D4"_s;
     QTest::newRow("one line ended") << QByteArray("#A1B2\r\n") << u"#A1B2"_s;
     QTest::newRow("lines of either ending") << QByteArray("#A1\r\nB2\nC3\r\n") << u"#A1\r\nB2\r\nC3"_s;
-    QTest::newRow("empty lines kept, the last ending dropped") << QByteArray("#A1\r\n\r\n\n") << u"#A1\r\n\r\n"_s;
+    QTest::newRow("empty lines kept, the last ending dropped")
+        << QByteArray("#A1\r\n\r\n\n") << u"#A1\r\n\r\n"_s;
     QTest::newRow("a carriage return alone stays") << QByteArray("#A1\rB2") << u"#A1\rB2"_s;
     QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf#A1\r\n") << u"#A1"_s;
     QTest::newRow("Greek") << QByteArray("#ΑΒΓ\r\nΔ") << u"#ΑΒΓ\r\nΔ"_s;

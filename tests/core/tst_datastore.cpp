@@ -1,5 +1,4 @@
 #include "TestSupport.h"
-
 #include "agency/AgencyData.h"
 #include "config/Settings.h"
 #include "config/SettingsRows.h"
@@ -62,7 +61,7 @@ void TestDataStore::saveRuleCloudCopy()
     const DataStore::Cloud cloud = skipCloud ? DataStore::Cloud::Skip : DataStore::Cloud::Copy;
     Changeset changes;
     changes.addTable(u"kleista.zel"_s, data.closedPacks, cloud);
-    changes.addLines(u"setbox.zel"_s, {u"2"_s}, cloud);
+    changes.addLines(u"setbox.zel"_s, { u"2"_s }, cloud);
     store.commit(changes);
     store.waitForCloudCopies();
 
@@ -70,7 +69,8 @@ void TestDataStore::saveRuleCloudCopy()
     QCOMPARE(QFileInfo::exists(folders.cloudDir() + u"kleista.zel"_s), expectCloud);
     QCOMPARE(QFileInfo::exists(folders.cloudDir() + u"setbox.zel"_s), expectCloud);
     if (expectCloud)
-        QCOMPARE(readFile(folders.cloudDir() + u"kleista.zel"_s), readFile(folders.dataPath(u"kleista.zel"_s)));
+        QCOMPARE(readFile(folders.cloudDir() + u"kleista.zel"_s),
+                 readFile(folders.dataPath(u"kleista.zel"_s)));
 }
 
 void TestDataStore::tabChangeRefreshKeepsFlagWhenOff()
@@ -121,7 +121,7 @@ void TestDataStore::cloudFolderWithoutTrailingSeparator()
     QDir().mkpath(folder);
     store.setCloud(true, folder);
     Changeset changes;
-    changes.addLines(u"setbox.zel"_s, {u"x"_s}, DataStore::Cloud::Copy);
+    changes.addLines(u"setbox.zel"_s, { u"x"_s }, DataStore::Cloud::Copy);
     store.commit(changes);
     store.waitForCloudCopies();
     QVERIFY(QFileInfo::exists(folder + u"/setbox.zel"_s));
@@ -189,14 +189,14 @@ void TestDataStore::failedCloudCopyLeavesNoTemporaryFiles()
     QVERIFY(TableFile::fromBytes(loaded, after, nullptr));
     QCOMPARE(loaded.cell(1, 1), u"new"_s);
     // No temporary files are left behind.
-    QCOMPARE(QDir(folders.dataDir()).entryList(QDir::Files), QStringList {u"kleista.zel"_s});
+    QCOMPARE(QDir(folders.dataDir()).entryList(QDir::Files), QStringList { u"kleista.zel"_s });
 }
 
 void TestDataStore::linesRoundTrip_data()
 {
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("one number") << QStringList {u"1250,5"_s};
-    QTest::newRow("greek lines") << QStringList {u"ΠΑΡΑΛΑΒΗ 0123 ΛΑΧΕΙΟ"_s, QString(), u"ΤΕΛΟΣ"_s};
+    QTest::newRow("one number") << QStringList { u"1250,5"_s };
+    QTest::newRow("greek lines") << QStringList { u"ΠΑΡΑΛΑΒΗ 0123 ΛΑΧΕΙΟ"_s, QString(), u"ΤΕΛΟΣ"_s };
     QTest::newRow("empty") << QStringList();
 }
 

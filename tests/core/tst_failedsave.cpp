@@ -5,24 +5,24 @@
 #include "catalogue/CatalogueDownload.h"
 #include "catalogue/tables/CatalogueTable.h"
 #include "closed/ClosedPackActions.h"
-#include "packs/PackRegistry.h"
 #include "closed/Receptions.h"
 #include "closing/ShiftClosing.h"
+#include "config/Settings.h"
+#include "config/SettingsRows.h"
 #include "counting/CountEditing.h"
 #include "counting/Counting.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "history/HistoryEditing.h"
+#include "model/SessionState.h"
+#include "model/TextCipher.h"
+#include "online/HttpClient.h"
+#include "packs/PackRegistry.h"
 #include "seams/Printer.h"
 #include "settings/SettingsEditing.h"
 #include "store/Changeset.h"
 #include "store/DataStore.h"
-#include "store/TableDescriptor.h"
 #include "store/FileError.h"
-#include "model/SessionState.h"
-#include "config/Settings.h"
-#include "config/SettingsRows.h"
-#include "model/TextCipher.h"
-#include "online/HttpClient.h"
+#include "store/TableDescriptor.h"
 #include "till/ExchangeFiles.h"
 
 #include <QDir>
@@ -83,30 +83,35 @@ public:
         session.setToday(clock.now().date());
 
         data.catalogue.reset(CatalogueTable::descriptor().header, 0);
-        setRow(data.catalogue, 1, {u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s, u"0"_s});
-        setRow(data.catalogue, 2, {u"0500"_s, u"ΑΣΤΕΡΙ"_s, u"5"_s, u"0"_s});
-        setRow(data.catalogue, 3, {u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"10"_s, u"0"_s});
+        setRow(data.catalogue, 1, { u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s, u"0"_s });
+        setRow(data.catalogue, 2, { u"0500"_s, u"ΑΣΤΕΡΙ"_s, u"5"_s, u"0"_s });
+        setRow(data.catalogue, 3, { u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"10"_s, u"0"_s });
 
-        setRow(data.openPacks, 1, {u"1"_s, u"0200"_s, u"ΧΡΥΣΟ"_s, u"0000001"_s, u"2"_s, QString(), u"99"_s});
-        setRow(data.openPacks, 2, {u"2"_s, u"0500"_s, u"ΑΣΤΕΡΙ"_s, u"0000002"_s, u"5"_s, QString(), u"19"_s});
+        setRow(data.openPacks, 1,
+               { u"1"_s, u"0200"_s, u"ΧΡΥΣΟ"_s, u"0000001"_s, u"2"_s, QString(), u"99"_s });
+        setRow(data.openPacks, 2,
+               { u"2"_s, u"0500"_s, u"ΑΣΤΕΡΙ"_s, u"0000002"_s, u"5"_s, QString(), u"19"_s });
         for (int r = 1; r <= 3; ++r)
-            setRow(data.closedPacks, r, {QString::number(r), u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"000001%1"_s.arg(r), u"10"_s,
-                                         u"300"_s, u"0%1/03/2026"_s.arg(r), u"6"_s});
+            setRow(data.closedPacks, r,
+                   { QString::number(r), u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"000001%1"_s.arg(r), u"10"_s, u"300"_s,
+                     u"0%1/03/2026"_s.arg(r), u"6"_s });
         data.closedPacks.setRowColour(3, u"#ff8040"_s);
 
-        const QStringList states {u"ΚΛΕΙΣΤΟ"_s, u"ΠΟΥΛΗΜΕΝΟ"_s, u"0"_s, u"ΚΛΕΙΣΤΟ"_s};
-        const QStringList packs {u"0000011"_s, u"0000009"_s, u"0000008"_s, u"0000012"_s};
+        const QStringList states { u"ΚΛΕΙΣΤΟ"_s, u"ΠΟΥΛΗΜΕΝΟ"_s, u"0"_s, u"ΚΛΕΙΣΤΟ"_s };
+        const QStringList packs { u"0000011"_s, u"0000009"_s, u"0000008"_s, u"0000012"_s };
         for (int r = 1; r <= 4; ++r)
-            setRow(data.receptionHistory, r, {QString::number(r), u"0%1/03/2026"_s.arg(r), u"10:00:00"_s, u"1000"_s,
-                                              u"ΔΙΑΜΑΝΤΙ"_s, packs[r - 1], u"10"_s, states[r - 1]});
+            setRow(data.receptionHistory, r,
+                   { QString::number(r), u"0%1/03/2026"_s.arg(r), u"10:00:00"_s, u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s,
+                     packs[r - 1], u"10"_s, states[r - 1] });
 
         setRow(data.stockSnapshot, 1,
-               {u"1"_s, u"0200"_s, u"ΧΡΥΣΟ"_s, u"0000001"_s, u"2"_s, QString(), QString(), u"100"_s});
+               { u"1"_s, u"0200"_s, u"ΧΡΥΣΟ"_s, u"0000001"_s, u"2"_s, QString(), QString(), u"100"_s });
         for (int r = 1; r <= 35; ++r)
-            setRow(data.salesHistory, r, {QString::number(r), u"%1/2/2026"_s.arg(r % 28 + 1), u"21:00:00"_s, u"2"_s,
-                                          u"700"_s, u"3"_s, u"900"_s, u"1600"_s, u"10"_s});
+            setRow(data.salesHistory, r,
+                   { QString::number(r), u"%1/2/2026"_s.arg(r % 28 + 1), u"21:00:00"_s, u"2"_s, u"700"_s,
+                     u"3"_s, u"900"_s, u"1600"_s, u"10"_s });
         data.setLastCount(u"1600"_s);
-        data.mailLog.setLines({u"ΠΑΛΙΑ ΓΡΑΜΜΗ"_s});
+        data.mailLog.setLines({ u"ΠΑΛΙΑ ΓΡΑΜΜΗ"_s });
     }
 
     TempFolders folders;
@@ -274,14 +279,15 @@ void TestFailedSave::everythingAsBefore_data()
     };
     // An open pack that is still among the closed packs: the computation takes it out of them.
     const Preparation closedPackOpened = [](Agency &a) {
-        setRow(a.data.openPacks, 3, {u"3"_s, u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"0000012"_s, u"10"_s, QString(), u"29"_s});
+        setRow(a.data.openPacks, 3,
+               { u"3"_s, u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"0000012"_s, u"10"_s, QString(), u"29"_s });
     };
     // A count cleared earlier, whose backup the undo reads back into the open packs; it holds a
     // pack still among the closed packs, so that the computation has something to save.
     const Preparation clearedCount = [](Agency &a) {
         Table earlier(u"skratsgrid"_s);
         earlier.reset(OpenPacksTable::descriptor().header, 0);
-        setRow(earlier, 1, {u"1"_s, u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"0000012"_s, u"10"_s, QString(), u"29"_s});
+        setRow(earlier, 1, { u"1"_s, u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"0000012"_s, u"10"_s, QString(), u"29"_s });
         Changeset changes;
         changes.addTable(OpenPacksTable::backup(), earlier);
         a.store.commit(changes);
@@ -290,42 +296,49 @@ void TestFailedSave::everythingAsBefore_data()
     const Preparation manyClosedPacks = [](Agency &a) {
         for (int i = 0; i < 1500; ++i)
             setRow(a.data.closedPacks, a.data.closedPacks.rowCount(),
-                   {QString::number(a.data.closedPacks.rowCount()), u"0500"_s, u"ΑΣΤΕΡΙ"_s,
-                    QString::number(100000 + i).rightJustified(7, u'0'), u"5"_s, u"300"_s, u"01/03/2026"_s,
-                    u"6"_s});
+                   { QString::number(a.data.closedPacks.rowCount()), u"0500"_s, u"ΑΣΤΕΡΙ"_s,
+                     QString::number(100000 + i).rightJustified(7, u'0'), u"5"_s, u"300"_s, u"01/03/2026"_s,
+                     u"6"_s });
     };
     const auto leaving = [](ClosedPackActions::Leaving how) {
         return Action([how](Agency &a) { a.closedActions.leave(3, how); });
     };
-    addRows("prepare", "action", {
-        {"reception", registryInUse, [](Agency &a) { a.receptions.receive(barcode(u"0500"_s, u"0000021"_s)); }},
-        {"reception with unsaved settings", unsavedSettings,
-         [](Agency &a) { a.receptions.receive(barcode(u"0200"_s, u"0000022"_s)); }},
-        {"registry build", nothing, [](Agency &a) { a.receptions.buildRegistry(); }},
-        {"whole pack sold", nothing, leaving(ClosedPackActions::Leaving::SellWhole)},
-        {"pack returned", nothing, leaving(ClosedPackActions::Leaving::Return)},
-        {"pack to the vending machine", nothing, leaving(ClosedPackActions::Leaving::VendingMachine)},
-        {"pack sold from a long list", manyClosedPacks, leaving(ClosedPackActions::Leaving::SellWhole)},
-        {"reception date changed", nothing,
-         [](Agency &a) { a.closedActions.changeReceptionDate(3, QDate(2026, 2, 20)); }},
-        {"finished receptions cleared", nothing, [](Agency &a) { a.closedActions.clearFinishedReceptions(); }},
-        {"shift closing", nothing, [](Agency &a) { a.closing.close(); }},
-        {"first registration", firstRegistration, [](Agency &a) { a.closing.registerFirstStock(); }},
-        {"new count", nothing, [](Agency &a) { CountEditing::newCount(a.data, a.store, false); }},
-        {"history trimmed", nothing, [](Agency &a) { a.history.trim(); }},
-        {"open pack scanned", nothing, [](Agency &a) { a.counting.scan(barcode(u"0200"_s, u"0000001"_s)); }},
-        {"new pack scanned", nothing, [](Agency &a) { a.counting.scan(barcode(u"0500"_s, u"0000031"_s)); }},
-        {"closed pack scanned open", nothing,
-         [](Agency &a) { a.counting.scan(barcode(u"1000"_s, u"0000012"_s)); }},
-        {"stock recomputed", closedPackOpened, [](Agency &a) { a.counting.recompute(); }},
-        {"clearing undone without a backup", closedPackOpened, [](Agency &a) { a.counting.undoClearing(); }},
-        {"clearing undone from its backup", clearedCount, [](Agency &a) { a.counting.undoClearing(); }},
-        {"catalogue downloaded", nothing,
-         [](Agency &a) {
-             a.catalogueDownload.apply({{u"0300"_s, u"ΤΡΙΦΥΛΛΙ"_s, u"3"_s, u"0"_s},
-                                        {u"0500"_s, u"ΑΣΤΕΡΙ"_s, u"5"_s, u"0"_s}});
-         }},
-    });
+    addRows(
+        "prepare", "action",
+        {
+            { "reception", registryInUse,
+              [](Agency &a) { a.receptions.receive(barcode(u"0500"_s, u"0000021"_s)); } },
+            { "reception with unsaved settings", unsavedSettings,
+              [](Agency &a) { a.receptions.receive(barcode(u"0200"_s, u"0000022"_s)); } },
+            { "registry build", nothing, [](Agency &a) { a.receptions.buildRegistry(); } },
+            { "whole pack sold", nothing, leaving(ClosedPackActions::Leaving::SellWhole) },
+            { "pack returned", nothing, leaving(ClosedPackActions::Leaving::Return) },
+            { "pack to the vending machine", nothing, leaving(ClosedPackActions::Leaving::VendingMachine) },
+            { "pack sold from a long list", manyClosedPacks, leaving(ClosedPackActions::Leaving::SellWhole) },
+            { "reception date changed", nothing,
+              [](Agency &a) { a.closedActions.changeReceptionDate(3, QDate(2026, 2, 20)); } },
+            { "finished receptions cleared", nothing,
+              [](Agency &a) { a.closedActions.clearFinishedReceptions(); } },
+            { "shift closing", nothing, [](Agency &a) { a.closing.close(); } },
+            { "first registration", firstRegistration, [](Agency &a) { a.closing.registerFirstStock(); } },
+            { "new count", nothing, [](Agency &a) { CountEditing::newCount(a.data, a.store, false); } },
+            { "history trimmed", nothing, [](Agency &a) { a.history.trim(); } },
+            { "open pack scanned", nothing,
+              [](Agency &a) { a.counting.scan(barcode(u"0200"_s, u"0000001"_s)); } },
+            { "new pack scanned", nothing,
+              [](Agency &a) { a.counting.scan(barcode(u"0500"_s, u"0000031"_s)); } },
+            { "closed pack scanned open", nothing,
+              [](Agency &a) { a.counting.scan(barcode(u"1000"_s, u"0000012"_s)); } },
+            { "stock recomputed", closedPackOpened, [](Agency &a) { a.counting.recompute(); } },
+            { "clearing undone without a backup", closedPackOpened,
+              [](Agency &a) { a.counting.undoClearing(); } },
+            { "clearing undone from its backup", clearedCount, [](Agency &a) { a.counting.undoClearing(); } },
+            { "catalogue downloaded", nothing,
+              [](Agency &a) {
+                  a.catalogueDownload.apply({ { u"0300"_s, u"ΤΡΙΦΥΛΛΙ"_s, u"3"_s, u"0"_s },
+                                              { u"0500"_s, u"ΑΣΤΕΡΙ"_s, u"5"_s, u"0"_s } });
+              } },
+        });
 }
 
 void TestFailedSave::everythingAsBefore()
@@ -364,20 +377,23 @@ void TestFailedSave::everythingAsBefore()
 void TestFailedSave::typingKept_data()
 {
     // The save fails, by a FileError or through the error box.
-    addRows("type", "save", {
-        {"settings",
-         [](Agency &a) {
-             a.data.settings.setValue(SettingsRow::AgencyNumber, u"654321"_s);
-             a.settingsEditing.noteEdited();
-         },
-         [](Agency &a) {
-             QVERIFY(!a.settingsEditing.save(a.messenger));
-             QCOMPARE(a.messenger.errors.size(), 1);
-         }},
-        {"reception history",
-         [](Agency &a) { a.data.receptionHistory.setCell(7, 1, u"ΕΠΙΣΤΡΟΦΗ"_s); },
-         [](Agency &a) { QVERIFY_THROWS_EXCEPTION(FileError, a.closedActions.saveReceptionHistory()); }},
-    });
+    addRows(
+        "type", "save",
+        {
+            { "settings",
+              [](Agency &a) {
+                  a.data.settings.setValue(SettingsRow::AgencyNumber, u"654321"_s);
+                  a.settingsEditing.noteEdited();
+              },
+              [](Agency &a) {
+                  QVERIFY(!a.settingsEditing.save(a.messenger));
+                  QCOMPARE(a.messenger.errors.size(), 1);
+              } },
+            { "reception history", [](Agency &a) { a.data.receptionHistory.setCell(7, 1, u"ΕΠΙΣΤΡΟΦΗ"_s); },
+              [](Agency &a) {
+                  QVERIFY_THROWS_EXCEPTION(FileError, a.closedActions.saveReceptionHistory());
+              } },
+        });
 }
 
 void TestFailedSave::typingKept()

@@ -51,7 +51,7 @@ Outcome run(const HttpClient &client, const HttpRequest &request, int waitMs = 1
     ticker.start(20);
     HttpJob *job = client.get(request);
     QObject::connect(job, &HttpJob::progress, [&outcome](qint64 received, qint64 total) {
-        outcome.progress.append({received, total});
+        outcome.progress.append({ received, total });
     });
     QObject::connect(job, &HttpJob::finished, [&outcome](const HttpReply &reply) { outcome.reply = reply; });
     QElapsedTimer waited;
@@ -76,7 +76,8 @@ QByteArray greekTextIn(const char *charset)
     QStringEncoder encoder(charset);
     if (encoder.isValid())
         return encoder.encode(GreekText);
-    return hostRun(u"iconv"_s, {u"-f"_s, u"UTF-8"_s, u"-t"_s, QString::fromLatin1(charset)}, {}, GreekText.toUtf8())
+    return hostRun(u"iconv"_s, { u"-f"_s, u"UTF-8"_s, u"-t"_s, QString::fromLatin1(charset) }, {},
+                   GreekText.toUtf8())
         .output;
 }
 
@@ -129,14 +130,11 @@ void TestHttpClient::bodyReadInItsDeclaredCharset_data()
     QTest::newRow("utf-8") << QByteArray("text/plain; charset=utf-8") << GreekText.toUtf8();
     QTest::newRow("no charset: UTF-8") << QByteArray("text/plain") << GreekText.toUtf8();
     QTest::newRow("no Content-Type: UTF-8") << QByteArray() << GreekText.toUtf8();
-    QTest::newRow("windows-1253") << QByteArray("text/plain; charset=windows-1253")
-                                  << windows;
-    QTest::newRow("Windows-1253 quoted") << QByteArray("text/html; Charset=\"Windows-1253\"")
-                                         << windows;
-    QTest::newRow("ISO-8859-7") << QByteArray("text/plain;charset=ISO-8859-7")
-                                << iso;
-    QTest::newRow("UTF-8 with a byte order mark") << QByteArray("text/plain; charset=UTF-8")
-                                                  << QByteArray("\xEF\xBB\xBF" + GreekText.toUtf8());
+    QTest::newRow("windows-1253") << QByteArray("text/plain; charset=windows-1253") << windows;
+    QTest::newRow("Windows-1253 quoted") << QByteArray("text/html; Charset=\"Windows-1253\"") << windows;
+    QTest::newRow("ISO-8859-7") << QByteArray("text/plain;charset=ISO-8859-7") << iso;
+    QTest::newRow("UTF-8 with a byte order mark")
+        << QByteArray("text/plain; charset=UTF-8") << QByteArray("\xEF\xBB\xBF" + GreekText.toUtf8());
 }
 
 void TestHttpClient::bodyReadInItsDeclaredCharset()
@@ -166,7 +164,8 @@ void TestHttpClient::undecodableBodyKeepsItsBytes_data()
     QTest::newRow("unknown charset") << QByteArray("text/plain; charset=x-no-such-set") << QByteArray("1234");
     QTest::newRow("byte without a character in windows-1253")
         << QByteArray("text/plain; charset=windows-1253") << QByteArray("ab\xD2");
-    QTest::newRow("binary signature") << QByteArray("application/octet-stream") << QByteArray("\x00\xFF\xFE\x80", 4);
+    QTest::newRow("binary signature")
+        << QByteArray("application/octet-stream") << QByteArray("\x00\xFF\xFE\x80", 4);
 }
 
 void TestHttpClient::undecodableBodyKeepsItsBytes()
@@ -510,11 +509,11 @@ void TestHttpClient::userAgentAndHeadersSent()
     server.setText(u"/velkaro/skratsposotita.txt"_s, "57");
     HttpClient client(quickSettings());
     HttpRequest request = requestFor(server.url(u"/velkaro/skratsposotita.txt"_s));
-    request.headers = {{"Content-Type", "application/xml"}, {"Accept", "*/*"}};
+    request.headers = { { "Content-Type", "application/xml" }, { "Accept", "*/*" } };
     QVERIFY(run(client, request).reply->ok());
 
     HttpRequest own = requestFor(server.url(u"/velkaro/skratsposotita.txt"_s));
-    own.headers = {{"User-Agent", "Velkaro test"}};
+    own.headers = { { "User-Agent", "Velkaro test" } };
     QVERIFY(run(client, own).reply->ok());
 
     const QList<HttpServer::Request> seen = server.requests();
@@ -532,7 +531,7 @@ void TestHttpClient::headerWithLineBreakRefused()
     server.setText(u"/x"_s, "x");
     HttpClient client(quickSettings());
     HttpRequest request = requestFor(server.url(u"/x"_s));
-    request.headers = {{"Accept", "*/*\r\nX-Injected: 1"}};
+    request.headers = { { "Accept", "*/*\r\nX-Injected: 1" } };
     const HttpReply reply = *run(client, request).reply;
     QVERIFY(!reply.error.isEmpty());
     QCOMPARE(server.requestCount(u"/x"_s), 0);
@@ -545,12 +544,13 @@ void TestHttpClient::charsetOf_data()
     QTest::newRow("none") << QByteArray("text/plain") << QByteArray();
     QTest::newRow("empty") << QByteArray() << QByteArray();
     QTest::newRow("plain") << QByteArray("text/plain; charset=windows-1253") << QByteArray("windows-1253");
-    QTest::newRow("upper case, no blank") << QByteArray("text/plain;CHARSET=ISO-8859-7") << QByteArray("iso-8859-7");
+    QTest::newRow("upper case, no blank")
+        << QByteArray("text/plain;CHARSET=ISO-8859-7") << QByteArray("iso-8859-7");
     QTest::newRow("quoted") << QByteArray("text/html; charset=\"UTF-8\"") << QByteArray("utf-8");
-    QTest::newRow("after another parameter") << QByteArray("text/plain; format=flowed; charset=utf-8")
-                                             << QByteArray("utf-8");
-    QTest::newRow("a parameter ending in charset") << QByteArray("text/plain; xcharset=koi8-r")
-                                                   << QByteArray();
+    QTest::newRow("after another parameter")
+        << QByteArray("text/plain; format=flowed; charset=utf-8") << QByteArray("utf-8");
+    QTest::newRow("a parameter ending in charset")
+        << QByteArray("text/plain; xcharset=koi8-r") << QByteArray();
 }
 
 void TestHttpClient::charsetOf()
@@ -583,15 +583,15 @@ void TestHttpClient::greekTablesMatchQt()
         const QString qt = decoder.decode(one);
         if (!table) {
             // A byte without a character, or a control character that ICU maps it to.
-            QVERIFY(decoder.hasError() || qt.at(0).category() == QChar::Other_Control
-                    || qt == u"\u00AA"_s);
+            QVERIFY(decoder.hasError() || qt.at(0).category() == QChar::Other_Control || qt == u"\u00AA"_s);
             continue;
         }
         QCOMPARE(*table, qt);
         ++compared;
     }
     QVERIFY(compared > 230);
-    QCOMPARE(*GreekCharsets::decode(QStringEncoder(charset.constData()).encode(GreekText), charset), GreekText);
+    QCOMPARE(*GreekCharsets::decode(QStringEncoder(charset.constData()).encode(GreekText), charset),
+             GreekText);
     QVERIFY(!GreekCharsets::decode("abc", "koi8-r"));
 }
 

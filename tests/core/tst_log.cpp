@@ -1,5 +1,4 @@
 #include "TestSupport.h"
-
 #include "seams/Log.h"
 
 #include <QDir>

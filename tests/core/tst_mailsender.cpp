@@ -19,8 +19,8 @@ namespace {
 
 MailMessage message()
 {
-    return {SmtpRelay::User, SmtpRelay::Password, u"owner@example.gr"_s, u"Velkaro"_s,
-            u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ<br>ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:400<br>"_s};
+    return { SmtpRelay::User, SmtpRelay::Password, u"owner@example.gr"_s, u"Velkaro"_s,
+             u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ<br>ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:400<br>"_s };
 }
 
 /// Settings with a contact address and the agency number, the relay's account in rows 2 and 3.
@@ -94,7 +94,7 @@ void TestMailSender::deliveredOverTlsWithGreekIntact()
     m.subject = u"Velkaro Ενημέρωση"_s;
     QVERIFY2(MailSender(relay.relay()).send(m, &error), qPrintable(error));
     QCOMPARE(relay.envelope(1),
-             (QStringList {SmtpRelay::User, SmtpRelay::User, u"owner@example.gr"_s, u"tls"_s}));
+             (QStringList { SmtpRelay::User, SmtpRelay::User, u"owner@example.gr"_s, u"tls"_s }));
     const QByteArray eml = relay.message(1);
     QCOMPARE(SmtpRelay::headerOf(eml, "From"), u"<agency@example.gr>"_s);
     QCOMPARE(SmtpRelay::headerOf(eml, "To"), u"<owner@example.gr>"_s);
@@ -131,7 +131,7 @@ std::pair<std::unique_ptr<SmtpRelay>, MailRelay> faultyRelay(RelayFault fault, M
         where.caFile.clear(); // the system's authorities have never heard of the test CA
     if (fault == RelayFault::RefusedLogin && message)
         message->password = u"wrong-password"_s;
-    return {std::move(relay), where};
+    return { std::move(relay), where };
 }
 
 } // namespace
@@ -140,7 +140,8 @@ void TestMailSender::failuresAreReported()
 {
     QFETCH(RelayFault, fault);
     if (fault == RelayFault::UnknownCertificate && runsUnderWine())
-        QSKIP("Wine's Schannel takes any certificate when no CA file is given; Windows checks it against its authorities");
+        QSKIP("Wine's Schannel takes any certificate when no CA file is given; Windows checks it against its "
+              "authorities");
     MailMessage m = message();
     auto [relay, where] = faultyRelay(fault, &m);
     QString error;
@@ -162,7 +163,7 @@ void TestMailSender::failuresAreReported()
 void TestMailSender::tlsRequiredSendsNothingInTheClear()
 {
     // The relay offers no STARTTLS: with TLS required the login is never sent.
-    SmtpRelay relay({u"--no-tls"_s});
+    SmtpRelay relay({ u"--no-tls"_s });
     QString error;
     QVERIFY(!MailSender(relay.relay()).send(message(), &error));
     QCOMPARE(relay.messageCount(), 0);
@@ -172,7 +173,7 @@ void TestMailSender::tlsRequiredSendsNothingInTheClear()
 void TestMailSender::clearOnlyWhenAllowed()
 {
     // require_tls=false in velkaro.ini is a deliberate choice for a relay without TLS.
-    SmtpRelay relay({u"--no-tls"_s});
+    SmtpRelay relay({ u"--no-tls"_s });
     MailRelay where = relay.relay();
     where.requireTls = false;
     QString error;
@@ -219,7 +220,7 @@ void TestMailSender::controlCharactersRefused_data()
     for (int c = 0; c < 0x20; ++c)
         controls << c;
     controls << 0x7f << 0x85 << 0x9f;
-    for (const char *field : {"recipient", "sender"}) {
+    for (const char *field : { "recipient", "sender" }) {
         for (int c : std::as_const(controls))
             QTest::addRow("%s, U+%04X", field, c) << QString::fromLatin1(field) << c;
     }
@@ -303,7 +304,7 @@ void TestMailSender::account()
     QVERIFY(finished.wait(15000));
     if (user == SmtpRelay::User) {
         QVERIFY(finished.first().first().toBool());
-        QCOMPARE(relay.envelope(1).mid(0, 2), (QStringList {user, user}));
+        QCOMPARE(relay.envelope(1).mid(0, 2), (QStringList { user, user }));
         QCOMPARE(SmtpRelay::headerOf(relay.message(1), "From"), u'<' + user + u'>');
     } else {
         // The relay knows no such user: the login with the vendor's password was refused.
@@ -317,7 +318,7 @@ void TestMailSender::reportSent()
     SmtpRelay relay;
     MailSetup setup;
     // A description from the catalogue download that looks like markup.
-    const QStringList queued {u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s, u"ΠΕΡΙΓΡΑΦΗ:<b>ΧΡΥΣΟ & ΑΣΗΜΙ</b>"_s};
+    const QStringList queued { u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s, u"ΠΕΡΙΓΡΑΦΗ:<b>ΧΡΥΣΟ & ΑΣΗΜΙ</b>"_s };
     setup.data.mailLog.setLines(queued);
     Changeset changes;
     changes.addLines(MailLogFile::descriptor(), queued);
@@ -340,9 +341,9 @@ void TestMailSender::reportSent()
              u"----------------------------------- <br><br>ΑΝΑΦΟΡΑ ΠΡΑΚΤΟΡΕΙΟΥ:123456 <br><br>"
              u"----------------------------------- <br><br>"_s);
     // Only what went out leaves the log and its file.
-    QCOMPARE(setup.data.mailLog.lines(), QStringList {u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s});
+    QCOMPARE(setup.data.mailLog.lines(), QStringList { u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s });
     QCOMPARE(DataStore::bytesToLines(readFile(setup.folders.dataPath(MailLogFile::descriptor().file))),
-             QStringList {u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s});
+             QStringList { u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s });
 
     // The next report carries only the new line.
     finished.clear();
@@ -363,12 +364,13 @@ void TestMailSender::failedReportKeepsItsLines()
 {
     QFETCH(RelayFault, fault);
     if (fault == RelayFault::UnknownCertificate && runsUnderWine())
-        QSKIP("Wine's Schannel takes any certificate when no CA file is given; Windows checks it against its authorities");
+        QSKIP("Wine's Schannel takes any certificate when no CA file is given; Windows checks it against its "
+              "authorities");
     MailSetup setup;
     if (fault == RelayFault::RefusedLogin)
         setup.data.settings.setValue(SettingsRow::MailPassword, u"wrong-password"_s);
     auto [relay, where] = faultyRelay(fault);
-    const QStringList queued {u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s, u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:400"_s};
+    const QStringList queued { u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s, u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:400"_s };
     setup.data.mailLog.setLines(queued);
     Changeset changes;
     changes.addLines(MailLogFile::descriptor(), queued);
@@ -387,7 +389,7 @@ void TestMailSender::failedReportKeepsItsLines()
     QVERIFY(!finished.first().first().toBool());
     QCOMPARE(relay->messageCount(), 0);
     // Nothing lost: the queued lines first, the new one after, no heading lines.
-    QCOMPARE(setup.data.mailLog.lines(), queued + QStringList {u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s});
+    QCOMPARE(setup.data.mailLog.lines(), queued + QStringList { u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s });
     QCOMPARE(readFile(setup.folders.dataPath(MailLogFile::descriptor().file)), fileBefore);
     QVERIFY(!reports.isSending());
 }
@@ -397,14 +399,14 @@ void TestMailSender::nothingWithoutContact()
     SmtpRelay relay;
     MailSetup setup;
     setup.data.settings.setValue(SettingsRow::ContactEmail, QString());
-    setup.data.mailLog.setLines({u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s});
+    setup.data.mailLog.setLines({ u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s });
     MailReports mail(setup.data, setup.store, relay.relay(), SmtpRelay::User, SmtpRelay::Password);
     QVERIFY(!mail.hasContact());
     QVERIFY(!mail.startReport());
     QVERIFY(!mail.startLoginNotice(false));
     QVERIFY(!mail.startAdminCodeMail());
     QTest::qWait(300);
-    QCOMPARE(setup.data.mailLog.lines(), QStringList {u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s});
+    QCOMPARE(setup.data.mailLog.lines(), QStringList { u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s });
     QCOMPARE(relay.messageCount(), 0);
 }
 
@@ -453,10 +455,10 @@ void TestMailSender::adminCodeMail()
 void TestMailSender::jobsDoNotWaitForEachOther()
 {
     // A report stuck on a relay that never answers does not hold back the login notice.
-    SmtpRelay silent({u"--silent"_s});
+    SmtpRelay silent({ u"--silent"_s });
     SmtpRelay relay;
     MailSetup setup;
-    setup.data.mailLog.setLines({u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s});
+    setup.data.mailLog.setLines({ u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s });
     MailReports stuck(setup.data, setup.store, silent.relay(), SmtpRelay::User, SmtpRelay::Password);
     MailReports mail(setup.data, setup.store, relay.relay(), SmtpRelay::User, SmtpRelay::Password);
     QSignalSpy reported(&stuck, &MailReports::reportFinished);

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QTest>
+
 #include <tuple>
 
 using namespace Qt::StringLiterals;

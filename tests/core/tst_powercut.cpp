@@ -10,7 +10,6 @@
 // yet synced, any subset may have reached the disk, in any order, when the power goes.
 
 #include "TestSupport.h"
-
 #include "backup/BackupArchive.h"
 #include "backup/Backups.h"
 #include "config/AppConfig.h"
@@ -217,9 +216,10 @@ void TestPowerCut::everyStateRecoversWhole_data()
     using Folder = DataStore::Folder;
 
     // A scan that opens a closed pack: the count and the closed packs.
-    QTest::newRow("two data files")
-        << Scenario { { { Folder::Data, u"trexon.zel"_s, "count before", "count after, the pack opened" },
-                        { Folder::Data, u"kleista.zel"_s, "closed before", "closed after" } } };
+    QTest::newRow("two data files") << Scenario {
+        { { Folder::Data, u"trexon.zel"_s, "count before", "count after, the pack opened" },
+          { Folder::Data, u"kleista.zel"_s, "closed before", "closed after" } }
+    };
     // A reception: data files, and the till's counter (the first one) and stock total.
     QTest::newRow("data files and the till's files")
         << Scenario { { { Folder::Data, u"kleista.zel"_s, "closed before", "closed with one more" },
@@ -282,7 +282,8 @@ void TestPowerCut::everyStateRecoversWhole()
             } catch (const FileError &error) {
                 QFAIL(qPrintable(context + u": "_s + error.logText()));
             }
-            QVERIFY2(!recovery.setAside, qPrintable(context + u": set aside: "_s + recovery.setAsideProblems.join(u"; "_s)));
+            QVERIFY2(!recovery.setAside,
+                     qPrintable(context + u": set aside: "_s + recovery.setAsideProblems.join(u"; "_s)));
 
             // Every file before, or every file after.
             int old = 0;
@@ -296,11 +297,13 @@ void TestPowerCut::everyStateRecoversWhole()
                 else if (content == file.after)
                     ++renewed;
                 else
-                    QFAIL(qPrintable(context + u": "_s + file.name + u" holds neither its old nor its new content"_s));
+                    QFAIL(qPrintable(context + u": "_s + file.name
+                                     + u" holds neither its old nor its new content"_s));
             }
             QVERIFY2(old == scenario.files.size() || renewed == scenario.files.size(),
                      qPrintable(context + u": %1 files old, %2 new"_s.arg(old).arg(renewed)));
-            const QStringList left = QDir(folders.dataDir()).entryList({ u"*.new"_s, CommitJournal::FileName + u"*"_s })
+            const QStringList left
+                = QDir(folders.dataDir()).entryList({ u"*.new"_s, CommitJournal::FileName + u"*"_s })
                 + QDir(folders.exchangeDir()).entryList({ u"*.new"_s });
             QVERIFY2(left.isEmpty(), qPrintable(context + u": left behind: "_s + left.join(u", "_s)));
         }
@@ -369,11 +372,12 @@ void TestPowerCut::journalWithoutItsFilesIsSetAside()
     QStringList now = QDir(data).entryList(QDir::Files);
     now.sort();
     QCOMPARE(now, expected);
-    QCOMPARE(DataStore::Recovery::setAsideMessage(),
-             u"Η τελευταία αποθήκευση διακόπηκε και δεν μπορεί να ολοκληρωθεί με ασφάλεια, γιατί τα αρχεία της "
-             u"δεν βρέθηκαν όπως γράφτηκαν. Τα αρχεία δεδομένων έμειναν όπως ήταν. Ελέγξτε την τελευταία ενέργεια "
-             u"(μέτρηση, παραλαβή ή κλείσιμο βάρδιας) πριν συνεχίσετε· οι λεπτομέρειες γράφτηκαν στο αρχείο "
-             u"καταγραφής velkaro.log."_s);
+    QCOMPARE(
+        DataStore::Recovery::setAsideMessage(),
+        u"Η τελευταία αποθήκευση διακόπηκε και δεν μπορεί να ολοκληρωθεί με ασφάλεια, γιατί τα αρχεία της "
+        u"δεν βρέθηκαν όπως γράφτηκαν. Τα αρχεία δεδομένων έμειναν όπως ήταν. Ελέγξτε την τελευταία ενέργεια "
+        u"(μέτρηση, παραλαβή ή κλείσιμο βάρδιας) πριν συνεχίσετε· οι λεπτομέρειες γράφτηκαν στο αρχείο "
+        u"καταγραφής velkaro.log."_s);
 
     // The next start finds nothing to do and keeps what was set aside; saving goes on.
     const DataStore::Recovery again = store.recover();

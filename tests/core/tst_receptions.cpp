@@ -3,23 +3,23 @@
 #include "agency/AgencyData.h"
 #include "agency/DataLoader.h"
 #include "catalogue/tables/CatalogueTable.h"
-#include "packs/PackRegistry.h"
 #include "closed/Receptions.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "closed/tables/ReceptionHistoryTable.h"
 #include "closed/tables/RegistryFile.h"
+#include "config/Settings.h"
+#include "config/SettingsRows.h"
+#include "config/SettingsTable.h"
 #include "counting/Counting.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "mail/tables/MailLogFile.h"
+#include "model/SessionState.h"
+#include "model/TextCipher.h"
+#include "packs/PackRegistry.h"
+#include "store/Changeset.h"
 #include "store/DataStore.h"
 #include "store/FileError.h"
-#include "model/SessionState.h"
-#include "config/Settings.h"
-#include "config/SettingsRows.h"
-#include "config/SettingsTable.h"
-#include "model/TextCipher.h"
-#include "store/Changeset.h"
 #include "till/ExchangeFiles.h"
 
 #include <QDir>
@@ -97,13 +97,19 @@ public:
     {
         return storedTable(store.dataPath(descriptor.file), descriptor.name);
     }
-    QString storedText(const QString &fileName) const { return QString::fromUtf8(readFile(dataPath(fileName))); }
+    QString storedText(const QString &fileName) const
+    {
+        return QString::fromUtf8(readFile(dataPath(fileName)));
+    }
     QString storedSetting(int row) const
     {
         const std::unique_ptr<Table> settings = stored(SettingsTable::descriptor());
         return ciphers.crypt1.decrypt(settings->cell(SettingsTable::Value, row - 1)).value_or(u"?"_s);
     }
-    QString exchangeFile(const QString &name) const { return QString::fromLatin1(readFile(folders.exchangeDir() + name)); }
+    QString exchangeFile(const QString &name) const
+    {
+        return QString::fromLatin1(readFile(folders.exchangeDir() + name));
+    }
 
     TempFolders folders;
     AgencyData data;
@@ -154,7 +160,7 @@ void TestReceptions::ledgerExample()
     a.addClosedPack(u"1001"_s, u"0000001"_s);
     a.addClosedPack(u"1001"_s, u"0000002"_s);
     a.data.setLastCount(u"2000"_s);
-    a.counting.updateTotals({u"700"_s, u"600"_s, u"1300"_s, u"700"_s, false});
+    a.counting.updateTotals({ u"700"_s, u"600"_s, u"1300"_s, u"700"_s, false });
 
     const ReceptionOutcome outcome = a.receptions.receive(barcode(u"2002"_s, u"0012345"_s));
     QCOMPARE(outcome.status, Status::Received);
@@ -168,13 +174,13 @@ void TestReceptions::ledgerExample()
     QCOMPARE(a.data.lastCount, u"2300"_s);
 
     // The closed pack and its reception, in memory and in their files.
-    const QStringList closedRow {u"3"_s, u"2002"_s, u"ΜΕΓΑΛΟ ΤΖΑΚΠΟΤ"_s, u"0012345"_s, u"5"_s, u"300"_s,
-                                 u"05/03/2025"_s, u"1"_s};
+    const QStringList closedRow { u"3"_s, u"2002"_s, u"ΜΕΓΑΛΟ ΤΖΑΚΠΟΤ"_s, u"0012345"_s,
+                                  u"5"_s, u"300"_s,  u"05/03/2025"_s,     u"1"_s };
     QCOMPARE(a.data.closedPacks.rowTexts(3), closedRow);
     QCOMPARE(a.stored(ClosedPacksTable::descriptor())->rowTexts(3), closedRow);
     const QString time = a.session.timeText(QTime(9, 7, 3));
-    const QStringList historyRow {u"1"_s, u"05/03/2025"_s, time, u"2002"_s, u"ΜΕΓΑΛΟ ΤΖΑΚΠΟΤ"_s, u"0012345"_s,
-                                  u"5"_s, QString()};
+    const QStringList historyRow { u"1"_s,       u"05/03/2025"_s, time,     u"2002"_s, u"ΜΕΓΑΛΟ ΤΖΑΚΠΟΤ"_s,
+                                   u"0012345"_s, u"5"_s,          QString() };
     QCOMPARE(a.data.receptionHistory.rowTexts(1), historyRow);
     QCOMPARE(a.stored(ReceptionHistoryTable::descriptor())->rowTexts(1), historyRow);
 
@@ -183,9 +189,13 @@ void TestReceptions::ledgerExample()
     QCOMPARE(lastCount.size(), 1);
     QCOMPARE(a.ciphers.crypt1.decrypt(lastCount.first()), u"2300"_s);
     QCOMPARE(a.storedSetting(SettingsRow::ClosedPackCounter), u"1"_s);
-    const QStringList mail {u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s,   u"ΗΜΕΡΟΜΗΝΙΑ:05/03/2025"_s, u"ΩΡΑ:"_s + time,
-                            u"ΚΩΔΙΚΟΣ ΠΑΚΕΤΟΥ:0012345"_s, u"ΠΕΡΙΓΡΑΦΗ:ΜΕΓΑΛΟ ΤΖΑΚΠΟΤ"_s, u"ΑΞΙΑ:5"_s,
-                            QString(36, u'-')};
+    const QStringList mail { u"ΠΡΟΣΘΗΚΗ ΝΕΟΥ ΠΑΚΕΤΟΥ"_s,
+                             u"ΗΜΕΡΟΜΗΝΙΑ:05/03/2025"_s,
+                             u"ΩΡΑ:"_s + time,
+                             u"ΚΩΔΙΚΟΣ ΠΑΚΕΤΟΥ:0012345"_s,
+                             u"ΠΕΡΙΓΡΑΦΗ:ΜΕΓΑΛΟ ΤΖΑΚΠΟΤ"_s,
+                             u"ΑΞΙΑ:5"_s,
+                             QString(36, u'-') };
     QCOMPARE(a.data.mailLog.lines(), mail);
     QCOMPARE(DataStore::bytesToLines(readFile(a.dataPath(MailLogFile::descriptor().file))), mail);
     // Without the registry in use it is saved as it was: empty.
@@ -219,18 +229,18 @@ void TestReceptions::refusedScansChangeNothing_data()
 
     QTest::newRow("15 characters") << u"100100000070004"_s << false << int(Status::WrongLength);
     QTest::newRow("17 characters") << u"10010000007000422"_s << false << int(Status::WrongLength);
-    QTest::newRow("ticket number with letters") << barcode(u"1001"_s, u"0000007"_s, u"AB9"_s) << false
-                                                << int(Status::TicketNotNumber);
+    QTest::newRow("ticket number with letters")
+        << barcode(u"1001"_s, u"0000007"_s, u"AB9"_s) << false << int(Status::TicketNotNumber);
     QTest::newRow("ticket number with full-width digits")
         << barcode(u"1001"_s, u"0000007"_s, u"\uFF10\uFF14\uFF15"_s) << true << int(Status::TicketNotNumber);
-    QTest::newRow("game not in the catalogue") << barcode(u"9999"_s, u"0000007"_s) << false
-                                               << int(Status::UnknownGame);
+    QTest::newRow("game not in the catalogue")
+        << barcode(u"9999"_s, u"0000007"_s) << false << int(Status::UnknownGame);
     QTest::newRow("a closed pack") << barcode(u"1001"_s, u"0000001"_s) << false << int(Status::AlreadyClosed);
     QTest::newRow("an open pack") << barcode(u"2002"_s, u"0000009"_s) << false << int(Status::AlreadyOpen);
     QTest::newRow("in the registry") << barcode(u"1001"_s, u"0000005"_s) << true << int(Status::InRegistry);
     // The registry answers first: a pack it holds is refused with its message even on the shelf.
-    QTest::newRow("closed and in the registry") << barcode(u"1001"_s, u"0000001"_s) << true
-                                                << int(Status::InRegistry);
+    QTest::newRow("closed and in the registry")
+        << barcode(u"1001"_s, u"0000001"_s) << true << int(Status::InRegistry);
 }
 
 void TestReceptions::refusedScansChangeNothing()
@@ -377,7 +387,8 @@ void TestReceptions::registryMatchesWholeEntriesOnly()
     // its "#" and one cut short are read the same way.
     const QString first = u"ABCD"_s + QString(28, u'0');
     const QString second = u"ABCD"_s + QString(28, u'1');
-    for (const QString &stored : QStringList { u"#"_s + first + second, first + second, u"#"_s + first + second.left(20) }) {
+    for (const QString &stored :
+         QStringList { u"#"_s + first + second, first + second, u"#"_s + first + second.left(20) }) {
         QVERIFY(PackRegistry::containsEntry(stored, first));
         QCOMPARE(PackRegistry::containsEntry(stored, second), stored.endsWith(second));
         QVERIFY(!PackRegistry::containsEntry(stored, u"ABCD"_s + QString(28, u'2')));
@@ -493,8 +504,9 @@ void TestReceptions::failedSaveLeavesEverythingAsBefore()
         QFAIL("the reception was reported as saved");
     } catch (const FileError &error) {
         // The operator learns that the pack is not on the shelf and must be scanned again.
-        QVERIFY2(error.message().contains(u"ΤΟ ΠΑΚΕΤΟ ΔΕΝ ΠΑΡΑΛΗΦΘΗΚΕ: ΚΑΝΕΝΑ ΑΡΧΕΙΟ ΔΕΝ ΑΛΛΑΞΕ. ΜΟΛΙΣ ΔΙΟΡΘΩΘΕΙ ΤΟ "
-                                          u"ΠΡΟΒΛΗΜΑ, ΣΚΑΝΑΡΕΤΕ ΞΑΝΑ ΤΟ ΠΑΚΕΤΟ."_s),
+        QVERIFY2(error.message().contains(
+                     u"ΤΟ ΠΑΚΕΤΟ ΔΕΝ ΠΑΡΑΛΗΦΘΗΚΕ: ΚΑΝΕΝΑ ΑΡΧΕΙΟ ΔΕΝ ΑΛΛΑΞΕ. ΜΟΛΙΣ ΔΙΟΡΘΩΘΕΙ ΤΟ "
+                     u"ΠΡΟΒΛΗΜΑ, ΣΚΑΝΑΡΕΤΕ ΞΑΝΑ ΤΟ ΠΑΚΕΤΟ."_s),
                  qPrintable(error.message()));
     }
 
@@ -515,8 +527,10 @@ void TestReceptions::registryBuild()
     // Counted: one open pack.
     a.data.openPacks.setCell(OpenPacksTable::Number, 1, u"1"_s);
     Table &snapshotTable = a.data.agencySnapshot;
-    const QList<QStringList> packs {{u"1001"_s, u"0000001"_s}, {u"1001"_s, QString()},
-                                    {u"2002"_s, u"0000002"_s}, {u"1001"_s, u"0000003"_s}};
+    const QList<QStringList> packs { { u"1001"_s, u"0000001"_s },
+                                     { u"1001"_s, QString() },
+                                     { u"2002"_s, u"0000002"_s },
+                                     { u"1001"_s, u"0000003"_s } };
     for (int i = 0; i < packs.size(); ++i) {
         if (i > 0)
             snapshotTable.appendRow();
@@ -527,8 +541,8 @@ void TestReceptions::registryBuild()
     a.data.settings.setValue(SettingsRow::Registry, QString());
 
     QCOMPARE(a.receptions.buildRegistry(), Receptions::BuildOutcome::Built);
-    const QString expected = u"#"_s + opensslRegistryEntry(u"10010000001"_s) + opensslRegistryEntry(u"20020000002"_s)
-        + opensslRegistryEntry(u"10010000003"_s);
+    const QString expected = u"#"_s + opensslRegistryEntry(u"10010000001"_s)
+        + opensslRegistryEntry(u"20020000002"_s) + opensslRegistryEntry(u"10010000003"_s);
     QCOMPARE(a.data.registry, expected);
     QCOMPARE(readFile(a.dataPath(RegistryFile::descriptor().file)), expected.toLatin1());
     QCOMPARE(a.data.settings.value(SettingsRow::Registry), u"1"_s);
@@ -589,8 +603,8 @@ void TestReceptions::shelfCheck()
     const QString orange = u"#ff8040"_s;
     Table &closed = a.data.closedPacks;
 
-    QCOMPARE(a.receptions.check(barcode(u"1001"_s, u"0000002"_s, u"123"_s)), QList<int> {2});
-    QCOMPARE(a.receptions.check(barcode(u"2002"_s, u"0000003"_s)), (QList<int> {3, 4}));
+    QCOMPARE(a.receptions.check(barcode(u"1001"_s, u"0000002"_s, u"123"_s)), QList<int> { 2 });
+    QCOMPARE(a.receptions.check(barcode(u"2002"_s, u"0000003"_s)), (QList<int> { 3, 4 }));
     QCOMPARE(a.receptions.check(barcode(u"2002"_s, u"0000009"_s)), QList<int> {});
     QCOMPARE(a.receptions.check(u"100100000010004"_s), std::nullopt);
     QCOMPARE(a.receptions.check(barcode(u"1001"_s, u"0000001"_s, u"0A1"_s)), std::nullopt);

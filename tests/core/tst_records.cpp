@@ -54,8 +54,14 @@ public:
         Table &closed = data.closedPacks;
         closed.appendRow();
         const int r = closed.rowCount() - 1;
-        const QStringList row {QString::number(r), code, u"ΠΑΙΧΝΙΔΙ %1"_s.arg(r), u"000000%1"_s.arg(r), u"2"_s, u"300"_s,
-                               date.isEmpty() ? Start.addDays(-daysAgo).toString(u"dd/MM/yyyy"_s) : date, u"1"_s};
+        const QStringList row { QString::number(r),
+                                code,
+                                u"ΠΑΙΧΝΙΔΙ %1"_s.arg(r),
+                                u"000000%1"_s.arg(r),
+                                u"2"_s,
+                                u"300"_s,
+                                date.isEmpty() ? Start.addDays(-daysAgo).toString(u"dd/MM/yyyy"_s) : date,
+                                u"1"_s };
         for (int c = 0; c < row.size(); ++c)
             closed.setCell(c, r, row[c]);
     }
@@ -66,7 +72,8 @@ public:
         if (receptions.isPresent(receptions.rowCount() - 1))
             receptions.appendRow();
         const int r = receptions.rowCount() - 1;
-        const QStringList row {u"9"_s, date, time, u"0200"_s, u"ΧΡΥΣΟ"_s, state + u"-"_s + date, u"2"_s, state};
+        const QStringList row { u"9"_s, date, time, u"0200"_s, u"ΧΡΥΣΟ"_s, state + u"-"_s + date,
+                                u"2"_s, state };
         for (int c = 0; c < row.size(); ++c)
             receptions.setCell(c, r, row[c]);
     }
@@ -169,8 +176,9 @@ void TestRecords::reminderNotice()
     r.reminder.run();
     const auto notice = notices.first().first().value<NoticeUpdate>();
     const QString line(83, u'-');
-    QCOMPARE(notice.text, u"ΠΑΙΧΝΙΔΙ 1 [0000001] 2€ ΠΑΡΑΛΑΒΗ:02/12/2025 (95 ΜΕΡΕΣ)\n"_s + line
-                              + u"\nΠΑΙΧΝΙΔΙ 3 [0000003] 2€ ΠΑΡΑΛΑΒΗ:1/12/2025 (96 ΜΕΡΕΣ)\n"_s + line);
+    QCOMPARE(notice.text,
+             u"ΠΑΙΧΝΙΔΙ 1 [0000001] 2€ ΠΑΡΑΛΑΒΗ:02/12/2025 (95 ΜΕΡΕΣ)\n"_s + line
+                 + u"\nΠΑΙΧΝΙΔΙ 3 [0000003] 2€ ΠΑΡΑΛΑΒΗ:1/12/2025 (96 ΜΕΡΕΣ)\n"_s + line);
     QCOMPARE(notice.caption, std::optional<QString>(u"ΕΝΗΜΕΡΩΣΗ ΕΠΙΣΤΡΟΦΗΣ ΠΑΚΕΤΩΝ"_s));
     QCOMPARE(notice.background, NoticeUpdate::Background::MoneyGreen);
     QVERIFY(notice.show);
@@ -224,17 +232,17 @@ void TestRecords::clearingFinishedReceptions()
     r.actions.clearFinishedReceptions();
 
     const QList<QStringList> expected {
-        {u"1"_s, u"10/02/2026"_s, u"37"_s},
-        {u"2"_s, u"05/03/2026"_s, QString()},
-        {u"3"_s, u"05/03/2026"_s, u"ΚΛΕΙΣΤΟ"_s},
-        {u"4"_s, u"5/3/2026"_s, u"ΕΠΙΣΤΡΟΦΗ"_s},
+        { u"1"_s, u"10/02/2026"_s, u"37"_s },
+        { u"2"_s, u"05/03/2026"_s, QString() },
+        { u"3"_s, u"05/03/2026"_s, u"ΚΛΕΙΣΤΟ"_s },
+        { u"4"_s, u"5/3/2026"_s, u"ΕΠΙΣΤΡΟΦΗ"_s },
     };
     const std::unique_ptr<Table> stored = r.stored(ReceptionHistoryTable::descriptor());
-    for (const Table *t : {&r.data.receptionHistory, stored.get()}) {
+    for (const Table *t : { &r.data.receptionHistory, stored.get() }) {
         QCOMPARE(t->rowCount(), 5);
         for (int i = 0; i < expected.size(); ++i) {
             const QStringList row = t->rowTexts(i + 1);
-            QCOMPARE((QStringList {row[0], row[1], row[7]}), expected[i]);
+            QCOMPARE((QStringList { row[0], row[1], row[7] }), expected[i]);
         }
     }
 
@@ -252,45 +260,44 @@ void TestRecords::clearingOrdersADayByTime_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("8:30 before 12:00, either date form")
-        << QStringList {u"5/3/2026 12:00:00"_s, u"05/03/2026 8:30:00"_s}
-        << QStringList {u"05/03/2026 8:30:00"_s, u"5/3/2026 12:00:00"_s};
+        << QStringList { u"5/3/2026 12:00:00"_s, u"05/03/2026 8:30:00"_s }
+        << QStringList { u"05/03/2026 8:30:00"_s, u"5/3/2026 12:00:00"_s };
     QTest::newRow("two-digit hours beside one-digit ones")
-        << QStringList {u"05/03/2026 14:05:00"_s, u"05/03/2026 09:15:00"_s, u"5/3/2026 9:05:00"_s,
-                        u"05/03/2026 9:05:01"_s}
-        << QStringList {u"5/3/2026 9:05:00"_s, u"05/03/2026 9:05:01"_s, u"05/03/2026 09:15:00"_s,
-                        u"05/03/2026 14:05:00"_s};
+        << QStringList { u"05/03/2026 14:05:00"_s, u"05/03/2026 09:15:00"_s, u"5/3/2026 9:05:00"_s,
+                         u"05/03/2026 9:05:01"_s }
+        << QStringList { u"5/3/2026 9:05:00"_s, u"05/03/2026 9:05:01"_s, u"05/03/2026 09:15:00"_s,
+                         u"05/03/2026 14:05:00"_s };
     QTest::newRow("Greek 12-hour without dots")
-        << QStringList {u"5/3/2026 12:00:00 μμ"_s, u"05/03/2026 1:15:00 μμ"_s, u"05/03/2026 8:30:00 πμ"_s,
-                        u"5/3/2026 12:10:00 πμ"_s}
-        << QStringList {u"5/3/2026 12:10:00 πμ"_s, u"05/03/2026 8:30:00 πμ"_s, u"5/3/2026 12:00:00 μμ"_s,
-                        u"05/03/2026 1:15:00 μμ"_s};
+        << QStringList { u"5/3/2026 12:00:00 μμ"_s, u"05/03/2026 1:15:00 μμ"_s, u"05/03/2026 8:30:00 πμ"_s,
+                         u"5/3/2026 12:10:00 πμ"_s }
+        << QStringList { u"5/3/2026 12:10:00 πμ"_s, u"05/03/2026 8:30:00 πμ"_s, u"5/3/2026 12:00:00 μμ"_s,
+                         u"05/03/2026 1:15:00 μμ"_s };
     QTest::newRow("Greek 12-hour with dots, either case")
-        << QStringList {u"05/03/2026 8:30:00 Μ.Μ."_s, u"05/03/2026 9:00:00 π.μ."_s, u"05/03/2026 10:00:00 Π.Μ."_s,
-                        u"05/03/2026 7:00:00 μ.μ."_s}
-        << QStringList {u"05/03/2026 9:00:00 π.μ."_s, u"05/03/2026 10:00:00 Π.Μ."_s, u"05/03/2026 7:00:00 μ.μ."_s,
-                        u"05/03/2026 8:30:00 Μ.Μ."_s};
-    QTest::newRow("English 12-hour")
-        << QStringList {u"5/3/2026 1:00:00 PM"_s, u"5/3/2026 11:59:59 AM"_s, u"5/3/2026 12:00:00 AM"_s,
-                        u"5/3/2026 12:30:00 pm"_s}
-        << QStringList {u"5/3/2026 12:00:00 AM"_s, u"5/3/2026 11:59:59 AM"_s, u"5/3/2026 12:30:00 pm"_s,
-                        u"5/3/2026 1:00:00 PM"_s};
+        << QStringList { u"05/03/2026 8:30:00 Μ.Μ."_s, u"05/03/2026 9:00:00 π.μ."_s,
+                         u"05/03/2026 10:00:00 Π.Μ."_s, u"05/03/2026 7:00:00 μ.μ."_s }
+        << QStringList { u"05/03/2026 9:00:00 π.μ."_s, u"05/03/2026 10:00:00 Π.Μ."_s,
+                         u"05/03/2026 7:00:00 μ.μ."_s, u"05/03/2026 8:30:00 Μ.Μ."_s };
+    QTest::newRow("English 12-hour") << QStringList { u"5/3/2026 1:00:00 PM"_s, u"5/3/2026 11:59:59 AM"_s,
+                                                      u"5/3/2026 12:00:00 AM"_s, u"5/3/2026 12:30:00 pm"_s }
+                                     << QStringList { u"5/3/2026 12:00:00 AM"_s, u"5/3/2026 11:59:59 AM"_s,
+                                                      u"5/3/2026 12:30:00 pm"_s, u"5/3/2026 1:00:00 PM"_s };
     QTest::newRow("24-hour and 12-hour in one day")
-        << QStringList {u"05/03/2026 13:00:00"_s, u"05/03/2026 10:00:00 μμ"_s, u"5/3/2026 9:00:00 πμ"_s,
-                        u"05/03/2026 21:00:00"_s}
-        << QStringList {u"5/3/2026 9:00:00 πμ"_s, u"05/03/2026 13:00:00"_s, u"05/03/2026 21:00:00"_s,
-                        u"05/03/2026 10:00:00 μμ"_s};
+        << QStringList { u"05/03/2026 13:00:00"_s, u"05/03/2026 10:00:00 μμ"_s, u"5/3/2026 9:00:00 πμ"_s,
+                         u"05/03/2026 21:00:00"_s }
+        << QStringList { u"5/3/2026 9:00:00 πμ"_s, u"05/03/2026 13:00:00"_s, u"05/03/2026 21:00:00"_s,
+                         u"05/03/2026 10:00:00 μμ"_s };
     QTest::newRow("unreadable times after the day's readable ones, in their order")
-        << QStringList {u"05/03/2026 ώρα;"_s, u"05/03/2026 12:00:00"_s, u"05/03/2026 25:00:00"_s,
-                        u"06/03/2026 7:00:00"_s, u"05/03/2026 13:00:00 μμ"_s, u"05/03/2026 8:00:00"_s,
-                        u"05/03/2026 "_s, u"05/03/2026 8:61:00"_s}
-        << QStringList {u"05/03/2026 8:00:00"_s, u"05/03/2026 12:00:00"_s, u"05/03/2026 ώρα;"_s,
-                        u"05/03/2026 25:00:00"_s, u"05/03/2026 13:00:00 μμ"_s, u"05/03/2026 "_s,
-                        u"05/03/2026 8:61:00"_s, u"06/03/2026 7:00:00"_s};
+        << QStringList { u"05/03/2026 ώρα;"_s,    u"05/03/2026 12:00:00"_s,    u"05/03/2026 25:00:00"_s,
+                         u"06/03/2026 7:00:00"_s, u"05/03/2026 13:00:00 μμ"_s, u"05/03/2026 8:00:00"_s,
+                         u"05/03/2026 "_s,        u"05/03/2026 8:61:00"_s }
+        << QStringList { u"05/03/2026 8:00:00"_s,  u"05/03/2026 12:00:00"_s,    u"05/03/2026 ώρα;"_s,
+                         u"05/03/2026 25:00:00"_s, u"05/03/2026 13:00:00 μμ"_s, u"05/03/2026 "_s,
+                         u"05/03/2026 8:61:00"_s,  u"06/03/2026 7:00:00"_s };
     QTest::newRow("the date before the time")
-        << QStringList {u"06/03/2026 08:00:00"_s, u"ημέρα; 07:00:00"_s, u"5/3/2026 23:00:00"_s,
-                        u"04/03/2026 12:00:00 μμ"_s}
-        << QStringList {u"04/03/2026 12:00:00 μμ"_s, u"5/3/2026 23:00:00"_s, u"06/03/2026 08:00:00"_s,
-                        u"ημέρα; 07:00:00"_s};
+        << QStringList { u"06/03/2026 08:00:00"_s, u"ημέρα; 07:00:00"_s, u"5/3/2026 23:00:00"_s,
+                         u"04/03/2026 12:00:00 μμ"_s }
+        << QStringList { u"04/03/2026 12:00:00 μμ"_s, u"5/3/2026 23:00:00"_s, u"06/03/2026 08:00:00"_s,
+                         u"ημέρα; 07:00:00"_s };
 }
 
 void TestRecords::clearingOrdersADayByTime()
@@ -305,11 +312,12 @@ void TestRecords::clearingOrdersADayByTime()
     r.actions.clearFinishedReceptions();
 
     const std::unique_ptr<Table> stored = r.stored(ReceptionHistoryTable::descriptor());
-    for (const Table *t : {&r.data.receptionHistory, stored.get()}) {
+    for (const Table *t : { &r.data.receptionHistory, stored.get() }) {
         QStringList order;
         for (int row = 1; row < t->rowCount(); ++row) {
             QCOMPARE(t->cell(ReceptionHistoryTable::Number, row), QString::number(row));
-            order << t->cell(ReceptionHistoryTable::Date, row) + u' ' + t->cell(ReceptionHistoryTable::Time, row);
+            order << t->cell(ReceptionHistoryTable::Date, row) + u' '
+                    + t->cell(ReceptionHistoryTable::Time, row);
         }
         QCOMPARE(order, expected);
     }
@@ -343,7 +351,7 @@ void TestRecords::trim()
     r.store.waitForCloudCopies();
     const std::unique_ptr<Table> stored = r.stored(SalesHistoryTable::descriptor());
     const int kept = rows - removed;
-    for (const Table *t : {&r.data.salesHistory, stored.get()}) {
+    for (const Table *t : { &r.data.salesHistory, stored.get() }) {
         QCOMPARE(t->rowCount(), 1 + kept);
         for (int i = 1; i <= kept; ++i) {
             QCOMPARE(t->cell(SalesHistoryTable::Number, i), QString::number(i));

@@ -2,8 +2,8 @@
 #include "agency/AgencyData.h"
 #include "charts/Availability.h"
 #include "charts/SalesCharts.h"
-#include "counting/tables/OpenPacksTable.h"
 #include "charts/tables/ChartTables.h"
+#include "counting/tables/OpenPacksTable.h"
 #include "history/tables/SalesHistoryTable.h"
 
 #include <QTest>
@@ -41,11 +41,11 @@ void TestSalesCharts::shiftSales()
 {
     AgencyData data;
     Table &stats = data.shiftStatistics;
-    const QList<QStringList> rows {{u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s, u"10"_s},
-                                   {u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s, u"5"_s},
-                                   {u"0500"_s, u"ΑΣΤΕΡΙ"_s, u"5"_s, u"0"_s},
-                                   {u"0500"_s, u"ΑΣΤΕΡΙ"_s, u"5"_s, u"-3"_s},
-                                   {u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"10"_s, u"πολλά"_s}};
+    const QList<QStringList> rows { { u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s, u"10"_s },
+                                    { u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s, u"5"_s },
+                                    { u"0500"_s, u"ΑΣΤΕΡΙ"_s, u"5"_s, u"0"_s },
+                                    { u"0500"_s, u"ΑΣΤΕΡΙ"_s, u"5"_s, u"-3"_s },
+                                    { u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"10"_s, u"πολλά"_s } };
     stats.setRowCount(1 + rows.size());
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < 4; ++c)
@@ -76,7 +76,7 @@ void TestSalesCharts::howManyDays()
     AgencyData data;
     QList<std::pair<QString, QString>> rows;
     for (int d = 0; d < days; ++d)
-        rows.append({QDate(2024, 1, 1).addDays(d).toString(u"d/M/yyyy"_s), QString::number(d)});
+        rows.append({ QDate(2024, 1, 1).addDays(d).toString(u"d/M/yyyy"_s), QString::number(d) });
     fillHistory(data.salesHistory, rows);
     const SalesCharts::DailySales chart = SalesCharts::dailySales(data.salesHistory, data.historyWork);
     QCOMPARE(chart.title, title);
@@ -91,13 +91,14 @@ void TestSalesCharts::sumsPerDay()
 {
     AgencyData data;
     // Out of date order, one day written both ways, both decimal separators, a word.
-    fillHistory(data.salesHistory, {{u"6/3/2024"_s, u"50"_s},
-                                    {u"5/3/2024"_s, u"120"_s},
-                                    {u"05/03/2024"_s, u"80,5"_s},
-                                    {u"5/3/2024"_s, u"0.25"_s},
-                                    {u"1/1/2020"_s, u"ΠΩΛΗΣΗ"_s},
-                                    {u"2/2/2031"_s, u"300"_s},
-                                    {QString(), u"999"_s}});
+    fillHistory(data.salesHistory,
+                { { u"6/3/2024"_s, u"50"_s },
+                  { u"5/3/2024"_s, u"120"_s },
+                  { u"05/03/2024"_s, u"80,5"_s },
+                  { u"5/3/2024"_s, u"0.25"_s },
+                  { u"1/1/2020"_s, u"ΠΩΛΗΣΗ"_s },
+                  { u"2/2/2031"_s, u"300"_s },
+                  { QString(), u"999"_s } });
     const SalesCharts::DailySales chart = SalesCharts::dailySales(data.salesHistory, data.historyWork);
     QCOMPARE(chart.points.size(), 4);
     QStringList labels;
@@ -106,8 +107,8 @@ void TestSalesCharts::sumsPerDay()
         labels << p.label;
         euro << p.euro;
     }
-    QCOMPARE(labels, (QStringList {u"1/1/20"_s, u"5/3/24"_s, u"6/3/24"_s, u"2/2/2031"_s}));
-    QCOMPARE(euro, (QList<double> {0, 200.75, 50, 300}));
+    QCOMPARE(labels, (QStringList { u"1/1/20"_s, u"5/3/24"_s, u"6/3/24"_s, u"2/2/2031"_s }));
+    QCOMPARE(euro, (QList<double> { 0, 200.75, 50, 300 }));
     QCOMPARE(chart.points[1].x, 2.0);
     QCOMPARE(data.historyWork.cell(SalesHistoryTable::Date, 2), u"5/3/2024"_s);
 }
@@ -119,19 +120,25 @@ void TestSalesCharts::availability_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<QList<long long>>("tickets");
-    QTest::newRow("one closed 1-euro pack") << QList<QStringList> {{u"0100"_s, u"ΕΝΑ"_s, u"1"_s, u"300"_s}} << u"1"_s
-                                            << QStringList {u"ΕΝΑ"_s} << QList<long long> {300};
+    QTest::newRow("one closed 1-euro pack")
+        << QList<QStringList> { { u"0100"_s, u"ΕΝΑ"_s, u"1"_s, u"300"_s } } << u"1"_s
+        << QStringList { u"ΕΝΑ"_s } << QList<long long> { 300 };
     QTest::newRow("open and closed of one game")
-        << QList<QStringList> {{u"1000"_s, u"ΔΕΚΑ"_s, u"10"_s, u"30"_s}, {u"1000"_s, u"ΔΕΚΑ"_s, u"10"_s, u"12"_s}}
-        << u"10"_s << QStringList {u"ΔΕΚΑ"_s} << QList<long long> {42};
-    QTest::newRow("largest first")
-        << QList<QStringList> {{u"0501"_s, u"Α"_s, u"5"_s, u"60"_s},  {u"0502"_s, u"Β"_s, u"5"_s, u"60"_s},
-                               {u"0502"_s, u"Β"_s, u"5"_s, u"60"_s},  {u"0502"_s, u"Β"_s, u"5"_s, u"17"_s},
-                               {u"0503"_s, u"Γ"_s, u"5"_s, u"5"_s},   {u"0504"_s, u"Δ"_s, u"05"_s, u"60"_s},
-                               {u"0505"_s, u"Ε"_s, u"2"_s, u"150"_s}}
-        << u"5"_s << QStringList {u"Β"_s, u"Α"_s, u"Γ"_s} << QList<long long> {137, 60, 5};
-    QTest::newRow("tickets not a number") << QList<QStringList> {{u"0200"_s, u"ΔΥΟ"_s, u"2"_s, u"πολλά"_s}} << u"2"_s
-                                          << QStringList {u"ΔΥΟ"_s} << QList<long long> {0};
+        << QList<QStringList> { { u"1000"_s, u"ΔΕΚΑ"_s, u"10"_s, u"30"_s },
+                                { u"1000"_s, u"ΔΕΚΑ"_s, u"10"_s, u"12"_s } }
+        << u"10"_s << QStringList { u"ΔΕΚΑ"_s } << QList<long long> { 42 };
+    QTest::newRow("largest first") << QList<QStringList> { { u"0501"_s, u"Α"_s, u"5"_s, u"60"_s },
+                                                           { u"0502"_s, u"Β"_s, u"5"_s, u"60"_s },
+                                                           { u"0502"_s, u"Β"_s, u"5"_s, u"60"_s },
+                                                           { u"0502"_s, u"Β"_s, u"5"_s, u"17"_s },
+                                                           { u"0503"_s, u"Γ"_s, u"5"_s, u"5"_s },
+                                                           { u"0504"_s, u"Δ"_s, u"05"_s, u"60"_s },
+                                                           { u"0505"_s, u"Ε"_s, u"2"_s, u"150"_s } }
+                                   << u"5"_s << QStringList { u"Β"_s, u"Α"_s, u"Γ"_s }
+                                   << QList<long long> { 137, 60, 5 };
+    QTest::newRow("tickets not a number")
+        << QList<QStringList> { { u"0200"_s, u"ΔΥΟ"_s, u"2"_s, u"πολλά"_s } } << u"2"_s
+        << QStringList { u"ΔΥΟ"_s } << QList<long long> { 0 };
 }
 
 void TestSalesCharts::availability()

@@ -41,13 +41,14 @@ void TestSettingsRows::firstStartCompletion()
     QCOMPARE(data.settingsTable.cell(0, 40), u"41.ΑΡΙΘΜΟΣ ΠΡΑΚΤΟΡΕΙΟΥ 1"_s);
     QCOMPARE(data.settingsTable.cell(0, 49), u"50.ΑΡΙΘΜΟΣ ΠΡΑΚΤΟΡΕΙΟΥ 10"_s);
     for (int n = 1; n <= 50; ++n)
-        QVERIFY2(data.settingsTable.cell(0, n - 1).startsWith(QString::number(n) + u'.'), qPrintable(QString::number(n)));
+        QVERIFY2(data.settingsTable.cell(0, n - 1).startsWith(QString::number(n) + u'.'),
+                 qPrintable(QString::number(n)));
 
     const QMap<int, QString> expected {
-        {1, u"6284"_s}, {7, u"1"_s},   {8, u"300"_s}, {9, u"150"_s}, {10, u"100"_s}, {11, u"60"_s},
-        {12, u"30"_s},  {13, u"15"_s}, {18, u"1"_s},  {19, u"90"_s},
+        { 1, u"6284"_s }, { 7, u"1"_s },   { 8, u"300"_s }, { 9, u"150"_s }, { 10, u"100"_s },
+        { 11, u"60"_s },  { 12, u"30"_s }, { 13, u"15"_s }, { 18, u"1"_s },  { 19, u"90"_s },
     };
-    const QList<int> zeros {5, 6, 14, 17, 20, 23, 24, 26, 27, 28, 29};
+    const QList<int> zeros { 5, 6, 14, 17, 20, 23, 24, 26, 27, 28, 29 };
     for (int n = 1; n <= 50; ++n) {
         const QString want = expected.value(n, zeros.contains(n) ? u"0"_s : QString());
         QVERIFY2(s.value(n) == want, qPrintable(u"row %1: %2"_s.arg(n).arg(s.value(n))));
@@ -112,15 +113,18 @@ void TestSettingsRows::prepareForSave_data()
     QTest::addColumn<QString>("expectedName");
 
     const QString sep = QDir::separator();
-    QTest::newRow("watched folder without separator") << 31 << u"/srv/cloud/agency1"_s << QString()
-                                                      << u"/srv/cloud/agency1"_s + sep << u"1"_s;
-    QTest::newRow("watched folder ending in slash") << 33 << u"/srv/cloud/"_s << QString() << u"/srv/cloud/"_s << u"3"_s;
-    QTest::newRow("watched folder ending in backslash") << 40 << u"D:\\Cloud\\"_s << QString()
-                                                        << u"D:\\Cloud\\"_s << u"10"_s;
-    QTest::newRow("named agency keeps its name") << 32 << u"/srv/b/"_s << u"Κέντρο"_s << u"/srv/b/"_s << u"Κέντρο"_s;
+    QTest::newRow("watched folder without separator")
+        << 31 << u"/srv/cloud/agency1"_s << QString() << u"/srv/cloud/agency1"_s + sep << u"1"_s;
+    QTest::newRow("watched folder ending in slash")
+        << 33 << u"/srv/cloud/"_s << QString() << u"/srv/cloud/"_s << u"3"_s;
+    QTest::newRow("watched folder ending in backslash")
+        << 40 << u"D:\\Cloud\\"_s << QString() << u"D:\\Cloud\\"_s << u"10"_s;
+    QTest::newRow("named agency keeps its name")
+        << 32 << u"/srv/b/"_s << u"Κέντρο"_s << u"/srv/b/"_s << u"Κέντρο"_s;
     QTest::newRow("empty folder gets no name") << 35 << QString() << QString() << QString() << QString();
     QTest::newRow("cloud folder") << 25 << u"/srv/cloud"_s << QString() << u"/srv/cloud"_s + sep << QString();
-    QTest::newRow("cloud folder ending in slash") << 25 << u"/srv/cloud/"_s << QString() << u"/srv/cloud/"_s << QString();
+    QTest::newRow("cloud folder ending in slash")
+        << 25 << u"/srv/cloud/"_s << QString() << u"/srv/cloud/"_s << QString();
 }
 
 void TestSettingsRows::prepareForSave()

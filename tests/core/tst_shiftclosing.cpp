@@ -81,12 +81,13 @@ public:
         data.settings.setValue(SettingsRow::AgencyNumber, u"123456"_s);
         session.setToday(clock.now().date());
         data.catalogue.reset(CatalogueTable::descriptor().header, 0);
-        for (const QStringList &game : {QStringList {u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s, u"0"_s},
-                                        QStringList {u"0500"_s, u"ΑΣΤΕΡΙ"_s, u"5"_s, u"0"_s},
-                                        QStringList {u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"10"_s, u"0"_s}})
+        for (const QStringList &game : { QStringList { u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s, u"0"_s },
+                                         QStringList { u"0500"_s, u"ΑΣΤΕΡΙ"_s, u"5"_s, u"0"_s },
+                                         QStringList { u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"10"_s, u"0"_s } })
             appendRow(data.catalogue, game);
-        appendRow(data.salesHistory, {u"1"_s, u"6/3/2026"_s, u"21:00:00"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s,
-                                      u"1000"_s, u"0"_s});
+        appendRow(
+            data.salesHistory,
+            { u"1"_s, u"6/3/2026"_s, u"21:00:00"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"1000"_s, u"0"_s });
         data.setLastCount(u"1000"_s);
     }
 
@@ -94,28 +95,31 @@ public:
     void addOpen(const QString &code, const QString &pack, const QString &to)
     {
         const std::optional<Catalogue::Game> game = gameOf(code);
-        appendRow(data.openPacks, {QString::number(data.openPacks.rowCount() - (data.openPacks.isPresent(1) ? 0 : 1)),
-                                   code, game->description, pack, game->value, QString(), to});
+        appendRow(data.openPacks,
+                  { QString::number(data.openPacks.rowCount() - (data.openPacks.isPresent(1) ? 0 : 1)), code,
+                    game->description, pack, game->value, QString(), to });
         renumber(data.openPacks);
     }
     void addClosed(const QString &code, const QString &pack)
     {
         const std::optional<Catalogue::Game> game = gameOf(code);
-        appendRow(data.closedPacks, {u"x"_s, code, game->description, pack, game->value, u"300"_s,
-                                     u"01/03/2026"_s, u"6"_s});
+        appendRow(data.closedPacks,
+                  { u"x"_s, code, game->description, pack, game->value, u"300"_s, u"01/03/2026"_s, u"6"_s });
         renumber(data.closedPacks);
     }
     /// A pack of the baseline taken at the last closing, with its tickets then.
     void addBaseline(const QString &code, const QString &pack, const QString &tickets)
     {
         const std::optional<Catalogue::Game> game = gameOf(code);
-        appendRow(data.stockSnapshot, {u"1"_s, code, game->description, pack, game->value, QString(), QString(), tickets});
+        appendRow(data.stockSnapshot,
+                  { u"1"_s, code, game->description, pack, game->value, QString(), QString(), tickets });
     }
     void addReception(const QString &code, const QString &pack, const QString &state)
     {
         const std::optional<Catalogue::Game> game = gameOf(code);
-        appendRow(data.receptionHistory, {u"1"_s, u"01/03/2026"_s, u"10:00:00"_s, code, game->description, pack,
-                                          game->value, state});
+        appendRow(
+            data.receptionHistory,
+            { u"1"_s, u"01/03/2026"_s, u"10:00:00"_s, code, game->description, pack, game->value, state });
     }
 
     std::unique_ptr<Table> stored(const TableDescriptor &descriptor) const
@@ -203,18 +207,21 @@ void TestShiftClosing::wholeClosing()
     QCOMPARE(reportJob.count(), 1);
 
     const QString time = a.session.timeText(QTime(21, 30));
-    const QStringList row {u"2"_s, u"7/3/2026"_s, time, u"2"_s, u"300"_s, u"1"_s, u"300"_s, u"600"_s, u"400"_s};
+    const QStringList row { u"2"_s, u"7/3/2026"_s, time,     u"2"_s,  u"300"_s,
+                            u"1"_s, u"300"_s,      u"600"_s, u"400"_s };
     QCOMPARE(a.data.salesHistory.rowTexts(2), row);
     QCOMPARE(a.stored(SalesHistoryTable::descriptor())->rowTexts(2), row);
     QCOMPARE(a.data.lastCount, u"600"_s);
     QCOMPARE(a.storedLastCount(), u"600"_s);
-    QCOMPARE(opensslDecrypt(QString::fromLatin1(readFile(a.folders.exchangeDir() + ExchangeFiles::StockTotalFile))),
+    QCOMPARE(opensslDecrypt(
+                 QString::fromLatin1(readFile(a.folders.exchangeDir() + ExchangeFiles::StockTotalFile))),
              u"600"_s);
 
-    const QStringList mail {u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s, u"ΗΜΕΡΟΜΗΝΙΑ:7/3/2026"_s, u"ΩΡΑ:"_s + time,
-                            u"ΠΑΚΕΤΑ ΑΝΟΙΧΤΑ:2"_s, u"ΠΑΚΕΤΑ ΑΝΟΙΧΤΑ ΧΡΗΜΑΤΑ:300"_s, u"ΠΑΚΕΤΑ ΚΛΕΙΣΤΑ:1"_s,
-                            u"ΠΑΚΕΤΑ ΚΛΕΙΣΤΑ ΧΡΗΜΑΤΑ:300"_s, u"ΣΥΝΟΛΟ ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ:600"_s,
-                            u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:400"_s};
+    const QStringList mail {
+        u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ"_s,           u"ΗΜΕΡΟΜΗΝΙΑ:7/3/2026"_s,           u"ΩΡΑ:"_s + time,
+        u"ΠΑΚΕΤΑ ΑΝΟΙΧΤΑ:2"_s,           u"ΠΑΚΕΤΑ ΑΝΟΙΧΤΑ ΧΡΗΜΑΤΑ:300"_s,    u"ΠΑΚΕΤΑ ΚΛΕΙΣΤΑ:1"_s,
+        u"ΠΑΚΕΤΑ ΚΛΕΙΣΤΑ ΧΡΗΜΑΤΑ:300"_s, u"ΣΥΝΟΛΟ ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ:600"_s, u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:400"_s
+    };
     QCOMPARE(a.data.mailLog.lines(), mail);
     QCOMPARE(a.storedLines(MailLogFile::descriptor().file), mail);
 
@@ -222,13 +229,15 @@ void TestShiftClosing::wholeClosing()
     const std::unique_ptr<Table> stock = a.stored(StockSnapshotTables::stock());
     QCOMPARE(stock->rowCount(), 4);
     QCOMPARE(stock->rowTexts(1), a.data.openPacks.rowTexts(1));
-    QCOMPARE(stock->rowTexts(3), (QStringList {QString(), u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"0000003"_s, u"10"_s, u"0"_s,
-                                               u"29"_s, u"30"_s, u"300"_s}));
+    QCOMPARE(stock->rowTexts(3),
+             (QStringList { QString(), u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"0000003"_s, u"10"_s, u"0"_s, u"29"_s,
+                            u"30"_s, u"300"_s }));
     // The agency snapshot: closed first, then open, numbered anew.
     const std::unique_ptr<Table> agency = a.stored(StockSnapshotTables::agency());
     QCOMPARE(agency->rowCount(), 4);
-    QCOMPARE(agency->rowTexts(1), (QStringList {u"1"_s, u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"0000003"_s, u"10"_s, QString(),
-                                                u"29"_s, u"30"_s, u"300"_s}));
+    QCOMPARE(agency->rowTexts(1),
+             (QStringList { u"1"_s, u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"0000003"_s, u"10"_s, QString(), u"29"_s,
+                            u"30"_s, u"300"_s }));
     QCOMPARE(agency->cell(OpenPacksTable::Number, 3), u"3"_s);
     QCOMPARE(agency->cell(OpenPacksTable::Pack, 3), u"0000002"_s);
     QVERIFY(QFileInfo::exists(a.store.dataPath(OpenPacksTable::descriptor().file)));
@@ -293,11 +302,9 @@ void TestShiftClosing::statisticsAgainstTheBaseline()
 
     // A pack counted twice gives a row for each count, in the order of the count.
     const QList<QStringList> expected {
-        {u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s, u"0"_s},
-        {u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s, u"50"_s},
-        {u"0500"_s, u"ΑΣΤΕΡΙ"_s, u"5"_s, u"5"_s},
-        {u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"10"_s, u"0"_s},
-        {u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"10"_s, u"12"_s},
+        { u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s, u"0"_s },      { u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s, u"50"_s },
+        { u"0500"_s, u"ΑΣΤΕΡΙ"_s, u"5"_s, u"5"_s },     { u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"10"_s, u"0"_s },
+        { u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"10"_s, u"12"_s },
     };
     const std::unique_ptr<Table> stored = a.stored(ShiftStatisticsTable::descriptor());
     QCOMPARE(stored->rowCount(), 1 + expected.size());
@@ -335,7 +342,7 @@ void TestShiftClosing::receptionStates()
     a.addClosed(u"1000"_s, u"0000003"_s);
     a.closing.close();
     const std::unique_ptr<Table> stored = a.stored(ReceptionHistoryTable::descriptor());
-    const QStringList states {u"37"_s, u"ΚΛΕΙΣΤΟ"_s, u"0"_s, u"5"_s, u"0"_s};
+    const QStringList states { u"37"_s, u"ΚΛΕΙΣΤΟ"_s, u"0"_s, u"5"_s, u"0"_s };
     for (int i = 0; i < states.size(); ++i) {
         QCOMPARE(a.data.receptionHistory.cell(ReceptionHistoryTable::State, i + 1), states[i]);
         QCOMPARE(stored->cell(ReceptionHistoryTable::State, i + 1), states[i]);
@@ -362,17 +369,17 @@ void TestShiftClosing::notices_data()
     QTest::addColumn<bool>("closedPacks");
     // The 10-euro game has two closed packs and no open one; the 2-euro game has one of each.
     QTest::newRow("neither") << u"0"_s << u"0"_s << QStringList() << QList<bool>() << true;
-    QTest::newRow("open-pack notice") << u"0"_s << u"1"_s
-                                      << QStringList {u"ΑΝΟΙΞΕ ΤΟ ΠΑΚΕΤΟ ΔΙΑΜΑΝΤΙ\nΑΝΟΙΞΕ ΤΟ ΠΑΚΕΤΟ ΔΙΑΜΑΝΤΙ"_s}
-                                      << QList<bool> {true} << true;
+    QTest::newRow("open-pack notice")
+        << u"0"_s << u"1"_s << QStringList { u"ΑΝΟΙΞΕ ΤΟ ΠΑΚΕΤΟ ΔΙΑΜΑΝΤΙ\nΑΝΟΙΞΕ ΤΟ ΠΑΚΕΤΟ ΔΙΑΜΑΝΤΙ"_s }
+        << QList<bool> { true } << true;
     QTest::newRow("both: the notice replaces the suggestion")
         << u"1"_s << u"1"_s
-        << QStringList {u"[10€] ΔΙΑΜΑΝΤΙ [60]\n"_s + QString(83, u'-'),
-                        u"ΑΝΟΙΞΕ ΤΟ ΠΑΚΕΤΟ ΔΙΑΜΑΝΤΙ\nΑΝΟΙΞΕ ΤΟ ΠΑΚΕΤΟ ΔΙΑΜΑΝΤΙ"_s}
-        << QList<bool> {true, true} << true;
+        << QStringList { u"[10€] ΔΙΑΜΑΝΤΙ [60]\n"_s + QString(83, u'-'),
+                         u"ΑΝΟΙΞΕ ΤΟ ΠΑΚΕΤΟ ΔΙΑΜΑΝΤΙ\nΑΝΟΙΞΕ ΤΟ ΠΑΚΕΤΟ ΔΙΑΜΑΝΤΙ"_s }
+        << QList<bool> { true, true } << true;
     // The empty table's blank row is no pack to open.
     QTest::newRow("open-pack notice, no closed pack")
-        << u"0"_s << u"1"_s << QStringList {QString()} << QList<bool> {false} << false;
+        << u"0"_s << u"1"_s << QStringList { QString() } << QList<bool> { false } << false;
 }
 
 void TestShiftClosing::notices()
@@ -419,7 +426,7 @@ void TestShiftClosing::nothingScanned()
     QCOMPARE(a.data.salesHistory.rowCount(), 2);
     QCOMPARE(a.data.lastCount, u"1000"_s);
     // Only the count is saved, and the notice lists every closed pack.
-    QCOMPARE(filesIn(a.folders.dataDir()).keys(), QStringList {OpenPacksTable::descriptor().file});
+    QCOMPARE(filesIn(a.folders.dataDir()).keys(), QStringList { OpenPacksTable::descriptor().file });
     QCOMPARE(notices.count(), 1);
     QCOMPARE(notices.at(0).at(0).value<NoticeUpdate>().text, u"ΑΝΟΙΞΕ ΤΟ ΠΑΚΕΤΟ ΔΙΑΜΑΝΤΙ"_s);
     QVERIFY(!QFileInfo::exists(a.folders.exchangeDir() + ExchangeFiles::StockTotalFile));
@@ -430,7 +437,7 @@ void TestShiftClosing::mailLogPilesUp()
     Agency a;
     a.addOpen(u"0200"_s, u"0000001"_s, u"99"_s);
     QSignalSpy reportJob(&a.closing, &ShiftClosing::reportJobDue);
-    for (const QString &to : {u"99"_s, u"89"_s, u"79"_s}) {
+    for (const QString &to : { u"99"_s, u"89"_s, u"79"_s }) {
         a.data.openPacks.setCell(OpenPacksTable::To, 1, to);
         a.closing.close();
     }
@@ -452,10 +459,10 @@ void TestShiftClosing::printedSummary()
     QCOMPARE(a.printer.jobs.size(), 1);
     const QString time = a.session.timeText(QTime(21, 30));
     QCOMPARE(a.printer.jobs.first(),
-             (QStringList {u"ΦΙΛΙΚΗ ΟΝΟΜΑΣΙΑ:123456"_s, u" -- ΗΜΕΡΟΜΗΝΙΑ:7/3/2026"_s, u" -- ΩΡΑ:"_s + time,
-                           u" -- ΠΑΚΕΤΑ ΑΝΟΙΧΤΑ:1"_s, u" -- ΧΡΗΜΑΤΑ:200"_s, u" -- ΠΑΚΕΤΑ ΚΛΕΙΣΤΑ:0"_s,
-                           u" -- ΧΡΗΜΑΤΑ:0"_s, u" -- ΣΥΝΟΛΟ ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ:200"_s,
-                           u" -- ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:800"_s}));
+             (QStringList { u"ΦΙΛΙΚΗ ΟΝΟΜΑΣΙΑ:123456"_s, u" -- ΗΜΕΡΟΜΗΝΙΑ:7/3/2026"_s, u" -- ΩΡΑ:"_s + time,
+                            u" -- ΠΑΚΕΤΑ ΑΝΟΙΧΤΑ:1"_s, u" -- ΧΡΗΜΑΤΑ:200"_s, u" -- ΠΑΚΕΤΑ ΚΛΕΙΣΤΑ:0"_s,
+                            u" -- ΧΡΗΜΑΤΑ:0"_s, u" -- ΣΥΝΟΛΟ ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ:200"_s,
+                            u" -- ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:800"_s }));
 
     // A printer that fails: the closing stands and says so.
     a.printer.works = false;
@@ -476,7 +483,8 @@ void TestShiftClosing::registryBuiltOnceAtClosing()
     QVERIFY(a.exchange.doneMarkerExists());
     QCOMPARE(a.data.settings.value(SettingsRow::Registry), u"1"_s);
     // Built from the snapshot the closing has just made: the closed pack, then the open one.
-    const QString built = u"#"_s + opensslRegistryEntry(u"10000000003"_s) + opensslRegistryEntry(u"02000000001"_s);
+    const QString built
+        = u"#"_s + opensslRegistryEntry(u"10000000003"_s) + opensslRegistryEntry(u"02000000001"_s);
     QCOMPARE(a.data.registry, built);
 
     a.data.registry = u"#"_s; // a second closing leaves it alone while the marker is there
@@ -523,7 +531,7 @@ void TestShiftClosing::failedSaveLeavesEverythingAsBefore()
     a.addOpen(u"0200"_s, u"0000001"_s, u"99"_s);
     a.closing.close(); // a first closing saves every file
     a.data.openPacks.setCell(OpenPacksTable::To, 1, u"49"_s);
-    a.data.mailLog.setLines({u"ΠΑΛΙΑ ΓΡΑΜΜΗ"_s});
+    a.data.mailLog.setLines({ u"ΠΑΛΙΑ ΓΡΑΜΜΗ"_s });
     const QMap<QString, QByteArray> files = filesIn(disk.path());
     const Table::Content history = a.data.salesHistory.content();
     const Table::Content receptions = a.data.receptionHistory.content();
@@ -537,8 +545,9 @@ void TestShiftClosing::failedSaveLeavesEverythingAsBefore()
         a.closing.close();
         QFAIL("the closing was reported as saved");
     } catch (const FileError &error) {
-        QVERIFY(error.message().contains(u"Η ΒΑΡΔΙΑ ΔΕΝ ΚΑΤΑΧΩΡΗΘΗΚΕ: ΚΑΝΕΝΑ ΑΡΧΕΙΟ ΤΗΣ ΔΕΝ ΑΛΛΑΞΕ. ΜΟΛΙΣ ΔΙΟΡΘΩΘΕΙ ΤΟ ΠΡΟΒΛΗΜΑ, "
-                                               u"ΠΑΤΗΣΤΕ ΞΑΝΑ «ΚΑΤΑΧΩΡΗΣΗ ΠΩΛΗΣΕΩΝ»."_s));
+        QVERIFY(error.message().contains(
+            u"Η ΒΑΡΔΙΑ ΔΕΝ ΚΑΤΑΧΩΡΗΘΗΚΕ: ΚΑΝΕΝΑ ΑΡΧΕΙΟ ΤΗΣ ΔΕΝ ΑΛΛΑΞΕ. ΜΟΛΙΣ ΔΙΟΡΘΩΘΕΙ ΤΟ ΠΡΟΒΛΗΜΑ, "
+            u"ΠΑΤΗΣΤΕ ΞΑΝΑ «ΚΑΤΑΧΩΡΗΣΗ ΠΩΛΗΣΕΩΝ»."_s));
     }
     QCOMPARE(filesIn(disk.path()), files);
     QCOMPARE(a.data.salesHistory.content(), history);
@@ -546,7 +555,7 @@ void TestShiftClosing::failedSaveLeavesEverythingAsBefore()
     QCOMPARE(a.data.shiftStatistics.content(), statistics);
     QCOMPARE(a.data.agencySnapshot.content(), agency);
     QCOMPARE(a.data.lastCount, lastCount);
-    QCOMPARE(a.data.mailLog.lines(), QStringList {u"ΠΑΛΙΑ ΓΡΑΜΜΗ"_s});
+    QCOMPARE(a.data.mailLog.lines(), QStringList { u"ΠΑΛΙΑ ΓΡΑΜΜΗ"_s });
     QCOMPARE(readFile(a.folders.exchangeDir() + ExchangeFiles::StockTotalFile), stockTotal);
 }
 
@@ -566,7 +575,9 @@ void TestShiftClosing::firstRegistration()
     a.closing.registerFirstStock();
     QVERIFY(!a.session.firstRegistrationPending());
     const QString time = a.session.timeText(QTime(21, 30));
-    const QStringList row {u"1"_s, u"7/3/2026"_s, time, u"3"_s, u"600"_s, u"2"_s, u"600"_s, u"1200"_s, u"0"_s};
+    const QStringList row {
+        u"1"_s, u"7/3/2026"_s, time, u"3"_s, u"600"_s, u"2"_s, u"600"_s, u"1200"_s, u"0"_s
+    };
     QCOMPARE(a.stored(SalesHistoryTable::descriptor())->rowTexts(1), row);
     QCOMPARE(a.storedLastCount(), u"1200"_s);
     QCOMPARE(a.counting.totals().shiftSales, u"0"_s);
@@ -581,8 +592,9 @@ void TestShiftClosing::firstRegistration()
     QCOMPARE(agency->cell(OpenPacksTable::Pack, 1), u"0000003"_s);
     QCOMPARE(agency->cell(OpenPacksTable::Pack, 3), u"0000001"_s);
     // Nothing of what only a closing writes.
-    for (const QString &file : {MailLogFile::descriptor().file, ShiftStatisticsTable::descriptor().file,
-                                ReceptionHistoryTable::descriptor().file, OpenPacksTable::descriptor().file})
+    for (const QString &file :
+         { MailLogFile::descriptor().file, ShiftStatisticsTable::descriptor().file,
+           ReceptionHistoryTable::descriptor().file, OpenPacksTable::descriptor().file })
         QVERIFY2(!QFileInfo::exists(a.store.dataPath(file)), qPrintable(file));
     QVERIFY(!QFileInfo::exists(a.folders.exchangeDir() + ExchangeFiles::StockTotalFile));
 
@@ -601,7 +613,7 @@ void TestShiftClosing::firstRegistrationOfNothing()
     QVERIFY(a.closing.stockIsEmpty());
     a.closing.registerFirstStock();
     QCOMPARE(a.data.salesHistory.rowTexts(1).mid(3),
-             (QStringList {u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s}));
+             (QStringList { u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s }));
     QCOMPARE(a.data.lastCount, u"0"_s);
 }
 
@@ -625,21 +637,24 @@ void TestShiftClosing::orderSuggestion_data()
     const QString line(83, u'-');
     QTest::newRow("empty snapshot") << QList<QStringList>() << u"30"_s << QString();
     QTest::newRow("closed and open summed: 160 is enough")
-        << QList<QStringList> {{u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s, u"150"_s}, {u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s, u"10"_s}}
+        << QList<QStringList> { { u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s, u"150"_s },
+                                { u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s, u"10"_s } }
         << u"30"_s << QString();
-    QTest::newRow("open pack alone") << QList<QStringList> {{u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s, u"10"_s}} << u"30"_s
-                                     << u"[2€] ΧΡΥΣΟ [10]\n"_s + line;
-    QTest::newRow("exactly the target") << QList<QStringList> {{u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s, u"150"_s}} << u"30"_s
-                                        << QString();
+    QTest::newRow("open pack alone") << QList<QStringList> { { u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s, u"10"_s } }
+                                     << u"30"_s << u"[2€] ΧΡΥΣΟ [10]\n"_s + line;
+    QTest::newRow("exactly the target")
+        << QList<QStringList> { { u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s, u"150"_s } } << u"30"_s << QString();
     QTest::newRow("one code under two values, by value then first met")
-        << QList<QStringList> {{u"0300"_s, u"ΤΡΙΑ"_s, u"3"_s, u"5"_s}, {u"0200"_s, u"ΧΡΥΣΟ"_s, u"3"_s, u"7"_s},
-                               {u"0300"_s, u"ΤΡΙΑ"_s, u"2"_s, u"40"_s}, {u"0300"_s, u"ΤΡΙΑ"_s, u"2.00"_s, u"1"_s}}
+        << QList<QStringList> { { u"0300"_s, u"ΤΡΙΑ"_s, u"3"_s, u"5"_s },
+                                { u"0200"_s, u"ΧΡΥΣΟ"_s, u"3"_s, u"7"_s },
+                                { u"0300"_s, u"ΤΡΙΑ"_s, u"2"_s, u"40"_s },
+                                { u"0300"_s, u"ΤΡΙΑ"_s, u"2.00"_s, u"1"_s } }
         << u"30"_s
         << u"[2€] ΤΡΙΑ [40]\n"_s + line + u"\n[3€] ΤΡΙΑ [5]\n"_s + line + u"\n[3€] ΧΡΥΣΟ [7]\n"_s + line;
-    QTest::newRow("target 0 lists nothing") << QList<QStringList> {{u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"10"_s, u"3"_s}}
-                                            << u"0"_s << QString();
+    QTest::newRow("target 0 lists nothing")
+        << QList<QStringList> { { u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"10"_s, u"3"_s } } << u"0"_s << QString();
     QTest::newRow("target not a number lists nothing")
-        << QList<QStringList> {{u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"10"_s, u"3"_s}} << u"τριάντα"_s << QString();
+        << QList<QStringList> { { u"1000"_s, u"ΔΙΑΜΑΝΤΙ"_s, u"10"_s, u"3"_s } } << u"τριάντα"_s << QString();
 }
 
 void TestShiftClosing::orderSuggestion()
@@ -651,7 +666,8 @@ void TestShiftClosing::orderSuggestion()
     SettingsRows::complete(data.settingsTable);
     data.settings.setValue(SettingsRow::TargetOneEuro + 4, row12);
     for (const QStringList &p : packs) {
-        appendRow(data.agencySnapshot, {u"1"_s, p[0], p[1], u"0000001"_s, p[2], QString(), QString(), p[3]});
+        appendRow(data.agencySnapshot,
+                  { u"1"_s, p[0], p[1], u"0000001"_s, p[2], QString(), QString(), p[3] });
     }
     const NoticeUpdate notice = OrderSuggestion::suggest(data.agencySnapshot, data.settings);
     QCOMPARE(notice.text, text);

@@ -30,9 +30,10 @@ QString amount(QString text)
     return text.replace(u',', DataLocale::current().decimalPoint());
 }
 
-ShiftTillTable::Closing closing(const QString &counted, std::optional<Money> till, const QString &who = u"Μαρία"_s)
+ShiftTillTable::Closing closing(const QString &counted, std::optional<Money> till,
+                                const QString &who = u"Μαρία"_s)
 {
-    return {u"3/1/2027"_s, u"21:58:04"_s, who, counted, till, {}, Evening};
+    return { u"3/1/2027"_s, u"21:58:04"_s, who, counted, till, {}, Evening };
 }
 
 Money euro(const QString &text)
@@ -81,11 +82,13 @@ void TestShiftTill::rowTexts()
     QFETCH(QString, tillText);
     QFETCH(QString, difference);
 
-    ShiftTillTable::Closing shift = closing(counted, till.isEmpty() ? std::nullopt : std::optional(euro(till)));
-    shift.soldOut = {{u"1021"_s, u"0012345"_s}, {u"1033"_s, u"0004567"_s}};
+    ShiftTillTable::Closing shift
+        = closing(counted, till.isEmpty() ? std::nullopt : std::optional(euro(till)));
+    shift.soldOut = { { u"1021"_s, u"0012345"_s }, { u"1033"_s, u"0004567"_s } };
     const QStringList texts = ShiftTillTable::rowTexts(shift);
-    QCOMPARE(texts, (QStringList {u"3/1/2027"_s, u"21:58:04"_s, u"Μαρία"_s, counted, tillText, difference,
-                                  u"1021-0012345, 1033-0004567"_s, u"2027-01-03T21:58:04+02:00"_s}));
+    QCOMPARE(texts,
+             (QStringList { u"3/1/2027"_s, u"21:58:04"_s, u"Μαρία"_s, counted, tillText, difference,
+                            u"1021-0012345, 1033-0004567"_s, u"2027-01-03T21:58:04+02:00"_s }));
 }
 
 void TestShiftTill::packs_data()
@@ -120,7 +123,7 @@ void TestShiftTill::rowsReadBack()
 
     ShiftTillTable::Closing morning = closing(u"500"_s, euro(u"480"_s), u"Γιώργος"_s);
     morning.at = Evening.addSecs(-8 * 3600);
-    morning.soldOut = {{u"1021"_s, u"0012345"_s}};
+    morning.soldOut = { { u"1021"_s, u"0012345"_s } };
     QCOMPARE(ShiftTillTable::append(table, morning), 1);
     QCOMPARE(ShiftTillTable::append(table, closing(u"1234"_s, std::nullopt)), 2);
     QCOMPARE(table.rowCount(), 3);
@@ -133,7 +136,7 @@ void TestShiftTill::rowsReadBack()
     QCOMPARE(first.counted(), euro(u"500"_s));
     QCOMPARE(first.till(), euro(u"480"_s));
     QCOMPARE(first.difference(), euro(u"-20"_s));
-    QCOMPARE(first.soldOut(), (QList<ShiftTillTable::Pack> {{u"1021"_s, u"0012345"_s}}));
+    QCOMPARE(first.soldOut(), (QList<ShiftTillTable::Pack> { { u"1021"_s, u"0012345"_s } }));
     QCOMPARE(first.closedAt(), morning.at);
 
     const ShiftTillTable::Row second(table, 2);
@@ -157,9 +160,10 @@ void TestShiftTill::operatorChoices_data()
     QTest::addColumn<QString>("last");
     QTest::addColumn<QStringList>("offered");
 
-    const QStringList three {u"Μαρία"_s, u"Γιώργος"_s, u"Ελένη"_s};
+    const QStringList three { u"Μαρία"_s, u"Γιώργος"_s, u"Ελένη"_s };
     QTest::newRow("no shift yet") << three << QString() << three;
-    QTest::newRow("the last one first") << three << u"Ελένη"_s << QStringList {u"Ελένη"_s, u"Μαρία"_s, u"Γιώργος"_s};
+    QTest::newRow("the last one first")
+        << three << u"Ελένη"_s << QStringList { u"Ελένη"_s, u"Μαρία"_s, u"Γιώργος"_s };
     QTest::newRow("already first") << three << u"Μαρία"_s << three;
     QTest::newRow("no longer on the list") << three << u"Κώστας"_s << three;
     QTest::newRow("no operators") << QStringList() << u"Μαρία"_s << QStringList();
@@ -225,12 +229,13 @@ void TestShiftTill::watchedFileOfAnotherShapeIsRefused()
     TempFolders folders;
     QVERIFY(QDir().mkpath(folders.cloudDir()));
     Table odd(u"odd"_s);
-    odd.reset({u"Α.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s}, 1);
+    odd.reset({ u"Α.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s }, 1);
     odd.setCell(0, 1, u"1"_s);
-    QVERIFY(writeFile(QDir(folders.cloudDir()).filePath(ShiftTillTable::descriptor().file), TableFile::toBytes(odd)));
+    QVERIFY(writeFile(QDir(folders.cloudDir()).filePath(ShiftTillTable::descriptor().file),
+                      TableFile::toBytes(odd)));
     const TextCipher crypt1(AppConfig::defaults().cipherKey, TextCipher::Mode::Randomised);
     const WatchedFolder::Reading reading = WatchedFolder::read(folders.cloudDir(), crypt1);
-    QCOMPARE(reading.unreadable, QStringList {ShiftTillTable::descriptor().file});
+    QCOMPARE(reading.unreadable, QStringList { ShiftTillTable::descriptor().file });
 }
 
 QTEST_GUILESS_MAIN(TestShiftTill)

@@ -4,22 +4,23 @@
 // the last count changed) run on two copies of one agency: one scans with the memo, the other
 // computes everything every time. Tables and totals must agree after every step.
 
+#include "TestSupport.h"
 #include "agency/AgencyData.h"
 #include "catalogue/tables/CatalogueTable.h"
 #include "closed/tables/ClosedPacksTable.h"
+#include "config/AppConfig.h"
 #include "counting/Counting.h"
 #include "counting/OpenPackScan.h"
 #include "counting/StockComputation.h"
 #include "counting/tables/OpenPacksTable.h"
-#include "config/AppConfig.h"
-#include "store/Changeset.h"
-#include "store/DataStore.h"
 #include "model/SessionState.h"
 #include "model/TextCipher.h"
-#include "TestSupport.h"
+#include "store/Changeset.h"
+#include "store/DataStore.h"
 
 #include <QRandomGenerator>
 #include <QTest>
+
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -34,10 +35,15 @@ struct Game
 };
 
 const QList<Game> games {
-    { u"1001"_s, u"1"_s, u"0"_s },  { u"2002"_s, u"2"_s, u"1"_s },  { u"3003"_s, u"3"_s, u"0"_s },
-    { u"4004"_s, u"5"_s, u"0"_s },  { u"5005"_s, u"10"_s, u"1"_s }, { u"6006"_s, u"20"_s, u"0"_s },
+    { u"1001"_s, u"1"_s, u"0"_s },
+    { u"2002"_s, u"2"_s, u"1"_s },
+    { u"3003"_s, u"3"_s, u"0"_s },
+    { u"4004"_s, u"5"_s, u"0"_s },
+    { u"5005"_s, u"10"_s, u"1"_s },
+    { u"6006"_s, u"20"_s, u"0"_s },
     // Values the counting does not know: no last ticket, money from the text as it is.
-    { u"7007"_s, u"2,5"_s, u"0"_s }, { u"8008"_s, u"x"_s, u"0"_s },
+    { u"7007"_s, u"2,5"_s, u"0"_s },
+    { u"8008"_s, u"x"_s, u"0"_s },
 };
 
 QString packNumber(int pack)
@@ -55,14 +61,15 @@ void fill(AgencyData &data)
 {
     data.catalogue.reset(CatalogueTable::descriptor().header, int(games.size()));
     for (int g = 0; g < games.size(); ++g)
-        setRow(data.catalogue, g + 1, { games[g].code, u"ΠΑΙΧΝΙΔΙ %1"_s.arg(g), games[g].value, games[g].bag });
+        setRow(data.catalogue, g + 1,
+               { games[g].code, u"ΠΑΙΧΝΙΔΙ %1"_s.arg(g), games[g].value, games[g].bag });
     data.openPacks.reset(OpenPacksTable::descriptor().header, 1);
     data.closedPacks.reset(ClosedPacksTable::descriptor().header, 12);
     for (int i = 1; i <= 12; ++i) {
         const Game &game = games[i % games.size()];
         setRow(data.closedPacks, i,
-               { QString::number(i), game.code, u"ΠΑΙΧΝΙΔΙ"_s, packNumber(i), game.value, u"300"_s, u"01/02/2024"_s,
-                 u"3"_s });
+               { QString::number(i), game.code, u"ΠΑΙΧΝΙΔΙ"_s, packNumber(i), game.value, u"300"_s,
+                 u"01/02/2024"_s, u"3"_s });
     }
     data.lastCount = u"5000"_s;
 }
@@ -111,8 +118,10 @@ void TestStockMemo::randomStepsAgreeWithTheFullComputation()
         QVERIFY2(got.stockTotal == expected.stockTotal, qPrintable(where));
         QVERIFY2(got.shiftSales == expected.shiftSales, qPrintable(where));
         QVERIFY2(got.closedPacksChanged == expected.closedPacksChanged, qPrintable(where));
-        QVERIFY2(data.openPacks.content() == reference.openPacks.content(), qPrintable(where + u": open packs"_s));
-        QVERIFY2(data.closedPacks.content() == reference.closedPacks.content(), qPrintable(where + u": closed"_s));
+        QVERIFY2(data.openPacks.content() == reference.openPacks.content(),
+                 qPrintable(where + u": open packs"_s));
+        QVERIFY2(data.closedPacks.content() == reference.closedPacks.content(),
+                 qPrintable(where + u": closed"_s));
     };
 
     for (int step = 0; step < 5000; ++step) {
@@ -129,8 +138,8 @@ void TestStockMemo::randomStepsAgreeWithTheFullComputation()
             const int direction = random.bounded(6) == 0 ? 2 : int(random.bounded(2));
             if (StockComputation::memoHolds(memo, data))
                 ++scansFromTheMemo;
-            const ScanOutcome got = OpenPackScan::scan(data, ciphers.crypt2, text, direction,
-                                                       firstRegistrationPending, &memo);
+            const ScanOutcome got
+                = OpenPackScan::scan(data, ciphers.crypt2, text, direction, firstRegistrationPending, &memo);
             const ScanOutcome expected
                 = OpenPackScan::scan(reference, ciphers.crypt2, text, direction, firstRegistrationPending);
             QCOMPARE(got.status, expected.status);
@@ -152,8 +161,8 @@ void TestStockMemo::randomStepsAgreeWithTheFullComputation()
             change = [pack, game = gameOfPack(pack)](AgencyData &d, StockMemo *) {
                 d.closedPacks.appendRow();
                 setRow(d.closedPacks, d.closedPacks.rowCount() - 1,
-                       { QString::number(d.closedPacks.rowCount() - 1), game.code, u"ΠΑΙΧΝΙΔΙ"_s, packNumber(pack),
-                         game.value, u"300"_s, u"02/02/2024"_s, u"0"_s });
+                       { QString::number(d.closedPacks.rowCount() - 1), game.code, u"ΠΑΙΧΝΙΔΙ"_s,
+                         packNumber(pack), game.value, u"300"_s, u"02/02/2024"_s, u"0"_s });
             };
         } else if (kind < 80) {
             const int row = int(random.bounded(1, std::max(2, data.closedPacks.rowCount())));
@@ -191,7 +200,8 @@ void TestStockMemo::randomStepsAgreeWithTheFullComputation()
             // A closing's computation: from the memo when nothing changed since the last one.
             Changeset changes;
             Changeset expectedChanges;
-            const StockTotals got = StockComputation::computeInto(changes, data, firstRegistrationPending, memo);
+            const StockTotals got
+                = StockComputation::computeInto(changes, data, firstRegistrationPending, memo);
             const StockTotals expected
                 = StockComputation::computeInto(expectedChanges, reference, firstRegistrationPending);
             compare(got, expected, step);
@@ -233,8 +243,8 @@ void TestStockMemo::countingScansAgreeWithTheFullComputation()
         const int pack = int(random.bounded(1, 30));
         const Game &game = games[pack % games.size()];
         counting.chooseSellingDirection(step % 50 < 40 ? 0 : 1);
-        counting.scan(game.code + packNumber(pack) + u"%1"_s.arg(int(random.bounded(0, 150)), 3, 10, QChar(u'0'))
-                      + u"00"_s);
+        counting.scan(game.code + packNumber(pack)
+                      + u"%1"_s.arg(int(random.bounded(0, 150)), 3, 10, QChar(u'0')) + u"00"_s);
         AgencyData reference;
         reference.catalogue.setContent(data.catalogue.content());
         reference.openPacks.setContent(data.openPacks.content());

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
+
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -682,7 +683,8 @@ void TestTable::textRevisionFollowsTextChanges_data()
     QTest::newRow("a cell, same text") << Change([](Table &t) { t.setCell(1, 2, u"c1-2"_s); }) << false;
     QTest::newRow("a number") << Change([](Table &t) { t.setNumber(2, 2, 5); }) << true;
     QTest::newRow("a cell colour") << Change([](Table &t) { t.setCellColour(1, 2, u"#ffff00"_s); }) << false;
-    QTest::newRow("a row colour") << Change([](Table &t) { t.setRowColour(2, Table::WindowColour); }) << false;
+    QTest::newRow("a row colour") << Change([](Table &t) { t.setRowColour(2, Table::WindowColour); })
+                                  << false;
     QTest::newRow("a width") << Change([](Table &t) { t.setColumnWidth(1, 99); }) << false;
     QTest::newRow("a row added") << Change([](Table &t) { t.appendRow(); }) << true;
     QTest::newRow("a row removed") << Change([](Table &t) { t.removeRow(1); }) << true;
@@ -728,13 +730,18 @@ void TestTable::snapshotPutsBack_data()
     using Change = TableChange;
 
     QTest::newRow("nothing") << Change([](Table &) {}) << false << false;
-    QTest::newRow("a cell, same text") << Change([](Table &t) { t.setCell(1, 2, u"c1-2"_s); }) << false << false;
-    QTest::newRow("a number, same number") << Change([](Table &t) { t.setNumber(2, 2, 7); }) << false << false;
-    QTest::newRow("a row colour, same colour") << Change([](Table &t) { t.setRowColour(3, u"#ff8040"_s); }) << false << false;
+    QTest::newRow("a cell, same text")
+        << Change([](Table &t) { t.setCell(1, 2, u"c1-2"_s); }) << false << false;
+    QTest::newRow("a number, same number")
+        << Change([](Table &t) { t.setNumber(2, 2, 7); }) << false << false;
+    QTest::newRow("a row colour, same colour")
+        << Change([](Table &t) { t.setRowColour(3, u"#ff8040"_s); }) << false << false;
     QTest::newRow("a cell") << Change([](Table &t) { t.setCell(1, 2, u"άλλο"_s); }) << true << false;
     QTest::newRow("a number") << Change([](Table &t) { t.setNumber(2, 2, 5); }) << true << false;
-    QTest::newRow("a cell colour") << Change([](Table &t) { t.setCellColour(1, 2, u"#ffff00"_s); }) << true << false;
-    QTest::newRow("a row colour") << Change([](Table &t) { t.setRowColour(3, Table::WindowColour); }) << true << false;
+    QTest::newRow("a cell colour") << Change([](Table &t) { t.setCellColour(1, 2, u"#ffff00"_s); }) << true
+                                   << false;
+    QTest::newRow("a row colour") << Change([](Table &t) { t.setRowColour(3, Table::WindowColour); }) << true
+                                  << false;
     QTest::newRow("a row height") << Change([](Table &t) { t.setRowHeight(1, 40); }) << true << false;
     QTest::newRow("a width") << Change([](Table &t) { t.setColumnWidth(1, 99); }) << true << false;
     QTest::newRow("a row added and filled") << Change([](Table &t) {
@@ -745,7 +752,8 @@ void TestTable::snapshotPutsBack_data()
     QTest::newRow("a column added") << Change([](Table &t) { t.appendColumn(); }) << true << true;
     QTest::newRow("cleared") << Change([](Table &t) { t.clearData(); }) << true << false;
     QTest::newRow("sorted") << Change([](Table &t) { t.sortByColumn(2); }) << true << false; // row 2 first
-    QTest::newRow("rows replaced") << Change([](Table &t) { t.replaceDataRows({ t.rowTexts(2) }); }) << true << false;
+    QTest::newRow("rows replaced") << Change([](Table &t) { t.replaceDataRows({ t.rowTexts(2) }); }) << true
+                                   << false;
     QTest::newRow("new content") << Change([](Table &t) {
         Table other(u"o"_s);
         fill(other, 6);
@@ -779,7 +787,8 @@ void TestTable::snapshotPutsBack()
     table.restore(snapshot);
     QCOMPARE(table.content(), before);
     QCOMPARE(resets.count(), reset ? 1 : 0);
-    QCOMPARE(resets.count() + cells.count() + widths.count() + removals.count() + insertions.count() > 0, changed);
+    QCOMPARE(resets.count() + cells.count() + widths.count() + removals.count() + insertions.count() > 0,
+             changed);
     if (!changed)
         QCOMPARE(table.textRevision(), revision);
     // The snapshot still holds the rows after a second change.

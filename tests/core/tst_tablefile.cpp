@@ -392,9 +392,16 @@ void TestTableFile::sameBytesAsStreamWriter_data()
         const QChar high(0xd83c);
         const QChar low(0xdf9f);
         const QStringList texts {
-            u"1001 Χρυσό Τριφύλλι"_s, u"Τριφύλλι 1001"_s, u"🎟 €"_s, QString(u"ab"_s + high),
-            QString(low + u"x"_s), QString(high + u"a"_s + low), QString(high) + high + low,
-            QString(low) + high, QString(u"\0\x7f\x80"_s), u"ﻼ﷽"_s,
+            u"1001 Χρυσό Τριφύλλι"_s,
+            u"Τριφύλλι 1001"_s,
+            u"🎟 €"_s,
+            QString(u"ab"_s + high),
+            QString(low + u"x"_s),
+            QString(high + u"a"_s + low),
+            QString(high) + high + low,
+            QString(low) + high,
+            QString(u"\0\x7f\x80"_s),
+            u"ﻼ﷽"_s,
         };
         table.reset(QStringList(texts.size(), QString()), 1);
         for (int c = 0; c < texts.size(); ++c)
@@ -424,9 +431,8 @@ void TestTableFile::sameBytesAsStreamWriter_data()
             table.setRowColour(r, Table::WindowColour);
         }
     });
-    QTest::newRow("too many columns, no file") << TableMaker([](Table &table) {
-        table.reset(QStringList(TableFile::MaxColumns + 1, u"X"_s), 1);
-    });
+    QTest::newRow("too many columns, no file")
+        << TableMaker([](Table &table) { table.reset(QStringList(TableFile::MaxColumns + 1, u"X"_s), 1); });
 }
 
 void TestTableFile::changesAfterASaveReachTheNextOne_data()
@@ -445,11 +451,11 @@ void TestTableFile::changesAfterASaveReachTheNextOne_data()
     QTest::newRow("rows cleared") << TableMaker([](Table &t) { t.clearData(); });
     QTest::newRow("new content") << TableMaker([](Table &t) {
         Table other(u"o"_s);
-        other.reset({u"Α"_s, u"Β"_s}, 1);
+        other.reset({ u"Α"_s, u"Β"_s }, 1);
         other.setCell(0, 1, u"ένα"_s);
         t.setContent(other.content());
     });
-    QTest::newRow("reset") << TableMaker([](Table &t) { t.reset({u"Α"_s}, 2); });
+    QTest::newRow("reset") << TableMaker([](Table &t) { t.reset({ u"Α"_s }, 2); });
     // A rebuilt table keeps the encoding of the rows found where they were; every row must
     // come out right wherever it lands.
     QTest::newRow("rows rebuilt in another order") << TableMaker([](Table &t) {
@@ -459,9 +465,9 @@ void TestTableFile::changesAfterASaveReachTheNextOne_data()
         t.replaceDataRows(rows);
     });
     QTest::newRow("rows rebuilt, one changed, one twice, one new") << TableMaker([](Table &t) {
-        QList<QStringList> rows {t.rowTexts(1), t.rowTexts(1), t.rowTexts(2)};
+        QList<QStringList> rows { t.rowTexts(1), t.rowTexts(1), t.rowTexts(2) };
         rows[2][1] = u"Άλλη"_s;
-        rows << QStringList {u"9999"_s, u"Καινούργιο"_s};
+        rows << QStringList { u"9999"_s, u"Καινούργιο"_s };
         t.replaceDataRows(rows);
     });
     QTest::newRow("rows rebuilt, one gone in the middle") << TableMaker([](Table &t) {
@@ -477,7 +483,7 @@ void TestTableFile::changesAfterASaveReachTheNextOne_data()
         for (int r = 1; r < t.rowCount(); ++r) {
             rows << t.rowTexts(r);
             if (r == 1)
-                rows << QStringList {u"5555"_s, u"Νέο"_s};
+                rows << QStringList { u"5555"_s, u"Νέο"_s };
             if (r == 2)
                 rows.last()[0] = u"7777"_s;
         }
@@ -486,7 +492,7 @@ void TestTableFile::changesAfterASaveReachTheNextOne_data()
     QTest::newRow("rows rebuilt with more and fewer columns") << TableMaker([](Table &t) {
         QStringList longer = t.rowTexts(1);
         longer << u"πέρα από τις στήλες"_s;
-        t.replaceDataRows({longer, t.rowTexts(2).mid(0, 1), t.rowTexts(3)});
+        t.replaceDataRows({ longer, t.rowTexts(2).mid(0, 1), t.rowTexts(3) });
     });
     // Renumbering keeps the encoding of the rest of each row; only the numbers are new.
     QTest::newRow("a row removed, the rows below renumbered") << TableMaker([](Table &t) {
@@ -522,7 +528,7 @@ void TestTableFile::changesAfterASaveReachTheNextOne_data()
         t.sortByColumn(0);
     });
     QTest::newRow("rebuilt, then a cell changed") << TableMaker([](Table &t) {
-        t.replaceDataRows({t.rowTexts(2), t.rowTexts(1)});
+        t.replaceDataRows({ t.rowTexts(2), t.rowTexts(1) });
         t.setCell(1, 1, u"Αλλαγή"_s);
     });
 }
@@ -554,12 +560,12 @@ void TestTableFile::sameBytesAsStreamWriter()
         qsizetype at = 0;
         while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
             ++at;
-        QFAIL(qPrintable(u"%1 bytes instead of %2, first difference at byte %3: %4 instead of %5"_s
-                             .arg(actual.size())
-                             .arg(expected.size())
-                             .arg(at)
-                             .arg(QString::fromLatin1(actual.mid(at, 8).toHex()),
-                                  QString::fromLatin1(expected.mid(at, 8).toHex()))));
+        QFAIL(qPrintable(
+            u"%1 bytes instead of %2, first difference at byte %3: %4 instead of %5"_s.arg(actual.size())
+                .arg(expected.size())
+                .arg(at)
+                .arg(QString::fromLatin1(actual.mid(at, 8).toHex()),
+                     QString::fromLatin1(expected.mid(at, 8).toHex()))));
     }
     QCOMPARE(actual.isEmpty(), table.columnCount() > TableFile::MaxColumns);
 }

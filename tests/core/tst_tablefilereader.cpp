@@ -71,14 +71,12 @@ void TestTableFileReader::sameTableAsStreamReader_data()
     // Whether the direct decoder reads it itself: every file the program writes.
     QTest::addColumn<bool>("direct");
 
-    QTest::newRow("empty cells, Greek, a character outside the basic plane")
-        << tableFile([](Table &t) {
-               t.setCell(0, 1, u"1001"_s);
-               t.setCell(1, 1, u"Χρυσό Τριφύλλι"_s);
-               t.setCell(3, 2, u"🎟 €"_s);
-               t.setCell(1, 3, u"\"εισαγωγικά\" \\ και\nνέα γραμμή\t"_s);
-           })
-        << true;
+    QTest::newRow("empty cells, Greek, a character outside the basic plane") << tableFile([](Table &t) {
+        t.setCell(0, 1, u"1001"_s);
+        t.setCell(1, 1, u"Χρυσό Τριφύλλι"_s);
+        t.setCell(3, 2, u"🎟 €"_s);
+        t.setCell(1, 3, u"\"εισαγωγικά\" \\ και\nνέα γραμμή\t"_s);
+    }) << true;
     // Around the lengths where a text's head grows a byte (24, 256, 65536).
     for (const qsizetype length : { 23, 24, 255, 256, 65535, 65536, 70001 }) {
         for (const bool greek : { false, true }) {
@@ -90,24 +88,20 @@ void TestTableFileReader::sameTableAsStreamReader_data()
                 << true;
         }
     }
-    QTest::newRow("texts repeated in many cells, one changed")
-        << tableFile([](Table &t) {
-               for (int r = 1; r < 5; ++r) {
-                   t.setCell(2, r, u"5"_s);
-                   t.setCell(3, r, u"ΚΛΕΙΣΤΟ"_s);
-               }
-               t.setCell(3, 4, u"ΚΛΕΙΣΤΟ "_s);
-           })
-        << true;
-    QTest::newRow("cell and row colours")
-        << tableFile([](Table &t) {
-               t.setCell(0, 1, u"1001"_s);
-               t.setCellColour(3, 1, u"#ffff00"_s);
-               t.setCellColour(0, 0, Table::WindowColour);
-               t.setRowColour(2, Table::WindowColour);
-               t.setRowColour(4, u"#00ff00"_s);
-           })
-        << true;
+    QTest::newRow("texts repeated in many cells, one changed") << tableFile([](Table &t) {
+        for (int r = 1; r < 5; ++r) {
+            t.setCell(2, r, u"5"_s);
+            t.setCell(3, r, u"ΚΛΕΙΣΤΟ"_s);
+        }
+        t.setCell(3, 4, u"ΚΛΕΙΣΤΟ "_s);
+    }) << true;
+    QTest::newRow("cell and row colours") << tableFile([](Table &t) {
+        t.setCell(0, 1, u"1001"_s);
+        t.setCellColour(3, 1, u"#ffff00"_s);
+        t.setCellColour(0, 0, Table::WindowColour);
+        t.setRowColour(2, Table::WindowColour);
+        t.setRowColour(4, u"#00ff00"_s);
+    }) << true;
     QTest::newRow("no colours") << tableFile([](Table &t) { t.setCell(0, 4, u"9"_s); }) << true;
     QTest::newRow("only the header row") << tableFile([](Table &t) { t.setRowCount(1); }) << true;
 
@@ -129,13 +123,14 @@ void TestTableFileReader::sameTableAsStreamReader_data()
         << replaced(plain, "\x64rows\x05", QByteArray("\x64rows\x1a\x00\x00\x00\x05", 10)) << true;
     QTest::newRow("a text of indefinite length")
         << replaced(plain, "\x64\x31\x30\x30\x31", "\x7f\x62\x31\x30\x62\x30\x31\xff") << false;
-    QTest::newRow("overlong UTF-8") << replaced(plain, "\x64\x31\x30\x30\x31", "\x64\x31\xc0\xb0\x31") << false;
+    QTest::newRow("overlong UTF-8") << replaced(plain, "\x64\x31\x30\x30\x31", "\x64\x31\xc0\xb0\x31")
+                                    << false;
     QTest::newRow("an encoded surrogate")
         << replaced(plain, "\x64\x31\x30\x30\x31", "\x64\x31\xed\xa0\x80") << false;
-    QTest::newRow("a cut-off UTF-8 sequence") << replaced(plain, "\x64\x31\x30\x30\x31", "\x64\x31\x30\x31\xce")
-                                              << false;
-    QTest::newRow("a number where a text belongs") << replaced(plain, "\x64\x31\x30\x30\x31", "\x19\x03\xe9")
-                                                   << false;
+    QTest::newRow("a cut-off UTF-8 sequence")
+        << replaced(plain, "\x64\x31\x30\x30\x31", "\x64\x31\x30\x31\xce") << false;
+    QTest::newRow("a number where a text belongs")
+        << replaced(plain, "\x64\x31\x30\x30\x31", "\x19\x03\xe9") << false;
     QTest::newRow("members in another order") << documentWith([](QCborMap &d) {
         const QCborValue cells = d.take(u"cells"_s);
         d.insert(u"cells"_s, cells);
@@ -168,7 +163,8 @@ void TestTableFileReader::sameTableAsStreamReader()
     QFETCH(bool, direct);
 
     QString streamError;
-    const std::optional<Table::Content> streamRead = TableFile::Internal::parseWithStreamReader(bytes, &streamError);
+    const std::optional<Table::Content> streamRead
+        = TableFile::Internal::parseWithStreamReader(bytes, &streamError);
     QCOMPARE(TableFile::Internal::decodeDirect(bytes).has_value(), direct);
     // Checked without making the texts (a backup's tables): the same verdict and words.
     QCOMPARE(TableFile::Internal::checkDirect(bytes), direct);

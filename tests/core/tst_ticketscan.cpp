@@ -1,17 +1,17 @@
 #include "TestSupport.h"
 #include "agency/AgencyData.h"
 #include "catalogue/tables/CatalogueTable.h"
-#include "packs/PackRegistry.h"
 #include "closed/tables/ClosedPacksTable.h"
+#include "config/AppConfig.h"
+#include "config/Settings.h"
 #include "counting/OpenPackScan.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
-#include "packs/TicketBarcode.h"
-#include "config/AppConfig.h"
-#include "store/DataStore.h"
-#include "config/Settings.h"
-#include "store/TableFile.h"
 #include "model/TextCipher.h"
+#include "packs/PackRegistry.h"
+#include "packs/TicketBarcode.h"
+#include "store/DataStore.h"
+#include "store/TableFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -113,7 +113,8 @@ void TestTicketScan::barcodeParts_data()
     QTest::addColumn<QString>("ticket");
     QTest::addColumn<int>("number");
 
-    QTest::newRow("usual") << u"1001123456704599"_s << Fault::None << u"1001"_s << u"1234567"_s << u"045"_s << 45;
+    QTest::newRow("usual") << u"1001123456704599"_s << Fault::None << u"1001"_s << u"1234567"_s << u"045"_s
+                           << 45;
     QTest::newRow("first ticket") << u"1001123456700099"_s << Fault::None << u"1001"_s << u"1234567"_s
                                   << u"000"_s << 0;
     QTest::newRow("letters in code and pack")
@@ -308,10 +309,10 @@ void TestTicketScan::refusalsLeaveEverythingAsItWas_data()
                                                << Status::TicketNotNumber << false << false << 1;
     QTest::newRow("ticket number, game unknown") << barcode(u"9999"_s, u"0000002"_s, u" 10"_s) << u"1"_s
                                                  << Status::TicketNotNumber << false << false << 1;
-    QTest::newRow("unknown game") << barcode(u"9999"_s, u"0000001"_s, u"010"_s) << QString() << Status::Refused
-                                  << true << false << 1;
-    QTest::newRow("code differs in case") << barcode(u"100a"_s, u"0000001"_s, u"010"_s) << QString()
-                                          << Status::Refused << true << false << 1;
+    QTest::newRow("unknown game") << barcode(u"9999"_s, u"0000001"_s, u"010"_s) << QString()
+                                  << Status::Refused << true << false << 1;
+    QTest::newRow("code differs in case")
+        << barcode(u"100a"_s, u"0000001"_s, u"010"_s) << QString() << Status::Refused << true << false << 1;
     QTest::newRow("unknown game, registered")
         << barcode(u"9999"_s, u"0000001"_s, u"010"_s) << u"1"_s << Status::Refused << true << false << 1;
     QTest::newRow("not registered") << barcode(u"1001"_s, u"0000002"_s, u"010"_s) << u"1"_s << Status::Refused

@@ -27,9 +27,9 @@ QByteArray enciphered(const QByteArray &plain)
 {
     const QByteArray vector = QByteArray::fromHex("00112233445566778899aabbccddeeff");
     const HostRun run = hostRun(hostProgram(u"openssl"_s),
-                                {u"enc"_s, u"-aes-128-cbc"_s, u"-K"_s,
-                                 QString::fromLatin1(AppConfig::defaults().cipherKey.toHex()), u"-iv"_s,
-                                 QString::fromLatin1(vector.toHex())},
+                                { u"enc"_s, u"-aes-128-cbc"_s, u"-K"_s,
+                                  QString::fromLatin1(AppConfig::defaults().cipherKey.toHex()), u"-iv"_s,
+                                  QString::fromLatin1(vector.toHex()) },
                                 {}, plain);
     if (!run.succeeded())
         qWarning("openssl failed: %s", run.errors.constData());
@@ -51,7 +51,7 @@ private slots:
     void writtenAsTheReaderReads();
 
 private:
-    TextCipher m_crypt1 {AppConfig::defaults().cipherKey, TextCipher::Mode::Randomised};
+    TextCipher m_crypt1 { AppConfig::defaults().cipherKey, TextCipher::Mode::Randomised };
 };
 
 void TestTillFigure::initTestCase()
@@ -70,24 +70,24 @@ void TestTillFigure::reads_data()
     using S = TillFigure::Status;
     const QString comma = DataLocale::current().decimalPoint();
     const QByteArray crlf = "\r\n";
-    QTest::newRow("Greek decimal comma") << enciphered("2027-01-03T21:55:00;1234,50") << PreviousClosing << S::Given
-                                         << u"1234"_s + comma + u"5"_s;
-    QTest::newRow("decimal point, line break at the end")
-        << enciphered("2027-01-03T21:55:00;1234.5") + crlf << PreviousClosing << S::Given << u"1234"_s + comma + u"5"_s;
+    QTest::newRow("Greek decimal comma") << enciphered("2027-01-03T21:55:00;1234,50") << PreviousClosing
+                                         << S::Given << u"1234"_s + comma + u"5"_s;
+    QTest::newRow("decimal point, line break at the end") << enciphered("2027-01-03T21:55:00;1234.5")
+            + crlf << PreviousClosing << S::Given << u"1234"_s + comma + u"5"_s;
     QTest::newRow("whole euro, a blank for the T, blanks around")
         << enciphered(" 2027-01-03 21:55:00 ; 980 ") << PreviousClosing << S::Given << u"980"_s;
     QTest::newRow("no sales") << enciphered("2027-01-03T21:55:00;0") << PreviousClosing << S::Given << u"0"_s;
-    QTest::newRow("lower-case hexadecimal") << enciphered("2027-01-03T21:55:00;15,05").toLower() << PreviousClosing
-                                            << S::Given << u"15"_s + comma + u"05"_s;
+    QTest::newRow("lower-case hexadecimal") << enciphered("2027-01-03T21:55:00;15,05").toLower()
+                                            << PreviousClosing << S::Given << u"15"_s + comma + u"05"_s;
     QTest::newRow("no closing before, taken this morning")
         << enciphered("2027-01-03T08:00:00;100") << QDateTime() << S::Given << u"100"_s;
     QTest::newRow("a little ahead of the closing's clock")
         << enciphered("2027-01-03T22:05:00;100") << PreviousClosing << S::Given << u"100"_s;
 
-    QTest::newRow("the previous shift's figure") << enciphered("2027-01-03T14:00:00;700") << PreviousClosing
-                                                 << S::Stale << QString();
-    QTest::newRow("taken at the previous closing") << enciphered("2027-01-03T14:05:00;700") << PreviousClosing
-                                                   << S::Stale << QString();
+    QTest::newRow("the previous shift's figure")
+        << enciphered("2027-01-03T14:00:00;700") << PreviousClosing << S::Stale << QString();
+    QTest::newRow("taken at the previous closing")
+        << enciphered("2027-01-03T14:05:00;700") << PreviousClosing << S::Stale << QString();
     QTest::newRow("yesterday's, with no closing since")
         << enciphered("2027-01-02T21:50:00;700") << QDateTime() << S::Stale << QString();
 
@@ -95,21 +95,24 @@ void TestTillFigure::reads_data()
         << enciphered("2027-01-03T21:55:00;1.234,50") << PreviousClosing << S::Damaged << QString();
     QTest::newRow("three decimals, a thousands separator maybe")
         << enciphered("2027-01-03T21:55:00;1.234") << PreviousClosing << S::Damaged << QString();
-    QTest::newRow("negative") << enciphered("2027-01-03T21:55:00;-50") << PreviousClosing << S::Damaged << QString();
-    QTest::newRow("euro sign") << enciphered("2027-01-03T21:55:00;50€") << PreviousClosing << S::Damaged << QString();
+    QTest::newRow("negative") << enciphered("2027-01-03T21:55:00;-50") << PreviousClosing << S::Damaged
+                              << QString();
+    QTest::newRow("euro sign") << enciphered("2027-01-03T21:55:00;50€") << PreviousClosing << S::Damaged
+                               << QString();
     QTest::newRow("no time") << enciphered("1234,50") << PreviousClosing << S::Damaged << QString();
     QTest::newRow("Greek date") << enciphered("3/1/2027 21:55:00;1234,50") << PreviousClosing << S::Damaged
                                 << QString();
     QTest::newRow("two amounts") << enciphered("2027-01-03T21:55:00;10;20") << PreviousClosing << S::Damaged
                                  << QString();
-    QTest::newRow("stamped an hour ahead") << enciphered("2027-01-03T22:58:00;100") << PreviousClosing << S::Damaged
-                                           << QString();
-    QTest::newRow("not enciphered") << QByteArray("2027-01-03T21:55:00;1234,50") << PreviousClosing << S::Damaged
-                                    << QString();
+    QTest::newRow("stamped an hour ahead")
+        << enciphered("2027-01-03T22:58:00;100") << PreviousClosing << S::Damaged << QString();
+    QTest::newRow("not enciphered") << QByteArray("2027-01-03T21:55:00;1234,50") << PreviousClosing
+                                    << S::Damaged << QString();
     QTest::newRow("cut short") << enciphered("2027-01-03T21:55:00;1234,50").left(80) << PreviousClosing
                                << S::Damaged << QString();
     QTest::newRow("empty") << QByteArray() << PreviousClosing << S::Damaged << QString();
-    QTest::newRow("two lines") << enciphered("2027-01-03T21:55:00;10") + crlf + enciphered("2027-01-03T21:56:00;20")
+    QTest::newRow("two lines") << enciphered("2027-01-03T21:55:00;10") + crlf
+            + enciphered("2027-01-03T21:56:00;20")
                                << PreviousClosing << S::Damaged << QString();
 }
 

@@ -4,7 +4,6 @@
 
 #include "ReleaseSigning.h"
 #include "TestSupport.h"
-
 #include "online/UpdateCheck.h"
 
 #include <QProcess>
@@ -13,9 +12,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-} // namespace
+namespace { } // namespace
 
 class TestUpdateCheck : public QObject
 {
@@ -56,7 +53,8 @@ void TestUpdateCheck::otherVersion()
 
 void TestUpdateCheck::stampAndTexts()
 {
-    QCOMPARE(UpdateCheck::downloadStamp(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3, 45))), u"05032024090703045"_s);
+    QCOMPARE(UpdateCheck::downloadStamp(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3, 45))),
+             u"05032024090703045"_s);
     QCOMPARE(UpdateCheck::downloadStamp(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999))),
              u"31122024235959999"_s);
     QCOMPARE(UpdateCheck::noticeLines(),
@@ -113,10 +111,11 @@ void TestUpdateCheck::installerSignature()
     if (change == u"bad key")
         publicKey = u"not a key!"_s;
     if (change == u"rsa key") {
-        openssl({ u"genpkey"_s, u"-algorithm"_s, u"rsa"_s, u"-pkeyopt"_s, u"rsa_keygen_bits:1024"_s, u"-out"_s,
-                  u"rsa.key"_s },
+        openssl({ u"genpkey"_s, u"-algorithm"_s, u"rsa"_s, u"-pkeyopt"_s, u"rsa_keygen_bits:1024"_s,
+                  u"-out"_s, u"rsa.key"_s },
                 dir);
-        const QString pem = QString::fromLatin1(openssl({ u"pkey"_s, u"-in"_s, u"rsa.key"_s, u"-pubout"_s }, dir));
+        const QString pem
+            = QString::fromLatin1(openssl({ u"pkey"_s, u"-in"_s, u"rsa.key"_s, u"-pubout"_s }, dir));
         QStringList body = pem.split(u'\n', Qt::SkipEmptyParts);
         body.removeIf([](const QString &line) { return line.startsWith(u"-----"_s); });
         publicKey = body.join(QString());

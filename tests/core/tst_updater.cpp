@@ -8,7 +8,6 @@
 #include "InstallerStandIn.h"
 #include "ReleaseSigning.h"
 #include "TestSupport.h"
-
 #include "online/HttpClient.h"
 #include "online/Updater.h"
 
@@ -80,7 +79,8 @@ void TestUpdater::versionQuery()
     HttpClient http;
     FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3, 45)));
     QTemporaryDir data;
-    Updater updater(http, { u"127.0.0.1"_s, server.port(), server.port(), 2000 }, data.path(), QString(), clock);
+    Updater updater(http, { u"127.0.0.1"_s, server.port(), server.port(), 2000 }, data.path(), QString(),
+                    clock);
     QSignalSpy checked(&updater, &Updater::versionChecked);
     QSignalSpy announcements(&updater, &Updater::updateAnnounced);
 
@@ -99,19 +99,25 @@ void TestUpdater::selfUpdate_data()
     QTest::addColumn<QString>("failure"); // empty: installed
 
     const QString notDownloaded = u"ΤΟ ΑΡΧΕΙΟ ΔΕΝ ΚΑΤΕΒΗΚΕ ΔΟΚΙΜΑΣΤΕ ΞΑΝΑ."_s;
-    const QString notVerified = u"Η ΝΕΑ ΕΚΔΟΣΗ ΔΕΝ ΕΓΚΑΤΑΣΤΑΘΗΚΕ: ΤΟ ΑΡΧΕΙΟ ΠΟΥ ΚΑΤΕΒΗΚΕ ΔΕΝ ΦΕΡΕΙ ΤΗΝ ΥΠΟΓΡΑΦΗ ΤΟΥ "
-                                u"ΚΑΤΑΣΚΕΥΑΣΤΗ ΚΑΙ ΔΙΑΓΡΑΦΗΚΕ."_s;
+    const QString notVerified
+        = u"Η ΝΕΑ ΕΚΔΟΣΗ ΔΕΝ ΕΓΚΑΤΑΣΤΑΘΗΚΕ: ΤΟ ΑΡΧΕΙΟ ΠΟΥ ΚΑΤΕΒΗΚΕ ΔΕΝ ΦΕΡΕΙ ΤΗΝ ΥΠΟΓΡΑΦΗ ΤΟΥ "
+          u"ΚΑΤΑΣΚΕΥΑΣΤΗ ΚΑΙ ΔΙΑΓΡΑΦΗΚΕ."_s;
     const QList<std::pair<Updater::Installation::Kind, QString>> kinds {
         { Updater::Installation::Kind::WindowsSetup, u"setup program: "_s },
         { Updater::Installation::Kind::DebianPackage, u"package: "_s },
     };
     for (const auto &[kind, name] : kinds) {
         const QByteArray prefix = name.toUtf8();
-        QTest::newRow(QByteArray(prefix + "signed by the vendor").constData()) << kind << QString() << QString();
-        QTest::newRow(QByteArray(prefix + "installer changed on the way").constData()) << kind << u"tampered"_s << notVerified;
-        QTest::newRow(QByteArray(prefix + "no public key set").constData()) << kind << u"no key"_s << notVerified;
-        QTest::newRow(QByteArray(prefix + "no signature on the server").constData()) << kind << u"no signature"_s << notDownloaded;
-        QTest::newRow(QByteArray(prefix + "installer missing on the server").constData()) << kind << u"no installer"_s << notDownloaded;
+        QTest::newRow(QByteArray(prefix + "signed by the vendor").constData())
+            << kind << QString() << QString();
+        QTest::newRow(QByteArray(prefix + "installer changed on the way").constData())
+            << kind << u"tampered"_s << notVerified;
+        QTest::newRow(QByteArray(prefix + "no public key set").constData())
+            << kind << u"no key"_s << notVerified;
+        QTest::newRow(QByteArray(prefix + "no signature on the server").constData())
+            << kind << u"no signature"_s << notDownloaded;
+        QTest::newRow(QByteArray(prefix + "installer missing on the server").constData())
+            << kind << u"no installer"_s << notDownloaded;
     }
     // Verified, but nothing asks for the administrator's password: the program is told and stays.
     QTest::newRow("package: pkexec missing")
@@ -147,9 +153,8 @@ void TestUpdater::selfUpdate()
     if (change != u"no pkexec")
         QVERIFY(copyRecorder(installation.elevator));
     // What ran: the setup program downloaded into the data folder, or pkexec for the package.
-    const QString marker = recordOf(kind == Updater::Installation::Kind::WindowsSetup
-                                        ? data.filePath(name)
-                                        : installation.elevator);
+    const QString marker = recordOf(
+        kind == Updater::Installation::Kind::WindowsSetup ? data.filePath(name) : installation.elevator);
 
     HttpServer server;
     HttpServer::Route installer;
@@ -167,7 +172,8 @@ void TestUpdater::selfUpdate()
 
     HttpClient http;
     FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3, 45)));
-    Updater updater(http, { u"127.0.0.1"_s, server.port(), server.port(), 2000 }, data.path(), publicKey, clock);
+    Updater updater(http, { u"127.0.0.1"_s, server.port(), server.port(), 2000 }, data.path(), publicKey,
+                    clock);
     updater.setInstallation(installation);
     QSignalSpy ready(&updater, &Updater::installerReady);
     QSignalSpy failed(&updater, &Updater::downloadFailed);

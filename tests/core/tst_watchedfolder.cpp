@@ -3,7 +3,6 @@
 // manifest that keeps a mix of two states off the screen.
 
 #include "TestSupport.h"
-
 #include "agency/AgencyData.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "config/AppConfig.h"

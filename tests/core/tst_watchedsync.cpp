@@ -4,7 +4,6 @@
 // the agency really had: a table whole or missing, and a folder as one of the agency's states.
 
 #include "TestSupport.h"
-
 #include "agency/AgencyData.h"
 #include "catalogue/tables/CatalogueTable.h"
 #include "charts/tables/ChartTables.h"
@@ -87,7 +86,8 @@ QString describe(const Reading &reading)
 bool sameView(const Reading &a, const Reading &b)
 {
     if (a.state != b.state || a.generation != b.generation || a.lastCount != b.lastCount
-        || a.sellingDirection != b.sellingDirection || a.unreadable != b.unreadable || a.tables.size() != b.tables.size())
+        || a.sellingDirection != b.sellingDirection || a.unreadable != b.unreadable
+        || a.tables.size() != b.tables.size())
         return false;
     for (qsizetype i = 0; i < a.tables.size(); ++i) {
         if (a.tables[i].descriptor != b.tables[i].descriptor || a.tables[i].content != b.tables[i].content)
@@ -114,14 +114,15 @@ bool copyAsSynchronised(const QString &folder, const QString &name, const QByteA
     file.close();
     if (file.error() != QFileDevice::NoError)
         return false;
-    // Put in place over the older file, as synchronisation programs do; Windows' rename() refuses
-    // a target that exists.
+        // Put in place over the older file, as synchronisation programs do; Windows' rename() refuses
+        // a target that exists.
 #ifdef Q_OS_WIN
     return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(partial).utf16()),
                        reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(folder + name).utf16()),
                        MOVEFILE_REPLACE_EXISTING);
 #else
-    return std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(folder + name).constData()) == 0;
+    return std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(folder + name).constData())
+        == 0;
 #endif
 }
 
@@ -186,10 +187,10 @@ void TestWatchedSync::initTestCase()
     commit([&](Changeset &changes) {
         data.catalogue.reset(CatalogueTable::descriptor().header, 0);
         data.catalogue.replaceDataRows({ { u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"0"_s } });
-        data.closedPacks.replaceDataRows({ closedRow(1, u"0000001"_s), closedRow(2, u"0000002"_s),
-                                           closedRow(3, u"0000003"_s) });
-        data.receptionHistory.replaceDataRows({ receptionRow(1, u"0000001"_s), receptionRow(2, u"0000002"_s),
-                                                receptionRow(3, u"0000003"_s) });
+        data.closedPacks.replaceDataRows(
+            { closedRow(1, u"0000001"_s), closedRow(2, u"0000002"_s), closedRow(3, u"0000003"_s) });
+        data.receptionHistory.replaceDataRows(
+            { receptionRow(1, u"0000001"_s), receptionRow(2, u"0000002"_s), receptionRow(3, u"0000003"_s) });
         changes.addTable(CatalogueTable::descriptor(), data.catalogue);
         changes.addTable(ClosedPacksTable::descriptor(), data.closedPacks);
         changes.addTable(ReceptionHistoryTable::descriptor(), data.receptionHistory);
@@ -199,8 +200,8 @@ void TestWatchedSync::initTestCase()
     // Pack 3 opened on the counter, the selling direction changed.
     commit([&](Changeset &changes) {
         data.closedPacks.removeRow(3);
-        data.openPacks.replaceDataRows({ { u"1"_s, u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"0000003"_s, u"2"_s, u"149"_s,
-                                           u"140"_s, u"140"_s, u"280"_s } });
+        data.openPacks.replaceDataRows({ { u"1"_s, u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"0000003"_s, u"2"_s,
+                                           u"149"_s, u"140"_s, u"140"_s, u"280"_s } });
         changes.addTable(ClosedPacksTable::descriptor(), data.closedPacks);
         changes.addTable(OpenPacksTable::descriptor(), data.openPacks);
         changes.addLines(CountFiles::sellingDirection(), { u"1"_s });
@@ -254,7 +255,8 @@ void TestWatchedSync::fileRewrittenInPlace_data()
         for (const bool truncate : { true, false }) {
             for (const bool inSteps : { true, false }) {
                 QTest::addRow("%s, %s%s", truncate ? "emptied first" : "written over",
-                              inSteps ? "piece by piece" : "running free", withManifest ? ", manifest lists one" : "")
+                              inSteps ? "piece by piece" : "running free",
+                              withManifest ? ", manifest lists one" : "")
                     << truncate << inSteps << withManifest;
             }
         }
@@ -283,8 +285,8 @@ void TestWatchedSync::fileRewrittenInPlace()
     QProcess writer;
     writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     writer.start(QStringLiteral(VELKARO_WATCHED_WRITER),
-                 { truncate ? u"truncate"_s : u"overwrite"_s, inSteps ? u"steps"_s : u"free"_s, folder + ClosedPacksFile,
-                   folders.dataPath(u"first"_s), folders.dataPath(u"second"_s) });
+                 { truncate ? u"truncate"_s : u"overwrite"_s, inSteps ? u"steps"_s : u"free"_s,
+                   folder + ClosedPacksFile, folders.dataPath(u"first"_s), folders.dataPath(u"second"_s) });
     QVERIFY2(writer.waitForStarted(), qPrintable(writer.errorString()));
     const auto nextLine = [&writer]() -> QByteArray {
         while (!writer.canReadLine()) {
@@ -389,11 +391,12 @@ void TestWatchedSync::actionArrivesFileByFile()
             std::shuffle(arriving.begin(), arriving.end(), random);
             const qsizetype at = manifestArrives == ManifestArrives::First ? 0
                 : manifestArrives == ManifestArrives::Last                 ? arriving.size()
-                                                                           : 1 + random.bounded(int(arriving.size()) - 1);
+                                                           : 1 + random.bounded(int(arriving.size()) - 1);
             arriving.insert(at, CloudManifest::FileName);
 
-            const QString context = u"seed %1, state %2 to %3, arriving in the order %4"_s.arg(seed).arg(k).arg(k + 1).arg(
-                arriving.join(u", "_s));
+            const QString context
+                = u"seed %1, state %2 to %3, arriving in the order %4"_s.arg(seed).arg(k).arg(k + 1).arg(
+                    arriving.join(u", "_s));
             // Whatever the folder holds at any moment, the view is one of the two states.
             const auto check = [&](const QString &moment) {
                 const Reading reading = WatchedFolder::read(folder, m_ciphers.crypt1);
@@ -411,14 +414,17 @@ void TestWatchedSync::actionArrivesFileByFile()
                     break;
                 case 1:
                     // Read while half of the file is in the synchronisation's partial file.
-                    QVERIFY2(copyAsSynchronised(folder, name, to[name], [&] { check(u"with "_s + name + u" half there"_s); }),
+                    QVERIFY2(copyAsSynchronised(folder, name, to[name],
+                                                [&] { check(u"with "_s + name + u" half there"_s); }),
                              qPrintable(context));
                     break;
                 default:
                     // A partial file the synchronisation left behind, which stays.
-                    QVERIFY(writeFile(folder + u".syncthing."_s + name + u".tmp"_s, to[name].left(to[name].size() / 3)));
+                    QVERIFY(writeFile(folder + u".syncthing."_s + name + u".tmp"_s,
+                                      to[name].left(to[name].size() / 3)));
                     QVERIFY2(copyAsSynchronised(folder, name, to[name]), qPrintable(context));
-                    QVERIFY(writeFile(folder + u".syncthing."_s + name + u".tmp"_s, to[name].left(to[name].size() / 3)));
+                    QVERIFY(writeFile(folder + u".syncthing."_s + name + u".tmp"_s,
+                                      to[name].left(to[name].size() / 3)));
                     break;
                 }
                 if (QTest::currentTestFailed())
@@ -429,7 +435,8 @@ void TestWatchedSync::actionArrivesFileByFile()
             }
             // The whole action is there: the view is the agency's new state.
             const Reading reading = WatchedFolder::read(folder, m_ciphers.crypt1);
-            QVERIFY2(sameView(reading, m_views[k + 1]), qPrintable(context + u", at the end: shown "_s + describe(reading)));
+            QVERIFY2(sameView(reading, m_views[k + 1]),
+                     qPrintable(context + u", at the end: shown "_s + describe(reading)));
         }
     }
 }

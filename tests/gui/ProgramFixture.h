@@ -1,7 +1,6 @@
 #pragma once
 
 #include "TestSupport.h"
-
 #include "agency/AgencyData.h"
 #include "app/AppContext.h"
 #include "app/QtGreek.h"
@@ -33,12 +32,12 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+
 #include <memory>
 
 /// The control named @p name under @p root. A missing control ends the test run with its name,
 /// since every caller would otherwise go on with a null pointer.
-template<typename T>
-T *child(const QObject *root, const QString &name)
+template<typename T> T *child(const QObject *root, const QString &name)
 {
     T *found = root->findChild<T *>(name);
     if (!found)
@@ -102,7 +101,7 @@ class RecordingFirewall : public Firewall
 public:
     FirewallResult allowProgram(const QString &programPath, const QString &name) override
     {
-        requests.append({programPath, name});
+        requests.append({ programPath, name });
         return answer;
     }
 
@@ -119,8 +118,8 @@ inline void prepareOneGameAgency(const QString &dataDir, const QList<std::pair<i
     AgencyData data;
     DataStore store(dataDir);
     data.catalogue.reset(CatalogueTable::descriptor().header, 1);
-    const QStringList game {QStringLiteral("0123"), QStringLiteral("ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"), QStringLiteral("2"),
-                            QStringLiteral("0")};
+    const QStringList game { QStringLiteral("0123"), QStringLiteral("ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"), QStringLiteral("2"),
+                             QStringLiteral("0") };
     for (int c = 0; c < game.size(); ++c)
         data.catalogue.setCell(c, 1, game[c]);
     Changeset changes;
@@ -161,8 +160,7 @@ struct Program
 
     explicit Program(const TempFolders &folders, Tabs tabs = Tabs::AllBuilt)
         : Program(folders.config(), tabs)
-    {
-    }
+    { }
 
     explicit Program(const AppConfig &config, Tabs tabs = Tabs::AllBuilt)
         : clock(QDateTime(QDate(2026, 3, 7), QTime(10, 30)))
@@ -182,11 +180,7 @@ struct Program
     }
 
     /// The control @p name of the main window.
-    template<typename T>
-    T *control(const QString &name) const
-    {
-        return child<T>(window.get(), name);
-    }
+    template<typename T> T *control(const QString &name) const { return child<T>(window.get(), name); }
 
     /// Qt's own texts in Greek, as the program entry installs them before any window.
     bool qtInGreek = QtGreek::install();

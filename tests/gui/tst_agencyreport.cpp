@@ -32,15 +32,15 @@ void fillSnapshot(Table &snapshot, const QList<QStringList> &rows)
 
 QStringList closedRow(const QString &number, const QString &pack)
 {
-    return {number, u"0200"_s, u"ΧΡΥΣΟ"_s, pack, u"2"_s, QString(), u"149"_s, u"150"_s, u"300"_s};
+    return { number, u"0200"_s, u"ΧΡΥΣΟ"_s, pack, u"2"_s, QString(), u"149"_s, u"150"_s, u"300"_s };
 }
 
 /// The text of @p path, laid out as on the page or, without @p layout, in reading order.
 QString pdfText(const QString &path, bool layout = true)
 {
-    const QStringList options = layout ? QStringList {u"-layout"_s} : QStringList();
+    const QStringList options = layout ? QStringList { u"-layout"_s } : QStringList();
     return QString::fromUtf8(
-        hostRun(u"pdftotext"_s, options + QStringList {hostPath(path), u"-"_s}, {}, {}, {}, 30000).output);
+        hostRun(u"pdftotext"_s, options + QStringList { hostPath(path), u"-"_s }, {}, {}, {}, 30000).output);
 }
 
 /// The first page of a PDF as pdftotext sees it: its width and its words, in points.
@@ -52,9 +52,10 @@ struct PdfPage
 
 PdfPage firstPage(const QString &path)
 {
-    QXmlStreamReader xml(
-        hostRun(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, hostPath(path), u"-"_s}, {}, {}, {}, 30000)
-            .output);
+    QXmlStreamReader xml(hostRun(u"pdftotext"_s,
+                                 { u"-bbox"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, hostPath(path), u"-"_s }, {},
+                                 {}, {}, 30000)
+                             .output);
     PdfPage page;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -64,7 +65,7 @@ PdfPage firstPage(const QString &path)
             const QXmlStreamAttributes a = xml.attributes();
             const QPointF topLeft(a.value(u"xMin"_s).toDouble(), a.value(u"yMin"_s).toDouble());
             const QPointF bottomRight(a.value(u"xMax"_s).toDouble(), a.value(u"yMax"_s).toDouble());
-            page.words.append({xml.readElementText(), QRectF(topLeft, bottomRight)});
+            page.words.append({ xml.readElementText(), QRectF(topLeft, bottomRight) });
         }
     }
     return page;
@@ -95,20 +96,22 @@ void TestAgencyReport::titleAndClosedRows()
     for (int i = 1; i <= 30; ++i)
         rows.append(closedRow(QString::number(i), u"%1"_s.arg(i, 7, 10, QChar(u'0'))));
     for (int i = 31; i <= 41; ++i)
-        rows.append({QString::number(i), u"0500"_s, u"ΑΣΤΕΡΙ"_s, u"0000100"_s, u"5"_s, QString(), u"019"_s, u"20"_s,
-                     u"100"_s});
+        rows.append({ QString::number(i), u"0500"_s, u"ΑΣΤΕΡΙ"_s, u"0000100"_s, u"5"_s, QString(), u"019"_s,
+                      u"20"_s, u"100"_s });
     // A full 1-euro pack counted open: "ΑΠΟ" filled, money 300. It stays an open pack.
-    rows.append({u"42"_s, u"0100"_s, u"ΜΙΚΡΟ"_s, u"0000200"_s, u"1"_s, u"000"_s, QString(), u"300"_s, u"300"_s});
+    rows.append(
+        { u"42"_s, u"0100"_s, u"ΜΙΚΡΟ"_s, u"0000200"_s, u"1"_s, u"000"_s, QString(), u"300"_s, u"300"_s });
     fillSnapshot(data.agencySnapshot, rows);
-    const StockTotals totals {u"1520"_s, u"9000"_s, u"10520"_s, u"0"_s, false};
+    const StockTotals totals { u"1520"_s, u"9000"_s, u"10520"_s, u"0"_s, false };
 
     const PrintedTable report = AgencyReport::build(data.agencySnapshot, totals, QDate(2026, 3, 7));
     QCOMPARE(report.title, u"12 ΑΝΟΙΧΤΑ:1520 -- 30 KΛΕΙΣΤΑ:9000  --42 ΣΥΝΟΛΟ:10520"_s);
     QCOMPARE(report.date, u"07/03/2026"_s);
     QCOMPARE(report.header, TableCaptions::openPacks);
     QCOMPARE(report.rows.size(), 42);
-    QCOMPARE(report.rows.first(), (QStringList {u"1"_s, u"0200"_s, u"ΧΡΥΣΟ"_s, u"0000001"_s, u"2"_s, QString(),
-                                                QString(), QString(), u"ΚΛΕΙΣΤΟ"_s}));
+    QCOMPARE(report.rows.first(),
+             (QStringList { u"1"_s, u"0200"_s, u"ΧΡΥΣΟ"_s, u"0000001"_s, u"2"_s, QString(), QString(),
+                            QString(), u"ΚΛΕΙΣΤΟ"_s }));
     QCOMPARE(report.rows.last().value(OpenPacksTable::MoneyLeft), u"300"_s);
     QCOMPARE(report.rows.last().value(OpenPacksTable::Tickets), u"300"_s);
     // The snapshot itself is not touched.
@@ -127,8 +130,10 @@ void TestAgencyReport::orderForPrinting_data()
 {
     QTest::addColumn<QStringList>("numbers");
     QTest::addColumn<QStringList>("ordered");
-    QTest::newRow("numbered from 1") << QStringList {u"1"_s, u"3"_s, u"2"_s} << QStringList {u"1"_s, u"3"_s, u"2"_s};
-    QTest::newRow("not from 1") << QStringList {u"3"_s, u"1"_s, u"2"_s} << QStringList {u"1"_s, u"2"_s, u"3"_s};
+    QTest::newRow("numbered from 1") << QStringList { u"1"_s, u"3"_s, u"2"_s }
+                                     << QStringList { u"1"_s, u"3"_s, u"2"_s };
+    QTest::newRow("not from 1") << QStringList { u"3"_s, u"1"_s, u"2"_s }
+                                << QStringList { u"1"_s, u"2"_s, u"3"_s };
 }
 
 void TestAgencyReport::orderForPrinting()
@@ -151,11 +156,12 @@ void TestAgencyReport::printedToPdf()
 {
     QTemporaryDir dir;
     AgencyData data;
-    fillSnapshot(data.agencySnapshot,
-                 {closedRow(u"1"_s, u"0000001"_s),
-                  {u"2"_s, u"0500"_s, u"ΑΣΤΕΡΙ"_s, u"0000100"_s, u"5"_s, QString(), u"019"_s, u"20"_s, u"100"_s}});
-    const PrintedTable report
-        = AgencyReport::build(data.agencySnapshot, {u"100"_s, u"300"_s, u"400"_s, u"0"_s, false}, QDate(2026, 3, 7));
+    fillSnapshot(
+        data.agencySnapshot,
+        { closedRow(u"1"_s, u"0000001"_s),
+          { u"2"_s, u"0500"_s, u"ΑΣΤΕΡΙ"_s, u"0000100"_s, u"5"_s, QString(), u"019"_s, u"20"_s, u"100"_s } });
+    const PrintedTable report = AgencyReport::build(
+        data.agencySnapshot, { u"100"_s, u"300"_s, u"400"_s, u"0"_s, false }, QDate(2026, 3, 7));
     const QString pdf = dir.filePath(u"report.pdf"_s);
     QVERIFY(QtLinePrinter(pdf).printTable(report));
     const QString text = pdfText(pdf);
@@ -186,10 +192,11 @@ void TestAgencyReport::printedWhole()
     QFETCH(QString, description);
     QTemporaryDir dir;
     AgencyData data;
-    fillSnapshot(data.agencySnapshot,
-                 {{u"1"_s, u"0500"_s, description, u"0001234"_s, u"5"_s, u"007"_s, u"019"_s, u"12"_s, u"60"_s},
-                  closedRow(u"2"_s, u"0000002"_s)});
-    const StockTotals totals {u"60"_s, u"300"_s, u"360"_s, u"0"_s, false};
+    fillSnapshot(
+        data.agencySnapshot,
+        { { u"1"_s, u"0500"_s, description, u"0001234"_s, u"5"_s, u"007"_s, u"019"_s, u"12"_s, u"60"_s },
+          closedRow(u"2"_s, u"0000002"_s) });
+    const StockTotals totals { u"60"_s, u"300"_s, u"360"_s, u"0"_s, false };
     const PrintedTable report = AgencyReport::build(data.agencySnapshot, totals, QDate(2026, 3, 7));
     const QString pdf = dir.filePath(u"report.pdf"_s);
     QVERIFY(QtLinePrinter(pdf).printTable(report));
@@ -224,8 +231,8 @@ void TestAgencyReport::printedWhole()
         });
         return found == page.words.cend() ? QRectF() : found->second;
     };
-    const QStringList captions {u"Α.Α"_s,  u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΠΑΚΕΤΟ"_s, u"ΑΞΙΑ"_s,
-                                u"ΑΠΟ"_s,  u"ΕΩΣ"_s,     u"ΤΕΜΑΧΙΑ"_s,   u"ΧΡΗΜΑΤΑ"_s};
+    const QStringList captions { u"Α.Α"_s, u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΠΑΚΕΤΟ"_s, u"ΑΞΙΑ"_s,
+                                 u"ΑΠΟ"_s, u"ΕΩΣ"_s,     u"ΤΕΜΑΧΙΑ"_s,   u"ΧΡΗΜΑΤΑ"_s };
     QVERIFY(!firstCaption.isNull());
     for (int c = 0; c + 1 < captions.size(); ++c)
         QVERIFY2(caption(captions[c]).right() < caption(captions[c + 1]).left(), qPrintable(captions[c]));
@@ -255,7 +262,7 @@ void TestAgencyReport::previewAndSaveAsPdf()
     QFETCH(bool, writable);
     TempFolders folders;
     Program p(folders);
-    fillSnapshot(p.context.data.agencySnapshot, {closedRow(u"1"_s, u"0000001"_s)});
+    fillSnapshot(p.context.data.agencySnapshot, { closedRow(u"1"_s, u"0000001"_s) });
     QTemporaryDir dir;
     const QString pdf = writable ? dir.filePath(u"αναφορά"_s) : dir.filePath(u"missing/report.pdf"_s);
     auto *tab = child<AgencyTab>(p.window.get(), QString());

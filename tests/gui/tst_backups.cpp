@@ -6,15 +6,14 @@
 
 #include "ProgramFixture.h"
 #include "Tmpfs.h"
-
 #include "app/ui/SingleInstance.h"
 #include "backup/BackupArchive.h"
 #include "backup/Restore.h"
 #include "backup/ui/RestoreDialog.h"
-#include "seams/Log.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "model/ui/GridView.h"
 #include "model/ui/TableModel.h"
+#include "seams/Log.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -44,7 +43,7 @@ QString backupsOf(const TempFolders &folders)
 
 QStringList archives(const QString &folder, const QString &kind)
 {
-    return QDir(folder).entryList({u"velkaro-*-%1.tar.gz"_s.arg(kind)}, QDir::Files, QDir::Name);
+    return QDir(folder).entryList({ u"velkaro-*-%1.tar.gz"_s.arg(kind) }, QDir::Files, QDir::Name);
 }
 
 /// The agency's files as the restore must bring them back: everything of the data folder but
@@ -108,7 +107,8 @@ RestoreDialog *openRestoreDialog(Program &p)
         return nullptr;
     const bool listed = QTest::qWaitFor(
         [dialog] {
-            return dialog->findChild<QLabel *>(u"restoreState"_s)->text() != u"ΔΙΑΒΑΖΩ ΤΑ ΑΝΤΙΓΡΑΦΑ ΑΣΦΑΛΕΙΑΣ..."_s;
+            return dialog->findChild<QLabel *>(u"restoreState"_s)->text()
+                != u"ΔΙΑΒΑΖΩ ΤΑ ΑΝΤΙΓΡΑΦΑ ΑΣΦΑΛΕΙΑΣ..."_s;
         },
         20'000);
     return listed ? dialog : nullptr;
@@ -118,7 +118,8 @@ RestoreDialog *openRestoreDialog(Program &p)
 void chooseRow(QTableWidget *list, int row)
 {
     list->scrollToItem(list->item(row, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row, 0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row, 0)).center());
 }
 
 int rowOfKind(const QTableWidget *list, const QString &caption)
@@ -137,8 +138,14 @@ void saveClosedPacks(const TempFolders &folders, const QList<std::pair<QString, 
     AgencyData data;
     data.closedPacks.setRowCount(int(packs.size()) + 1);
     for (int i = 0; i < packs.size(); ++i) {
-        const QStringList row {QString::number(i + 1), u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, packs[i].first, u"2"_s,
-                               u"300"_s, packs[i].second.toString(u"dd/MM/yyyy"_s), u"12"_s};
+        const QStringList row { QString::number(i + 1),
+                                u"0123"_s,
+                                u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s,
+                                packs[i].first,
+                                u"2"_s,
+                                u"300"_s,
+                                packs[i].second.toString(u"dd/MM/yyyy"_s),
+                                u"12"_s };
         for (int c = 0; c < row.size(); ++c)
             data.closedPacks.setCell(c, i + 1, row[c]);
     }
@@ -222,7 +229,8 @@ void TestBackups::closingAndDayStartTakeArchives()
         QVERIFY(p.context.backups.isBusy());
         QVERIFY(p.context.backups.waitUntilDone(60'000));
         QCOMPARE(archives(backupsOf(folders), u"closing"_s).size(), 2);
-        QCOMPARE(QDir(backupsOf(folders)).entryList({u"*.new"_s}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(backupsOf(folders)).entryList({ u"*.new"_s }, QDir::Files | QDir::Hidden),
+                 QStringList());
     }
     // The second start of the same day takes no second day-start archive.
     Program again(backupConfig(folders));
@@ -269,7 +277,7 @@ void TestBackups::resetThenRestoreBringsTheAgencyBack()
     QCOMPARE(after.messenger.questions.constLast().section(u'\n', 1),
              u"ΤΑ ΤΩΡΙΝΑ ΔΕΔΟΜΕΝΑ ΦΥΛΑΓΟΝΤΑΙ ΠΡΩΤΑ ΣΕ ΑΝΤΙΓΡΑΦΟ ΑΣΦΑΛΕΙΑΣ."_s);
     QCOMPARE(after.messenger.messages,
-             QStringList {u"Η ΕΠΑΝΑΦΟΡΑ ΕΓΙΝΕ: ΤΑ ΔΕΔΟΜΕΝΑ ΕΙΝΑΙ ΟΠΩΣ ΗΤΑΝ ΣΤΟ ΑΝΤΙΓΡΑΦΟ."_s});
+             QStringList { u"Η ΕΠΑΝΑΦΟΡΑ ΕΓΙΝΕ: ΤΑ ΔΕΔΟΜΕΝΑ ΕΙΝΑΙ ΟΠΩΣ ΗΤΑΝ ΣΤΟ ΑΝΤΙΓΡΑΦΟ."_s });
 
     // Every table byte for byte, and on screen without a restart.
     const QMap<QString, QByteArray> restored = agencyFiles(folders);
@@ -288,14 +296,14 @@ void TestBackups::restoreShowsWhatAStartWorksOut()
     const QDate today(2026, 3, 7); // the program's clock
     // The archive: an agency before its first registration, one closed pack received 91 days ago.
     prepareOneGameAgency(folders.dataDir(), {}, false);
-    saveClosedPacks(folders, {{u"0000001"_s, today.addDays(-91)}});
+    saveClosedPacks(folders, { { u"0000001"_s, today.addDays(-91) } });
     Backup::write(Backup::collect(DataStore(folders.dataDir()), Backup::Kind::Closing,
                                   QDateTime(today.addDays(-1), QTime(21, 0)),
                                   Ciphers(AppConfig::defaults().cipherKey).crypt1),
                   backupsOf(folders));
     // Now: registered, two other packs on the shelf.
     prepareOneGameAgency(folders.dataDir(), {}, true);
-    saveClosedPacks(folders, {{u"0000002"_s, today.addDays(-10)}, {u"0000003"_s, today.addDays(-3)}});
+    saveClosedPacks(folders, { { u"0000002"_s, today.addDays(-10) }, { u"0000003"_s, today.addDays(-3) } });
 
     Program p(backupConfig(folders));
     p.window->show();
@@ -314,7 +322,8 @@ void TestBackups::restoreShowsWhatAStartWorksOut()
     p.messenger.nextAnswer = true;
     QTest::mouseClick(dialog->findChild<QPushButton *>(u"restoreButton"_s), Qt::LeftButton);
     QVERIFY2(p.messenger.errors.isEmpty(), qPrintable(p.messenger.errors.join(u'\n')));
-    QCOMPARE(p.messenger.messages.constLast(), u"Η ΕΠΑΝΑΦΟΡΑ ΕΓΙΝΕ: ΤΑ ΔΕΔΟΜΕΝΑ ΕΙΝΑΙ ΟΠΩΣ ΗΤΑΝ ΣΤΟ ΑΝΤΙΓΡΑΦΟ."_s);
+    QCOMPARE(p.messenger.messages.constLast(),
+             u"Η ΕΠΑΝΑΦΟΡΑ ΕΓΙΝΕ: ΤΑ ΔΕΔΟΜΕΝΑ ΕΙΝΑΙ ΟΠΩΣ ΗΤΑΝ ΣΤΟ ΑΝΤΙΓΡΑΦΟ."_s);
 
     // The days held as up to the start's date, the pink of 90 days on, as a start shows them.
     const QAbstractItemModel *closed = p.control<GridView>(u"kleistagrid"_s)->tableModel();
@@ -343,7 +352,8 @@ void TestBackups::damagedArchiveChangesNothing()
     waitForBackups(p);
     closeAShift(p);
     waitForBackups(p);
-    const QString archive = QDir(backupsOf(folders)).filePath(archives(backupsOf(folders), u"closing"_s).first());
+    const QString archive
+        = QDir(backupsOf(folders)).filePath(archives(backupsOf(folders), u"closing"_s).first());
     QByteArray bytes = readFile(archive);
     QVERIFY(writeFile(archive, bytes.left(bytes.size() / 2)));
     scan(p.control<QLineEdit>(u"Edit1"_s), u"0123000000209942"_s);
@@ -392,14 +402,16 @@ void TestBackups::unwritableFolderStopsTheResetAndIsShown()
     }
     Program p(config);
     // The day-start archive failed: the status bar says so.
-    QTRY_VERIFY_WITH_TIMEOUT(p.control<QLabel>(u"StatusPanel0"_s)->text().contains(
-                                 u"ΠΡΟΣΟΧΗ: ΤΟ ΤΕΛΕΥΤΑΙΟ ΑΝΤΙΓΡΑΦΟ ΑΣΦΑΛΕΙΑΣ ΑΠΕΤΥΧΕ"_s),
+    QTRY_VERIFY_WITH_TIMEOUT(p.control<QLabel>(u"StatusPanel0"_s)
+                                 ->text()
+                                 .contains(u"ΠΡΟΣΟΧΗ: ΤΟ ΤΕΛΕΥΤΑΙΟ ΑΝΤΙΓΡΑΦΟ ΑΣΦΑΛΕΙΑΣ ΑΠΕΤΥΧΕ"_s),
                              20'000);
     // The closing itself is saved all the same, and its archive's failure shown as loudly.
     closeAShift(p);
     waitForBackups(p);
-    QCOMPARE(p.control<QLabel>(u"StatusPanel0"_s)->text().contains(
-                 u"ΠΡΟΣΟΧΗ: ΤΟ ΤΕΛΕΥΤΑΙΟ ΑΝΤΙΓΡΑΦΟ ΑΣΦΑΛΕΙΑΣ ΑΠΕΤΥΧΕ"_s),
+    QCOMPARE(p.control<QLabel>(u"StatusPanel0"_s)
+                 ->text()
+                 .contains(u"ΠΡΟΣΟΧΗ: ΤΟ ΤΕΛΕΥΤΑΙΟ ΑΝΤΙΓΡΑΦΟ ΑΣΦΑΛΕΙΑΣ ΑΠΕΤΥΧΕ"_s),
              true);
     QVERIFY(p.messenger.errors.isEmpty());
     if (fullDisk)
@@ -408,10 +420,11 @@ void TestBackups::unwritableFolderStopsTheResetAndIsShown()
 
     resetAll(p);
     QCOMPARE(p.messenger.errors.size(), 1);
-    QVERIFY2(p.messenger.errors.first().contains(
-                 u"Η ΑΡΧΙΚΟΠΟΙΗΣΗ ΔΕΝ ΕΓΙΝΕ: ΔΕΝ ΓΡΑΦΤΗΚΕ ΑΝΤΙΓΡΑΦΟ ΑΣΦΑΛΕΙΑΣ ΤΩΝ ΔΕΔΟΜΕΝΩΝ, ΟΠΟΤΕ ΔΕΝ ΔΙΑΓΡΑΦΗΚΕ "
-                 u"ΤΙΠΟΤΑ."_s),
-             qPrintable(p.messenger.errors.first()));
+    QVERIFY2(
+        p.messenger.errors.first().contains(
+            u"Η ΑΡΧΙΚΟΠΟΙΗΣΗ ΔΕΝ ΕΓΙΝΕ: ΔΕΝ ΓΡΑΦΤΗΚΕ ΑΝΤΙΓΡΑΦΟ ΑΣΦΑΛΕΙΑΣ ΤΩΝ ΔΕΔΟΜΕΝΩΝ, ΟΠΟΤΕ ΔΕΝ ΔΙΑΓΡΑΦΗΚΕ "
+            u"ΤΙΠΟΤΑ."_s),
+        qPrintable(p.messenger.errors.first()));
     QCOMPARE(agencyFiles(folders), before);
 }
 
@@ -430,10 +443,10 @@ void TestBackups::unfinishedBackupsAreRemoved()
     prepareOneGameAgency(folders.dataDir(), {}, true);
     AppConfig config = backupConfig(folders);
     config.backupSecondFolder = folders.dataPath(u"stick/backups"_s);
-    const QStringList backupFolders {backupsOf(folders), config.backupSecondFolder};
+    const QStringList backupFolders { backupsOf(folders), config.backupSecondFolder };
     // What a backup cut short by a power cut leaves in each folder, and files that only look like it.
     const QString unfinished = u"velkaro-20260306-213005-closing.tar.gz.5eed1e55.new"_s;
-    const QStringList others {u"velkaro-20260306-213005-closing.tar.gz.new"_s, u"notes.txt.1a2b.new"_s};
+    const QStringList others { u"velkaro-20260306-213005-closing.tar.gz.new"_s, u"notes.txt.1a2b.new"_s };
     const auto leave = [&] {
         for (const QString &folder : backupFolders) {
             QVERIFY(writeFile(folder + u'/' + unfinished, "half an archive"));
@@ -462,8 +475,10 @@ void TestBackups::unfinishedBackupsAreRemoved()
             QCOMPARE(readFile(folder + u'/' + other), QByteArray("someone else's"));
     }
     const QString log = QString::fromUtf8(readFile(folders.dataPath(Log::fileName())));
-    QVERIFY2(log.contains(u"Removed the unfinished files of a backup that never completed"_s), qPrintable(log));
-    QVERIFY2(log.contains(QDir::toNativeSeparators(config.backupSecondFolder + u'/' + unfinished)), qPrintable(log));
+    QVERIFY2(log.contains(u"Removed the unfinished files of a backup that never completed"_s),
+             qPrintable(log));
+    QVERIFY2(log.contains(QDir::toNativeSeparators(config.backupSecondFolder + u'/' + unfinished)),
+             qPrintable(log));
 }
 
 void TestBackups::commandLine()
@@ -476,11 +491,13 @@ void TestBackups::commandLine()
         closeAShift(p);
         waitForBackups(p);
     }
-    const QString archive = QDir(backupsOf(folders)).filePath(archives(backupsOf(folders), u"closing"_s).first());
-    const QStringList dataDir {u"--data-dir"_s, folders.dataDir(), u"--exchange-dir"_s, folders.exchangeDir()};
+    const QString archive
+        = QDir(backupsOf(folders)).filePath(archives(backupsOf(folders), u"closing"_s).first());
+    const QStringList dataDir { u"--data-dir"_s, folders.dataDir(), u"--exchange-dir"_s,
+                                folders.exchangeDir() };
 
     int exitCode = 0;
-    QString output = programOutput(dataDir + QStringList {u"--list-backups"_s}, &exitCode);
+    QString output = programOutput(dataDir + QStringList { u"--list-backups"_s }, &exitCode);
     QCOMPARE(exitCode, 0);
     QVERIFY2(output.contains(u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ  ΑΝΟΙΧΤΑ 1  ΚΛΕΙΣΤΑ 0"_s), qPrintable(output));
     QVERIFY(output.contains(archive));
@@ -489,10 +506,11 @@ void TestBackups::commandLine()
     {
         SingleInstance running(folders.dataDir());
         QVERIFY(running.claim({}));
-        output = programOutput(dataDir + QStringList {u"--restore"_s, archive}, &exitCode);
+        output = programOutput(dataDir + QStringList { u"--restore"_s, archive }, &exitCode);
         QCOMPARE(exitCode, 1);
-        QVERIFY2(output.contains(u"Η ΕΠΑΝΑΦΟΡΑ ΔΕΝ ΕΓΙΝΕ: ΤΟ ΠΡΟΓΡΑΜΜΑ ΤΡΕΧΕΙ ΜΕ ΑΥΤΟΝ ΤΟΝ ΦΑΚΕΛΟ ΔΕΔΟΜΕΝΩΝ."_s),
-                 qPrintable(output));
+        QVERIFY2(
+            output.contains(u"Η ΕΠΑΝΑΦΟΡΑ ΔΕΝ ΕΓΙΝΕ: ΤΟ ΠΡΟΓΡΑΜΜΑ ΤΡΕΧΕΙ ΜΕ ΑΥΤΟΝ ΤΟΝ ΦΑΚΕΛΟ ΔΕΔΟΜΕΝΩΝ."_s),
+            qPrintable(output));
     }
 
     // A later clearing and count are undone by the restore of the closing's archive, and the
@@ -507,7 +525,7 @@ void TestBackups::commandLine()
     }
     QVERIFY(readFile(folders.dataPath(u"trexon.zel"_s)) != closedShift);
     QVERIFY(readFile(folders.dataPath(u"trexonbackup.zel"_s)) != closedShift);
-    output = programOutput(dataDir + QStringList {u"--restore"_s, archive}, &exitCode);
+    output = programOutput(dataDir + QStringList { u"--restore"_s, archive }, &exitCode);
     QVERIFY2(exitCode == 0, qPrintable(output));
     QVERIFY(output.contains(u"Η ΕΠΑΝΑΦΟΡΑ ΕΓΙΝΕ"_s));
     QCOMPARE(readFile(folders.dataPath(u"trexon.zel"_s)), closedShift);

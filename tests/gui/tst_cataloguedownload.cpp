@@ -80,7 +80,8 @@ QPushButton *downloadButton(const Program &p)
 void clickThroughWindow(QWidget *widget)
 {
     QWidget *window = widget->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, widget->rect().center()));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(window, widget->rect().center()));
 }
 
 /// The operator at the screen while the program shows its real message boxes: looks at the
@@ -172,7 +173,8 @@ void TestCatalogueDownload::buttonReplacesTheCatalogue_data()
     const QString list = u"0123@ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ@2@0@0456@Άστρο του βορρά@5@1@\r\n"_s;
     QTest::newRow("UTF-8 declared") << list.toUtf8() << QByteArray("text/plain; charset=utf-8");
     QTest::newRow("nothing declared") << list.toUtf8() << QByteArray();
-    QTest::newRow("windows-1253") << greekBytes(list, false) << QByteArray("text/plain; charset=windows-1253");
+    QTest::newRow("windows-1253") << greekBytes(list, false)
+                                  << QByteArray("text/plain; charset=windows-1253");
     QTest::newRow("ISO-8859-7") << greekBytes(list, true) << QByteArray("text/plain; charset=\"ISO-8859-7\"");
 }
 
@@ -190,11 +192,11 @@ void TestCatalogueDownload::buttonReplacesTheCatalogue()
     Program p(serverConfig(folders, server));
 
     QTest::mouseClick(downloadButton(p), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(p.messenger.messages, QStringList {Updated}, 10'000);
+    QTRY_COMPARE_WITH_TIMEOUT(p.messenger.messages, QStringList { Updated }, 10'000);
     QVERIFY(p.messenger.errors.isEmpty());
     const QList<QStringList> games {
-        {u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"0"_s},
-        {u"0456"_s, u"Άστρο του βορρά"_s, u"5"_s, u"1"_s},
+        { u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"0"_s },
+        { u"0456"_s, u"Άστρο του βορρά"_s, u"5"_s, u"1"_s },
     };
     QCOMPARE(storedGames(folders), games);
     QCOMPARE(p.context.data.catalogue.rowCount(), 3);
@@ -238,8 +240,9 @@ void TestCatalogueDownload::failedDownloadKeepsTheCatalogue_data()
 
     QTest::newRow("no server") << HttpServer::Route() << false << ConnectionProblem;
 
-    const QString badList = u"Η λίστα κωδικών του σέρβερ έχει λάθη και δεν περάστηκε. Οι κωδικοί του προγράμματος "
-                            u"έμειναν όπως ήταν."_s;
+    const QString badList
+        = u"Η λίστα κωδικών του σέρβερ έχει λάθη και δεν περάστηκε. Οι κωδικοί του προγράμματος "
+          u"έμειναν όπως ήταν."_s;
     HttpServer::Route wrongValue;
     wrongValue.body = list + "0789@ΝΕΟ@2.5@0@";
     QTest::newRow("ticket value with decimals") << wrongValue << true << badList;
@@ -269,7 +272,7 @@ void TestCatalogueDownload::failedDownloadKeepsTheCatalogue()
         server.stop();
 
     QTest::mouseClick(downloadButton(p), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(p.messenger.messages, QStringList {message}, 15'000);
+    QTRY_COMPARE_WITH_TIMEOUT(p.messenger.messages, QStringList { message }, 15'000);
     QCOMPARE(readFile(folders.dataPath(u"skratscode.zel"_s)), before);
     QCOMPARE(p.context.data.catalogue.rowCount(), 2);
     QCOMPARE(p.context.data.catalogue.cell(0, 1), u"0123"_s);
@@ -295,9 +298,10 @@ void TestCatalogueDownload::cancelKeepsTheCatalogue()
     // A second press while it runs starts nothing more.
     QVERIFY(!downloadButton(p)->isEnabled());
     QProgressDialog *progress = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((progress = p.window->findChild<QProgressDialog *>(u"CatalogueDownloadProgress"_s))
-                                 && progress->isVisible(),
-                             5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (progress = p.window->findChild<QProgressDialog *>(u"CatalogueDownloadProgress"_s))
+            && progress->isVisible(),
+        5000);
     QCOMPARE(progress->labelText(), u"ΕΝΗΜΕΡΩΣΗ ΚΩΔΙΚΩΝ ΑΠΟ ΙΝΤΕΡΝΕΤ..."_s);
     QPushButton *cancel = nullptr;
     for (QPushButton *button : progress->findChildren<QPushButton *>()) {
@@ -360,10 +364,10 @@ void TestCatalogueDownload::progressWindowNeverOutlivesTheDownload()
     Operator watcher(p.window.get(), 5000);
 
     clickThroughWindow(downloadButton(p));
-    QTRY_COMPARE_WITH_TIMEOUT(watcher.read, QStringList {message}, 15'000);
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.read, QStringList { message }, 15'000);
     // Pressed again at once, the button starts a download of its own.
     clickThroughWindow(downloadButton(p));
-    QTRY_COMPARE_WITH_TIMEOUT(watcher.read, (QStringList {message, message}), 15'000);
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.read, (QStringList { message, message }), 15'000);
     if (serverUp)
         QCOMPARE(server.requestCount(CodeListPath), 2);
     QTest::qWait(3000);
@@ -386,9 +390,10 @@ void TestCatalogueDownload::firstStartWithNoServerShowsOneBoxAtATime()
     Operator watcher(p.window.get(), 2000);
     p.window->show();
 
-    const QString registryPrompt = u"ΜΕΤΑ ΑΠΟ ΕΠΙΤΥΧΗΜΕΝΗ ΚΑΤΑΜΕΤΡΗΣΗ ΣΚΡΑΤΣ\n\rΜΕΤΑΒΕΙΤΕ ΣΤΗΝ ΚΑΡΤΕΛΑ <ΡΥΘΜΙΣΕΙΣ>\n\r"
-                                   u"ΚΑΙ ΠΑΤΗΣΤΕ ΤΟ ΚΟΥΜΠΙ ΔΗΜΙΟΥΡΓΙΑ ΒΑΣΗΣ."_s;
-    QTRY_COMPARE_WITH_TIMEOUT(watcher.read, (QStringList {ConnectionProblem, registryPrompt}), 15'000);
+    const QString registryPrompt
+        = u"ΜΕΤΑ ΑΠΟ ΕΠΙΤΥΧΗΜΕΝΗ ΚΑΤΑΜΕΤΡΗΣΗ ΣΚΡΑΤΣ\n\rΜΕΤΑΒΕΙΤΕ ΣΤΗΝ ΚΑΡΤΕΛΑ <ΡΥΘΜΙΣΕΙΣ>\n\r"
+          u"ΚΑΙ ΠΑΤΗΣΤΕ ΤΟ ΚΟΥΜΠΙ ΔΗΜΙΟΥΡΓΙΑ ΒΑΣΗΣ."_s;
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.read, (QStringList { ConnectionProblem, registryPrompt }), 15'000);
     AgencyNumberDialog &agencyNumber = *p.agencyNumber;
     QTRY_VERIFY_WITH_TIMEOUT(agencyNumber.isVisible(), 5000);
     QCOMPARE(watcher.crowded, QList<QStringList>());
@@ -397,7 +402,7 @@ void TestCatalogueDownload::firstStartWithNoServerShowsOneBoxAtATime()
     // The window has the focus, and takes the keys typed on the keyboard.
     QWindow *typedInto = agencyNumber.windowHandle();
     QTRY_COMPARE(QGuiApplication::focusWindow(), typedInto);
-    for (const char digit : {'6', '5', '4', '3', '2', '1'})
+    for (const char digit : { '6', '5', '4', '3', '2', '1' })
         QTest::keyClick(typedInto, digit);
     QCOMPARE(child<QLineEdit>(&agencyNumber, u"Edit1"_s)->text(), u"654321"_s);
     QTest::keyClick(typedInto, Qt::Key_Return);
@@ -416,7 +421,7 @@ void TestCatalogueDownload::olderCatalogueIsDownloadedAtStart()
     {
         // The catalogue as an older version left it: three columns, no bag flag.
         Table old(u"DATAGRID"_s);
-        old.reset({u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΑΞΙΑ"_s}, 1);
+        old.reset({ u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΑΞΙΑ"_s }, 1);
         old.setCell(0, 1, u"0999"_s);
         old.setCell(1, 1, u"ΠΑΛΙΟ"_s);
         old.setCell(2, 1, u"1"_s);
@@ -425,11 +430,12 @@ void TestCatalogueDownload::olderCatalogueIsDownloadedAtStart()
         DataStore(folders.dataDir()).commit(changes);
     }
     Program p(serverConfig(folders, server));
-    QTRY_COMPARE_WITH_TIMEOUT(p.messenger.messages, QStringList {Updated}, 10'000);
+    QTRY_COMPARE_WITH_TIMEOUT(p.messenger.messages, QStringList { Updated }, 10'000);
     const std::unique_ptr<Table> stored = storedTable(folders.dataPath(u"skratscode.zel"_s));
     QCOMPARE(stored->columnCount(), 4);
     QCOMPARE(stored->cell(3, 0), u"ΣΑΚΟΥΛΕΣ"_s);
-    QCOMPARE(storedGames(folders), (QList<QStringList> {{u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"1"_s}}));
+    QCOMPARE(storedGames(folders),
+             (QList<QStringList> { { u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"1"_s } }));
 }
 
 void TestCatalogueDownload::codeCountAndLeftOverInstaller_data()
@@ -440,7 +446,8 @@ void TestCatalogueDownload::codeCountAndLeftOverInstaller_data()
     // The first letter is a Latin K; the program's count is its one game.
     QTest::newRow("server answers") << true
                                     << u"Kωδικοί Σκρατς στο Σέρβερ: 57 -- Κωδικοί Σκρατς στο πρόγραμμα: 1"_s;
-    QTest::newRow("no server") << false << u"Kωδικοί Σκρατς στο Σέρβερ:  -- Κωδικοί Σκρατς στο πρόγραμμα: 1"_s;
+    QTest::newRow("no server") << false
+                               << u"Kωδικοί Σκρατς στο Σέρβερ:  -- Κωδικοί Σκρατς στο πρόγραμμα: 1"_s;
 }
 
 void TestCatalogueDownload::codeCountAndLeftOverInstaller()
@@ -473,14 +480,15 @@ void TestCatalogueDownload::watchingModeFetchesNothing()
     HttpServer server;
     server.setText(CodeListPath, u"0123@ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ@2@1@"_s.toUtf8());
     TempFolders folders;
-    prepareOneGameAgency(folders.dataDir(), {{28, u"1"_s}}, true);
+    prepareOneGameAgency(folders.dataDir(), { { 28, u"1"_s } }, true);
     const QByteArray before = readFile(folders.dataPath(u"skratscode.zel"_s));
     Program p(serverConfig(folders, server));
 
     QTest::mouseClick(downloadButton(p), Qt::LeftButton);
-    QCOMPARE(p.messenger.errors,
-             QStringList {u"Σε λειτουργία παρακολούθησης δεν γίνεται ενημέρωση κωδικών: οι πίνακες δείχνουν τα "
-                          u"δεδομένα άλλου πρακτορείου."_s});
+    QCOMPARE(
+        p.messenger.errors,
+        QStringList { u"Σε λειτουργία παρακολούθησης δεν γίνεται ενημέρωση κωδικών: οι πίνακες δείχνουν τα "
+                      u"δεδομένα άλλου πρακτορείου."_s });
     QTest::qWait(300);
     QCOMPARE(server.requestCount(CodeListPath), 0);
     QCOMPARE(readFile(folders.dataPath(u"skratscode.zel"_s)), before);

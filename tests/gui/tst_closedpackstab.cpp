@@ -2,30 +2,30 @@
 #include "agency/AgencyData.h"
 #include "catalogue/tables/CatalogueTable.h"
 #include "closed/ClosedPackActions.h"
-#include "model/ui/GridView.h"
-#include "model/ui/TableModel.h"
-#include "packs/PackRegistry.h"
 #include "closed/Receptions.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "closed/ui/ClosedPacksTab.h"
-#include "settings/SettingsFile.h"
-#include "store/DataStore.h"
 #include "config/SettingsRows.h"
 #include "model/TextCipher.h"
+#include "model/ui/GridView.h"
+#include "model/ui/TableModel.h"
+#include "packs/PackRegistry.h"
+#include "settings/SettingsFile.h"
+#include "store/DataStore.h"
 #include "till/ExchangeFiles.h"
 
-#include <QDir>
-#include <QTimer>
-#include <QTabWidget>
-#include <QMenu>
-#include <QDialog>
-#include <QCalendarWidget>
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,7 +35,7 @@ namespace {
 /// given ("" asks for the registry build at the start).
 void prepareAgency(const QString &dataDir, const QString &registryRow = u"0"_s)
 {
-    prepareOneGameAgency(dataDir, {{SettingsRow::Registry, registryRow}}, false);
+    prepareOneGameAgency(dataDir, { { SettingsRow::Registry, registryRow } }, false);
 }
 
 /// Types a barcode as a scanner does: sixteen key presses and Enter.
@@ -119,8 +119,9 @@ void TestClosedPacksTab::refusedReceptions_data()
         << u"1"_s << u"01230000007\u0660\u0664\u066542"_s << 1 << QStringList();
     QTest::newRow("already a closed pack") << u"0"_s << u"0123000000100042"_s << 0 << QStringList();
     const QString inRegistry = u"ΤΟ ΣΥΓΚΕΚΡΙΜΕΝΟ ΠΑΚΕΤΟ ΤΟ ΕΧΕΤΕ ΞΑΝΑΠΕΡΑΣΕΙ ΣΤΗΝ ΒΑΣΗ ΣΤΟ ΠΑΡΕΛΘΟΝ."_s;
-    QTest::newRow("in the registry") << u"1"_s << u"0123000000200042"_s << 1 << QStringList {inRegistry};
-    QTest::newRow("closed and in the registry") << u"1"_s << u"0123000000100042"_s << 1 << QStringList {inRegistry};
+    QTest::newRow("in the registry") << u"1"_s << u"0123000000200042"_s << 1 << QStringList { inRegistry };
+    QTest::newRow("closed and in the registry")
+        << u"1"_s << u"0123000000100042"_s << 1 << QStringList { inRegistry };
 }
 
 void TestClosedPacksTab::refusedReceptions()
@@ -215,8 +216,9 @@ void TestClosedPacksTab::exchangeFileThatCannotBeWritten()
 
     QCOMPARE(p.messenger.errors.size(), 1);
     QVERIFY(p.messenger.errors.first().contains(ExchangeFiles::StockTotalFile));
-    QCOMPARE(latinWords(p.messenger.errors.first(), {QDir::toNativeSeparators(folders.exchangeDir()),
-                                                     ExchangeFiles::StockTotalFile, u"velkaro.log"_s}),
+    QCOMPARE(latinWords(p.messenger.errors.first(),
+                        { QDir::toNativeSeparators(folders.exchangeDir()), ExchangeFiles::StockTotalFile,
+                          u"velkaro.log"_s }),
              QStringList());
     // The reception itself is saved.
     QCOMPARE(p.context.data.closedPacks.cell(ClosedPacksTable::Pack, 1), u"0000007"_s);
@@ -233,16 +235,18 @@ void TestClosedPacksTab::registryPromptAndBuild()
     p.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
     // Three lines, each break a line feed then a carriage return.
-    QTRY_COMPARE(p.messenger.messages,
-                 QStringList {u"ΜΕΤΑ ΑΠΟ ΕΠΙΤΥΧΗΜΕΝΗ ΚΑΤΑΜΕΤΡΗΣΗ ΣΚΡΑΤΣ\n\rΜΕΤΑΒΕΙΤΕ ΣΤΗΝ ΚΑΡΤΕΛΑ <ΡΥΘΜΙΣΕΙΣ>\n\r"
-                              u"ΚΑΙ ΠΑΤΗΣΤΕ ΤΟ ΚΟΥΜΠΙ ΔΗΜΙΟΥΡΓΙΑ ΒΑΣΗΣ."_s});
+    QTRY_COMPARE(
+        p.messenger.messages,
+        QStringList { u"ΜΕΤΑ ΑΠΟ ΕΠΙΤΥΧΗΜΕΝΗ ΚΑΤΑΜΕΤΡΗΣΗ ΣΚΡΑΤΣ\n\rΜΕΤΑΒΕΙΤΕ ΣΤΗΝ ΚΑΡΤΕΛΑ <ΡΥΘΜΙΣΕΙΣ>\n\r"
+                      u"ΚΑΙ ΠΑΤΗΣΤΕ ΤΟ ΚΟΥΜΠΙ ΔΗΜΙΟΥΡΓΙΑ ΒΑΣΗΣ."_s });
     QVERIFY(!build->isHidden());
 
     // Nothing counted yet: the build is refused and the button stays.
     build->click();
-    QCOMPARE(p.messenger.messages.last(),
-             u"ΠΡΕΠΕΙ ΝΑ ΕΧΕΤΕ ΚΑΤΑΧΩΡΗΣΕΙ ΟΛΑ ΤΑ ΣΚΡΑΤΣ ΣΤΑ ΚΛΕΙΣΤΑ ΚΑΙ ΣΤΑ ΑΝΟΙΧΤΑ ΓΙΑ ΝΑ ΕΚΤΕΛΕΣΕΤΕ ΑΥΤΗΝ ΤΗΝ "
-             u"ΔΙΑΔΙΚΑΣΙΑ."_s);
+    QCOMPARE(
+        p.messenger.messages.last(),
+        u"ΠΡΕΠΕΙ ΝΑ ΕΧΕΤΕ ΚΑΤΑΧΩΡΗΣΕΙ ΟΛΑ ΤΑ ΣΚΡΑΤΣ ΣΤΑ ΚΛΕΙΣΤΑ ΚΑΙ ΣΤΑ ΑΝΟΙΧΤΑ ΓΙΑ ΝΑ ΕΚΤΕΛΕΣΕΤΕ ΑΥΤΗΝ ΤΗΝ "
+        u"ΔΙΑΔΙΚΑΣΙΑ."_s);
     QCOMPARE(p.context.data.settings.value(SettingsRow::Registry), QString());
     QVERIFY(!build->isHidden());
 
@@ -333,7 +337,7 @@ void TestClosedPacksTab::menuActionsOnTheMarkedRow()
     auto *reception = p.control<QLineEdit>(u"Edit2"_s);
     reception->setFocus();
     QTRY_VERIFY(reception->hasFocus());
-    for (const QString &pack : {u"1"_s, u"2"_s, u"3"_s})
+    for (const QString &pack : { u"1"_s, u"2"_s, u"3"_s })
         scan(reception, u"0123000000"_s + pack + u"00042"_s);
     auto *view = p.control<GridView>(u"kleistagrid"_s);
     auto *menu = p.window->findChild<QMenu *>(u"PopupMenu2"_s);
@@ -344,7 +348,7 @@ void TestClosedPacksTab::menuActionsOnTheMarkedRow()
     markAndOpenMenu(view, 1, 2);
     chooseFromMenu(menu, u"N7"_s);
     QCOMPARE(p.sounds.beeps, 1);
-    QCOMPARE(p.messenger.messages, QStringList {PointerMessage});
+    QCOMPARE(p.messenger.messages, QStringList { PointerMessage });
     QCOMPARE(closed.rowCount(), 4);
 
     // Over the marked row: asked first, naming the pack; ΟΧΙ keeps it.
@@ -366,7 +370,7 @@ void TestClosedPacksTab::menuActionsOnTheMarkedRow()
     // mark it.
     rightClick(view, rowPoint(view, 2));
     chooseFromMenu(menu, u"N7"_s);
-    QCOMPARE(p.messenger.messages, QStringList {PointerMessage});
+    QCOMPARE(p.messenger.messages, QStringList { PointerMessage });
     QCOMPARE(p.messenger.questions.size(), 2);
     QCOMPARE(closed.rowCount(), 3);
     QVERIFY(p.messenger.errors.isEmpty());
@@ -403,9 +407,10 @@ void TestClosedPacksTab::rowGuardWithTheMouse()
     QFETCH(QString, askedFor);
     TempFolders folders;
     prepareOneGameAgency(folders.dataDir(),
-                         {{SettingsRow::ClosedReturns, u"1"_s}, {SettingsRow::VendingMachine, u"1"_s}}, false);
+                         { { SettingsRow::ClosedReturns, u"1"_s }, { SettingsRow::VendingMachine, u"1"_s } },
+                         false);
     Program p(folders);
-    GridView *view = showClosedPacks(p, {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s});
+    GridView *view = showClosedPacks(p, { u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s });
     QVERIFY(view);
     QVERIFY(view->viewport()->rect().contains(rowPoint(view, 5)));
     const Table::Content before = p.context.data.closedPacks.content();
@@ -437,7 +442,7 @@ void TestClosedPacksTab::rowGuardWithTheMouse()
 
     if (askedFor.isEmpty()) {
         QCOMPARE(p.sounds.beeps, 1);
-        QCOMPARE(p.messenger.messages, QStringList {PointerMessage});
+        QCOMPARE(p.messenger.messages, QStringList { PointerMessage });
         QVERIFY(p.messenger.questions.isEmpty());
         QCOMPARE(calendars, 0);
     } else {
@@ -459,7 +464,7 @@ void TestClosedPacksTab::packOpenedByAScanTakesTheMark()
     TempFolders folders;
     prepareOneGameAgency(folders.dataDir(), {}, false);
     Program p(folders);
-    GridView *view = showClosedPacks(p, {u"1"_s, u"2"_s, u"3"_s, u"4"_s});
+    GridView *view = showClosedPacks(p, { u"1"_s, u"2"_s, u"3"_s, u"4"_s });
     QVERIFY(view);
     auto *tabs = p.window->findChild<QTabWidget *>(u"LMDPageControl1"_s);
     // Pack 3 marked; then pack 1 opened on the counter: pack 4 moves up into row 3.
@@ -475,7 +480,7 @@ void TestClosedPacksTab::packOpenedByAScanTakesTheMark()
     rightClick(view, rowPoint(view, 3));
     p.messenger.nextAnswer = false;
     chooseFromMenu(p.window->findChild<QMenu *>(u"PopupMenu2"_s), u"N7"_s);
-    QCOMPARE(p.messenger.messages, QStringList {PointerMessage});
+    QCOMPARE(p.messenger.messages, QStringList { PointerMessage });
     QVERIFY(p.messenger.questions.isEmpty());
     QVERIFY(p.messenger.errors.isEmpty());
 }
@@ -512,8 +517,14 @@ void TestClosedPacksTab::reminderThreeSecondsAfterStart()
         // A pack received 95 days before the start of the program.
         AgencyData data;
         DataStore store(folders.dataDir());
-        const QStringList row {u"1"_s, u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"0000001"_s, u"2"_s, u"300"_s,
-                               QDate(2026, 3, 7).addDays(-95).toString(u"dd/MM/yyyy"_s), u"1"_s};
+        const QStringList row { u"1"_s,
+                                u"0123"_s,
+                                u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s,
+                                u"0000001"_s,
+                                u"2"_s,
+                                u"300"_s,
+                                QDate(2026, 3, 7).addDays(-95).toString(u"dd/MM/yyyy"_s),
+                                u"1"_s };
         for (int c = 0; c < row.size(); ++c)
             data.closedPacks.setCell(c, 1, row[c]);
         Changeset changes;

@@ -113,9 +113,11 @@ void TestCountCheckWindow::missedPackBeforeClosing()
 
     QVERIFY(shown->opened);
     QCOMPARE(shown->title, u"ΕΛΕΓΧΟΣ ΜΕΤΡΗΣΗΣ"_s);
-    QCOMPARE(shown->rows, QStringList {u"ΔΕΝ ΜΕΤΡΗΘΗΚΕ | 0123 | ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ | 0000001 | 100 |  | 200"_s});
+    QCOMPARE(shown->rows,
+             QStringList { u"ΔΕΝ ΜΕΤΡΗΘΗΚΕ | 0123 | ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ | 0000001 | 100 |  | 200"_s });
     QCOMPARE(shown->summary,
-             u"ΠΡΙΝ ΤΗΝ ΚΑΤΑΧΩΡΗΣΗ ΤΩΝ ΠΩΛΗΣΕΩΝ ΕΛΕΓΞΤΕ ΤΑ ΠΑΡΑΚΑΤΩ.\nΠΑΚΕΤΑ ΠΟΥ ΔΕΝ ΜΕΤΡΗΘΗΚΑΝ: 1. ΘΑ ΜΕΤΡΗΘΟΥΝ ΩΣ "
+             u"ΠΡΙΝ ΤΗΝ ΚΑΤΑΧΩΡΗΣΗ ΤΩΝ ΠΩΛΗΣΕΩΝ ΕΛΕΓΞΤΕ ΤΑ ΠΑΡΑΚΑΤΩ.\nΠΑΚΕΤΑ ΠΟΥ ΔΕΝ ΜΕΤΡΗΘΗΚΑΝ: 1. ΘΑ "
+             u"ΜΕΤΡΗΘΟΥΝ ΩΣ "
              u"ΠΩΛΗΣΕΙΣ 200 ΕΥΡΩ ΠΟΥ ΤΟ ΤΑΜΕΙΟ ΔΕΝ ΕΙΔΕ."_s);
     QCOMPARE(p.sounds.warnings, warnings + 1);
     if (proceed) {
@@ -173,7 +175,9 @@ void TestCountCheckWindow::salesOverTheLimit()
         QTest::mouseClick(dialog->findChild<QPushButton *>(u"countCheckContinue"_s), Qt::LeftButton);
     });
     QTest::mouseClick(p.control<QPushButton>(u"LMDButton1"_s), Qt::LeftButton);
-    QCOMPARE(*rows, QStringList {u"ΠΩΛΗΣΕΙΣ ΠΑΝΩ ΑΠΟ ΤΟ ΟΡΙΟ |  | ΟΡΙΟ ΠΩΛΗΣΕΩΝ ΒΑΡΔΙΑΣ: 150,50 |  |  |  | 200"_s});
+    QCOMPARE(
+        *rows,
+        QStringList { u"ΠΩΛΗΣΕΙΣ ΠΑΝΩ ΑΠΟ ΤΟ ΟΡΙΟ |  | ΟΡΙΟ ΠΩΛΗΣΕΩΝ ΒΑΡΔΙΑΣ: 150,50 |  |  |  | 200"_s });
     // Shown, not refused.
     QCOMPARE(p.context.data.salesHistory.rowCount(), 4);
 }
@@ -200,7 +204,7 @@ void TestCountCheckWindow::buttonWhileCounting()
         QTest::mouseClick(dialog->findChild<QPushButton *>(u"countCheckClose"_s), Qt::LeftButton);
     });
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(*rows, (QStringList {u"0000001"_s, u"0000002"_s}));
+    QCOMPARE(*rows, (QStringList { u"0000001"_s, u"0000002"_s }));
     QVERIFY(summary->startsWith(u"Η ΜΕΤΡΗΣΗ ΩΣ ΤΩΡΑ ΣΕ ΣΧΕΣΗ ΜΕ ΤΗΝ ΤΕΛΕΥΤΑΙΑ ΚΑΤΑΧΩΡΗΣΗ ΠΩΛΗΣΕΩΝ."_s));
     QVERIFY(summary->contains(u"ΠΑΚΕΤΑ ΠΟΥ ΔΕΝ ΜΕΤΡΗΘΗΚΑΝ: 2. ΘΑ ΜΕΤΡΗΘΟΥΝ ΩΣ ΠΩΛΗΣΕΙΣ 400 ΕΥΡΩ"_s));
 
@@ -208,9 +212,10 @@ void TestCountCheckWindow::buttonWhileCounting()
     scan(p, u"0123000000109942"_s);
     scan(p, u"0123000000209942"_s);
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(p.messenger.messages,
-             QStringList {u"Ο ΕΛΕΓΧΟΣ ΔΕΝ ΒΡΗΚΕ ΤΙΠΟΤΑ: ΚΑΘΕ ΠΑΚΕΤΟ ΤΗΣ ΤΕΛΕΥΤΑΙΑΣ ΚΑΤΑΧΩΡΗΣΗΣ ΕΙΝΑΙ ΜΕΤΡΗΜΕΝΟ Ή "
-                          u"ΚΛΕΙΣΤΟ Ή ΕΦΥΓΕ ΜΕ ΚΑΤΑΓΡΑΦΗ."_s});
+    QCOMPARE(
+        p.messenger.messages,
+        QStringList { u"Ο ΕΛΕΓΧΟΣ ΔΕΝ ΒΡΗΚΕ ΤΙΠΟΤΑ: ΚΑΘΕ ΠΑΚΕΤΟ ΤΗΣ ΤΕΛΕΥΤΑΙΑΣ ΚΑΤΑΧΩΡΗΣΗΣ ΕΙΝΑΙ ΜΕΤΡΗΜΕΝΟ Ή "
+                      u"ΚΛΕΙΣΤΟ Ή ΕΦΥΓΕ ΜΕ ΚΑΤΑΓΡΑΦΗ."_s });
 }
 
 void TestCountCheckWindow::sameCountAsTheLastClosing_data()
@@ -248,7 +253,8 @@ void TestCountCheckWindow::sameCountAsTheLastClosing()
         QTest::mouseClick(dialog->findChild<QPushButton *>(u"countCheckContinue"_s), Qt::LeftButton);
     });
     QTest::mouseClick(p->control<QPushButton>(u"LMDButton1"_s), Qt::LeftButton);
-    QCOMPARE(*rows, QStringList {u"Η ΜΕΤΡΗΣΗ ΕΙΝΑΙ ΙΔΙΑ ΜΕ ΤΗΝ ΠΡΟΗΓΟΥΜΕΝΗ ΚΑΤΑΧΩΡΗΣΗ |  |  |  |  |  | "_s});
+    QCOMPARE(*rows,
+             QStringList { u"Η ΜΕΤΡΗΣΗ ΕΙΝΑΙ ΙΔΙΑ ΜΕ ΤΗΝ ΠΡΟΗΓΟΥΜΕΝΗ ΚΑΤΑΧΩΡΗΣΗ |  |  |  |  |  | "_s });
     // ΣΥΝΕΧΕΙΑ closes as always: a shift with no sales.
     QCOMPARE(p->context.data.salesHistory.rowCount(), 4);
     QCOMPARE(p->context.data.salesHistory.cell(8, 3), u"0"_s);

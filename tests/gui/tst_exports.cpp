@@ -206,7 +206,8 @@ void TestExports::tablesExportFromTheirMenus_data()
                                   u"text:ΠΩΛΗΣΕΙΣ ΜΕΤΡΗΣΗΣ"_s, u"text:ΤΑΜΕΙΟ"_s, u"text:ΔΙΑΦΟΡΑ"_s,
                                   u"text:ΕΠΙΒΕΒΑΙΩΜΕΝΑ ΠΟΥΛΗΜΕΝΑ"_s },
                                 { u"number:1"_s, u"date:2026-03-07"_s, u"time:09:00:00"_s, u"text:ΜΑΡΙΑ"_s,
-                                  u"number:120"_s, u"number:105"_s, u"number:-15"_s, u"text:0123-0045678"_s } };
+                                  u"number:120"_s, u"number:105"_s, u"number:-15"_s,
+                                  u"text:0123-0045678"_s } };
     QTest::newRow("shifts beside the till, CSV")
         << int(HistoryTabIndex) << 2 << u"tameiogrid"_s << u"tameiogridMenu"_s << u"tameiogridExport"_s
         << u"CSV (*.csv)"_s << u"ΤΑΜΕΙΟ"_s << u"ΤΑΜΕΙΟ.csv"_s << shifts
@@ -214,15 +215,15 @@ void TestExports::tablesExportFromTheirMenus_data()
                                   u"ΤΑΜΕΙΟ"_s, u"ΔΙΑΦΟΡΑ"_s, u"ΕΠΙΒΕΒΑΙΩΜΕΝΑ ΠΟΥΛΗΜΕΝΑ"_s },
                                 shifts.first().mid(0, 8) };
 
-    const QList<QStringList> corrections { { u"1"_s, u"7/3/2026"_s, u"10:05:00"_s, u"ΓΙΩΡΓΟΣ"_s,
-                                             u"ΔΙΟΡΘΩΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s, u"istorikogrid"_s,
-                                             u"2 | 5/3/2026 | 50"_s, u"2 | 5/3/2026 | 40"_s,
-                                             u"2026-03-07T10:05:00+01:00"_s } };
+    const QList<QStringList> corrections {
+        { u"1"_s, u"7/3/2026"_s, u"10:05:00"_s, u"ΓΙΩΡΓΟΣ"_s, u"ΔΙΟΡΘΩΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s,
+          u"istorikogrid"_s, u"2 | 5/3/2026 | 50"_s, u"2 | 5/3/2026 | 40"_s, u"2026-03-07T10:05:00+01:00"_s }
+    };
     QTest::newRow("corrections, CSV")
         << int(HistoryTabIndex) << 3 << u"allagesgrid"_s << u"allagesgridMenu"_s << u"allagesgridExport"_s
         << u"CSV (*.csv)"_s << u"ΑΛΛΑΓΕΣ"_s << u"ΑΛΛΑΓΕΣ.csv"_s << corrections
-        << QList<QStringList> { { u"Α.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΩΡΑ"_s, u"ΧΕΙΡΙΣΤΗΣ"_s, u"ΕΝΕΡΓΕΙΑ"_s, u"ΠΙΝΑΚΑΣ"_s,
-                                  u"ΠΡΙΝ"_s, u"ΜΕΤΑ"_s },
+        << QList<QStringList> { { u"Α.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΩΡΑ"_s, u"ΧΕΙΡΙΣΤΗΣ"_s, u"ΕΝΕΡΓΕΙΑ"_s,
+                                  u"ΠΙΝΑΚΑΣ"_s, u"ΠΡΙΝ"_s, u"ΜΕΤΑ"_s },
                                 corrections.first().mid(0, 8) };
     QTest::newRow("corrections, Excel")
         << int(HistoryTabIndex) << 3 << u"allagesgrid"_s << u"allagesgridMenu"_s << u"allagesgridExport"_s
@@ -394,9 +395,8 @@ void TestExports::unwritableFolderShowsTheError()
         p.messenger.errors.clear();
         const QString path = disk.path() + u"ΚΛΕΙΣΤΑ"_s;
         // The system's reason goes to the log (through the program's message handler).
-        QTest::ignoreMessage(
-            QtWarningMsg,
-            QRegularExpression(u"^export failed: .*ΚΛΕΙΣΤΑ\\.(csv|xlsx): .*\\(.+\\)$"_s));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"^export failed: .*ΚΛΕΙΣΤΑ\\.(csv|xlsx): .*\\(.+\\)$"_s));
         answerExportDialog(filter, path);
         pickExport(p, u"kleistagrid"_s, u"PopupMenu2"_s, u"kleistagridExport"_s);
         QTRY_COMPARE(p.messenger.errors.size(), 1);
@@ -512,9 +512,10 @@ void TestExports::chartExports()
         // A drawing, not a blank picture: the line is there in its colour.
         QSet<QRgb> colours;
         int linePixels = 0;
-        const QRgb line = qobject_cast<QLineSeries *>(p.control<QChartView>(u"Chart2"_s)->chart()->series().value(0))
-                              ->color()
-                              .rgb();
+        const QRgb line
+            = qobject_cast<QLineSeries *>(p.control<QChartView>(u"Chart2"_s)->chart()->series().value(0))
+                  ->color()
+                  .rgb();
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
                 const QRgb pixel = image.pixel(x, y);

@@ -106,8 +106,8 @@ void TestFirewall::clickAddsThisProgram_data()
     QTest::newRow("unknown reason, English system")
         << FirewallResult::Outcome::Failed << u"Unspecified error"_s << 0x80004005u
         << QStringList { refused.arg(u"σφάλμα συστήματος με κωδικό 0x80004005"_s) };
-    QTest::newRow("refused without a text")
-        << FirewallResult::Outcome::Failed << QString() << 0u << QStringList { refused.arg(u"άγνωστο σφάλμα"_s) };
+    QTest::newRow("refused without a text") << FirewallResult::Outcome::Failed << QString() << 0u
+                                            << QStringList { refused.arg(u"άγνωστο σφάλμα"_s) };
 }
 
 void TestFirewall::clickAddsThisProgram()
@@ -127,11 +127,12 @@ void TestFirewall::clickAddsThisProgram()
 
     // The system's own text and code go to the log whatever the operator is shown.
     if (outcome == FirewallResult::Outcome::Failed)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u'^'
-                                                              + QRegularExpression::escape(u"Firewall entry refused: "_s
-                                                                                           + p.firewall.answer.detail
-                                                                                           + u' ' + systemText)
-                                                              + u'$'));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(u'^'
+                               + QRegularExpression::escape(u"Firewall entry refused: "_s
+                                                            + p.firewall.answer.detail + u' ' + systemText)
+                               + u'$'));
     QTest::mouseClick(child<QPushButton>(tab, u"Button29"_s), Qt::LeftButton);
 
     // The running program itself, not a fixed installation path.

@@ -60,20 +60,21 @@ void fillHistory(Table &history, int rows)
 /// Both histories on disk as a Greek system writes them, with its 12-hour times.
 void prepareTwelveHourHistories(const QString &dataDir)
 {
-    prepareOneGameAgency(dataDir, {{SettingsRow::ManualHistory, u"1"_s}}, true);
+    prepareOneGameAgency(dataDir, { { SettingsRow::ManualHistory, u"1"_s } }, true);
     DataStore store(dataDir);
     Table sales(u"istorikogrid"_s);
     SalesHistoryTable::descriptor().design(sales);
     const QList<QStringList> closings {
-        {u"1"_s, u"5/3/2026"_s, u"9:00:53 π.μ."_s, u"1"_s, u"100"_s, u"0"_s, u"0"_s, u"100"_s, u"0"_s},
-        {u"2"_s, u"5/3/2026"_s, u"9:00:32 μ.μ."_s, u"1"_s, u"80"_s, u"0"_s, u"0"_s, u"80"_s, u"20"_s}};
+        { u"1"_s, u"5/3/2026"_s, u"9:00:53 π.μ."_s, u"1"_s, u"100"_s, u"0"_s, u"0"_s, u"100"_s, u"0"_s },
+        { u"2"_s, u"5/3/2026"_s, u"9:00:32 μ.μ."_s, u"1"_s, u"80"_s, u"0"_s, u"0"_s, u"80"_s, u"20"_s }
+    };
     sales.replaceDataRows(closings);
     Changeset changes;
     changes.addTable(SalesHistoryTable::descriptor(), sales);
     Table receptions(u"paralavigrid"_s);
     ReceptionHistoryTable::descriptor().design(receptions);
-    receptions.replaceDataRows(
-        {{u"1"_s, u"05/03/2026"_s, u"9:00:32 μ.μ."_s, u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"0000005"_s, u"2"_s, QString()}});
+    receptions.replaceDataRows({ { u"1"_s, u"05/03/2026"_s, u"9:00:32 μ.μ."_s, u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s,
+                                   u"0000005"_s, u"2"_s, QString() } });
     changes.addTable(ReceptionHistoryTable::descriptor(), receptions);
     store.commit(changes);
 }
@@ -206,7 +207,7 @@ void TestHistoryTab::headerSortShowsOnly()
     Program p(folders);
     Table &history = p.context.data.salesHistory;
     fillHistory(history, 4);
-    const QStringList sales {u"20"_s, QString(), u"100"_s, u"9,5"_s};
+    const QStringList sales { u"20"_s, QString(), u"100"_s, u"9,5"_s };
     for (int r = 1; r <= 4; ++r)
         history.setCell(SalesHistoryTable::Sales, r, sales[r - 1]);
     auto *view = p.control<GridView>(u"istorikogrid"_s);
@@ -215,7 +216,7 @@ void TestHistoryTab::headerSortShowsOnly()
     for (int r = 0; r < 4; ++r)
         shown << view->model()->index(r, SalesHistoryTable::Sales).data().toString();
     // Numbers by value, the blank cell last.
-    QCOMPARE(shown, (QStringList {u"9,5"_s, u"20"_s, u"100"_s, QString()}));
+    QCOMPARE(shown, (QStringList { u"9,5"_s, u"20"_s, u"100"_s, QString() }));
     // The table and its file keep the order of entry.
     QCOMPARE(history.cell(SalesHistoryTable::Sales, 1), u"20"_s);
     p.window->findChild<QAction *>(u"A1"_s)->trigger();
@@ -284,12 +285,12 @@ void TestHistoryTab::timesShowWhole()
 
     clickTab(tabs, 3);
     QCOMPARE(histories->tabText(histories->currentIndex()), u"ΙΣΤΟΡΙΚΟ ΠΑΡΑΛΑΒΗΣ"_s);
-    QCOMPARE(shownTexts(receptions, receptionTime), QStringList {u"9:00:32 μ.μ."_s});
+    QCOMPARE(shownTexts(receptions, receptionTime), QStringList { u"9:00:32 μ.μ."_s });
     verifyShownWhole(receptions, receptionTime, receptionDesigned);
     verifyShownWhole(receptions, ReceptionHistoryTable::Description,
                      ReceptionHistoryTable::descriptor().widths.at(ReceptionHistoryTable::Description));
     clickTab(histories, 0);
-    QCOMPARE(shownTexts(sales, salesTime), (QStringList {u"9:00:53 π.μ."_s, u"9:00:32 μ.μ."_s}));
+    QCOMPARE(shownTexts(sales, salesTime), (QStringList { u"9:00:53 π.μ."_s, u"9:00:32 μ.μ."_s }));
     verifyShownWhole(sales, salesTime, salesDesigned);
 
     if (change.isEmpty())
@@ -305,7 +306,7 @@ void TestHistoryTab::timesShowWhole()
         QTest::keyClick(field, Qt::Key_Return);
         clickTab(tabs, 3);
         clickTab(histories, 1);
-        QCOMPARE(shownTexts(receptions, receptionTime), (QStringList {u"9:00:32 μ.μ."_s, later}));
+        QCOMPARE(shownTexts(receptions, receptionTime), (QStringList { u"9:00:32 μ.μ."_s, later }));
         verifyShownWhole(receptions, receptionTime, receptionDesigned);
     } else if (change == u"closing") {
         clickTab(tabs, 1);
@@ -351,9 +352,9 @@ void TestHistoryTab::newTimesAsTheSystemWritesThem()
     // in small letters, as the times already in the histories have it; an English Windows
     // writes "PM"; the C locale 24 hours.
     const QLocale system = QLocale::system();
-    const QString expected = system.language() == QLocale::Greek ? u"10:58:58 μ.μ."_s
+    const QString expected = system.language() == QLocale::Greek                        ? u"10:58:58 μ.μ."_s
         : system.timeFormat(QLocale::LongFormat).contains(u"AP"_s, Qt::CaseInsensitive) ? u"10:58:58 PM"_s
-                                                                                         : u"22:58:58"_s;
+                                                                                        : u"22:58:58"_s;
     auto *tabs = p.control<QTabWidget>(u"LMDPageControl1"_s);
     if (change == u"reception") {
         clickTab(tabs, 2);
@@ -395,18 +396,28 @@ void prepareShiftsAndCorrections(const QString &dataDir)
     prepareOneGameAgency(dataDir, {}, true);
     Table shifts(ShiftTillTable::descriptor().name);
     ShiftTillTable::descriptor().design(shifts);
-    ShiftTillTable::append(shifts, closingOf(QDate(2026, 3, 5), u"21:00:00"_s, u"ΜΑΡΙΑ"_s, u"120"_s, u"105"_s));
-    ShiftTillTable::append(shifts, closingOf(QDate(2026, 3, 6), u"21:05:00"_s, u"ΓΙΩΡΓΟΣ"_s, u"200"_s, u"202.5"_s));
-    ShiftTillTable::append(shifts, closingOf(QDate(2026, 3, 7), u"09:00:00"_s, u"ΜΑΡΙΑ"_s, u"80"_s, QString()));
+    ShiftTillTable::append(shifts,
+                           closingOf(QDate(2026, 3, 5), u"21:00:00"_s, u"ΜΑΡΙΑ"_s, u"120"_s, u"105"_s));
+    ShiftTillTable::append(shifts,
+                           closingOf(QDate(2026, 3, 6), u"21:05:00"_s, u"ΓΙΩΡΓΟΣ"_s, u"200"_s, u"202.5"_s));
+    ShiftTillTable::append(shifts,
+                           closingOf(QDate(2026, 3, 7), u"09:00:00"_s, u"ΜΑΡΙΑ"_s, u"80"_s, QString()));
     Table record(CorrectionsTable::descriptor().name);
     CorrectionsTable::descriptor().design(record);
     CorrectionsTable::append(record,
-                             { QDateTime(QDate(2026, 3, 6), QTime(18, 0)), u"ΜΑΡΙΑ"_s, u"ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s,
-                               u"istorikogrid"_s, { { u"1"_s, u"100"_s } }, {} },
+                             { QDateTime(QDate(2026, 3, 6), QTime(18, 0)),
+                               u"ΜΑΡΙΑ"_s,
+                               u"ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s,
+                               u"istorikogrid"_s,
+                               { { u"1"_s, u"100"_s } },
+                               {} },
                              DateFormats());
     CorrectionsTable::append(record,
-                             { QDateTime(QDate(2026, 3, 7), QTime(10, 5)), u"ΓΙΩΡΓΟΣ"_s,
-                               u"ΔΙΟΡΘΩΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s, u"istorikogrid"_s, { { u"2"_s, u"50"_s } },
+                             { QDateTime(QDate(2026, 3, 7), QTime(10, 5)),
+                               u"ΓΙΩΡΓΟΣ"_s,
+                               u"ΔΙΟΡΘΩΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s,
+                               u"istorikogrid"_s,
+                               { { u"2"_s, u"50"_s } },
                                { { u"2"_s, u"40"_s } } },
                              DateFormats());
     Changeset changes;
@@ -476,10 +487,12 @@ void TestHistoryTab::tillTabTellsWhoWasShort()
     auto *view = p.control<GridView>(u"tameiogrid"_s);
     QVERIFY(view->isVisible());
     QCOMPARE(shownHeader(view),
-             (QStringList { u"Α.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΩΡΑ"_s, u"ΧΕΙΡΙΣΤΗΣ"_s, u"ΠΩΛΗΣΕΙΣ ΜΕΤΡΗΣΗΣ"_s, u"ΤΑΜΕΙΟ"_s,
-                            u"ΔΙΑΦΟΡΑ"_s, u"ΕΠΙΒΕΒΑΙΩΜΕΝΑ ΠΟΥΛΗΜΕΝΑ"_s }));
-    QCOMPARE(shownTexts(view, ShiftTillTable::Operator), (QStringList { u"ΜΑΡΙΑ"_s, u"ΓΙΩΡΓΟΣ"_s, u"ΜΑΡΙΑ"_s }));
-    QCOMPARE(shownTexts(view, ShiftTillTable::Difference), (QStringList { u"-15"_s, amount(u"2,5"_s), QString() }));
+             (QStringList { u"Α.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΩΡΑ"_s, u"ΧΕΙΡΙΣΤΗΣ"_s, u"ΠΩΛΗΣΕΙΣ ΜΕΤΡΗΣΗΣ"_s,
+                            u"ΤΑΜΕΙΟ"_s, u"ΔΙΑΦΟΡΑ"_s, u"ΕΠΙΒΕΒΑΙΩΜΕΝΑ ΠΟΥΛΗΜΕΝΑ"_s }));
+    QCOMPARE(shownTexts(view, ShiftTillTable::Operator),
+             (QStringList { u"ΜΑΡΙΑ"_s, u"ΓΙΩΡΓΟΣ"_s, u"ΜΑΡΙΑ"_s }));
+    QCOMPARE(shownTexts(view, ShiftTillTable::Difference),
+             (QStringList { u"-15"_s, amount(u"2,5"_s), QString() }));
     // Only the short shift's difference is red.
     const QAbstractItemModel *model = view->model();
     QVERIFY(drawnRed(model->index(0, ShiftTillTable::Difference)));
@@ -505,8 +518,9 @@ void TestHistoryTab::tillTabTellsWhoWasShort()
     // A line per operator over the rows shown; a shift without the till's figure adds nothing.
     auto *sums = p.control<QListWidget>(u"tameioOperatorSums"_s);
     QVERIFY(sums->isVisible());
-    QCOMPARE(lines(sums), (QStringList { u"ΓΙΩΡΓΟΣ: 1 ΒΑΡΔΙΑ, ΔΙΑΦΟΡΑ +"_s + amount(u"2,5"_s),
-                                         u"ΜΑΡΙΑ: 2 ΒΑΡΔΙΕΣ (1 ΧΩΡΙΣ ΤΑΜΕΙΟ), ΔΙΑΦΟΡΑ -15"_s }));
+    QCOMPARE(lines(sums),
+             (QStringList { u"ΓΙΩΡΓΟΣ: 1 ΒΑΡΔΙΑ, ΔΙΑΦΟΡΑ +"_s + amount(u"2,5"_s),
+                            u"ΜΑΡΙΑ: 2 ΒΑΡΔΙΕΣ (1 ΧΩΡΙΣ ΤΑΜΕΙΟ), ΔΙΑΦΟΡΑ -15"_s }));
     QVERIFY(!drawnRed(sums->model()->index(0, 0)));
     QVERIFY(drawnRed(sums->model()->index(1, 0)));
 
@@ -514,9 +528,10 @@ void TestHistoryTab::tillTabTellsWhoWasShort()
     ShiftTillTable::append(p.context.data.shiftTill,
                            closingOf(QDate(2026, 3, 7), u"21:00:00"_s, QString(), u"90"_s, u"91"_s));
     QCOMPARE(shownTexts(view, ShiftTillTable::Difference).constLast(), u"1"_s);
-    QCOMPARE(lines(sums), (QStringList { u"ΓΙΩΡΓΟΣ: 1 ΒΑΡΔΙΑ, ΔΙΑΦΟΡΑ +"_s + amount(u"2,5"_s),
-                                         u"ΜΑΡΙΑ: 2 ΒΑΡΔΙΕΣ (1 ΧΩΡΙΣ ΤΑΜΕΙΟ), ΔΙΑΦΟΡΑ -15"_s,
-                                         u"ΧΩΡΙΣ ΧΕΙΡΙΣΤΗ: 1 ΒΑΡΔΙΑ, ΔΙΑΦΟΡΑ +1"_s }));
+    QCOMPARE(lines(sums),
+             (QStringList { u"ΓΙΩΡΓΟΣ: 1 ΒΑΡΔΙΑ, ΔΙΑΦΟΡΑ +"_s + amount(u"2,5"_s),
+                            u"ΜΑΡΙΑ: 2 ΒΑΡΔΙΕΣ (1 ΧΩΡΙΣ ΤΑΜΕΙΟ), ΔΙΑΦΟΡΑ -15"_s,
+                            u"ΧΩΡΙΣ ΧΕΙΡΙΣΤΗ: 1 ΒΑΡΔΙΑ, ΔΙΑΦΟΡΑ +1"_s }));
 
     // Read-only: no cell takes an edit, whatever settings row 6 says.
     p.context.data.settings.setValue(SettingsRow::ManualHistory, u"1"_s);
@@ -541,8 +556,9 @@ void TestHistoryTab::correctionsShowNewestFirst()
 
     auto *view = p.control<GridView>(u"allagesgrid"_s);
     QVERIFY(view->isVisible());
-    QCOMPARE(shownHeader(view), (QStringList { u"Α.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΩΡΑ"_s, u"ΧΕΙΡΙΣΤΗΣ"_s, u"ΕΝΕΡΓΕΙΑ"_s,
-                                               u"ΠΙΝΑΚΑΣ"_s, u"ΠΡΙΝ"_s, u"ΜΕΤΑ"_s }));
+    QCOMPARE(shownHeader(view),
+             (QStringList { u"Α.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΩΡΑ"_s, u"ΧΕΙΡΙΣΤΗΣ"_s, u"ΕΝΕΡΓΕΙΑ"_s, u"ΠΙΝΑΚΑΣ"_s,
+                            u"ΠΡΙΝ"_s, u"ΜΕΤΑ"_s }));
     QCOMPARE(shownTexts(view, CorrectionsTable::Number), (QStringList { u"2"_s, u"1"_s }));
     QCOMPARE(shownTexts(view, CorrectionsTable::Action),
              (QStringList { u"ΔΙΟΡΘΩΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s, u"ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s }));
@@ -551,20 +567,27 @@ void TestHistoryTab::correctionsShowNewestFirst()
     const QLocale system = QLocale::system();
     QCOMPARE(shownTexts(view, CorrectionsTable::Time).constLast(),
              system.language() == QLocale::Greek ? u"6:00:00 μ.μ."_s
-                 : system.timeFormat(QLocale::LongFormat).contains(u"AP"_s, Qt::CaseInsensitive) ? u"6:00:00 PM"_s
-                                                                                                  : u"18:00:00"_s);
+                 : system.timeFormat(QLocale::LongFormat).contains(u"AP"_s, Qt::CaseInsensitive)
+                 ? u"6:00:00 PM"_s
+                 : u"18:00:00"_s);
 
     // An entry added meanwhile comes first; a header click sorts, another main tab brings the
     // newest first back.
     CorrectionsTable::append(p.context.data.corrections,
-                             { QDateTime(QDate(2026, 3, 7), QTime(10, 20)), u"ΜΑΡΙΑ"_s, u"ΕΠΙΣΤΡΟΦΗ ΠΑΚΕΤΟ ΟΠΑΠ"_s,
-                               u"kleistagrid"_s, {}, {} },
+                             { QDateTime(QDate(2026, 3, 7), QTime(10, 20)),
+                               u"ΜΑΡΙΑ"_s,
+                               u"ΕΠΙΣΤΡΟΦΗ ΠΑΚΕΤΟ ΟΠΑΠ"_s,
+                               u"kleistagrid"_s,
+                               {},
+                               {} },
                              DateFormats());
     QCOMPARE(shownTexts(view, CorrectionsTable::Number), (QStringList { u"3"_s, u"2"_s, u"1"_s }));
     QHeaderView *header = view->horizontalHeader();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(CorrectionsTable::Operator) + 10, header->height() / 2));
-    QCOMPARE(shownTexts(view, CorrectionsTable::Operator), (QStringList { u"ΓΙΩΡΓΟΣ"_s, u"ΜΑΡΙΑ"_s, u"ΜΑΡΙΑ"_s }));
+    QTest::mouseClick(
+        header->viewport(), Qt::LeftButton, {},
+        QPoint(header->sectionViewportPosition(CorrectionsTable::Operator) + 10, header->height() / 2));
+    QCOMPARE(shownTexts(view, CorrectionsTable::Operator),
+             (QStringList { u"ΓΙΩΡΓΟΣ"_s, u"ΜΑΡΙΑ"_s, u"ΜΑΡΙΑ"_s }));
     clickTab(tabs, 0);
     clickTab(tabs, 3);
     QCOMPARE(shownTexts(view, CorrectionsTable::Number), (QStringList { u"3"_s, u"2"_s, u"1"_s }));
@@ -607,7 +630,7 @@ void TestHistoryTab::handEditReachesTheRecordWithTheNextClosing()
     QStringList actions;
     for (int r = 1; r < record.rowCount(); ++r)
         actions.append(record.cell(CorrectionsTable::Action, r));
-    QCOMPARE(actions, QStringList {u"ΔΙΟΡΘΩΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s});
+    QCOMPARE(actions, QStringList { u"ΔΙΟΡΘΩΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s });
     QVERIFY(record.cell(CorrectionsTable::Before, 1).contains(before));
     QVERIFY(record.cell(CorrectionsTable::After, 1).contains(u"999"_s));
 }

@@ -17,11 +17,11 @@ namespace {
 /// settings rows 2 and 3; @p settings on top.
 void prepareAgency(const QString &dataDir, const QList<std::pair<int, QString>> &settings = {})
 {
-    const QList<std::pair<int, QString>> inUse {{SettingsRow::AdminCode, u"9731"_s},
-                                                {SettingsRow::OrderSuggestion, u"0"_s},
-                                                {SettingsRow::ContactEmail, u"owner@example.gr"_s},
-                                                {SettingsRow::MailUser, SmtpRelay::User},
-                                                {SettingsRow::MailPassword, SmtpRelay::Password}};
+    const QList<std::pair<int, QString>> inUse { { SettingsRow::AdminCode, u"9731"_s },
+                                                 { SettingsRow::OrderSuggestion, u"0"_s },
+                                                 { SettingsRow::ContactEmail, u"owner@example.gr"_s },
+                                                 { SettingsRow::MailUser, SmtpRelay::User },
+                                                 { SettingsRow::MailPassword, SmtpRelay::Password } };
     prepareOneGameAgency(dataDir, inUse + settings, true);
 }
 
@@ -75,7 +75,7 @@ void TestMailing::reportAfterAClosing()
 {
     SmtpRelay relay;
     TempFolders folders;
-    prepareAgency(folders.dataDir(), {{SettingsRow::MailReport, u"1"_s}});
+    prepareAgency(folders.dataDir(), { { SettingsRow::MailReport, u"1"_s } });
     Program p(sendingTo(folders, relay));
     QSignalSpy finished(&p.context.mailReports, &MailReports::reportFinished);
     closeAShift(p);
@@ -91,7 +91,8 @@ void TestMailing::reportAfterAClosing()
     QCOMPARE(relay.envelope(1).last(), u"tls"_s);
     const QString body = SmtpRelay::bodyOf(eml);
     QVERIFY2(body.startsWith(u"ΚΛΕΙΣΙΜΟ ΒΑΡΔΙΑΣ<br>"_s), qPrintable(body));
-    QVERIFY(body.endsWith(u"ΑΝΑΦΟΡΑ ΠΡΑΚΤΟΡΕΙΟΥ:123456 <br><br>----------------------------------- <br><br>"_s));
+    QVERIFY(
+        body.endsWith(u"ΑΝΑΦΟΡΑ ΠΡΑΚΤΟΡΕΙΟΥ:123456 <br><br>----------------------------------- <br><br>"_s));
     QVERIFY(QFile::exists(folders.dataPath(MailLogFile::descriptor().file)));
     QCOMPARE(mailFile(folders), QStringList());
     QVERIFY(p.messenger.errors.isEmpty());
@@ -102,7 +103,7 @@ void TestMailing::reportWithTheRelayDown()
     SmtpRelay relay;
     relay.stop();
     TempFolders folders;
-    prepareAgency(folders.dataDir(), {{SettingsRow::MailReport, u"1"_s}});
+    prepareAgency(folders.dataDir(), { { SettingsRow::MailReport, u"1"_s } });
     Program p(sendingTo(folders, relay));
     QSignalSpy finished(&p.context.mailReports, &MailReports::reportFinished);
     closeAShift(p);
@@ -122,7 +123,7 @@ void TestMailing::noReportWithRow5Off()
 {
     SmtpRelay relay;
     TempFolders folders;
-    prepareAgency(folders.dataDir(), {{SettingsRow::MailReport, u"0"_s}});
+    prepareAgency(folders.dataDir(), { { SettingsRow::MailReport, u"0"_s } });
     Program p(sendingTo(folders, relay));
     closeAShift(p);
     QVERIFY(!p.context.mailReports.isSending());
@@ -173,7 +174,7 @@ void TestMailing::adminCodeOncePerStart()
     QVERIFY(finished.wait(15000));
     QCOMPARE(p.sounds.beeps, 1);
     QCOMPARE(p.messenger.messages,
-             QStringList {u"Τσεκάρετε το εμαίλ που έχετε δηλώσει για να δείτε το κωδικό."_s});
+             QStringList { u"Τσεκάρετε το εμαίλ που έχετε δηλώσει για να δείτε το κωδικό."_s });
     QCOMPARE(SmtpRelay::subjectOf(relay.message(1)), u"Velkaro Password"_s);
     QCOMPARE(SmtpRelay::bodyOf(relay.message(1)), u"ΦΙΛΙΚΗ ΟΝΟΜΑΣΙΑ:123456 -- ΚΩΔΙΚΟΣ:9731"_s);
     // Once per start.
@@ -182,7 +183,7 @@ void TestMailing::adminCodeOncePerStart()
 
 void TestMailing::adminCodeThatCannotBeSent()
 {
-    SmtpRelay relay({u"--refuse-rcpt"_s});
+    SmtpRelay relay({ u"--refuse-rcpt"_s });
     TempFolders folders;
     prepareAgency(folders.dataDir());
     Program p(sendingTo(folders, relay));
@@ -203,7 +204,7 @@ void TestMailing::adminCodeWithoutContactDoesNothing()
 {
     SmtpRelay relay;
     TempFolders folders;
-    prepareAgency(folders.dataDir(), {{SettingsRow::ContactEmail, QString()}});
+    prepareAgency(folders.dataDir(), { { SettingsRow::ContactEmail, QString() } });
     Program p(sendingTo(folders, relay));
     QLineEdit *field = lockField(p);
     QTest::keyClicks(field, u"1111"_s);

@@ -1,12 +1,11 @@
 #include "ProgramFixture.h"
 #include "TableCaptions.h"
+#include "app/AppContext.h"
 #include "closed/tables/ClosedPacksTable.h"
+#include "config/Settings.h"
 #include "config/SettingsTable.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
-
-#include "app/AppContext.h"
-#include "config/Settings.h"
 #include "model/ui/GridView.h"
 #include "seams/Log.h"
 #include "settings/SettingsFile.h"
@@ -17,8 +16,8 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QDir>
-#include <QFrame>
 #include <QFileInfo>
+#include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,8 +90,8 @@ void TestMainWindow::firstStartShowsDesignedWindow()
     QVERIFY(w.maximumSize().width() > 2560 && w.maximumSize().height() > 1440);
     QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
 
-    const QStringList captions {u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s, u"ΑΝΟΙΧΤΑ ΠΑΚΕΤΑ"_s, u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s,
-                                u"ΙΣΤΟΡΙΚΟ"_s,          u"ΣΤΑΤΙΣΤΙΚΑ"_s,     u"ΡΥΘΜΙΣΕΙΣ"_s};
+    const QStringList captions { u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s, u"ΑΝΟΙΧΤΑ ΠΑΚΕΤΑ"_s, u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s,
+                                 u"ΙΣΤΟΡΙΚΟ"_s,           u"ΣΤΑΤΙΣΤΙΚΑ"_s,     u"ΡΥΘΜΙΣΕΙΣ"_s };
     QCOMPARE(p.control<QTabWidget>(u"LMDPageControl1"_s)->count(), captions.size());
     for (int i = 0; i < captions.size(); ++i)
         QCOMPARE(p.control<QTabWidget>(u"LMDPageControl1"_s)->tabText(i), captions[i]);
@@ -100,9 +99,11 @@ void TestMainWindow::firstStartShowsDesignedWindow()
 
     // Every visible table shows its header and one empty row.
     const QList<QPair<QString, QStringList>> grids {
-        {u"skratsgrid"_s, TableCaptions::openPacks},      {u"kleistagrid"_s, TableCaptions::closedPacks},
-        {u"istorikogrid"_s, TableCaptions::salesHistory}, {u"paralavigrid"_s, TableCaptions::receptionHistory},
-        {u"olagrid"_s, TableCaptions::openPacks},
+        { u"skratsgrid"_s, TableCaptions::openPacks },
+        { u"kleistagrid"_s, TableCaptions::closedPacks },
+        { u"istorikogrid"_s, TableCaptions::salesHistory },
+        { u"paralavigrid"_s, TableCaptions::receptionHistory },
+        { u"olagrid"_s, TableCaptions::openPacks },
     };
     for (const auto &[name, header] : grids) {
         auto *grid = w.findChild<GridView *>(name);
@@ -253,7 +254,8 @@ void TestMainWindow::savedAgencyNumberIsEncipheredAndKeepsWindowAway()
         QTest::mouseClick(child<QPushButton>(p.agencyNumber.get(), u"Button1"_s), Qt::LeftButton);
     }
     Table stored(u"grido"_s);
-    QVERIFY(TableFile::fromBytes(stored, readFile(folders.dataPath(SettingsTable::descriptor().file)), nullptr));
+    QVERIFY(
+        TableFile::fromBytes(stored, readFile(folders.dataPath(SettingsTable::descriptor().file)), nullptr));
     const QString cell = stored.cell(1, SettingsRow::AgencyNumber - 1);
     QVERIFY(!cell.contains(u"654321"_s));
     Ciphers ciphers(AppConfig::defaults().cipherKey);
@@ -299,12 +301,15 @@ void TestMainWindow::unreadableFileIsReportedAndOthersLoad()
     p.window->show();
     QTRY_COMPARE(p.messenger.errors.size(), 1);
     const QString message = p.messenger.errors.first();
-    const QString keptAs = QDir::toNativeSeparators(folders.dataPath(ClosedPacksTable::descriptor().file) + u".unreadable"_s);
+    const QString keptAs
+        = QDir::toNativeSeparators(folders.dataPath(ClosedPacksTable::descriptor().file) + u".unreadable"_s);
     QVERIFY2(message.contains(ClosedPacksTable::descriptor().file), qPrintable(message));
     QVERIFY2(message.contains(keptAs), qPrintable(message));
-    QCOMPARE(latinWords(message, { ClosedPacksTable::descriptor().file, keptAs, u"velkaro.log"_s }), QStringList());
+    QCOMPARE(latinWords(message, { ClosedPacksTable::descriptor().file, keptAs, u"velkaro.log"_s }),
+             QStringList());
     const QString log = QString::fromUtf8(readFile(folders.dataPath(u"velkaro.log"_s)));
-    QVERIFY2(log.contains(QDir::toNativeSeparators(folders.dataPath(ClosedPacksTable::descriptor().file))), qPrintable(log));
+    QVERIFY2(log.contains(QDir::toNativeSeparators(folders.dataPath(ClosedPacksTable::descriptor().file))),
+             qPrintable(log));
     QCOMPARE(p.context.data.openPacks.cell(1, 1), u"0123"_s);
     QVERIFY(!p.context.data.closedPacks.isPresent(1));
     QVERIFY(QFileInfo::exists(folders.dataPath(ClosedPacksTable::descriptor().file) + u".unreadable"_s));
@@ -377,8 +382,8 @@ void TestMainWindow::loadedStateIsShown()
         DataStore store(folders.dataDir());
         Ciphers ciphers(AppConfig::defaults().cipherKey);
         Changeset changes;
-        changes.addLines(CountFiles::lastCount(), {ciphers.crypt1.encrypt(u"1250"_s)});
-        changes.addLines(CountFiles::sellingDirection(), {u"2"_s});
+        changes.addLines(CountFiles::lastCount(), { ciphers.crypt1.encrypt(u"1250"_s) });
+        changes.addLines(CountFiles::sellingDirection(), { u"2"_s });
         store.commit(changes);
         AgencyData data;
         data.settings.setValue(SettingsRow::HistoryDeletion, u"1"_s);
@@ -423,7 +428,8 @@ void TestMainWindow::interruptedSaveIsCompletedBeforeLoading()
     after.openPacks.setCell(1, 1, u"0123"_s);
     after.openPacks.setCell(3, 1, u"0000017"_s);
     const QString token = u"a1b2c3"_s;
-    QVERIFY(writeFile(folders.dataPath(ClosedPacksTable::descriptor().file), TableFile::toBytes(after.closedPacks)));
+    QVERIFY(writeFile(folders.dataPath(ClosedPacksTable::descriptor().file),
+                      TableFile::toBytes(after.closedPacks)));
     QVERIFY(writeFile(folders.dataPath(OpenPacksTable::descriptor().file) + u'.' + token + u".new"_s,
                       TableFile::toBytes(after.openPacks).chopped(temporaryIntact ? 0 : 1)));
     const CommitJournal::Entry journal {
@@ -440,19 +446,22 @@ void TestMainWindow::interruptedSaveIsCompletedBeforeLoading()
         // The files as they are: the closed packs already hold the pack's departure, the count
         // is the old one; the journal and the temporary are kept for whoever looks into it.
         QCOMPARE(p.messenger.errors,
-                 QStringList { u"Η τελευταία αποθήκευση διακόπηκε και δεν μπορεί να ολοκληρωθεί με ασφάλεια, γιατί "
-                               u"τα αρχεία της δεν βρέθηκαν όπως γράφτηκαν. Τα αρχεία δεδομένων έμειναν όπως ήταν. "
-                               u"Ελέγξτε την τελευταία ενέργεια (μέτρηση, παραλαβή ή κλείσιμο βάρδιας) πριν "
-                               u"συνεχίσετε· οι λεπτομέρειες γράφτηκαν στο αρχείο καταγραφής velkaro.log."_s });
+                 QStringList {
+                     u"Η τελευταία αποθήκευση διακόπηκε και δεν μπορεί να ολοκληρωθεί με ασφάλεια, γιατί "
+                     u"τα αρχεία της δεν βρέθηκαν όπως γράφτηκαν. Τα αρχεία δεδομένων έμειναν όπως ήταν. "
+                     u"Ελέγξτε την τελευταία ενέργεια (μέτρηση, παραλαβή ή κλείσιμο βάρδιας) πριν "
+                     u"συνεχίσετε· οι λεπτομέρειες γράφτηκαν στο αρχείο καταγραφής velkaro.log."_s });
         QVERIFY(!p.context.data.openPacks.isPresent(1));
         QVERIFY(QFileInfo::exists(folders.dataPath(u"commit.journal.a1b2c3.aside"_s)));
-        QVERIFY(QFileInfo::exists(folders.dataPath(OpenPacksTable::descriptor().file) + u'.' + token + u".new"_s));
+        QVERIFY(QFileInfo::exists(folders.dataPath(OpenPacksTable::descriptor().file) + u'.' + token
+                                  + u".new"_s));
         QVERIFY(readFile(folders.dataPath(Log::fileName())).contains("set aside"));
         return;
     }
     QCOMPARE(p.context.data.openPacks.cell(3, 1), u"0000017"_s);
     QVERIFY(!p.context.data.closedPacks.isPresent(1));
-    QCOMPARE(QDir(folders.dataDir()).entryList({ u"*.new"_s, CommitJournal::FileName }, QDir::Files), QStringList());
+    QCOMPARE(QDir(folders.dataDir()).entryList({ u"*.new"_s, CommitJournal::FileName }, QDir::Files),
+             QStringList());
     QVERIFY(p.messenger.errors.isEmpty());
     QVERIFY(readFile(folders.dataPath(Log::fileName())).contains("Completed an interrupted save"));
 }

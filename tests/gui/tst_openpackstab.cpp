@@ -2,12 +2,11 @@
 #include "Tmpfs.h"
 #include "catalogue/tables/CatalogueTable.h"
 #include "closed/tables/ClosedPacksTable.h"
+#include "config/SettingsRows.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
-#include "history/tables/SalesHistoryTable.h"
-
-#include "config/SettingsRows.h"
 #include "counting/ui/OpenPacksTab.h"
+#include "history/tables/SalesHistoryTable.h"
 #include "model/ui/GridView.h"
 #include "settings/SettingsFile.h"
 #include "store/DataStore.h"
@@ -35,8 +34,8 @@ void prepareAgency(const QString &dataDir, const QStringList &closedPacks = {})
     AgencyData data;
     DataStore store(dataDir);
     data.catalogue.reset(CatalogueTable::descriptor().header, 0);
-    const QList<QStringList> games {{u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"0"_s},
-                                    {u"0456"_s, u"ΣΑΚΟΥΛΑ ΤΥΧΗΣ"_s, u"1"_s, u"1"_s}};
+    const QList<QStringList> games { { u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"0"_s },
+                                     { u"0456"_s, u"ΣΑΚΟΥΛΑ ΤΥΧΗΣ"_s, u"1"_s, u"1"_s } };
     for (const QStringList &g : games) {
         data.catalogue.appendRow();
         for (int c = 0; c < 4; ++c)
@@ -127,15 +126,21 @@ void TestOpenPacksTab::scannerFillsTableAndBottomBar()
     QCOMPARE(child<QLineEdit>(&w, u"Edit3"_s)->text(), u"0"_s);
     QCOMPARE(child<QLineEdit>(&w, u"Edit7"_s)->text(), u"0"_s);
 
-    QTest::mouseClick(qobject_cast<QRadioButton *>(child<QButtonGroup>(tab, u"RADIOGROUP1Buttons"_s)->button(direction)), Qt::LeftButton);
-    QCOMPARE(readFile(folders.dataPath(CountFiles::sellingDirection().file)), QByteArray::number(direction) + "\r\n");
+    QTest::mouseClick(
+        qobject_cast<QRadioButton *>(child<QButtonGroup>(tab, u"RADIOGROUP1Buttons"_s)->button(direction)),
+        Qt::LeftButton);
+    QCOMPARE(readFile(folders.dataPath(CountFiles::sellingDirection().file)),
+             QByteArray::number(direction) + "\r\n");
     p.context.store.waitForCloudCopies();
-    QCOMPARE(readFile(folders.cloudDir() + CountFiles::sellingDirection().file), QByteArray::number(direction) + "\r\n");
+    QCOMPARE(readFile(folders.cloudDir() + CountFiles::sellingDirection().file),
+             QByteArray::number(direction) + "\r\n");
     QTRY_VERIFY(child<QLineEdit>(tab, u"Edit1"_s)->hasFocus());
 
     scan(child<QLineEdit>(tab, u"Edit1"_s), u"0123000012310045"_s);
     const Table &t = p.context.data.openPacks;
-    QCOMPARE(t.rowTexts(1), (QStringList {u"1"_s, u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"0000123"_s, u"2"_s, from, to, tickets, money}));
+    QCOMPARE(t.rowTexts(1),
+             (QStringList { u"1"_s, u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"0000123"_s, u"2"_s, from, to, tickets,
+                            money }));
     QVERIFY(child<QLineEdit>(tab, u"Edit1"_s)->text().isEmpty());
     QVERIFY(child<QLineEdit>(tab, u"Edit1"_s)->hasFocus());
     QCOMPARE(child<QLineEdit>(&w, u"Edit3"_s)->text(), money);
@@ -145,7 +150,8 @@ void TestOpenPacksTab::scannerFillsTableAndBottomBar()
 
     // The count is on disk after every scan, but its cloud copy waits for the next clearing.
     Table saved(u"skratsgrid"_s);
-    QVERIFY(TableFile::fromBytes(saved, readFile(folders.dataPath(OpenPacksTable::descriptor().file)), nullptr));
+    QVERIFY(
+        TableFile::fromBytes(saved, readFile(folders.dataPath(OpenPacksTable::descriptor().file)), nullptr));
     QCOMPARE(saved.rowTexts(1), t.rowTexts(1));
     p.context.store.waitForCloudCopies();
     QVERIFY(!QFileInfo::exists(folders.cloudDir() + OpenPacksTable::descriptor().file));
@@ -154,7 +160,7 @@ void TestOpenPacksTab::scannerFillsTableAndBottomBar()
 void TestOpenPacksTab::scanOfClosedPackTakesItOut()
 {
     TempFolders folders;
-    prepareAgency(folders.dataDir(), {u"0000001"_s, u"0000123"_s, u"0000777"_s});
+    prepareAgency(folders.dataDir(), { u"0000001"_s, u"0000123"_s, u"0000777"_s });
     Program p(folders);
     MainWindow &w = *p.window;
     QCOMPARE(child<QLineEdit>(&w, u"Edit4"_s)->text(), u"900"_s);
@@ -168,7 +174,8 @@ void TestOpenPacksTab::scanOfClosedPackTakesItOut()
     QCOMPARE(k.cell(0, 2), u"2"_s); // renumbered
     QCOMPARE(child<QLineEdit>(&w, u"Edit4"_s)->text(), u"600"_s);
     Table saved(u"kleistagrid"_s);
-    QVERIFY(TableFile::fromBytes(saved, readFile(folders.dataPath(ClosedPacksTable::descriptor().file)), nullptr));
+    QVERIFY(TableFile::fromBytes(saved, readFile(folders.dataPath(ClosedPacksTable::descriptor().file)),
+                                 nullptr));
     QCOMPARE(saved.rowCount(), 3);
 }
 
@@ -196,7 +203,7 @@ void TestOpenPacksTab::refusedScanChangesNothing()
     QFETCH(bool, message);
 
     TempFolders folders;
-    prepareAgency(folders.dataDir(), {u"0000001"_s});
+    prepareAgency(folders.dataDir(), { u"0000001"_s });
     Program p(folders);
     OpenPacksTab *tab = child<OpenPacksTab>(p.window.get(), QString());
     scan(child<QLineEdit>(tab, u"Edit1"_s), u"0123000000110045"_s); // a first, accepted scan
@@ -213,7 +220,8 @@ void TestOpenPacksTab::refusedScanChangesNothing()
     QCOMPARE(p.sounds.warnings, warnings);
     QCOMPARE(p.messenger.messages.size(), message ? 1 : 0);
     if (message)
-        QCOMPARE(p.messenger.messages.first(), u"ΤΟ ΣΥΓΚΕΚΡΙΜΕΝΟ ΠΑΚΕΤΟ ΔΕΝ ΤΟ ΕΧΕΤΕ ΚΑΤΑΧΩΡΗΣΕΙ ΣΤΑ ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ."_s);
+        QCOMPARE(p.messenger.messages.first(),
+                 u"ΤΟ ΣΥΓΚΕΚΡΙΜΕΝΟ ΠΑΚΕΤΟ ΔΕΝ ΤΟ ΕΧΕΤΕ ΚΑΤΑΧΩΡΗΣΕΙ ΣΤΑ ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ."_s);
     QVERIFY(child<QLineEdit>(tab, u"Edit1"_s)->text().isEmpty());
     QCOMPARE(p.context.data.openPacks.content().texts, before.texts);
     QCOMPARE(filesIn(folders.dataDir()), filesBefore);
@@ -226,7 +234,7 @@ void TestOpenPacksTab::clearingUndoAndRestart()
     {
         Program p(folders);
         OpenPacksTab *tab = child<OpenPacksTab>(p.window.get(), QString());
-        for (const QString &pack : {u"0000001"_s, u"0000002"_s, u"0000003"_s})
+        for (const QString &pack : { u"0000001"_s, u"0000002"_s, u"0000003"_s })
             scan(child<QLineEdit>(tab, u"Edit1"_s), u"0123"_s + pack + u"10045"_s);
         QCOMPARE(child<QLineEdit>(p.window.get(), u"Edit3"_s)->text(), u"606"_s);
         child<QPushButton>(tab, u"LMDButton1"_s)->setEnabled(false); // as a shift closing leaves it
@@ -237,7 +245,8 @@ void TestOpenPacksTab::clearingUndoAndRestart()
         QVERIFY(child<QPushButton>(tab, u"LMDButton1"_s)->isEnabled());
         QVERIFY(child<QLabel>(tab, u"Label11"_s)->isHidden());
         Table backup(u"skratsgrid"_s);
-        QVERIFY(TableFile::fromBytes(backup, readFile(folders.dataPath(OpenPacksTable::backup().file)), nullptr));
+        QVERIFY(
+            TableFile::fromBytes(backup, readFile(folders.dataPath(OpenPacksTable::backup().file)), nullptr));
         QCOMPARE(backup.rowCount(), 4);
 
         child<QAction>(tab, u"N21"_s)->trigger();
@@ -258,13 +267,14 @@ void TestOpenPacksTab::deleteSelectedRow()
     MainWindow &w = *p.window;
     w.show();
     OpenPacksTab *tab = child<OpenPacksTab>(&w, QString());
-    for (const QString &pack : {u"0000001"_s, u"0000002"_s, u"0000003"_s})
+    for (const QString &pack : { u"0000001"_s, u"0000002"_s, u"0000003"_s })
         scan(child<QLineEdit>(tab, u"Edit1"_s), u"0123"_s + pack + u"10045"_s);
     child<QAction>(tab, u"N2"_s)->trigger(); // nothing selected yet
     QCOMPARE(p.context.data.openPacks.rowCount(), 4);
 
     GridView *grid = child<GridView>(tab, u"skratsgrid"_s);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 2)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(1, 2)).center());
     QCOMPARE(tab->selectedRow(), 2);
     child<QAction>(tab, u"N2"_s)->trigger();
     const Table &t = p.context.data.openPacks;
@@ -273,7 +283,8 @@ void TestOpenPacksTab::deleteSelectedRow()
     QCOMPARE(t.cell(0, 2), u"3"_s); // numbers stay until the next scan
     QCOMPARE(child<QLineEdit>(&w, u"Edit3"_s)->text(), u"404"_s);
     Table saved(u"skratsgrid"_s);
-    QVERIFY(TableFile::fromBytes(saved, readFile(folders.dataPath(OpenPacksTable::descriptor().file)), nullptr));
+    QVERIFY(
+        TableFile::fromBytes(saved, readFile(folders.dataPath(OpenPacksTable::descriptor().file)), nullptr));
     QCOMPARE(saved.rowCount(), 3);
 }
 
@@ -285,7 +296,7 @@ void TestOpenPacksTab::rightClickLeavesTheSelection()
     p.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
     OpenPacksTab *tab = child<OpenPacksTab>(p.window.get(), QString());
-    for (const QString &pack : {u"0000001"_s, u"0000002"_s, u"0000003"_s})
+    for (const QString &pack : { u"0000001"_s, u"0000002"_s, u"0000003"_s })
         scan(child<QLineEdit>(tab, u"Edit1"_s), u"0123"_s + pack + u"10045"_s);
     GridView *grid = child<GridView>(tab, u"skratsgrid"_s);
     const auto rowPoint = [grid](int row) { return grid->visualRect(grid->viewIndex(row, 2)).center(); };
@@ -306,7 +317,7 @@ void TestOpenPacksTab::halfPackItemFollowsSetting()
     TempFolders folders;
     Program p(folders);
     OpenPacksTab *tab = child<OpenPacksTab>(p.window.get(), QString());
-    for (const QString &value : {u"0"_s, u"1"_s}) {
+    for (const QString &value : { u"0"_s, u"1"_s }) {
         p.context.data.settings.setValue(SettingsRow::ClosedReturns, value);
         emit child<QMenu>(tab, u"PopupMenu1"_s)->aboutToShow();
         QCOMPARE(child<QAction>(tab, u"N13"_s)->isEnabled(), value == u"1"_s);
@@ -333,9 +344,11 @@ void TestOpenPacksTab::fullDiskKeepsTheCount()
     scan(field, u"0123000001810045"_s);
     // The operator is told, in Greek, and the count on disk is the one before.
     QCOMPARE(p.messenger.errors.size(), 1);
-    QVERIFY2(p.messenger.errors.first().contains(u"ελεύθερος χώρος"_s), qPrintable(p.messenger.errors.first()));
+    QVERIFY2(p.messenger.errors.first().contains(u"ελεύθερος χώρος"_s),
+             qPrintable(p.messenger.errors.first()));
     QCOMPARE(latinWords(p.messenger.errors.first(),
-                        { QDir::toNativeSeparators(config.dataDir + OpenPacksTable::descriptor().file), u"velkaro.log"_s }),
+                        { QDir::toNativeSeparators(config.dataDir + OpenPacksTable::descriptor().file),
+                          u"velkaro.log"_s }),
              QStringList());
     QCOMPARE(readFile(config.dataDir + OpenPacksTable::descriptor().file), saved);
     QVERIFY(field->text().isEmpty());
@@ -345,7 +358,8 @@ void TestOpenPacksTab::fullDiskKeepsTheCount()
     scan(field, u"0123000001810045"_s);
     QCOMPARE(p.messenger.errors.size(), 1);
     Table reloaded(u"skratsgrid"_s);
-    QVERIFY(TableFile::fromBytes(reloaded, readFile(config.dataDir + OpenPacksTable::descriptor().file), nullptr));
+    QVERIFY(TableFile::fromBytes(reloaded, readFile(config.dataDir + OpenPacksTable::descriptor().file),
+                                 nullptr));
     QCOMPARE(reloaded.cell(3, 2), u"0000018"_s);
 }
 

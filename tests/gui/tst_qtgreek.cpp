@@ -38,6 +38,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+
 #include <functional>
 
 using namespace Qt::Literals::StringLiterals;

@@ -42,7 +42,8 @@ void prepare(Program &p, Before before)
         break;
     case Before::RegistryInUse:
         p.context.data.settings.setValue(SettingsRow::Registry, u"1"_s);
-        p.context.data.registry = u"#"_s + PackRegistry::entry(p.context.ciphers.crypt2, u"0123"_s, u"0000002"_s);
+        p.context.data.registry
+            = u"#"_s + PackRegistry::entry(p.context.ciphers.crypt2, u"0123"_s, u"0000002"_s);
         break;
     case Before::LooseTicket:
         clickTab(tabs, 1);
@@ -67,7 +68,7 @@ void enter(Program &p, const QString &control, const QString &typed)
 {
     if (control == u"Button6") {
         const QStringList parts = typed.split(u'\n');
-        const QStringList fields {u"Edit9"_s, u"Edit10"_s, u"Edit11"_s};
+        const QStringList fields { u"Edit9"_s, u"Edit10"_s, u"Edit11"_s };
         QTest::mouseClick(p.control<QLineEdit>(fields[0]), Qt::LeftButton);
         for (int i = 0; i < fields.size(); ++i) {
             auto *field = p.control<QLineEdit>(fields[i]);
@@ -128,8 +129,8 @@ void TestRefusalStatus::refusalIsShownAndGoes_data()
     const QString letters = u"ΛΑΘΟΣ ΑΡΙΘΜΟΣ ΕΙΣΙΤΗΡΙΟΥ «AB9» ΑΝΤΙ ΓΙΑ 3 ΨΗΦΙΑ"_s;
     const QString unknownGame = u"ΑΓΝΩΣΤΟΣ ΚΩΔΙΚΟΣ ΠΑΙΧΝΙΔΙΟΥ 1021"_s;
 
-    QTest::newRow("scan: 15 characters") << Before::Nothing << 1 << u"Edit1"_s << u"012300000010094"_s << shortCode
-                                         << 1 << 0;
+    QTest::newRow("scan: 15 characters")
+        << Before::Nothing << 1 << u"Edit1"_s << u"012300000010094"_s << shortCode << 1 << 0;
     QTest::newRow("scan: one character") << Before::Nothing << 1 << u"Edit1"_s << u"7"_s
                                          << u"ΛΑΘΟΣ ΜΗΚΟΣ ΚΩΔΙΚΟΥ: 1 ΧΑΡΑΚΤΗΡΑΣ ΑΝΤΙ ΓΙΑ 16"_s << 1 << 0;
     QTest::newRow("scan: ticket number of letters")
@@ -137,8 +138,8 @@ void TestRefusalStatus::refusalIsShownAndGoes_data()
     QTest::newRow("scan: ticket number in Greek")
         << Before::Nothing << 1 << u"Edit1"_s << u"01230000001ΑΒΓ47"_s
         << u"ΛΑΘΟΣ ΑΡΙΘΜΟΣ ΕΙΣΙΤΗΡΙΟΥ «ΑΒΓ» ΑΝΤΙ ΓΙΑ 3 ΨΗΦΙΑ"_s << 1 << 0;
-    QTest::newRow("scan: unknown game") << Before::Nothing << 1 << u"Edit1"_s << u"1021010000100947"_s
-                                        << unknownGame << 1 << 0;
+    QTest::newRow("scan: unknown game")
+        << Before::Nothing << 1 << u"Edit1"_s << u"1021010000100947"_s << unknownGame << 1 << 0;
     QTest::newRow("scan: pack never received")
         << Before::RegistryInUse << 1 << u"Edit1"_s << u"0123000000100947"_s
         << u"ΤΟ ΠΑΚΕΤΟ 0123 0000001 ΔΕΝ ΕΧΕΙ ΠΑΡΑΛΗΦΘΕΙ"_s << 1 << 1;
@@ -156,27 +157,27 @@ void TestRefusalStatus::refusalIsShownAndGoes_data()
         << Before::RegistryInUse << 2 << u"Edit2"_s << u"0123000000200042"_s
         << u"ΤΟ ΠΑΚΕΤΟ 0123 0000002 ΕΙΝΑΙ ΗΔΗ ΣΤΗ ΒΑΣΗ"_s << 1 << 1;
     // Silent before: no sound, no message.
-    QTest::newRow("reception: a closed pack")
-        << Before::Received << 2 << u"Edit2"_s << u"0123000000100042"_s
-        << u"ΤΟ ΠΑΚΕΤΟ 0123 0000001 ΕΙΝΑΙ ΗΔΗ ΣΤΑ ΚΛΕΙΣΤΑ"_s << 0 << 0;
-    QTest::newRow("reception: an open pack")
-        << Before::Opened << 2 << u"Edit2"_s << u"0123000000500042"_s
-        << u"ΤΟ ΠΑΚΕΤΟ 0123 0000005 ΕΙΝΑΙ ΗΔΗ ΑΝΟΙΧΤΟ"_s << 0 << 0;
+    QTest::newRow("reception: a closed pack") << Before::Received << 2 << u"Edit2"_s << u"0123000000100042"_s
+                                              << u"ΤΟ ΠΑΚΕΤΟ 0123 0000001 ΕΙΝΑΙ ΗΔΗ ΣΤΑ ΚΛΕΙΣΤΑ"_s << 0 << 0;
+    QTest::newRow("reception: an open pack") << Before::Opened << 2 << u"Edit2"_s << u"0123000000500042"_s
+                                             << u"ΤΟ ΠΑΚΕΤΟ 0123 0000005 ΕΙΝΑΙ ΗΔΗ ΑΝΟΙΧΤΟ"_s << 0 << 0;
     QTest::newRow("check: 15 characters")
         << Before::Received << 2 << u"Edit15"_s << u"012300000010094"_s << shortCode << 1 << 0;
 
     // Refused in silence before: the entry fields keep their text.
-    QTest::newRow("catalogue: code of letters") << Before::Nothing << 5 << u"Button6"_s << u"12a\nΛΑΧΕΙΟ\n2"_s
-                                                << u"Ο ΚΩΔΙΚΟΣ ΠΡΕΠΕΙ ΝΑ ΕΙΝΑΙ ΑΡΙΘΜΟΣ ΠΑΝΩ ΑΠΟ 0"_s << 0
-                                                << 0;
+    QTest::newRow("catalogue: code of letters")
+        << Before::Nothing << 5 << u"Button6"_s << u"12a\nΛΑΧΕΙΟ\n2"_s
+        << u"Ο ΚΩΔΙΚΟΣ ΠΡΕΠΕΙ ΝΑ ΕΙΝΑΙ ΑΡΙΘΜΟΣ ΠΑΝΩ ΑΠΟ 0"_s << 0 << 0;
     QTest::newRow("catalogue: no description") << Before::Nothing << 5 << u"Button6"_s << u"0777\n\n2"_s
                                                << u"ΛΕΙΠΕΙ Η ΠΕΡΙΓΡΑΦΗ ΤΟΥ ΠΑΙΧΝΙΔΙΟΥ"_s << 0 << 0;
     QTest::newRow("catalogue: value 0") << Before::Nothing << 5 << u"Button6"_s << u"0777\nΛΑΧΕΙΟ\n0"_s
                                         << u"Η ΑΞΙΑ ΠΡΕΠΕΙ ΝΑ ΕΙΝΑΙ ΠΟΣΟ ΠΑΝΩ ΑΠΟ 0"_s << 0 << 0;
-    QTest::newRow("catalogue: code already there") << Before::Nothing << 5 << u"Button6"_s << u"0123\nΛΑΧΕΙΟ\n2"_s
-                                                   << u"Ο ΚΩΔΙΚΟΣ 0123 ΥΠΑΡΧΕΙ ΗΔΗ"_s << 0 << 0;
-    QTest::newRow("order with nothing short") << Before::Nothing << 5 << u"Button27"_s << QString()
-                                              << u"ΤΙΠΟΤΑ ΓΙΑ ΠΑΡΑΓΓΕΛΙΑ: ΚΑΝΕΝΑ ΠΑΙΧΝΙΔΙ ΔΕΝ ΛΕΙΠΕΙ"_s << 0 << 0;
+    QTest::newRow("catalogue: code already there")
+        << Before::Nothing << 5 << u"Button6"_s << u"0123\nΛΑΧΕΙΟ\n2"_s << u"Ο ΚΩΔΙΚΟΣ 0123 ΥΠΑΡΧΕΙ ΗΔΗ"_s
+        << 0 << 0;
+    QTest::newRow("order with nothing short")
+        << Before::Nothing << 5 << u"Button27"_s << QString()
+        << u"ΤΙΠΟΤΑ ΓΙΑ ΠΑΡΑΓΓΕΛΙΑ: ΚΑΝΕΝΑ ΠΑΙΧΝΙΔΙ ΔΕΝ ΛΕΙΠΕΙ"_s << 0 << 0;
 }
 
 void TestRefusalStatus::refusalIsShownAndGoes()
@@ -190,7 +191,7 @@ void TestRefusalStatus::refusalIsShownAndGoes()
     QFETCH(int, messages);
 
     TempFolders folders;
-    prepareOneGameAgency(folders.dataDir(), {{SettingsRow::Registry, u"0"_s}}, true);
+    prepareOneGameAgency(folders.dataDir(), { { SettingsRow::Registry, u"0"_s } }, true);
     Program p(folders);
     p.window->show();
     QVERIFY(QTest::qWaitForWindowActive(p.window.get()));
@@ -225,7 +226,7 @@ void TestRefusalStatus::standingTextComesBack()
 {
     // Backups into a folder that cannot be made (its parent is a file), until the file goes.
     TempFolders folders;
-    prepareOneGameAgency(folders.dataDir(), {{SettingsRow::Registry, u"0"_s}}, true);
+    prepareOneGameAgency(folders.dataDir(), { { SettingsRow::Registry, u"0"_s } }, true);
     AppConfig config = folders.config();
     config.backupEnabled = true;
     QVERIFY(writeFile(folders.dataPath(u"not-a-folder"_s), "x"));

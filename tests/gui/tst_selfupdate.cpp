@@ -56,7 +56,8 @@ struct ReleaseServer
         installer.body = readFile(release.path() + u'/' + name);
         // One bit changed on the way: the program would still run.
         if (tampered)
-            installer.body[installer.body.size() / 2] = char(installer.body.at(installer.body.size() / 2) ^ 0x01);
+            installer.body[installer.body.size() / 2]
+                = char(installer.body.at(installer.body.size() / 2) ^ 0x01);
         // In 16 pieces, slow enough to see the progress.
         installer.chunkBytes = int(installer.body.size() / 16) + 1;
         installer.chunkDelayMs = 20;
@@ -139,9 +140,10 @@ void TestSelfUpdate::noticeDownloadsAndStartsTheInstaller()
     QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
     auto *notice = p.control<QPushButton>(u"button8"_s);
     QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10'000);
-    QCOMPARE(notice->text(),
-             u"ΝΕΑ ΕΚΔΟΣΗ !!!\nΚΑΝΤΕ ΚΛΙΚ ΠΑΝΩ ΣΤΟ ΜΗΝΥΜΑ ΓΙΑ ΕΝΗΜΕΡΩΣΗ.\nΗ ΔΙΑΔΙΚΑΣΙΑ ΓΙΝΕΤΕ ΑΥΤΟΜΑΤΑ ΑΠΟ ΤΟ "
-             u"ΠΡΟΓΡΑΜΜΑ.\nΤΑ ΔΕΔΟΜΕΝΑ ΔΕΝ ΧΑΝΟΝΤΑΙ ΜΕΤΑ ΤΗΝ ΕΝΗΜΕΡΩΣΗ"_s);
+    QCOMPARE(
+        notice->text(),
+        u"ΝΕΑ ΕΚΔΟΣΗ !!!\nΚΑΝΤΕ ΚΛΙΚ ΠΑΝΩ ΣΤΟ ΜΗΝΥΜΑ ΓΙΑ ΕΝΗΜΕΡΩΣΗ.\nΗ ΔΙΑΔΙΚΑΣΙΑ ΓΙΝΕΤΕ ΑΥΤΟΜΑΤΑ ΑΠΟ ΤΟ "
+        u"ΠΡΟΓΡΑΜΜΑ.\nΤΑ ΔΕΔΟΜΕΝΑ ΔΕΝ ΧΑΝΟΝΤΑΙ ΜΕΤΑ ΤΗΝ ΕΝΗΜΕΡΩΣΗ"_s);
     QCOMPARE(p.window->windowTitle(),
              u"ΚΑΤΕΒΑΣΤΕ ΤΗΝ ΝΕΑ ΕΚΔΟΣΗ.TA ΔΕΔΟΜΕΝΑ ΣΑΣ ΔΕΝ ΧΑΝΟΝΤΑΙ.Η ΔΙΑΔΙΚΑΣΙΑ ΓΙΝΕΤΕ ΑΥΤΟΜΑΤΑ."_s);
 
@@ -152,10 +154,11 @@ void TestSelfUpdate::noticeDownloadsAndStartsTheInstaller()
     QVERIFY(p.control<QProgressBar>(u"updateProgress"_s)->isVisible());
 
     if (tampered) {
-        QTRY_COMPARE_WITH_TIMEOUT(p.messenger.messages,
-                                  QStringList { u"Η ΝΕΑ ΕΚΔΟΣΗ ΔΕΝ ΕΓΚΑΤΑΣΤΑΘΗΚΕ: ΤΟ ΑΡΧΕΙΟ ΠΟΥ ΚΑΤΕΒΗΚΕ ΔΕΝ ΦΕΡΕΙ "
-                                                u"ΤΗΝ ΥΠΟΓΡΑΦΗ ΤΟΥ ΚΑΤΑΣΚΕΥΑΣΤΗ ΚΑΙ ΔΙΑΓΡΑΦΗΚΕ."_s },
-                                  20'000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            p.messenger.messages,
+            QStringList { u"Η ΝΕΑ ΕΚΔΟΣΗ ΔΕΝ ΕΓΚΑΤΑΣΤΑΘΗΚΕ: ΤΟ ΑΡΧΕΙΟ ΠΟΥ ΚΑΤΕΒΗΚΕ ΔΕΝ ΦΕΡΕΙ "
+                          u"ΤΗΝ ΥΠΟΓΡΑΦΗ ΤΟΥ ΚΑΤΑΣΚΕΥΑΣΤΗ ΚΑΙ ΔΙΑΓΡΑΦΗΚΕ."_s },
+            20'000);
         QVERIFY(p.window->isVisible());
         QVERIFY(!QFileInfo::exists(folders.dataPath(name)));
         QTest::qWait(300);
@@ -167,8 +170,9 @@ void TestSelfUpdate::noticeDownloadsAndStartsTheInstaller()
     // The installer served is the one that ran.
     QCOMPARE(readFile(folders.dataPath(name)), vendor.installerBody);
     // One argument a line.
-    const QByteArray command
-        = setup ? QByteArray("/silent\n") : "/usr/bin/apt-get\ninstall\n-y\n--reinstall\n" + folders.dataPath(name).toUtf8() + '\n';
+    const QByteArray command = setup
+        ? QByteArray("/silent\n")
+        : "/usr/bin/apt-get\ninstall\n-y\n--reinstall\n" + folders.dataPath(name).toUtf8() + '\n';
     QTRY_COMPARE_WITH_TIMEOUT(readFile(marker), command, 10'000);
     QVERIFY(p.messenger.messages.isEmpty());
 }
@@ -226,10 +230,11 @@ void TestSelfUpdate::unsavedSettingsAreAskedAboutBeforeTheInstaller()
     QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10'000);
     QTest::mouseClick(notice, Qt::LeftButton);
     // Asked once the installer is in, before it runs: it gives the program only a while to end.
-    QTRY_COMPARE_WITH_TIMEOUT(p.messenger.questions,
-                              QStringList { u"ΟΙ ΑΛΛΑΓΕΣ ΣΤΙΣ ΡΥΘΜΙΣΕΙΣ ΔΕΝ ΕΧΟΥΝ ΣΩΘΕΙ. ΝΑ ΣΩΘΟΥΝ ΠΡΙΝ ΚΛΕΙΣΕΙ "
-                                            u"ΤΟ ΠΡΟΓΡΑΜΜΑ?"_s },
-                              20'000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        p.messenger.questions,
+        QStringList { u"ΟΙ ΑΛΛΑΓΕΣ ΣΤΙΣ ΡΥΘΜΙΣΕΙΣ ΔΕΝ ΕΧΟΥΝ ΣΩΘΕΙ. ΝΑ ΣΩΘΟΥΝ ΠΡΙΝ ΚΛΕΙΣΕΙ "
+                      u"ΤΟ ΠΡΟΓΡΑΜΜΑ?"_s },
+        20'000);
     if (installs) {
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(vendor.marker(kind, folders)), 10'000);
         QTRY_VERIFY(!p.window->isVisible());

@@ -1,42 +1,40 @@
 #include "ProgramFixture.h"
+#include "agency/ResetAll.h"
+#include "app/ui/SettingsTab.h"
+#include "app/ui/StatusPanel.h"
 #include "catalogue/tables/CatalogueTable.h"
 #include "charts/tables/ChartTables.h"
 #include "closed/tables/ClosedPacksTable.h"
+#include "closed/tables/ReceptionHistoryTable.h"
 #include "closed/tables/RegistryFile.h"
+#include "config/Settings.h"
+#include "config/SettingsRows.h"
+#include "config/SettingsTable.h"
+#include "corrections/tables/CorrectionsTable.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
 #include "counting/tables/StockSnapshotTables.h"
 #include "history/tables/SalesHistoryTable.h"
 #include "mail/tables/MailLogFile.h"
-#include "closed/tables/ReceptionHistoryTable.h"
-#include "config/Settings.h"
-#include "config/SettingsRows.h"
-#include "config/SettingsTable.h"
-#include "corrections/tables/CorrectionsTable.h"
-
-#include "agency/ResetAll.h"
-#include "app/ui/SettingsTab.h"
 #include "model/ui/GridView.h"
 #include "model/ui/SecretCellDelegate.h"
 #include "model/ui/TableModel.h"
+#include "seams/ui/BoxMessenger.h"
 #include "settings/SettingsFile.h"
 #include "store/DataStore.h"
 #include "store/TableFile.h"
 
-#include "app/ui/StatusPanel.h"
-#include "seams/ui/BoxMessenger.h"
-
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -196,13 +194,13 @@ void TestSettingsTab::savedSettingsDecipherWithOpenssl()
 
 void TestSettingsTab::cloudCopyUsesSettingsBeforeTheSave_data()
 {
-    QTest::addColumn<QString>("before");   // "" off, else folder key
+    QTest::addColumn<QString>("before"); // "" off, else folder key
     QTest::addColumn<QString>("after");
     QTest::addColumn<QStringList>("copiedTo");
     QTest::newRow("switched on") << QString() << u"A"_s << QStringList();
-    QTest::newRow("moved") << u"A"_s << u"B"_s << QStringList {u"A"_s};
-    QTest::newRow("switched off") << u"A"_s << QString() << QStringList {u"A"_s};
-    QTest::newRow("kept") << u"A"_s << u"A"_s << QStringList {u"A"_s};
+    QTest::newRow("moved") << u"A"_s << u"B"_s << QStringList { u"A"_s };
+    QTest::newRow("switched off") << u"A"_s << QString() << QStringList { u"A"_s };
+    QTest::newRow("kept") << u"A"_s << u"A"_s << QStringList { u"A"_s };
 }
 
 void TestSettingsTab::cloudCopyUsesSettingsBeforeTheSave()
@@ -224,7 +222,7 @@ void TestSettingsTab::cloudCopyUsesSettingsBeforeTheSave()
     QVERIFY(p.context.settingsEditing.save(p.messenger));
     p.context.store.waitForCloudCopies();
 
-    for (const QString &key : {u"A"_s, u"B"_s})
+    for (const QString &key : { u"A"_s, u"B"_s })
         QCOMPARE(QFileInfo::exists(folderOf(key) + SettingsTable::descriptor().file), copiedTo.contains(key));
     // The new values hold from now on.
     QCOMPARE(p.context.store.cloudFlag(), !after.isEmpty());
@@ -242,8 +240,9 @@ void TestSettingsTab::saveWarnsAboutMissingWatchFolder()
     s.setValue(SettingsRow::WatchingMode, u"1"_s);
     s.setValue(SettingsRow::FirstWatchedFolder + 2, u"/srv/agency3"_s);
     QVERIFY(p.context.settingsEditing.save(p.messenger));
-    QCOMPARE(p.messenger.messages,
-             QStringList {u"Πρέπει να συμπληρώσετε το φάκελο του cloud που θα κάνω load στην ρύθμιση νο.31"_s});
+    QCOMPARE(
+        p.messenger.messages,
+        QStringList { u"Πρέπει να συμπληρώσετε το φάκελο του cloud που θα κάνω load στην ρύθμιση νο.31"_s });
     // Saved all the same, with the folder's separator and name.
     QVERIFY(QFileInfo::exists(folders.dataPath(SettingsTable::descriptor().file)));
     QCOMPARE(s.value(SettingsRow::FirstWatchedFolder + 2), u"/srv/agency3"_s + QDir::separator());
@@ -289,7 +288,8 @@ void TestSettingsTab::resetButtonDisarmsAfterThreeSeconds()
     QCOMPARE(child<QPushButton>(tab, u"Button9"_s)->text(), u"ΚΑΝΤΕ ΚΛΙΚ ΑΝ ΕΙΣΤΕ ΣΙΓΟΥΡΟΣ ΞΑΝΑ"_s);
     QVERIFY(child<QTimer>(tab, u"Timer3"_s)->isActive());
     QCOMPARE(child<QTimer>(tab, u"Timer3"_s)->interval(), 3000);
-    QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>(tab, u"Button9"_s)->text(), u"ΑΡΧΙΚΟΠΟΙΗΣΗ ΔΙΑΓΡΑΦΗ ΟΛΩΝ"_s, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>(tab, u"Button9"_s)->text(), u"ΑΡΧΙΚΟΠΟΙΗΣΗ ΔΙΑΓΡΑΦΗ ΟΛΩΝ"_s,
+                              5000);
     // The second click after the timeout only arms the button again.
     child<QPushButton>(tab, u"Button9"_s)->click();
     QVERIFY(p.messenger.questions.isEmpty());
@@ -306,7 +306,7 @@ void TestSettingsTab::resetDialogAnsweredNo()
     p.messenger.nextAnswer = false;
     child<QPushButton>(tab, u"Button9"_s)->click();
     child<QPushButton>(tab, u"Button9"_s)->click();
-    QCOMPARE(p.messenger.questions, QStringList {u"ΕΙΣΤΕ ΣΙΓΟΥΡΟΣ ΠΩΣ ΘΕΛΕΤΕ ΝΑ ΚΑΝΕΤΕ ΑΡΧΙΚΟΠΟΙΗΣΗ?"_s});
+    QCOMPARE(p.messenger.questions, QStringList { u"ΕΙΣΤΕ ΣΙΓΟΥΡΟΣ ΠΩΣ ΘΕΛΕΤΕ ΝΑ ΚΑΝΕΤΕ ΑΡΧΙΚΟΠΟΙΗΣΗ?"_s });
     // "ΟΧΙ": the button stays armed without its timer, so the next click asks at once.
     QCOMPARE(child<QPushButton>(tab, u"Button9"_s)->text(), u"ΚΑΝΤΕ ΚΛΙΚ ΑΝ ΕΙΣΤΕ ΣΙΓΟΥΡΟΣ ΞΑΝΑ"_s);
     QVERIFY(!child<QTimer>(tab, u"Timer3"_s)->isActive());
@@ -317,19 +317,25 @@ void TestSettingsTab::resetDialogAnsweredNo()
 void TestSettingsTab::resetDeletesExactlyTheEightFiles()
 {
     TempFolders folders;
-    const QStringList kept {CatalogueTable::descriptor().file, SettingsTable::descriptor().file, CountFiles::sellingDirection().file,
-                            MailLogFile::descriptor().file,   RegistryFile::descriptor().file,      OpenPacksTable::backup().file};
+    const QStringList kept { CatalogueTable::descriptor().file,   SettingsTable::descriptor().file,
+                             CountFiles::sellingDirection().file, MailLogFile::descriptor().file,
+                             RegistryFile::descriptor().file,     OpenPacksTable::backup().file };
     {
         // Real files of each kind, so that the start loads every one of them.
         AgencyData data;
         DataStore store(folders.dataDir());
         Ciphers ciphers(AppConfig::defaults().cipherKey);
         const QList<QPair<Table *, QString>> tables {
-            {&data.openPacks, OpenPacksTable::descriptor().file},     {&data.closedPacks, ClosedPacksTable::descriptor().file},
-            {&data.salesHistory, SalesHistoryTable::descriptor().file}, {&data.receptionHistory, ReceptionHistoryTable::descriptor().file},
-            {&data.shiftStatistics, ShiftStatisticsTable::descriptor().file}, {&data.stockSnapshot, StockSnapshotTables::stock().file},
-            {&data.agencySnapshot, StockSnapshotTables::agency().file},           {&data.catalogue, CatalogueTable::descriptor().file},
-            {&data.openPacks, OpenPacksTable::backup().file}};
+            { &data.openPacks, OpenPacksTable::descriptor().file },
+            { &data.closedPacks, ClosedPacksTable::descriptor().file },
+            { &data.salesHistory, SalesHistoryTable::descriptor().file },
+            { &data.receptionHistory, ReceptionHistoryTable::descriptor().file },
+            { &data.shiftStatistics, ShiftStatisticsTable::descriptor().file },
+            { &data.stockSnapshot, StockSnapshotTables::stock().file },
+            { &data.agencySnapshot, StockSnapshotTables::agency().file },
+            { &data.catalogue, CatalogueTable::descriptor().file },
+            { &data.openPacks, OpenPacksTable::backup().file }
+        };
         Changeset changes;
         for (const auto &[table, name] : tables)
             changes.addTable(name, *table, DataStore::Cloud::Copy);
@@ -338,10 +344,10 @@ void TestSettingsTab::resetDeletesExactlyTheEightFiles()
         data.settings.setValue(SettingsRow::Registry, u"1"_s);
         SettingsFile::save(data, store, ciphers.crypt1);
         Changeset lines;
-        lines.addLines(CountFiles::lastCount(), {ciphers.crypt1.encrypt(u"1500"_s)});
-        lines.addLines(CountFiles::sellingDirection(), {u"1"_s});
-        lines.addLines(MailLogFile::descriptor(), {u"ΠΑΡΑΛΑΒΗ"_s});
-        lines.addLines(RegistryFile::descriptor(), {u"#"_s});
+        lines.addLines(CountFiles::lastCount(), { ciphers.crypt1.encrypt(u"1500"_s) });
+        lines.addLines(CountFiles::sellingDirection(), { u"1"_s });
+        lines.addLines(MailLogFile::descriptor(), { u"ΠΑΡΑΛΑΒΗ"_s });
+        lines.addLines(RegistryFile::descriptor(), { u"#"_s });
         store.commit(lines);
     }
     QDir().mkpath(folders.cloudDir());
@@ -358,7 +364,8 @@ void TestSettingsTab::resetDeletesExactlyTheEightFiles()
     child<QPushButton>(tab, u"Button9"_s)->click();
     child<QPushButton>(tab, u"Button9"_s)->click();
 
-    QCOMPARE(p.messenger.messages, QStringList {u"ΤΟ ΔΕΔΟΜΕΝΑ ΔΙΑΓΡΑΦΗΚΑΝ ΜΕ ΕΠΙΤΥΧΙΑ.ΤΟ ΠΡΟΓΡΑΜΜΑ ΘΑ ΚΛΕΙΣΕΙ."_s});
+    QCOMPARE(p.messenger.messages,
+             QStringList { u"ΤΟ ΔΕΔΟΜΕΝΑ ΔΙΑΓΡΑΦΗΚΑΝ ΜΕ ΕΠΙΤΥΧΙΑ.ΤΟ ΠΡΟΓΡΑΜΜΑ ΘΑ ΚΛΕΙΣΕΙ."_s });
     for (const QString &name : ResetAll::files()) {
         QVERIFY2(!QFileInfo::exists(folders.dataPath(name)), qPrintable(name));
         QVERIFY(QFileInfo::exists(folders.cloudDir() + name));
@@ -368,7 +375,7 @@ void TestSettingsTab::resetDeletesExactlyTheEightFiles()
         QVERIFY2(QFileInfo::exists(folders.dataPath(name)), qPrintable(name));
     QStringList left = QDir(folders.dataDir()).entryList(QDir::Files);
     // The record of corrections stays, and says what was done.
-    QStringList expected = kept + QStringList {u"allages.zel"_s};
+    QStringList expected = kept + QStringList { u"allages.zel"_s };
     const std::unique_ptr<Table> record = storedTable(folders.dataPath(u"allages.zel"_s));
     QCOMPARE(record->cell(4, record->rowCount() - 1), u"ΜΗΔΕΝΙΣΜΟΣ ΟΛΩΝ"_s);
     left.sort();
@@ -410,14 +417,17 @@ void TestSettingsTab::manualAdditionThroughTheKeyboard()
 
     const Table &c = p.context.data.catalogue;
     QCOMPARE(c.rowCount(), 11);
-    QCOMPARE(c.rowTexts(1), (QStringList {u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"1"_s}));
+    QCOMPARE(c.rowTexts(1), (QStringList { u"0123"_s, u"ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ"_s, u"2"_s, u"1"_s }));
     QCOMPARE(child<QLineEdit>(tab, u"Edit14"_s)->text(), u"10"_s);
-    QVERIFY(child<QLineEdit>(tab, u"Edit9"_s)->text().isEmpty() && child<QLineEdit>(tab, u"Edit10"_s)->text().isEmpty() && child<QLineEdit>(tab, u"Edit11"_s)->text().isEmpty());
+    QVERIFY(child<QLineEdit>(tab, u"Edit9"_s)->text().isEmpty()
+            && child<QLineEdit>(tab, u"Edit10"_s)->text().isEmpty()
+            && child<QLineEdit>(tab, u"Edit11"_s)->text().isEmpty());
     QCOMPARE(child<QComboBox>(tab, u"ComboBox1"_s)->currentText(), u"ΝΑΙ"_s);
     QCOMPARE(p.sounds.beeps, 1);
     QTRY_VERIFY(child<QLineEdit>(tab, u"Edit9"_s)->hasFocus());
     p.context.store.waitForCloudCopies();
-    for (const QString &path : QStringList {folders.dataPath(CatalogueTable::descriptor().file), folders.cloudDir() + CatalogueTable::descriptor().file}) {
+    for (const QString &path : QStringList { folders.dataPath(CatalogueTable::descriptor().file),
+                                             folders.cloudDir() + CatalogueTable::descriptor().file }) {
         Table saved(u"DATAGRID"_s);
         QVERIFY(TableFile::fromBytes(saved, readFile(path), nullptr));
         QCOMPARE(saved.rowTexts(1), c.rowTexts(1));
@@ -456,7 +466,7 @@ void TestSettingsTab::guardedDoubleClickRemoval()
         AgencyData data;
         DataStore store(folders.dataDir());
         data.catalogue.reset(CatalogueTable::descriptor().header, 0);
-        for (const QString &code : {u"0001"_s, u"0002"_s, u"0003"_s}) {
+        for (const QString &code : { u"0001"_s, u"0002"_s, u"0003"_s }) {
             data.catalogue.appendRow();
             data.catalogue.setCell(0, data.catalogue.rowCount() - 1, code);
         }
@@ -482,7 +492,8 @@ void TestSettingsTab::guardedDoubleClickRemoval()
     QCOMPARE(c.cell(0, 2), u"0003"_s);
     QCOMPARE(p.sounds.warnings, 1);
     Table saved(u"DATAGRID"_s);
-    QVERIFY(TableFile::fromBytes(saved, readFile(folders.dataPath(CatalogueTable::descriptor().file)), nullptr));
+    QVERIFY(
+        TableFile::fromBytes(saved, readFile(folders.dataPath(CatalogueTable::descriptor().file)), nullptr));
     QCOMPARE(saved.rowCount(), 3);
     // The game that went is in the record of corrections, saved with the catalogue.
     const auto storedRecord = [&folders] { return storedTable(folders.dataPath(u"allages.zel"_s)); };
@@ -492,7 +503,7 @@ void TestSettingsTab::guardedDoubleClickRemoval()
         QCOMPARE(record->cell(CorrectionsTable::Action, 1), u"ΔΙΑΓΡΑΦΗ ΑΠΟ ΤΟΝ ΚΑΤΑΛΟΓΟ"_s);
         QCOMPARE(record->cell(CorrectionsTable::TableName, 1), u"DATAGRID"_s);
         QCOMPARE(CorrectionsTable::rowsOf(record->cell(CorrectionsTable::Before, 1)),
-                 (QList<QStringList> {{u"0002"_s, QString(), QString(), QString()}}));
+                 (QList<QStringList> { { u"0002"_s, QString(), QString(), QString() } }));
         QCOMPARE(record->cell(CorrectionsTable::After, 1), QString());
     }
     // The count of games shown stays until the next start.
@@ -507,7 +518,7 @@ void TestSettingsTab::guardedDoubleClickRemoval()
     const std::unique_ptr<Table> record = storedRecord();
     QCOMPARE(record->rowCount(), 3);
     QCOMPARE(CorrectionsTable::rowsOf(record->cell(CorrectionsTable::Before, 2)),
-             (QList<QStringList> {{u"0001"_s, QString(), QString(), QString()}}));
+             (QList<QStringList> { { u"0001"_s, QString(), QString(), QString() } }));
 }
 
 void TestSettingsTab::closingWithUnsavedChangesAsks_data()

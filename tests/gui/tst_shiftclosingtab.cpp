@@ -28,8 +28,9 @@ namespace {
 void prepareAgency(const QString &dataDir, bool firstRegistrationDone = true,
                    const QList<std::pair<int, QString>> &settings = {})
 {
-    prepareOneGameAgency(dataDir, QList<std::pair<int, QString>> {{SettingsRow::OrderSuggestion, u"0"_s}} + settings,
-                         firstRegistrationDone);
+    prepareOneGameAgency(
+        dataDir, QList<std::pair<int, QString>> { { SettingsRow::OrderSuggestion, u"0"_s } } + settings,
+        firstRegistrationDone);
 }
 
 void scan(QLineEdit *field, const QString &barcode)
@@ -40,7 +41,7 @@ void scan(QLineEdit *field, const QString &barcode)
 
 QString pdfText(const QString &path)
 {
-    const HostRun run = hostRun(u"pdftotext"_s, {u"-layout"_s, hostPath(path), u"-"_s}, {}, {}, {}, 30000);
+    const HostRun run = hostRun(u"pdftotext"_s, { u"-layout"_s, hostPath(path), u"-"_s }, {}, {}, {}, 30000);
     if (!run.finished)
         return {};
     return QString::fromUtf8(run.output);
@@ -90,7 +91,7 @@ void TestShiftClosingTab::nothingScannedSaysSo()
     prepareAgency(folders.dataDir());
     Program p(folders);
     p.control<QPushButton>(u"LMDButton1"_s)->click();
-    QCOMPARE(p.messenger.messages, QStringList {u"Σκανάρετε τα Σκρατς πρώτα"_s});
+    QCOMPARE(p.messenger.messages, QStringList { u"Σκανάρετε τα Σκρατς πρώτα"_s });
     QVERIFY(p.control<QPushButton>(u"LMDButton1"_s)->isEnabled());
     QCOMPARE(p.sounds.beeps, 0);
     QCOMPARE(p.context.data.salesHistory.rowCount(), 2);
@@ -99,7 +100,7 @@ void TestShiftClosingTab::nothingScannedSaysSo()
 void TestShiftClosingTab::printedSummaryOnPaper()
 {
     TempFolders folders;
-    prepareAgency(folders.dataDir(), true, {{SettingsRow::AutoPrint, u"1"_s}});
+    prepareAgency(folders.dataDir(), true, { { SettingsRow::AutoPrint, u"1"_s } });
     Program p(folders);
     scan(p.control<QLineEdit>(u"Edit1"_s), u"0123000000109942"_s);
     p.control<QPushButton>(u"LMDButton1"_s)->click();
@@ -111,17 +112,18 @@ void TestShiftClosingTab::printedSummaryOnPaper()
         line = line.trimmed();
     lines.removeAll(QString());
     const QStringList history = p.context.data.salesHistory.rowTexts(2);
-    QCOMPARE(lines, (QStringList {u"ΦΙΛΙΚΗ ΟΝΟΜΑΣΙΑ:123456"_s, u"-- ΗΜΕΡΟΜΗΝΙΑ:"_s + history[1],
-                                  u"-- ΩΡΑ:"_s + history[2], u"-- ΠΑΚΕΤΑ ΑΝΟΙΧΤΑ:1"_s, u"-- ΧΡΗΜΑΤΑ:200"_s,
-                                  u"-- ΠΑΚΕΤΑ ΚΛΕΙΣΤΑ:0"_s, u"-- ΧΡΗΜΑΤΑ:0"_s,
-                                  u"-- ΣΥΝΟΛΟ ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ:200"_s, u"-- ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:-200"_s}));
+    QCOMPARE(lines,
+             (QStringList { u"ΦΙΛΙΚΗ ΟΝΟΜΑΣΙΑ:123456"_s, u"-- ΗΜΕΡΟΜΗΝΙΑ:"_s + history[1],
+                            u"-- ΩΡΑ:"_s + history[2], u"-- ΠΑΚΕΤΑ ΑΝΟΙΧΤΑ:1"_s, u"-- ΧΡΗΜΑΤΑ:200"_s,
+                            u"-- ΠΑΚΕΤΑ ΚΛΕΙΣΤΑ:0"_s, u"-- ΧΡΗΜΑΤΑ:0"_s,
+                            u"-- ΣΥΝΟΛΟ ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ:200"_s, u"-- ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:-200"_s }));
     QVERIFY(p.control<QLabel>(u"StatusPanel0"_s)->text().isEmpty());
 }
 
 void TestShiftClosingTab::printerThatFailsIsInTheStatusBar()
 {
     TempFolders folders;
-    prepareAgency(folders.dataDir(), true, {{SettingsRow::AutoPrint, u"1"_s}});
+    prepareAgency(folders.dataDir(), true, { { SettingsRow::AutoPrint, u"1"_s } });
     // A printer whose output cannot be made: a PDF in a folder that is not there.
     QtLinePrinter broken(folders.dataDir() + u"missing/folder/summary.pdf"_s);
     RecordingMessenger messenger;
@@ -155,8 +157,9 @@ void TestShiftClosingTab::failedSaveLetsTheClosingBeRepeated()
     closeButton->click();
 
     QCOMPARE(p.messenger.errors.size(), 1);
-    QVERIFY(p.messenger.errors.first().contains(u"Η ΒΑΡΔΙΑ ΔΕΝ ΚΑΤΑΧΩΡΗΘΗΚΕ: ΚΑΝΕΝΑ ΑΡΧΕΙΟ ΤΗΣ ΔΕΝ ΑΛΛΑΞΕ. ΜΟΛΙΣ ΔΙΟΡΘΩΘΕΙ ΤΟ ΠΡΟΒΛΗΜΑ, "
-                                                           u"ΠΑΤΗΣΤΕ ΞΑΝΑ «ΚΑΤΑΧΩΡΗΣΗ ΠΩΛΗΣΕΩΝ»."_s));
+    QVERIFY(p.messenger.errors.first().contains(
+        u"Η ΒΑΡΔΙΑ ΔΕΝ ΚΑΤΑΧΩΡΗΘΗΚΕ: ΚΑΝΕΝΑ ΑΡΧΕΙΟ ΤΗΣ ΔΕΝ ΑΛΛΑΞΕ. ΜΟΛΙΣ ΔΙΟΡΘΩΘΕΙ ΤΟ ΠΡΟΒΛΗΜΑ, "
+        u"ΠΑΤΗΣΤΕ ΞΑΝΑ «ΚΑΤΑΧΩΡΗΣΗ ΠΩΛΗΣΕΩΝ»."_s));
     QVERIFY(closeButton->isEnabled());
     QCOMPARE(p.context.data.salesHistory.rowCount(), 2);
     QCOMPARE(p.sounds.beeps, 0);
@@ -165,7 +168,7 @@ void TestShiftClosingTab::failedSaveLetsTheClosingBeRepeated()
 void TestShiftClosingTab::noticeWindowAfterAClosing()
 {
     TempFolders folders;
-    prepareAgency(folders.dataDir(), true, {{SettingsRow::OrderSuggestion, u"1"_s}});
+    prepareAgency(folders.dataDir(), true, { { SettingsRow::OrderSuggestion, u"1"_s } });
     Program p(folders);
     scan(p.control<QLineEdit>(u"Edit1"_s), u"0123000000109942"_s); // 100 tickets of 150
     QVERIFY(!p.notice.isVisible());
@@ -190,7 +193,9 @@ void TestShiftClosingTab::orderSuggestionButton()
     QVERIFY(!p.notice.isVisible());
     p.control<QPushButton>(u"Button27"_s)->click();
     QVERIFY(p.notice.isVisible());
-    QVERIFY(child<QPlainTextEdit>(&p.notice, u"Memo1"_s)->toPlainText().startsWith(u"[2€] ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ [100]"_s));
+    QVERIFY(child<QPlainTextEdit>(&p.notice, u"Memo1"_s)
+                ->toPlainText()
+                .startsWith(u"[2€] ΧΡΥΣΗ ΕΥΚΑΙΡΙΑ [100]"_s));
 }
 
 void TestShiftClosingTab::firstRegistration()
@@ -232,7 +237,10 @@ void TestShiftClosingTab::firstRegistrationOfNothingAsksFirst()
     p.messenger.nextAnswer = answer;
     auto *red = p.control<QPushButton>(u"button7"_s);
     red->click();
-    QCOMPARE(p.messenger.questions, QStringList {u"ΔΕΝ ΕΧΕΤΕ ΚΑΤΑΧΩΡΗΣΕΙ ΟΥΤΕ ΑΝΟΙΧΤΑ ΟΥΤΕ ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ. ΝΑ ΚΑΤΑΧΩΡΗΘΕΙ ΑΡΧΙΚΟ ΑΠΟΘΕΜΑ ΜΗΔΕΝ;"_s});
+    QCOMPARE(
+        p.messenger.questions,
+        QStringList {
+            u"ΔΕΝ ΕΧΕΤΕ ΚΑΤΑΧΩΡΗΣΕΙ ΟΥΤΕ ΑΝΟΙΧΤΑ ΟΥΤΕ ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ. ΝΑ ΚΑΤΑΧΩΡΗΘΕΙ ΑΡΧΙΚΟ ΑΠΟΘΕΜΑ ΜΗΔΕΝ;"_s });
     QCOMPARE(red->isHidden(), answer);
     QCOMPARE(QFileInfo::exists(folders.dataPath(SalesHistoryTable::descriptor().file)), answer);
 }

@@ -1,5 +1,4 @@
 #include "TestSupport.h"
-
 #include "app/ui/SingleInstance.h"
 
 #include <QElapsedTimer>
@@ -21,8 +20,9 @@ QProcessEnvironment offscreen()
 void startProgram(QProcess &process, const TempFolders &folders, const QString &dataDir = {})
 {
     process.setProcessEnvironment(offscreen());
-    process.start(QStringLiteral(VELKARO_PROGRAM), {u"--data-dir"_s, dataDir.isEmpty() ? folders.dataDir() : dataDir,
-                                                    u"--exchange-dir"_s, folders.exchangeDir()});
+    process.start(QStringLiteral(VELKARO_PROGRAM),
+                  { u"--data-dir"_s, dataDir.isEmpty() ? folders.dataDir() : dataDir, u"--exchange-dir"_s,
+                    folders.exchangeDir() });
 }
 
 /// True once a program listens for later starts on this data folder.

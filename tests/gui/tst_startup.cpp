@@ -2,7 +2,6 @@
 // paint does not show built after it, and the shift pie, which is drawn once per shift.
 
 #include "ProgramFixture.h"
-
 #include "charts/tables/ChartTables.h"
 #include "closed/tables/ClosedPacksTable.h"
 #include "counting/tables/OpenPacksTable.h"
@@ -28,7 +27,8 @@ void postScan(QWidget *field, const QString &text)
     for (const QChar c : text) {
         const auto key = Qt::Key(c.unicode());
         QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
-        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+        QCoreApplication::postEvent(field,
+                                    new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
     }
     QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
     QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));

@@ -8,8 +8,8 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QLineSeries>
 #include <QImage>
+#include <QLineSeries>
 #include <QPieSeries>
 #include <QTabWidget>
 #include <QTest>
@@ -19,8 +19,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 /// The one series of chart @p chart (the chart's items are no children of the window).
-template<typename Series>
-Series *seriesOf(const Program &p, const QString &chart)
+template<typename Series> Series *seriesOf(const Program &p, const QString &chart)
 {
     return qobject_cast<Series *>(p.control<QChartView>(chart)->chart()->series().value(0));
 }
@@ -52,8 +51,10 @@ void TestStatisticsTab::chartsFollowTheTabs()
     data.salesHistory.setCell(SalesHistoryTable::Date, 2, u"05/03/2026"_s);
     data.salesHistory.setCell(SalesHistoryTable::Sales, 2, u"80"_s);
     data.agencySnapshot.setRowCount(3);
-    const QList<QStringList> packs {{u"1"_s, u"0100"_s, u"ΕΝΑ"_s, u"0000001"_s, u"1"_s, QString(), u"299"_s, u"300"_s},
-                                    {u"2"_s, u"0500"_s, u"ΠΕΝΤΕ"_s, u"0000002"_s, u"5"_s, QString(), u"016"_s, u"17"_s}};
+    const QList<QStringList> packs {
+        { u"1"_s, u"0100"_s, u"ΕΝΑ"_s, u"0000001"_s, u"1"_s, QString(), u"299"_s, u"300"_s },
+        { u"2"_s, u"0500"_s, u"ΠΕΝΤΕ"_s, u"0000002"_s, u"5"_s, QString(), u"016"_s, u"17"_s }
+    };
     for (int r = 0; r < packs.size(); ++r)
         for (int c = 0; c < packs[r].size(); ++c)
             data.agencySnapshot.setCell(c, r + 1, packs[r][c]);
@@ -111,7 +112,7 @@ void TestStatisticsTab::dailyLineAtEachOpening()
     // The tab first opens on the daily line, drawn.
     clickTab(tabs, 4);
     QCOMPARE(p.control<QTabWidget>(u"LMDPageControl3"_s)->currentWidget(), view);
-    QCOMPARE(line->points(), (QList<QPointF> {{1, 120}, {2, 80}}));
+    QCOMPARE(line->points(), (QList<QPointF> { { 1, 120 }, { 2, 80 } }));
     QCOMPARE(view->chart()->title(), u"ΠΩΛΗΣΕΙΣ ΚΑΤΑΧΩΡΗΜΕΝΩΝ ΗΜΕΡΩΝ"_s);
 
     // A closing meanwhile is on the line at the next opening; the chart rendered at once, as an

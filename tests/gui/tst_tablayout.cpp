@@ -1,6 +1,5 @@
 #include "ProgramFixture.h"
 #include "agency/AgencyData.h"
-#include "seams/ui/QtLinePrinter.h"
 #include "app/AppContext.h"
 #include "app/ui/BottomBar.h"
 #include "app/ui/NoticeWindow.h"
@@ -9,9 +8,10 @@
 #include "closed/ui/ClosedPacksTab.h"
 #include "counting/ui/OpenPacksTab.h"
 #include "history/ui/HistoryTab.h"
-#include "reports/ui/AgencyTab.h"
 #include "model/ui/GridView.h"
 #include "model/ui/TableModel.h"
+#include "reports/ui/AgencyTab.h"
+#include "seams/ui/QtLinePrinter.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -34,6 +34,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -127,19 +128,21 @@ private:
 
 void TestTabLayout::initTestCase()
 {
-    m_context = std::make_unique<AppContext>(m_folders.config(), m_messenger, m_sounds, m_clock, m_printer, m_firewall);
+    m_context = std::make_unique<AppContext>(m_folders.config(), m_messenger, m_sounds, m_clock, m_printer,
+                                             m_firewall);
     m_data = &m_context->data;
     AppContext &c = *m_context;
     m_agency = new AgencyTab(m_data->agencySnapshot, c.counting, c.session, c.messenger);
     m_open = new OpenPacksTab(c.counting, m_data->openPacks, c.session, c.messenger, c.sounds, QString());
-    m_closed = new ClosedPacksTab(c.receptions, c.closedPackActions, m_data->closedPacks, c.session, c.messenger,
-                                  c.sounds);
-    m_history = new HistoryTab(c.historyEditing, m_data->salesHistory, m_data->receptionHistory, m_data->shiftTill,
-                               m_data->corrections, c.messenger);
+    m_closed = new ClosedPacksTab(c.receptions, c.closedPackActions, m_data->closedPacks, c.session,
+                                  c.messenger, c.sounds);
+    m_history = new HistoryTab(c.historyEditing, m_data->salesHistory, m_data->receptionHistory,
+                               m_data->shiftTill, m_data->corrections, c.messenger);
     m_statistics = new StatisticsTab(m_data->shiftStatistics, m_data->salesHistory, m_data->historyWork,
                                      m_data->agencySnapshot, m_data->availabilityWork, c.messenger);
-    m_settings = new SettingsTab(c.settingsEditing, c.receptions, c.mailReports, m_data->settingsTable, *m_data, c.session, c.store,
-                                 c.catalogueDownload, c.messenger, c.sounds, c.firewall);
+    m_settings
+        = new SettingsTab(c.settingsEditing, c.receptions, c.mailReports, m_data->settingsTable, *m_data,
+                          c.session, c.store, c.catalogueDownload, c.messenger, c.sounds, c.firewall);
     m_tabs = { { u"agency"_s, m_agency },         { u"open"_s, m_open },
                { u"closed"_s, m_closed },         { u"history"_s, m_history },
                { u"statistics"_s, m_statistics }, { u"settings"_s, m_settings } };
@@ -305,13 +308,15 @@ void TestTabLayout::menus_data()
     // The save item opens with a Latin capital A.
     QTest::newRow("sales history") << u"history"_s << u"PopupMenu3"_s
                                    << QStringList { u"A1:"_s + QLatin1Char('A') + u"ΠΟΘΗΚΕΥΣΗ"_s, u"N18:-"_s,
-                                                    u"N19:ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s, u"istorikogridExportSeparator:-"_s,
+                                                    u"N19:ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s,
+                                                    u"istorikogridExportSeparator:-"_s,
                                                     u"istorikogridExport:ΕΞΑΓΩΓΗ"_s };
     QTest::newRow("reception history")
         << u"history"_s << u"PopupMenu5"_s
         << QStringList { u"N20:ΔΙΑΓΡΑΦΗ ΠΟΥΛΗΜΕΝΑ ΠΑΚΕΤΑ"_s, u"paralavigridExportSeparator:-"_s,
                          u"paralavigridExport:ΕΞΑΓΩΓΗ"_s };
-    QTest::newRow("agency snapshot") << u"agency"_s << u"olagridMenu"_s << QStringList { u"olagridExport:ΕΞΑΓΩΓΗ"_s };
+    QTest::newRow("agency snapshot") << u"agency"_s << u"olagridMenu"_s
+                                     << QStringList { u"olagridExport:ΕΞΑΓΩΓΗ"_s };
     QTest::newRow("statistics export button")
         << u"statistics"_s << u"exportMenu"_s
         << QStringList { u"chartExport:ΓΡΑΦΗΜΑ ΣΕ PDF Ή PNG"_s,
@@ -484,8 +489,10 @@ void TestTabLayout::sellingDirections()
 
 void TestTabLayout::closingButtonsShareOnePlace()
 {
-    QCOMPARE(child<QPushButton>(m_open, u"button7"_s)->geometry(), child<QPushButton>(m_open, u"LMDButton1"_s)->geometry());
-    QVERIFY(child<QPushButton>(m_open, u"LMDButton1"_s)->width() >= child<QPushButton>(m_open, u"LMDButton1"_s)->sizeHint().width());
+    QCOMPARE(child<QPushButton>(m_open, u"button7"_s)->geometry(),
+             child<QPushButton>(m_open, u"LMDButton1"_s)->geometry());
+    QVERIFY(child<QPushButton>(m_open, u"LMDButton1"_s)->width()
+            >= child<QPushButton>(m_open, u"LMDButton1"_s)->sizeHint().width());
 
     // The closing button sits at the bottom right, with the arrow pointing at it from the left.
     const QRect closing = rectInTab(child<QPushButton>(m_open, u"LMDButton1"_s), m_open);
@@ -509,7 +516,8 @@ void TestTabLayout::closingButtonsShareOnePlace()
     child<QPushButton>(m_open, u"LMDButton1"_s)->hide();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCOMPARE(child<QPushButton>(m_open, u"Button3"_s)->geometry(), clearing);
-    QCOMPARE(child<QPushButton>(m_open, u"LMDButton1"_s)->geometry(), child<QPushButton>(m_open, u"button7"_s)->geometry());
+    QCOMPARE(child<QPushButton>(m_open, u"LMDButton1"_s)->geometry(),
+             child<QPushButton>(m_open, u"button7"_s)->geometry());
     child<QLabel>(m_open, u"Label11"_s)->show();
     child<QPushButton>(m_open, u"LMDButton1"_s)->show();
 }
@@ -559,11 +567,16 @@ void TestTabLayout::lockPanel()
 void TestTabLayout::lockPanelKeepsTheKeyboardOut()
 {
     QCOMPARE(child<QFrame>(m_settings, u"Panel2"_s)->height(), 431);
-    const QList<QWidget *> locked { child<GridView>(m_settings, u"grido"_s), child<QPushButton>(m_settings, u"Button25"_s), child<QPushButton>(m_settings, u"Button9"_s),
+    const QList<QWidget *> locked { child<GridView>(m_settings, u"grido"_s),
+                                    child<QPushButton>(m_settings, u"Button25"_s),
+                                    child<QPushButton>(m_settings, u"Button9"_s),
                                     child<QPushButton>(m_settings, u"Button29"_s) };
-    const QList<QWidget *> outside { child<GridView>(m_settings, u"DATAGRID"_s), child<QLineEdit>(m_settings, u"Edit9"_s),    child<QPushButton>(m_settings, u"Button6"_s),
-                                     child<QPushButton>(m_settings, u"Button1"_s),  child<QPushButton>(m_settings, u"Button26"_s), child<QPushButton>(m_settings, u"Button27"_s),
-                                     child<QLineEdit>(m_settings, u"Edit6"_s) };
+    const QList<QWidget *> outside {
+        child<GridView>(m_settings, u"DATAGRID"_s),    child<QLineEdit>(m_settings, u"Edit9"_s),
+        child<QPushButton>(m_settings, u"Button6"_s),  child<QPushButton>(m_settings, u"Button1"_s),
+        child<QPushButton>(m_settings, u"Button26"_s), child<QPushButton>(m_settings, u"Button27"_s),
+        child<QLineEdit>(m_settings, u"Edit6"_s)
+    };
     auto enabled = [](const QList<QWidget *> &widgets) {
         QList<bool> states;
         for (const QWidget *w : widgets)
@@ -609,10 +622,12 @@ void TestTabLayout::settingsTables()
     QCOMPARE(child<QComboBox>(m_settings, u"ComboBox1"_s)->itemText(1), u"ΝΑΙ"_s);
 
     // Each entry field sits under its caption.
-    const QList<QPair<QWidget *, QString>> entries { { child<QLineEdit>(m_settings, u"Edit9"_s), u"ΚΩΔΙΚΟΣ"_s },
-                                                     { child<QLineEdit>(m_settings, u"Edit10"_s), u"ΠΕΡΙΓΡΑΦΗ"_s },
-                                                     { child<QLineEdit>(m_settings, u"Edit11"_s), u"ΑΞΙΑ"_s },
-                                                     { child<QComboBox>(m_settings, u"ComboBox1"_s), u"ΣΑΚΟΥΛΑ"_s } };
+    const QList<QPair<QWidget *, QString>> entries {
+        { child<QLineEdit>(m_settings, u"Edit9"_s), u"ΚΩΔΙΚΟΣ"_s },
+        { child<QLineEdit>(m_settings, u"Edit10"_s), u"ΠΕΡΙΓΡΑΦΗ"_s },
+        { child<QLineEdit>(m_settings, u"Edit11"_s), u"ΑΞΙΑ"_s },
+        { child<QComboBox>(m_settings, u"ComboBox1"_s), u"ΣΑΚΟΥΛΑ"_s }
+    };
     const QList<QLabel *> labels = m_settings->findChildren<QLabel *>();
     for (const auto &entry : entries) {
         const QWidget *field = entry.first;
@@ -661,7 +676,8 @@ void TestTabLayout::innerTabs_data()
                              << QStringList { u"ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ"_s, u"ΙΣΤΟΡΙΚΟ ΠΑΡΑΛΑΒΗΣ"_s,
                                               u"ΤΑΜΕΙΟ ΚΑΙ ΔΙΑΦΟΡΕΣ"_s, u"ΑΛΛΑΓΕΣ"_s }
                              << QStringList { u"istorikogrid"_s, u"paralavigrid"_s, u"tameiogrid"_s,
-                                              u"allagesgrid"_s } << 1;
+                                              u"allagesgrid"_s }
+                             << 1;
     QTest::newRow("statistics") << u"statistics"_s << u"LMDPageControl3"_s
                                 << QStringList { u"ΔΙΑΘΕΣΙΜΟΤΗΤΑ"_s, u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ"_s,
                                                  u"ΠΩΛΗΣΕΙΣ ΓΕΝΙΚΟ"_s }
@@ -778,10 +794,12 @@ void TestTabLayout::bottomBarOrder()
         QVERIFY2(w->geometry().bottom() < m_bottom->height(), qPrintable(seen.at(widgets.indexOf(w))));
         QVERIFY(w->width() >= w->minimumSizeHint().width());
     }
-    QVERIFY(child<QLineEdit>(m_bottom, u"Edit7"_s)->font().pointSizeF() > child<QLineEdit>(m_bottom, u"Edit3"_s)->font().pointSizeF());
+    QVERIFY(child<QLineEdit>(m_bottom, u"Edit7"_s)->font().pointSizeF()
+            > child<QLineEdit>(m_bottom, u"Edit3"_s)->font().pointSizeF());
     // One line of the last-count memo shows entirely.
     QCOMPARE(child<QPlainTextEdit>(m_bottom, u"ledit6"_s)->document()->blockCount(), 1);
-    QVERIFY(child<QPlainTextEdit>(m_bottom, u"ledit6"_s)->height() >= QFontMetrics(child<QPlainTextEdit>(m_bottom, u"ledit6"_s)->font()).height());
+    QVERIFY(child<QPlainTextEdit>(m_bottom, u"ledit6"_s)->height()
+            >= QFontMetrics(child<QPlainTextEdit>(m_bottom, u"ledit6"_s)->font()).height());
 }
 
 void TestTabLayout::noticeWindow()

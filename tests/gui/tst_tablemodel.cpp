@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QScrollBar>
 #include <QTest>
+
 #include <functional>
 
 using namespace Qt::StringLiterals;

@@ -8,7 +8,6 @@
 #include "HostTools.h"
 #include "ProgramFixture.h"
 #include "SmtpRelay.h"
-
 #include "closing/tables/ShiftTillTable.h"
 #include "till/TillFigure.h"
 
@@ -37,16 +36,16 @@ void scan(Program &p, const QString &barcode)
 /// What the operator does in the till's window, and what it showed.
 struct TillAnswer
 {
-    QString typed;          // into the till's field, when there is one
-    QString operatorName;   // chosen from the list, when there is one
-    bool proceed = true;    // ΣΥΝΕΧΕΙΑ, or ΑΚΥΡΟ
+    QString typed; // into the till's field, when there is one
+    QString operatorName; // chosen from the list, when there is one
+    bool proceed = true; // ΣΥΝΕΧΕΙΑ, or ΑΚΥΡΟ
 
     bool opened = false;
     QString title;
     QString counted;
-    QString fromFile;       // the figure read from the file, as shown
+    QString fromFile; // the figure read from the file, as shown
     bool hasField = false;
-    QStringList operators;  // as offered, in order
+    QStringList operators; // as offered, in order
     bool cancelIsDefault = false;
 };
 
@@ -127,7 +126,7 @@ QStringList savedTillRow(const TempFolders &folders)
 {
     Table saved(ShiftTillTable::descriptor().name);
     if (!TableFile::fromBytes(saved, readFile(folders.dataPath(u"tameio.zel"_s)), nullptr))
-        return {u"<no file>"_s};
+        return { u"<no file>"_s };
     return saved.rowTexts(saved.rowCount() - 1);
 }
 
@@ -142,7 +141,7 @@ QStringList mailLogLines(const TempFolders &folders)
 
 QString pdfText(const QString &path)
 {
-    const HostRun run = hostRun(u"pdftotext"_s, {u"-layout"_s, hostPath(path), u"-"_s}, {}, {}, {}, 30000);
+    const HostRun run = hostRun(u"pdftotext"_s, { u"-layout"_s, hostPath(path), u"-"_s }, {}, {}, {}, 30000);
     return run.finished ? QString::fromUtf8(run.output) : QString();
 }
 
@@ -189,7 +188,8 @@ void TestTillFigureWindow::typedFigure_data()
     QTest::newRow("over, decimals") << u"212,50"_s << decimal(u"212,5"_s) << decimal(u"12,5"_s)
                                     << decimal(u"ΔΙΑΦΟΡΑ ΤΑΜΕΙΟΥ:12,5 (ΠΛΕΟΝΑΣΜΑ)"_s);
     QTest::newRow("point as separator") << u"200.00"_s << u"200"_s << u"0"_s << u"ΔΙΑΦΟΡΑ ΤΑΜΕΙΟΥ:0"_s;
-    QTest::newRow("empty") << u""_s << u""_s << u""_s << u"ΔΙΑΦΟΡΑ ΤΑΜΕΙΟΥ:ΔΕΝ ΔΟΘΗΚΑΝ ΟΙ ΠΩΛΗΣΕΙΣ ΤΟΥ ΤΑΜΕΙΟΥ"_s;
+    QTest::newRow("empty") << u""_s << u""_s << u""_s
+                           << u"ΔΙΑΦΟΡΑ ΤΑΜΕΙΟΥ:ΔΕΝ ΔΟΘΗΚΑΝ ΟΙ ΠΩΛΗΣΕΙΣ ΤΟΥ ΤΑΜΕΙΟΥ"_s;
 }
 
 void TestTillFigureWindow::typedFigure()
@@ -199,7 +199,8 @@ void TestTillFigureWindow::typedFigure()
     QFETCH(QString, difference);
     QFETCH(QString, line);
     TempFolders folders;
-    prepareOneGameAgency(folders.dataDir(), {{SettingsRow::AutoPrint, u"1"_s}, {SettingsRow::OrderSuggestion, u"0"_s}},
+    prepareOneGameAgency(folders.dataDir(),
+                         { { SettingsRow::AutoPrint, u"1"_s }, { SettingsRow::OrderSuggestion, u"0"_s } },
                          true);
     Program p(configAsking(folders));
     closeFirstShiftAndClear(p, this);
@@ -217,7 +218,8 @@ void TestTillFigureWindow::typedFigure()
     QCOMPARE(p.context.data.salesHistory.rowCount(), 4);
     const QStringList history = p.context.data.salesHistory.rowTexts(3);
     const QStringList row = savedTillRow(folders);
-    QCOMPARE(row.mid(0, 8), (QStringList {u"2"_s, history[1], history[2], u""_s, u"200"_s, till, difference, u""_s}));
+    QCOMPARE(row.mid(0, 8),
+             (QStringList { u"2"_s, history[1], history[2], u""_s, u"200"_s, till, difference, u""_s }));
 
     // The mail log's block of the shift ends with the till's line.
     const QStringList mail = mailLogLines(folders);
@@ -235,7 +237,7 @@ void TestTillFigureWindow::typedFigure()
 void TestTillFigureWindow::amountRefusedKeepsTheWindow()
 {
     TempFolders folders;
-    prepareOneGameAgency(folders.dataDir(), {{SettingsRow::OrderSuggestion, u"0"_s}}, true);
+    prepareOneGameAgency(folders.dataDir(), { { SettingsRow::OrderSuggestion, u"0"_s } }, true);
     Program p(configAsking(folders));
     closeFirstShiftAndClear(p, this);
     countTwoHundred(p);
@@ -247,7 +249,7 @@ void TestTillFigureWindow::amountRefusedKeepsTheWindow()
         auto *field = dialog->findChild<QLineEdit *>(u"tillSalesField"_s);
         auto *go = dialog->findChild<QPushButton *>(u"tillContinue"_s);
         auto *error = dialog->findChild<QLabel *>(u"tillSalesError"_s);
-        for (const QString &bad : {u"12α"_s, u"1.234,50"_s, u"-20"_s, u"10,555"_s}) {
+        for (const QString &bad : { u"12α"_s, u"1.234,50"_s, u"-20"_s, u"10,555"_s }) {
             field->clear();
             typeText(field, bad);
             QTest::mouseClick(go, Qt::LeftButton);
@@ -262,19 +264,20 @@ void TestTillFigureWindow::amountRefusedKeepsTheWindow()
     QTest::mouseClick(p.control<QPushButton>(u"LMDButton1"_s), Qt::LeftButton);
 
     QCOMPARE(refusals->size(), 4);
-    QCOMPARE(refusals->first(), u"ΤΟ «12α» ΔΕΝ ΕΙΝΑΙ ΠΟΣΟ. ΓΡΑΨΤΕ ΤΙΣ ΠΩΛΗΣΕΙΣ ΣΚΡΑΤΣ ΤΟΥ ΤΑΜΕΙΟΥ ΜΕ ΕΩΣ ΔΥΟ "
-                                 u"ΔΕΚΑΔΙΚΑ (Π.Χ. 1234,50) Ή ΑΦΗΣΤΕ ΤΟ ΠΕΔΙΟ ΚΕΝΟ."_s);
+    QCOMPARE(refusals->first(),
+             u"ΤΟ «12α» ΔΕΝ ΕΙΝΑΙ ΠΟΣΟ. ΓΡΑΨΤΕ ΤΙΣ ΠΩΛΗΣΕΙΣ ΣΚΡΑΤΣ ΤΟΥ ΤΑΜΕΙΟΥ ΜΕ ΕΩΣ ΔΥΟ "
+             u"ΔΕΚΑΔΙΚΑ (Π.Χ. 1234,50) Ή ΑΦΗΣΤΕ ΤΟ ΠΕΔΙΟ ΚΕΝΟ."_s);
     QVERIFY(refusals->at(1).startsWith(u"ΤΟ «1.234,50» ΔΕΝ ΕΙΝΑΙ ΠΟΣΟ."_s));
     QVERIFY(p.messenger.errors.isEmpty());
-    QCOMPARE(savedTillRow(folders).mid(4, 3), (QStringList {u"200"_s, u"190"_s, u"-10"_s}));
+    QCOMPARE(savedTillRow(folders).mid(4, 3), (QStringList { u"200"_s, u"190"_s, u"-10"_s }));
 }
 
 void TestTillFigureWindow::cancelSavesNothing()
 {
     TempFolders folders;
-    prepareOneGameAgency(folders.dataDir(), {{SettingsRow::OrderSuggestion, u"0"_s}}, true);
+    prepareOneGameAgency(folders.dataDir(), { { SettingsRow::OrderSuggestion, u"0"_s } }, true);
     AppConfig config = configAsking(folders);
-    config.operators = {u"Μαρία"_s, u"Γιώργος"_s};
+    config.operators = { u"Μαρία"_s, u"Γιώργος"_s };
     Program p(config);
     closeFirstShiftAndClear(p, this);
     countTwoHundred(p);
@@ -301,7 +304,7 @@ void TestTillFigureWindow::cancelSavesNothing()
     again->typed = u"150"_s;
     closeShift(p, this, again);
     QCOMPARE(p.context.data.salesHistory.rowCount(), 4);
-    QCOMPARE(savedTillRow(folders).mid(4, 3), (QStringList {u"200"_s, u"150"_s, u"-50"_s}));
+    QCOMPARE(savedTillRow(folders).mid(4, 3), (QStringList { u"200"_s, u"150"_s, u"-50"_s }));
 }
 
 void TestTillFigureWindow::figureFromTheTillsFile_data()
@@ -325,10 +328,10 @@ void TestTillFigureWindow::figureFromTheTillsFile()
     QFETCH(QString, till);
     QFETCH(QString, shown);
     TempFolders folders;
-    prepareOneGameAgency(folders.dataDir(), {{SettingsRow::OrderSuggestion, u"0"_s}}, true);
+    prepareOneGameAgency(folders.dataDir(), { { SettingsRow::OrderSuggestion, u"0"_s } }, true);
     AppConfig config = configAsking(folders, AppConfig::TillSales::File);
     if (withOperators)
-        config.operators = {u"Μαρία"_s};
+        config.operators = { u"Μαρία"_s };
     Program p(config);
     const TextCipher &crypt1 = p.context.ciphers.crypt1;
     const QString path = folders.exchangeDir() + TillFigure::FileName;
@@ -354,7 +357,7 @@ void TestTillFigureWindow::figureFromTheTillsFile()
     if (answer) {
         QVERIFY(!answer->hasField);
         QCOMPARE(answer->fromFile, shown);
-        QCOMPARE(answer->operators, QStringList {u"Μαρία"_s});
+        QCOMPARE(answer->operators, QStringList { u"Μαρία"_s });
     }
     // Never an error: the closing is saved whatever the file.
     QVERIFY(p.messenger.errors.isEmpty());
@@ -369,16 +372,16 @@ void TestTillFigureWindow::figureFromTheTillsFile()
 void TestTillFigureWindow::operatorsOfferedLastChosenFirst()
 {
     TempFolders folders;
-    prepareOneGameAgency(folders.dataDir(), {{SettingsRow::OrderSuggestion, u"0"_s}}, true);
+    prepareOneGameAgency(folders.dataDir(), { { SettingsRow::OrderSuggestion, u"0"_s } }, true);
     AppConfig config = configAsking(folders);
-    config.operators = {u"Μαρία"_s, u"Γιώργος"_s, u"Ελένη"_s};
+    config.operators = { u"Μαρία"_s, u"Γιώργος"_s, u"Ελένη"_s };
     {
         Program p(config);
         closeFirstShiftAndClear(p, this, u"Γιώργος"_s);
         countTwoHundred(p);
         auto answer = std::make_shared<TillAnswer>();
         closeShift(p, this, answer);
-        QCOMPARE(answer->operators, (QStringList {u"Γιώργος"_s, u"Μαρία"_s, u"Ελένη"_s}));
+        QCOMPARE(answer->operators, (QStringList { u"Γιώργος"_s, u"Μαρία"_s, u"Ελένη"_s }));
         // Taken as offered.
         QCOMPARE(savedTillRow(folders).value(ShiftTillTable::Operator), u"Γιώργος"_s);
     }
@@ -392,15 +395,15 @@ void TestTillFigureWindow::operatorsOfferedLastChosenFirst()
         answer->operatorName = u"Ελένη"_s;
         answer->typed = u"40"_s;
         closeShift(p, this, answer);
-        QCOMPARE(answer->operators, (QStringList {u"Γιώργος"_s, u"Μαρία"_s, u"Ελένη"_s}));
-        QCOMPARE(savedTillRow(folders).mid(3, 4), (QStringList {u"Ελένη"_s, u"40"_s, u"40"_s, u"0"_s}));
+        QCOMPARE(answer->operators, (QStringList { u"Γιώργος"_s, u"Μαρία"_s, u"Ελένη"_s }));
+        QCOMPARE(savedTillRow(folders).mid(3, 4), (QStringList { u"Ελένη"_s, u"40"_s, u"40"_s, u"0"_s }));
     }
 }
 
 void TestTillFigureWindow::confirmedSoldOutKeptWithTheShift()
 {
     TempFolders folders;
-    prepareOneGameAgency(folders.dataDir(), {{SettingsRow::OrderSuggestion, u"0"_s}}, true);
+    prepareOneGameAgency(folders.dataDir(), { { SettingsRow::OrderSuggestion, u"0"_s } }, true);
     Program p(configAsking(folders));
     closeFirstShiftAndClear(p, this);
     // Pack 1 is not counted again; the count check lists it, the operator goes on.
@@ -416,21 +419,22 @@ void TestTillFigureWindow::confirmedSoldOutKeptWithTheShift()
     QTest::mouseClick(p.control<QPushButton>(u"LMDButton1"_s), Qt::LeftButton);
     QVERIFY(answer->opened);
     QCOMPARE(answer->counted, u"300"_s);
-    QCOMPARE(savedTillRow(folders).mid(4, 4), (QStringList {u"300"_s, u"300"_s, u"0"_s, u"0123-0000001"_s}));
+    QCOMPARE(savedTillRow(folders).mid(4, 4),
+             (QStringList { u"300"_s, u"300"_s, u"0"_s, u"0123-0000001"_s }));
 }
 
 void TestTillFigureWindow::offAsksNothing()
 {
     TempFolders folders;
-    prepareOneGameAgency(folders.dataDir(), {{SettingsRow::OrderSuggestion, u"0"_s}}, true);
+    prepareOneGameAgency(folders.dataDir(), { { SettingsRow::OrderSuggestion, u"0"_s } }, true);
     AppConfig config = configAsking(folders, AppConfig::TillSales::Off);
-    config.operators = {u"Μαρία"_s};
+    config.operators = { u"Μαρία"_s };
     Program p(config);
     scan(p, u"0123000000109942"_s);
     closeShift(p, this, nullptr);
     QCOMPARE(p.context.data.salesHistory.rowCount(), 3);
     // The shift is still kept beside the till, as not given; the mail log is as it always was.
-    QCOMPARE(savedTillRow(folders).mid(3, 4), (QStringList {u""_s, u"-200"_s, u""_s, u""_s}));
+    QCOMPARE(savedTillRow(folders).mid(3, 4), (QStringList { u""_s, u"-200"_s, u""_s, u""_s }));
     QCOMPARE(mailLogLines(folders).last(), u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ:-200"_s);
 }
 
@@ -449,9 +453,11 @@ void TestTillFigureWindow::tillLineInTheMailedReport()
     SmtpRelay relay;
     TempFolders folders;
     prepareOneGameAgency(folders.dataDir(),
-                         {{SettingsRow::OrderSuggestion, u"0"_s}, {SettingsRow::MailReport, u"1"_s},
-                          {SettingsRow::ContactEmail, u"owner@example.gr"_s}, {SettingsRow::MailUser, SmtpRelay::User},
-                          {SettingsRow::MailPassword, SmtpRelay::Password}},
+                         { { SettingsRow::OrderSuggestion, u"0"_s },
+                           { SettingsRow::MailReport, u"1"_s },
+                           { SettingsRow::ContactEmail, u"owner@example.gr"_s },
+                           { SettingsRow::MailUser, SmtpRelay::User },
+                           { SettingsRow::MailPassword, SmtpRelay::Password } },
                          true);
     AppConfig config = configAsking(folders);
     config.mailHost = relay.relay().host;

@@ -3,7 +3,6 @@
 // scroll position; files still arriving leave the last whole state on screen.
 
 #include "ProgramFixture.h"
-
 #include "closed/tables/ClosedPacksTable.h"
 #include "model/ui/GridView.h"
 #include "store/CloudManifest.h"
@@ -41,7 +40,8 @@ private slots:
 void TestWatchFollow::viewFollowsTheAgency()
 {
     TempFolders a;
-    prepareOneGameAgency(a.dataDir(), { { SettingsRow::CloudSave, u"1"_s }, { SettingsRow::CloudFolder, a.cloudDir() } },
+    prepareOneGameAgency(a.dataDir(),
+                         { { SettingsRow::CloudSave, u"1"_s }, { SettingsRow::CloudFolder, a.cloudDir() } },
                          true);
     Program agency(a);
     for (int pack = 1; pack <= 40; ++pack)
@@ -68,7 +68,8 @@ void TestWatchFollow::viewFollowsTheAgency()
     // The agency receives a pack: its copies reach the watched folder, the view follows.
     receive(agency, 41);
     agency.context.store.waitForCloudCopies();
-    QTRY_COMPARE_WITH_TIMEOUT(owner.context.data.closedPacks.cell(ClosedPacksTable::Pack, 41), u"0000041"_s, 10'000);
+    QTRY_COMPARE_WITH_TIMEOUT(owner.context.data.closedPacks.cell(ClosedPacksTable::Pack, 41), u"0000041"_s,
+                              10'000);
     QCOMPARE(owner.control<QLineEdit>(u"Edit4"_s)->text(), u"12300"_s);
     QCOMPARE(owner.sounds.beeps, beeps);
     QCOMPARE(tabs->currentIndex(), 2);

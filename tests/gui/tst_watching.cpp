@@ -4,7 +4,6 @@
 
 #include "ProgramFixture.h"
 #include "Tmpfs.h"
-
 #include "closed/tables/ClosedPacksTable.h"
 #include "closing/tables/ShiftTillTable.h"
 #include "corrections/tables/CorrectionsTable.h"
@@ -16,20 +15,20 @@
 #include "sync/WatchedFolder.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QDialog>
 #include <QDir>
-#include <QHeaderView>
-#include <QButtonGroup>
 #include <QDirIterator>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -47,7 +46,8 @@ void scan(QLineEdit *field, const QString &barcode)
 /// counter and a ticket sold, then the shift closed. Its cloud folder is what the owner watches.
 void runAgency(const TempFolders &a)
 {
-    prepareOneGameAgency(a.dataDir(), { { SettingsRow::CloudSave, u"1"_s }, { SettingsRow::CloudFolder, a.cloudDir() } },
+    prepareOneGameAgency(a.dataDir(),
+                         { { SettingsRow::CloudSave, u"1"_s }, { SettingsRow::CloudFolder, a.cloudDir() } },
                          true);
     Program p(a);
     auto *reception = p.control<QLineEdit>(u"Edit2"_s);
@@ -63,7 +63,8 @@ void runAgency(const TempFolders &a)
 /// A second agency: the first registration still due, and four packs received.
 void runSecondAgency(const TempFolders &c)
 {
-    prepareOneGameAgency(c.dataDir(), { { SettingsRow::CloudSave, u"1"_s }, { SettingsRow::CloudFolder, c.cloudDir() } },
+    prepareOneGameAgency(c.dataDir(),
+                         { { SettingsRow::CloudSave, u"1"_s }, { SettingsRow::CloudFolder, c.cloudDir() } },
                          false);
     Program second(c);
     auto *reception = second.control<QLineEdit>(u"Edit2"_s);
@@ -81,7 +82,8 @@ void runAgencySellingFrom(const TempFolders &f, int direction)
         QVERIFY(QDir().mkpath(f.cloudDir()));
         return;
     }
-    prepareOneGameAgency(f.dataDir(), { { SettingsRow::CloudSave, u"1"_s }, { SettingsRow::CloudFolder, f.cloudDir() } },
+    prepareOneGameAgency(f.dataDir(),
+                         { { SettingsRow::CloudSave, u"1"_s }, { SettingsRow::CloudFolder, f.cloudDir() } },
                          true);
     Program p(f);
     p.window->show();
@@ -100,8 +102,9 @@ QString checkedDirection(const Program &p)
     return checked ? checked->text() : QString();
 }
 
-const QString WatchingRefusal = u"Σε λειτουργία παρακολούθησης οι πίνακες δείχνουν τα δεδομένα άλλου πρακτορείου: δεν "
-                                u"αποθηκεύεται τίποτα από αυτά. Η αλλαγή έμεινε μόνο στην οθόνη."_s;
+const QString WatchingRefusal
+    = u"Σε λειτουργία παρακολούθησης οι πίνακες δείχνουν τα δεδομένα άλλου πρακτορείου: δεν "
+      u"αποθηκεύεται τίποτα από αυτά. Η αλλαγή έμεινε μόνο στην οθόνη."_s;
 
 enum class RefusedSave { HistorySaved, GameAdded, GameRemoved };
 
@@ -255,8 +258,10 @@ void TestWatching::directionShownIsTheWatchedAgencys()
     if (QTest::currentTestFailed())
         return;
     TempFolders b;
-    prepareOwner(b, { { looseTickets.cloudDir(), u"ΑΘΗΝΑ"_s }, { endToZero.cloudDir(), u"ΠΑΤΡΑ"_s },
-                      { neverChosen.cloudDir(), u"ΛΑΡΙΣΑ"_s } });
+    prepareOwner(b,
+                 { { looseTickets.cloudDir(), u"ΑΘΗΝΑ"_s },
+                   { endToZero.cloudDir(), u"ΠΑΤΡΑ"_s },
+                   { neverChosen.cloudDir(), u"ΛΑΡΙΣΑ"_s } });
     QVERIFY(writeFile(b.dataPath(u"setbox.zel"_s), "1\r\n"));
     const QMap<QString, QByteArray> ownerBefore = filesIn(b.dataDir());
     {
@@ -269,13 +274,15 @@ void TestWatching::directionShownIsTheWatchedAgencys()
         QCOMPARE(checkedDirection(p), u"ΡΕΤΑΛΙΑ"_s);
         // Each agency picked in the selector brings its own; one that never chose shows the
         // direction its program starts with.
-        const QList<std::pair<int, QString>> picks { { 1, u"ΤΕΛΟΣ ΠΡΟΣ 000"_s }, { 0, u"ΡΕΤΑΛΙΑ"_s },
-                                                     { 2, u"ΤΕΛΟΣ ΠΡΟΣ 000"_s }, { 0, u"ΡΕΤΑΛΙΑ"_s } };
+        const QList<std::pair<int, QString>> picks {
+            { 1, u"ΤΕΛΟΣ ΠΡΟΣ 000"_s }, { 0, u"ΡΕΤΑΛΙΑ"_s }, { 2, u"ΤΕΛΟΣ ΠΡΟΣ 000"_s }, { 0, u"ΡΕΤΑΛΙΑ"_s }
+        };
         for (const auto &[item, direction] : picks) {
             clickTab(tabs, 0);
             clickRadio(p.control<QAbstractButton>(u"RadioGroup2Item%1"_s.arg(item)));
             clickTab(tabs, 1);
-            QVERIFY2(checkedDirection(p) == direction, qPrintable(u"agency %1: "_s.arg(item) + checkedDirection(p)));
+            QVERIFY2(checkedDirection(p) == direction,
+                     qPrintable(u"agency %1: "_s.arg(item) + checkedDirection(p)));
         }
         QVERIFY(p.messenger.errors.isEmpty());
         // A direction picked on the screen meanwhile is refused as every save of watching mode.
@@ -402,9 +409,10 @@ void TestWatching::normalModeNeverWatches()
     if (QTest::currentTestFailed())
         return;
     TempFolders b;
-    prepareOneGameAgency(b.dataDir(), { { SettingsRow::FirstWatchedFolder, a.cloudDir() },
-                                        { SettingsRow::FirstWatchedName, u"ΑΘΗΝΑ"_s } },
-                         true);
+    prepareOneGameAgency(
+        b.dataDir(),
+        { { SettingsRow::FirstWatchedFolder, a.cloudDir() }, { SettingsRow::FirstWatchedName, u"ΑΘΗΝΑ"_s } },
+        true);
     Program p(b);
     p.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
@@ -434,8 +442,9 @@ void TestWatching::readOnlyFoldersStayUntouched()
     for (auto it = cloud.cbegin(); it != cloud.cend(); ++it) {
         QVERIFY(writeFile(athens + it.key(), it.value()));
         if (it.key() != u"manifest.zel"_s)
-            QVERIFY(writeFile(patras + it.key(), it.key() == u"kleista.zel"_s ? it.value().left(it.value().size() / 2)
-                                                                             : it.value()));
+            QVERIFY(writeFile(patras + it.key(),
+                              it.key() == u"kleista.zel"_s ? it.value().left(it.value().size() / 2)
+                                                           : it.value()));
     }
     QVERIFY(disk.remountReadOnly());
     // Every name under the disk, hidden ones too, with the bytes of each file.
@@ -464,7 +473,8 @@ void TestWatching::readOnlyFoldersStayUntouched()
         tabs->setCurrentIndex(0);
         p.control<QAbstractButton>(u"RadioGroup2Item%1"_s.arg(agency))->click();
         // The second agency's closed packs are shown as missing, the first one's as saved.
-        QCOMPARE(p.context.data.closedPacks.cell(ClosedPacksTable::Pack, 2), agency == 0 ? u"0000002"_s : QString());
+        QCOMPARE(p.context.data.closedPacks.cell(ClosedPacksTable::Pack, 2),
+                 agency == 0 ? u"0000002"_s : QString());
         p.control<QAction>(u"A1"_s)->trigger();
         tabs->setCurrentIndex(1);
         for (QAbstractButton *direction : p.control<QButtonGroup>(u"RADIOGROUP1Buttons"_s)->buttons())
@@ -488,8 +498,9 @@ void TestWatching::readOnlyFoldersStayUntouched()
     p.context.store.waitForCloudCopies();
 
     // Only the refusals of watching mode, none of them a failed write, and not a byte changed.
-    const QString noDownload = u"Σε λειτουργία παρακολούθησης δεν γίνεται ενημέρωση κωδικών: οι πίνακες δείχνουν "
-                               u"τα δεδομένα άλλου πρακτορείου."_s;
+    const QString noDownload
+        = u"Σε λειτουργία παρακολούθησης δεν γίνεται ενημέρωση κωδικών: οι πίνακες δείχνουν "
+          u"τα δεδομένα άλλου πρακτορείου."_s;
     QVERIFY(p.messenger.errors.contains(WatchingRefusal));
     for (const QString &error : std::as_const(p.messenger.errors))
         QVERIFY2(error == WatchingRefusal || error == noDownload, qPrintable(error));
@@ -520,7 +531,8 @@ QStringList shownColumn(const QTableView *view, int column)
 void clickHeader(QTableView *view, int column)
 {
     QHeaderView *header = view->horizontalHeader();
-    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
 }
 
@@ -547,7 +559,8 @@ void TestWatching::overviewPicksAnAgency()
         return;
 
     TempFolders b;
-    prepareOwner(b, { { a.cloudDir(), u"ΑΘΗΝΑ"_s }, { c.cloudDir(), u"ΠΑΤΡΑ"_s }, { stale.cloudDir(), u"ΛΑΡΙΣΑ"_s } });
+    prepareOwner(
+        b, { { a.cloudDir(), u"ΑΘΗΝΑ"_s }, { c.cloudDir(), u"ΠΑΤΡΑ"_s }, { stale.cloudDir(), u"ΛΑΡΙΣΑ"_s } });
     Program p(b);
     p.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
@@ -566,26 +579,30 @@ void TestWatching::overviewPicksAnAgency()
     QStringList captions;
     for (int column = 0; column < shown->columnCount(); ++column)
         captions << shown->headerData(column, Qt::Horizontal).toString();
-    QCOMPARE(captions, (QStringList { u"ΠΡΑΚΤΟΡΕΙΟ"_s, u"ΤΕΛΕΥΤΑΙΟ ΑΝΤΙΓΡΑΦΟ"_s, u"Τ.ΜΕΤΡΗΣΗ"_s, u"ΑΞΙΑ ΚΛΕΙΣΤΩΝ"_s,
-                                    u"ΠΩΛΗΣΕΙΣ ΤΕΛ. ΒΑΡΔΙΑΣ"_s, u"ΗΜΕΡΟΜΗΝΙΑ ΒΑΡΔΙΑΣ"_s, u"ΓΙΑ ΕΠΙΣΤΡΟΦΗ"_s,
-                                    u"ΔΙΑΦΟΡΑ ΤΕΛ. ΒΑΡΔΙΑΣ"_s, u"ΔΙΑΦΟΡΑ 7 ΗΜΕΡΩΝ"_s, u"ΑΛΛΑΓΕΣ ΜΕΤΑ ΤΗ ΒΑΡΔΙΑ"_s,
-                                    u"ΚΑΤΑΣΤΑΣΗ"_s }));
+    QCOMPARE(captions,
+             (QStringList { u"ΠΡΑΚΤΟΡΕΙΟ"_s, u"ΤΕΛΕΥΤΑΙΟ ΑΝΤΙΓΡΑΦΟ"_s, u"Τ.ΜΕΤΡΗΣΗ"_s, u"ΑΞΙΑ ΚΛΕΙΣΤΩΝ"_s,
+                            u"ΠΩΛΗΣΕΙΣ ΤΕΛ. ΒΑΡΔΙΑΣ"_s, u"ΗΜΕΡΟΜΗΝΙΑ ΒΑΡΔΙΑΣ"_s, u"ΓΙΑ ΕΠΙΣΤΡΟΦΗ"_s,
+                            u"ΔΙΑΦΟΡΑ ΤΕΛ. ΒΑΡΔΙΑΣ"_s, u"ΔΙΑΦΟΡΑ 7 ΗΜΕΡΩΝ"_s, u"ΑΛΛΑΓΕΣ ΜΕΤΑ ΤΗ ΒΑΡΔΙΑ"_s,
+                            u"ΚΑΤΑΣΤΑΣΗ"_s }));
     // In the order of the settings until a column is picked.
     QCOMPARE(shownColumn(table, 0), (QStringList { u"ΑΘΗΝΑ"_s, u"ΠΑΤΡΑ"_s, u"ΛΑΡΙΣΑ"_s }));
     // In the system's long time form: a Greek system writes the 12-hour one, and so does an
     // English Windows (its "h:mm:ss tt").
-    const bool twelveHours = QLocale::system().timeFormat(QLocale::LongFormat).contains(u"AP"_s, Qt::CaseInsensitive);
+    const bool twelveHours
+        = QLocale::system().timeFormat(QLocale::LongFormat).contains(u"AP"_s, Qt::CaseInsensitive);
     const QStringList copyTimes = QLocale::system().language() == QLocale::Greek
         ? QStringList { u"7/3/2026 10:00:00 π.μ."_s, u"7/3/2026 9:00:00 π.μ."_s, u"9/2/2026 10:00:00 π.μ."_s }
-        : twelveHours ? QStringList { u"7/3/2026 10:00:00 AM"_s, u"7/3/2026 9:00:00 AM"_s, u"9/2/2026 10:00:00 AM"_s }
-                      : QStringList { u"7/3/2026 10:00:00"_s, u"7/3/2026 09:00:00"_s, u"9/2/2026 10:00:00"_s };
+        : twelveHours
+        ? QStringList { u"7/3/2026 10:00:00 AM"_s, u"7/3/2026 9:00:00 AM"_s, u"9/2/2026 10:00:00 AM"_s }
+        : QStringList { u"7/3/2026 10:00:00"_s, u"7/3/2026 09:00:00"_s, u"9/2/2026 10:00:00"_s };
     QCOMPARE(shownColumn(table, 1), copyTimes);
     // A: three packs received, one opened; the second agency: four closed packs.
     QCOMPARE(shownColumn(table, 3), (QStringList { u"600"_s, u"1200"_s, u"600"_s }));
     QCOMPARE(shownColumn(table, 6), (QStringList { u"0"_s, u"0"_s, u"0"_s }));
     QCOMPARE(shownColumn(table, 10), (QStringList { u"ΕΝΤΑΞΕΙ"_s, u"ΕΝΤΑΞΕΙ"_s, u"ΠΑΛΙΑ ΣΤΟΙΧΕΙΑ"_s }));
     for (int column = 0; column < shown->columnCount(); ++column) {
-        QCOMPARE(shown->index(2, column).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 128, 128));
+        QCOMPARE(shown->index(2, column).data(Qt::BackgroundRole).value<QBrush>().color(),
+                 QColor(255, 128, 128));
         QVERIFY(!shown->index(0, column).data(Qt::BackgroundRole).isValid());
     }
 
@@ -651,11 +668,16 @@ QByteArray correctionsFile()
 {
     Table record(CorrectionsTable::descriptor().name);
     CorrectionsTable::descriptor().design(record);
-    for (const QDateTime &at : { QDateTime(QDate(2026, 3, 6), QTime(18, 0)), QDateTime(QDate(2026, 3, 7), QTime(9, 30)),
-                                 QDateTime(QDate(2026, 3, 7), QTime(10, 5)) }) {
+    for (const QDateTime &at :
+         { QDateTime(QDate(2026, 3, 6), QTime(18, 0)), QDateTime(QDate(2026, 3, 7), QTime(9, 30)),
+           QDateTime(QDate(2026, 3, 7), QTime(10, 5)) }) {
         CorrectionsTable::append(record,
-                                 { at, u"ΜΑΡΙΑ"_s, u"ΔΙΟΡΘΩΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s, u"istorikogrid"_s,
-                                   { { u"1"_s, u"100"_s } }, { { u"1"_s, u"90"_s } } },
+                                 { at,
+                                   u"ΜΑΡΙΑ"_s,
+                                   u"ΔΙΟΡΘΩΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s,
+                                   u"istorikogrid"_s,
+                                   { { u"1"_s, u"100"_s } },
+                                   { { u"1"_s, u"90"_s } } },
                                  DateFormats());
     }
     return TableFile::toBytes(record);
@@ -671,23 +693,26 @@ void TestWatching::overviewTellsTheTillAndTheCorrections_data()
     QTest::addColumn<bool>("shortLast");
     QTest::addColumn<QString>("status");
 
-    QTest::newRow("all there") << u"good"_s << u"good"_s << QStringList { u"-15"_s, u"-12,5"_s, u"2"_s } << true
-                               << u"ΕΝΤΑΞΕΙ"_s;
+    QTest::newRow("all there") << u"good"_s << u"good"_s << QStringList { u"-15"_s, u"-12,5"_s, u"2"_s }
+                               << true << u"ΕΝΤΑΞΕΙ"_s;
     QTest::newRow("till's figure not given at the last shift")
-        << u"not given"_s << u"good"_s << QStringList { u"ΔΕΝ ΔΟΘΗΚΕ"_s, u"+2,5"_s, u"2"_s } << false << u"ΕΝΤΑΞΕΙ"_s;
+        << u"not given"_s << u"good"_s << QStringList { u"ΔΕΝ ΔΟΘΗΚΕ"_s, u"+2,5"_s, u"2"_s } << false
+        << u"ΕΝΤΑΞΕΙ"_s;
     // A program from before the record: no correction yet.
-    QTest::newRow("no record") << u"good"_s << u"missing"_s << QStringList { u"-15"_s, u"-12,5"_s, u"0"_s } << true
-                               << u"ΕΝΤΑΞΕΙ"_s;
+    QTest::newRow("no record") << u"good"_s << u"missing"_s << QStringList { u"-15"_s, u"-12,5"_s, u"0"_s }
+                               << true << u"ΕΝΤΑΞΕΙ"_s;
     // No closing known: every correction counts.
-    QTest::newRow("no shifts") << u"missing"_s << u"good"_s << QStringList { QString(), QString(), u"3"_s } << false
-                               << u"ΕΝΤΑΞΕΙ"_s;
-    QTest::newRow("damaged shifts") << u"damaged"_s << u"good"_s << QStringList { QString(), QString(), QString() }
-                                    << false << u"ΤΟ ΑΡΧΕΙΟ tameio.zel ΔΕΝ ΔΙΑΒΑΣΤΗΚΕ"_s;
+    QTest::newRow("no shifts") << u"missing"_s << u"good"_s << QStringList { QString(), QString(), u"3"_s }
+                               << false << u"ΕΝΤΑΞΕΙ"_s;
+    QTest::newRow("damaged shifts") << u"damaged"_s << u"good"_s
+                                    << QStringList { QString(), QString(), QString() } << false
+                                    << u"ΤΟ ΑΡΧΕΙΟ tameio.zel ΔΕΝ ΔΙΑΒΑΣΤΗΚΕ"_s;
     QTest::newRow("shifts of another shape")
         << u"other shape"_s << u"good"_s << QStringList { QString(), QString(), QString() } << false
         << u"ΤΟ ΑΡΧΕΙΟ tameio.zel ΔΕΝ ΔΙΑΒΑΣΤΗΚΕ"_s;
-    QTest::newRow("damaged record") << u"good"_s << u"damaged"_s << QStringList { u"-15"_s, u"-12,5"_s, QString() }
-                                    << true << u"ΤΟ ΑΡΧΕΙΟ allages.zel ΔΕΝ ΔΙΑΒΑΣΤΗΚΕ"_s;
+    QTest::newRow("damaged record") << u"good"_s << u"damaged"_s
+                                    << QStringList { u"-15"_s, u"-12,5"_s, QString() } << true
+                                    << u"ΤΟ ΑΡΧΕΙΟ allages.zel ΔΕΝ ΔΙΑΒΑΣΤΗΚΕ"_s;
     QTest::newRow("record of another shape")
         << u"good"_s << u"other shape"_s << QStringList { u"-15"_s, u"-12,5"_s, QString() } << true
         << u"ΤΟ ΑΡΧΕΙΟ allages.zel ΔΕΝ ΔΙΑΒΑΣΤΗΚΕ"_s;

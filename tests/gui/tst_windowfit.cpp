@@ -1,5 +1,4 @@
 #include "ProgramFixture.h"
-
 #include "app/ui/BottomBar.h"
 #include "model/ui/GridView.h"
 
@@ -36,9 +35,9 @@ namespace {
 
 constexpr const char *ChildVariable = "VELKARO_WINDOWFIT_CHILD";
 // Every table and chart in view on its tab, with the tab that shows it.
-const QList<std::pair<int, QString>> Views { { 0, u"olagrid"_s },   { 1, u"skratsgrid"_s },
+const QList<std::pair<int, QString>> Views { { 0, u"olagrid"_s },     { 1, u"skratsgrid"_s },
                                              { 2, u"kleistagrid"_s }, { 3, u"paralavigrid"_s },
-                                             { 4, u"Chart2"_s },     { 5, u"DATAGRID"_s },
+                                             { 4, u"Chart2"_s },      { 5, u"DATAGRID"_s },
                                              { 5, u"grido"_s } };
 
 QJsonArray rectJson(const QRect &r)
@@ -156,9 +155,14 @@ QJsonObject TestWindowFit::runOnScreen(QSize size, double scale, const QString &
 {
     const QString name = u"screen-%1x%2.json"_s.arg(size.width()).arg(size.height());
     const QString config = m_configs.filePath(name);
-    const QJsonObject screen { { u"name"_s, u"screen"_s }, { u"x"_s, 0 }, { u"y"_s, 0 },
-                               { u"width"_s, size.width() }, { u"height"_s, size.height() },
-                               { u"logicalDpi"_s, 96 }, { u"logicalBaseDpi"_s, 96 }, { u"dpr"_s, 1 } };
+    const QJsonObject screen { { u"name"_s, u"screen"_s },
+                               { u"x"_s, 0 },
+                               { u"y"_s, 0 },
+                               { u"width"_s, size.width() },
+                               { u"height"_s, size.height() },
+                               { u"logicalDpi"_s, 96 },
+                               { u"logicalBaseDpi"_s, 96 },
+                               { u"dpr"_s, 1 } };
     if (!writeFile(config, QJsonDocument(QJsonObject { { u"screens"_s, QJsonArray { screen } } }).toJson()))
         return {};
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -216,8 +220,9 @@ void TestWindowFit::opensToFitTheScreen()
     const QRect frame = jsonRect(seen[u"frame"_s]);
     const QRect client = jsonRect(seen[u"client"_s]);
     QCOMPARE(available.size(), (QSizeF(screen) / scale).toSize());
-    QVERIFY2(available.contains(frame), qPrintable(u"%1,%2 %3x%4"_s.arg(frame.x()).arg(frame.y()).arg(frame.width())
-                                                      .arg(frame.height())));
+    QVERIFY2(
+        available.contains(frame),
+        qPrintable(u"%1,%2 %3x%4"_s.arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
     QCOMPARE(seen[u"maximised"_s].toBool(), maximised);
     QVERIFY(seen[u"resizable"_s].toBool());
     if (maximised) {
@@ -249,8 +254,12 @@ void TestWindowFit::tablesTakeTheRoom()
         const QJsonArray l = large[u"views"_s][name].toArray();
         const QJsonArray s = small[u"views"_s][name].toArray();
         const QString what = u"%1: %2x%3 designed, %4x%5 large, %6x%7 small"_s.arg(name)
-                                 .arg(d[0].toInt()).arg(d[1].toInt()).arg(l[0].toInt()).arg(l[1].toInt())
-                                 .arg(s[0].toInt()).arg(s[1].toInt());
+                                 .arg(d[0].toInt())
+                                 .arg(d[1].toInt())
+                                 .arg(l[0].toInt())
+                                 .arg(l[1].toInt())
+                                 .arg(s[0].toInt())
+                                 .arg(s[1].toInt());
         // Every table is taller on the large screen; all but the settings also wider.
         QVERIFY2(l[1].toInt() > d[1].toInt() + 300, qPrintable(what));
         if (name != u"grido"_s)
@@ -283,7 +292,8 @@ void TestWindowFit::noticeOpensOverTheTables()
     const QRect window = jsonRect(seen[u"frame"_s]);
     const QRect scanField = jsonRect(seen[u"scanField"_s]);
     const QRect openPacks = jsonRect(seen[u"openPacks"_s]);
-    const QString where = u"notice %1,%2 %3x%4"_s.arg(notice.x()).arg(notice.y()).arg(notice.width()).arg(notice.height());
+    const QString where
+        = u"notice %1,%2 %3x%4"_s.arg(notice.x()).arg(notice.y()).arg(notice.width()).arg(notice.height());
     QVERIFY2(available.contains(notice), qPrintable(where));
     QVERIFY2(window.contains(notice), qPrintable(where));
     QVERIFY2(!notice.intersects(scanField), qPrintable(where));
@@ -311,9 +321,9 @@ void TestWindowFit::smallestWindowKeepsEveryControlWhole()
             && control->height() >= control->minimumSizeHint().height();
     };
     const auto named = [](const QWidget *control) {
-        return control->objectName().isEmpty()
-            ? QString::fromLatin1(control->metaObject()->className()) + u' ' + control->property("text").toString()
-            : control->objectName();
+        return control->objectName().isEmpty() ? QString::fromLatin1(control->metaObject()->className())
+                + u' ' + control->property("text").toString()
+                                               : control->objectName();
     };
     // The controls the operator reads or uses, on one page: what is cut, or lies over another.
     const auto faultsOf = [&](QWidget *page) {
@@ -331,7 +341,8 @@ void TestWindowFit::smallestWindowKeepsEveryControlWhole()
             const QRect r(control->mapTo(page, QPoint(0, 0)), control->size());
             if (!page->rect().contains(r))
                 faults << named(control) + u" leaves its page"_s;
-            if ((qobject_cast<QLabel *>(control) || qobject_cast<QAbstractButton *>(control)) && !whole(control))
+            if ((qobject_cast<QLabel *>(control) || qobject_cast<QAbstractButton *>(control))
+                && !whole(control))
                 faults << named(control) + u" is cut"_s;
             for (QWidget *other : std::as_const(controls)) {
                 if (other == control || control->isAncestorOf(other) || other->isAncestorOf(control))
@@ -407,10 +418,12 @@ void TestWindowFit::framedByAWindowManager()
     // killed server left behind do not hold it up.
     QProcess server;
     QString display;
-    server.start(xvfb, { u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s,
-                         u"%1x%2x24"_s.arg(screen.width()).arg(screen.height()), u"-nolisten"_s, u"tcp"_s });
+    server.start(xvfb,
+                 { u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s,
+                   u"%1x%2x24"_s.arg(screen.width()).arg(screen.height()), u"-nolisten"_s, u"tcp"_s });
     if (server.waitForStarted()
-        && QTest::qWaitFor([&] { return server.canReadLine() || server.state() == QProcess::NotRunning; }, 10'000)
+        && QTest::qWaitFor([&] { return server.canReadLine() || server.state() == QProcess::NotRunning; },
+                           10'000)
         && server.canReadLine()) {
         bool number = false;
         const int n = server.readLine().trimmed().toInt(&number);
@@ -438,7 +451,8 @@ void TestWindowFit::framedByAWindowManager()
     const QRect available = jsonRect(seen[u"available"_s]);
     const QRect frame = jsonRect(seen[u"frame"_s]);
     const QRect client = jsonRect(seen[u"client"_s]);
-    const QString where = u"frame %1,%2 %3x%4"_s.arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+    const QString where
+        = u"frame %1,%2 %3x%4"_s.arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
     // The title bar above the client area, all of it on the screen.
     QVERIFY2(frame.top() < client.top(), qPrintable(where));
     QVERIFY2(available.contains(frame), qPrintable(where));

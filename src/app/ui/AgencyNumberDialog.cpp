@@ -34,7 +34,8 @@ AgencyNumberDialog::AgencyNumberDialog(Messenger &messenger, SaveNumber saveNumb
     m_numberField->setObjectName(u"Edit1"_s);
     m_numberField->setMaxLength(6);
     m_numberField->setAlignment(Qt::AlignCenter);
-    m_numberField->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,6}"_s), m_numberField));
+    m_numberField->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,6}"_s), m_numberField));
     QFont editFont = m_numberField->font();
     editFont.setPointSize(16);
     m_numberField->setFont(editFont);
@@ -50,7 +51,6 @@ AgencyNumberDialog::AgencyNumberDialog(Messenger &messenger, SaveNumber saveNumb
     layout->addWidget(heading);
     layout->addWidget(m_numberField);
     layout->addWidget(m_submitButton);
-
 }
 
 bool AgencyNumberDialog::eventFilter(QObject *watched, QEvent *event)

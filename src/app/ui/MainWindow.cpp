@@ -103,10 +103,12 @@ MainWindow::MainWindow(AppContext &context, const StartupResult &startup, QWidge
     connect(&m_context.closing, &ShiftClosing::noticeChanged, this, &MainWindow::showNotice);
     connect(&m_context.returnReminder, &ReturnReminder::noticeChanged, this, &MainWindow::showNotice);
     // The shift report goes out after a closing (settings row 5) and ends with a beep.
-    connect(&m_context.closing, &ShiftClosing::reportJobDue, &m_context.mailReports, &MailReports::startReport);
+    connect(&m_context.closing, &ShiftClosing::reportJobDue, &m_context.mailReports,
+            &MailReports::startReport);
     connect(&m_context.mailReports, &MailReports::reportFinished, this, [this] { m_context.sounds.beep(); });
     // The closing buttons are on the tab of the count; the closing answers whether it closed.
-    connect(m_openPacksTab, &OpenPacksTab::closeShiftRequested, m_closingActions, &ClosingActions::closeShift);
+    connect(m_openPacksTab, &OpenPacksTab::closeShiftRequested, m_closingActions,
+            &ClosingActions::closeShift);
     connect(m_openPacksTab, &OpenPacksTab::firstRegistrationRequested, m_closingActions,
             &ClosingActions::registerFirstStock);
     connect(m_closingActions, &ClosingActions::shiftClosed, m_openPacksTab, &OpenPacksTab::setShiftClosed);
@@ -161,8 +163,9 @@ void MainWindow::backupFinished(bool ok)
 
 void MainWindow::showRestoreDialog()
 {
-    auto *dialog = new RestoreDialog(m_context.backups.folders(), m_context.messenger,
-                                     [this](const QString &path) { return restoreBackup(path); }, this);
+    auto *dialog = new RestoreDialog(
+        m_context.backups.folders(), m_context.messenger,
+        [this](const QString &path) { return restoreBackup(path); }, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &RestoreDialog::restored, this, &MainWindow::askAfterRestore);
@@ -442,8 +445,8 @@ bool MainWindow::buildNextTab()
         connect(m_agencyTab, &AgencyTab::overviewRequested, this, &MainWindow::showAgencyOverview);
         placeTab(m_agencyPage, m_agencyTab);
     } else if (!m_historyTab) {
-        m_historyTab = new HistoryTab(c.historyEditing, agency.salesHistory, agency.receptionHistory, agency.shiftTill,
-                                      agency.corrections, c.messenger);
+        m_historyTab = new HistoryTab(c.historyEditing, agency.salesHistory, agency.receptionHistory,
+                                      agency.shiftTill, agency.corrections, c.messenger);
         // The reception history shown there belongs to the receptions, whose rule clears it.
         m_historyTab->setSoldPacksDeletion([&c] { return c.closedPackActions.clearingAllowed(); });
         connect(m_historyTab, &HistoryTab::soldPacksDeletionRequested, this,
@@ -454,9 +457,9 @@ bool MainWindow::buildNextTab()
                                             agency.agencySnapshot, agency.availabilityWork, c.messenger);
         placeTab(m_statisticsPage, m_statisticsTab);
     } else if (!m_settingsTab) {
-        m_settingsTab = new SettingsTab(c.settingsEditing, c.receptions, c.mailReports, agency.settingsTable,
-                                        agency, c.session, c.store, c.catalogueDownload, c.messenger, c.sounds,
-                                        c.firewall);
+        m_settingsTab
+            = new SettingsTab(c.settingsEditing, c.receptions, c.mailReports, agency.settingsTable, agency,
+                              c.session, c.store, c.catalogueDownload, c.messenger, c.sounds, c.firewall);
         m_settingsTab->showGameCount();
         connect(m_settingsTab, &SettingsTab::orderSuggestionRequested, this, &MainWindow::suggestOrder);
         connect(m_settingsTab, &SettingsTab::refused, m_messagePanel, &StatusPanel::showRefusal);
@@ -544,18 +547,20 @@ void MainWindow::startRegistryPrompt()
     // here, on the GUI thread.
     const bool due = m_context.receptions.registryPromptDue();
     m_registryPromptPending = due;
-    runInBackground(this, [due] { return due; }, [this](bool stillDue) {
-        if (!stillDue) {
-            m_registryPromptPending = false;
-            return;
-        }
-        whenNoBoxIsOpen([this] {
-            finishBuilding();
-            m_settingsTab->showRegistryBuild();
-            m_context.messenger.message(Receptions::registryPromptMessage());
-            m_registryPromptPending = false;
+    runInBackground(
+        this, [due] { return due; },
+        [this](bool stillDue) {
+            if (!stillDue) {
+                m_registryPromptPending = false;
+                return;
+            }
+            whenNoBoxIsOpen([this] {
+                finishBuilding();
+                m_settingsTab->showRegistryBuild();
+                m_context.messenger.message(Receptions::registryPromptMessage());
+                m_registryPromptPending = false;
+            });
         });
-    });
 }
 
 void MainWindow::whenNoBoxIsOpen(std::function<void()> step)
@@ -714,7 +719,8 @@ void MainWindow::startCodeCount()
 void MainWindow::showCodeCounts()
 {
     if (m_serverCodeCount)
-        m_statusPanels[1]->setText(CodeList::countStatus(*m_serverCodeCount, m_context.data.catalogue.rowCount() - 1));
+        m_statusPanels[1]->setText(
+            CodeList::countStatus(*m_serverCodeCount, m_context.data.catalogue.rowCount() - 1));
 }
 
 void MainWindow::removeLeftoverInstaller()
@@ -722,5 +728,6 @@ void MainWindow::removeLeftoverInstaller()
     // Left by the self-update of an earlier run; never the one this run fetches or starts.
     const QString installer = m_context.updater.installerPath();
     if (QFile::exists(installer) && !m_context.updater.isBusyWith(installer) && !QFile::remove(installer))
-        qWarning("Cannot remove the left-over installer %ls", qUtf16Printable(QDir::toNativeSeparators(installer)));
+        qWarning("Cannot remove the left-over installer %ls",
+                 qUtf16Printable(QDir::toNativeSeparators(installer)));
 }

@@ -3,10 +3,10 @@
 #include "packs/Notice.h"
 
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
-#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -49,9 +49,9 @@ void NoticeWindow::apply(const NoticeUpdate &update)
         setWindowTitle(*update.caption);
     if (update.background != NoticeUpdate::Background::Unchanged) {
         QPalette palette = m_text->palette();
-        palette.setColor(QPalette::Base, update.background == NoticeUpdate::Background::White
-                                             ? QColor(Qt::white)
-                                             : QColor(0xc0, 0xdc, 0xc0));
+        palette.setColor(QPalette::Base,
+                         update.background == NoticeUpdate::Background::White ? QColor(Qt::white)
+                                                                              : QColor(0xc0, 0xdc, 0xc0));
         m_text->setPalette(palette);
     }
     if (update.show) {

@@ -12,10 +12,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-SettingsTab::SettingsTab(SettingsEditing &editing, Receptions &receptions, MailReports &mail, Table &settingsTable,
-                         AgencyData &agency, const SessionState &session, const DataStore &store,
-                         CatalogueDownload &catalogueDownload,
-                         Messenger &messenger, Sounds &sounds, Firewall &firewall, QWidget *parent)
+SettingsTab::SettingsTab(SettingsEditing &editing, Receptions &receptions, MailReports &mail,
+                         Table &settingsTable, AgencyData &agency, const SessionState &session,
+                         const DataStore &store, CatalogueDownload &catalogueDownload, Messenger &messenger,
+                         Sounds &sounds, Firewall &firewall, QWidget *parent)
     : QWidget(parent)
     , m_receptions(receptions)
     , m_messenger(messenger)
@@ -36,7 +36,8 @@ SettingsTab::SettingsTab(SettingsEditing &editing, Receptions &receptions, MailR
     layout->addLayout(right);
 
     connect(m_registryBuildButton, &QPushButton::clicked, this, &SettingsTab::buildRegistry);
-    connect(m_settingsPanel, &SettingsPanel::orderSuggestionRequested, this, &SettingsTab::orderSuggestionRequested);
+    connect(m_settingsPanel, &SettingsPanel::orderSuggestionRequested, this,
+            &SettingsTab::orderSuggestionRequested);
     connect(m_settingsPanel, &SettingsPanel::restoreRequested, this, &SettingsTab::restoreRequested);
     connect(m_settingsPanel, &SettingsPanel::refused, this, &SettingsTab::refused);
     connect(m_cataloguePanel, &CataloguePanel::refused, this, &SettingsTab::refused);

@@ -26,8 +26,8 @@ class SettingsTab : public QWidget
 public:
     SettingsTab(SettingsEditing &editing, Receptions &receptions, MailReports &mail, Table &settingsTable,
                 AgencyData &agency, const SessionState &session, const DataStore &store,
-                CatalogueDownload &catalogueDownload,
-                Messenger &messenger, Sounds &sounds, Firewall &firewall, QWidget *parent = nullptr);
+                CatalogueDownload &catalogueDownload, Messenger &messenger, Sounds &sounds,
+                Firewall &firewall, QWidget *parent = nullptr);
 
     /// Every change of the main tab re-arms the guard of the catalogue removal.
     void rearmRemovalGuard();

@@ -26,7 +26,8 @@ SingleInstance::SingleInstance(const QString &key, QObject *parent)
     // Windows' file names know no case: "C:\Velkaro" and "c:\velkaro" are one data folder.
     folder = folder.toLower();
 #endif
-    const QByteArray hash = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    const QByteArray hash
+        = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     QString user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
     user.remove(QRegularExpression(u"[^A-Za-z0-9_]"_s));
     m_serverName = u"velkaro-"_s + user + u'-' + QString::fromLatin1(hash);

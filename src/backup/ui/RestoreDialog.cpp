@@ -41,8 +41,8 @@ RestoreDialog::RestoreDialog(const QStringList &folders, Messenger &messenger,
     m_state->setObjectName(u"restoreState"_s);
     m_list = new QTableWidget(0, ColumnCount, this);
     m_list->setObjectName(u"backupList"_s);
-    m_list->setHorizontalHeaderLabels({u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΩΡΑ"_s, u"ΜΕΤΑ ΑΠΟ"_s, u"ΑΝΟΙΧΤΑ"_s, u"ΚΛΕΙΣΤΑ"_s,
-                                       u"Τ.ΜΕΤΡΗΣΗ"_s, u"ΤΕΛ. ΙΣΤΟΡΙΚΟ"_s, u"ΕΛΕΓΧΟΣ"_s});
+    m_list->setHorizontalHeaderLabels({ u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΩΡΑ"_s, u"ΜΕΤΑ ΑΠΟ"_s, u"ΑΝΟΙΧΤΑ"_s, u"ΚΛΕΙΣΤΑ"_s,
+                                        u"Τ.ΜΕΤΡΗΣΗ"_s, u"ΤΕΛ. ΙΣΤΟΡΙΚΟ"_s, u"ΕΛΕΓΧΟΣ"_s });
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->verticalHeader()->hide();
@@ -85,8 +85,9 @@ void RestoreDialog::list()
             QList<Backup::Entry> all;
             for (const QString &folder : folders)
                 all += Backup::list(folder);
-            std::stable_sort(all.begin(), all.end(),
-                             [](const Backup::Entry &a, const Backup::Entry &b) { return a.taken > b.taken; });
+            std::stable_sort(all.begin(), all.end(), [](const Backup::Entry &a, const Backup::Entry &b) {
+                return a.taken > b.taken;
+            });
             return all;
         },
         [this](const QList<Backup::Entry> &entries) { fill(entries); });
@@ -95,8 +96,8 @@ void RestoreDialog::list()
 QString RestoreDialog::question(const Backup::Entry &entry)
 {
     return u"ΝΑ ΕΠΑΝΕΛΘΟΥΝ ΤΑ ΔΕΔΟΜΕΝΑ ΟΠΩΣ ΗΤΑΝ ΣΤΙΣ %1 (%2);\nΤΑ ΤΩΡΙΝΑ ΔΕΔΟΜΕΝΑ ΦΥΛΑΓΟΝΤΑΙ ΠΡΩΤΑ ΣΕ "
-           u"ΑΝΤΙΓΡΑΦΟ ΑΣΦΑΛΕΙΑΣ."_s
-        .arg(entry.taken.toString(u"dd/MM/yyyy HH:mm:ss"_s), Backup::kindCaption(entry.kind));
+           u"ΑΝΤΙΓΡΑΦΟ ΑΣΦΑΛΕΙΑΣ."_s.arg(entry.taken.toString(u"dd/MM/yyyy HH:mm:ss"_s),
+                                         Backup::kindCaption(entry.kind));
 }
 
 void RestoreDialog::fill(const QList<Backup::Entry> &entries)

@@ -23,8 +23,8 @@ class RestoreDialog : public QDialog
 public:
     /// @p restore puts the chosen archive back and says whether it did (it shows its own
     /// errors); the list is then read anew while the message that it was done is up.
-    RestoreDialog(const QStringList &folders, Messenger &messenger, std::function<bool(const QString &)> restore,
-                  QWidget *parent = nullptr);
+    RestoreDialog(const QStringList &folders, Messenger &messenger,
+                  std::function<bool(const QString &)> restore, QWidget *parent = nullptr);
 
     /// The archives as listed (a test reads them).
     const QList<Backup::Entry> &entries() const { return m_entries; }

@@ -11,8 +11,8 @@ const TableDescriptor &descriptor()
     static const TableDescriptor d {
         .name = u"DATAGRID"_s,
         .file = u"skratscode.zel"_s,
-        .header = {u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΑΞΙΑ"_s, u"ΣΑΚΟΥΛΕΣ"_s},
-        .widths = {70, 200, 60},
+        .header = { u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΑΞΙΑ"_s, u"ΣΑΚΟΥΛΕΣ"_s },
+        .widths = { 70, 200, 60 },
         .designedColumns = 3,
         .designedRows = 9,
     };

@@ -57,7 +57,8 @@ QFont bold(QFont font)
 } // namespace
 
 CataloguePanel::CataloguePanel(AgencyData &agency, const SessionState &session, const DataStore &store,
-                               CatalogueDownload &download, Messenger &messenger, Sounds &sounds, QWidget *parent)
+                               CatalogueDownload &download, Messenger &messenger, Sounds &sounds,
+                               QWidget *parent)
     : QWidget(parent)
     , m_data(agency)
     , m_session(session)
@@ -162,15 +163,17 @@ bool CataloguePanel::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::MouseButtonDblClick
-        && (watched == m_catalogueView->viewport() || watched == m_catalogueView->horizontalHeader()->viewport()))
+        && (watched == m_catalogueView->viewport()
+            || watched == m_catalogueView->horizontalHeader()->viewport()))
         catalogueDoubleClicked();
     return QWidget::eventFilter(watched, event);
 }
 
 void CataloguePanel::addGame()
 {
-    const auto result = CatalogueEditing::addGame(m_catalogue, m_codeField->text(), m_descriptionField->text(),
-                                                  m_valueField->text(), m_bagChoice->currentText() == u"ΝΑΙ"_s);
+    const auto result
+        = CatalogueEditing::addGame(m_catalogue, m_codeField->text(), m_descriptionField->text(),
+                                    m_valueField->text(), m_bagChoice->currentText() == u"ΝΑΙ"_s);
     if (result != CatalogueEditing::AddResult::Added) {
         // The entry fields keep their text for the operator to correct.
         emit refused(CatalogueEditing::refusalText(result, m_codeField->text()));

@@ -29,8 +29,9 @@ class CataloguePanel : public QWidget
 public:
     /// Shows and edits @p agency's catalogue; a removal leaves its entry in @p agency's record of
     /// corrections.
-    CataloguePanel(AgencyData &agency, const SessionState &session, const DataStore &store, CatalogueDownload &download,
-                   Messenger &messenger, Sounds &sounds, QWidget *parent = nullptr);
+    CataloguePanel(AgencyData &agency, const SessionState &session, const DataStore &store,
+                   CatalogueDownload &download, Messenger &messenger, Sounds &sounds,
+                   QWidget *parent = nullptr);
 
     /// Every change of the main tab re-arms the guard of the removal by double-click.
     void rearmRemovalGuard() { m_removalGuard.rearm(); }

@@ -11,7 +11,7 @@ const TableDescriptor &descriptor()
     static const TableDescriptor d {
         .name = u"statistikagrid"_s,
         .file = u"polisismeras.zel"_s,
-        .header = {u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΑΞΙΑ"_s, u"ΤΕΜΑΧΙΑ"_s},
+        .header = { u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΑΞΙΑ"_s, u"ΤΕΜΑΧΙΑ"_s },
         .removedByReset = true,
     };
     return d;
@@ -20,7 +20,8 @@ const TableDescriptor &descriptor()
 QList<TableExport::CellType> exportTypes()
 {
     using Type = TableExport::CellType;
-    return TableExport::types(int(descriptor().header.size()), {{Value, Type::Money}, {Tickets, Type::Count}});
+    return TableExport::types(int(descriptor().header.size()),
+                              { { Value, Type::Money }, { Tickets, Type::Count } });
 }
 
 } // namespace ShiftStatisticsTable

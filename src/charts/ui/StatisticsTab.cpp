@@ -9,25 +9,25 @@
 #include "store/TableExport.h"
 #include "store/ui/ExportAction.h"
 
+#include <QAction>
 #include <QBarCategoryAxis>
-#include <QCategoryAxis>
-#include <QValueAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBuffer>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsLayout>
-#include <QLineSeries>
-#include <QPieSeries>
-#include <QPieSlice>
-#include <QAction>
-#include <QBuffer>
 #include <QHBoxLayout>
+#include <QLineSeries>
 #include <QMenu>
 #include <QPdfWriter>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -154,9 +154,11 @@ StatisticsTab::StatisticsTab(const Table &shiftStatistics, const Table &salesHis
     exportButton->setObjectName(u"exportButton"_s);
     QMenu *exportMenu = Menus::create(this, u"exportMenu"_s);
     QAction *chartItem = Menus::addItem(exportMenu, u"chartExport"_s, u"ΓΡΑΦΗΜΑ ΣΕ PDF Ή PNG"_s);
-    QAction *tableItem = ExportAction::addTableItem(exportMenu, u"statistikagridExport"_s, m_messenger, [this] {
-        return TableExport::fromTable(m_shiftStatistics, u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ"_s, ShiftStatisticsTable::exportTypes());
-    });
+    QAction *tableItem
+        = ExportAction::addTableItem(exportMenu, u"statistikagridExport"_s, m_messenger, [this] {
+              return TableExport::fromTable(m_shiftStatistics, u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ"_s,
+                                            ShiftStatisticsTable::exportTypes());
+          });
     tableItem->setText(u"ΠΩΛΗΣΕΙΣ ΒΑΡΔΙΑΣ ΣΕ CSV Ή EXCEL"_s);
     exportButton->setMenu(exportMenu);
     auto *buttons = new QHBoxLayout;
@@ -314,7 +316,7 @@ void StatisticsTab::exportChart()
     if (!view)
         return;
     const ExportAction::Target target
-        = ExportAction::choose(this, m_messenger, {u"PDF (*.pdf)"_s, u"PNG (*.png)"_s}, chartTitle());
+        = ExportAction::choose(this, m_messenger, { u"PDF (*.pdf)"_s, u"PNG (*.png)"_s }, chartTitle());
     if (target.path.isEmpty())
         return;
     ExportAction::run(m_messenger, [&] {

@@ -19,7 +19,8 @@ class StatisticsTab : public QWidget
 
 public:
     StatisticsTab(const Table &shiftStatistics, const Table &salesHistory, Table &historyWork,
-                  const Table &agencySnapshot, Table &availabilityWork, Messenger &messenger, QWidget *parent = nullptr);
+                  const Table &agencySnapshot, Table &availabilityWork, Messenger &messenger,
+                  QWidget *parent = nullptr);
 
     /// Ticket values of the availability tabs, in their order.
     static constexpr int AvailabilityValues = 6;

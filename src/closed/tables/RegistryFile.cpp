@@ -6,7 +6,7 @@ namespace RegistryFile {
 
 const TextDescriptor &descriptor()
 {
-    static const TextDescriptor d {u"olaa.zel"_s, DataStore::Cloud::Skip, false};
+    static const TextDescriptor d { u"olaa.zel"_s, DataStore::Cloud::Skip, false };
     return d;
 }
 

@@ -3,15 +3,15 @@
 #include "closed/ClosedPackActions.h"
 #include "closed/Receptions.h"
 #include "closed/tables/ClosedPacksTable.h"
+#include "model/SessionState.h"
+#include "model/ui/GridView.h"
+#include "model/ui/Menus.h"
+#include "model/ui/TableModel.h"
 #include "packs/TicketBarcode.h"
 #include "seams/Messenger.h"
 #include "seams/Sounds.h"
 #include "store/Guard.h"
-#include "model/SessionState.h"
 #include "store/ui/ExportAction.h"
-#include "model/ui/GridView.h"
-#include "model/ui/TableModel.h"
-#include "model/ui/Menus.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -71,7 +71,8 @@ QLineEdit *scanField(const QString &name, const QString &invitation, const QColo
 } // namespace
 
 ClosedPacksTab::ClosedPacksTab(Receptions &receptions, ClosedPackActions &actions, Table &closedPacks,
-                               const SessionState &session, Messenger &messenger, Sounds &sounds, QWidget *parent)
+                               const SessionState &session, Messenger &messenger, Sounds &sounds,
+                               QWidget *parent)
     : QWidget(parent)
     , m_receptions(receptions)
     , m_actions(actions)
@@ -114,8 +115,8 @@ void ClosedPacksTab::buildMenu()
     m_vendingMachine = Menus::addItem(m_menu, u"N15"_s, u"ΠΑΚΕΤΟ ΣΤΟΝ ΑΥΤΟΜΑΤΟ ΠΩΛΗΤΗ"_s);
     Menus::addSeparator(m_menu, u"N1"_s);
     m_save = Menus::addItem(m_menu, u"N10"_s, u"ΣΩΣΙΜΟ ΔΕΔΟΜΕΝΩΝ"_s);
-    ExportAction::addViewItem(m_menu, u"kleistagridExport"_s, m_messenger, m_closedPacksView, u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s,
-                              ClosedPacksTable::exportTypes());
+    ExportAction::addViewItem(m_menu, u"kleistagridExport"_s, m_messenger, m_closedPacksView,
+                              u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s, ClosedPacksTable::exportTypes());
     Menus::addSeparator(m_menu, u"N6"_s);
     Menus::addItem(m_menu, u"N9"_s, u"ΕΞΟΔΟΣ"_s);
 
@@ -123,8 +124,10 @@ void ClosedPacksTab::buildMenu()
     connect(m_closedPacksView, &QWidget::customContextMenuRequested, this, &ClosedPacksTab::menuRequested);
     connect(m_closedPacksView, &GridView::cellSelected, this, [this](int, int row) { m_markedRow = row; });
     // A pack opened by a scan, or the table loaded anew, moves the rows under the mark.
-    connect(m_closedPacksView->tableModel(), &QAbstractItemModel::rowsRemoved, this, &ClosedPacksTab::forgetMark);
-    connect(m_closedPacksView->tableModel(), &QAbstractItemModel::modelReset, this, &ClosedPacksTab::forgetMark);
+    connect(m_closedPacksView->tableModel(), &QAbstractItemModel::rowsRemoved, this,
+            &ClosedPacksTab::forgetMark);
+    connect(m_closedPacksView->tableModel(), &QAbstractItemModel::modelReset, this,
+            &ClosedPacksTab::forgetMark);
     connect(m_dateChange, &QAction::triggered, this, &ClosedPacksTab::changeDate);
     connect(m_sellWhole, &QAction::triggered, this, [this] { leave(int(Leaving::SellWhole)); });
     connect(m_return, &QAction::triggered, this, [this] { leave(int(Leaving::Return)); });

@@ -21,7 +21,8 @@ class ClosedPacksTab : public QWidget
 
 public:
     ClosedPacksTab(Receptions &receptions, ClosedPackActions &actions, Table &closedPacks,
-                   const SessionState &session, Messenger &messenger, Sounds &sounds, QWidget *parent = nullptr);
+                   const SessionState &session, Messenger &messenger, Sounds &sounds,
+                   QWidget *parent = nullptr);
 
     /// Watching mode shows another agency's data: nothing is received or checked here then.
     void setScanningEnabled(bool enabled);

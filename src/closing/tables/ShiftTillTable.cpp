@@ -18,9 +18,9 @@ const TableDescriptor &descriptor()
     static const TableDescriptor d {
         .name = u"tameiogrid"_s,
         .file = u"tameio.zel"_s,
-        .header = {u"Α.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΩΡΑ"_s, u"ΧΕΙΡΙΣΤΗΣ"_s, u"ΠΩΛΗΣΕΙΣ ΜΕΤΡΗΣΗΣ"_s, u"ΤΑΜΕΙΟ"_s,
-                   u"ΔΙΑΦΟΡΑ"_s, u"ΕΠΙΒΕΒΑΙΩΜΕΝΑ ΠΟΥΛΗΜΕΝΑ"_s, u"ΚΑΤΑΧΩΡΗΣΗ"_s},
-        .widths = {50, 100, 80, 120, 160, 90, 90, 220, 170},
+        .header = { u"Α.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΩΡΑ"_s, u"ΧΕΙΡΙΣΤΗΣ"_s, u"ΠΩΛΗΣΕΙΣ ΜΕΤΡΗΣΗΣ"_s, u"ΤΑΜΕΙΟ"_s,
+                    u"ΔΙΑΦΟΡΑ"_s, u"ΕΠΙΒΕΒΑΙΩΜΕΝΑ ΠΟΥΛΗΜΕΝΑ"_s, u"ΚΑΤΑΧΩΡΗΣΗ"_s },
+        .widths = { 50, 100, 80, 120, 160, 90, 90, 220, 170 },
         // Who was short, and by how much, stays known through the reset of everything, as the
         // record of corrections does.
         .removedByReset = false,
@@ -32,8 +32,12 @@ QList<TableExport::CellType> exportTypes()
 {
     using Type = TableExport::CellType;
     return TableExport::types(int(descriptor().header.size()),
-                              {{Number, Type::Count}, {Date, Type::Date}, {Time, Type::Time}, {Counted, Type::Money},
-                               {Till, Type::Money}, {Difference, Type::Money}});
+                              { { Number, Type::Count },
+                                { Date, Type::Date },
+                                { Time, Type::Time },
+                                { Counted, Type::Money },
+                                { Till, Type::Money },
+                                { Difference, Type::Money } });
 }
 
 QString packsText(const QList<Pack> &packs)
@@ -52,9 +56,9 @@ QList<Pack> packsOf(QStringView text)
     for (QStringView part : text.split(PackSeparator)) {
         const qsizetype dash = part.indexOf(u'-');
         if (dash < 0)
-            packs.append({part.toString(), QString()});
+            packs.append({ part.toString(), QString() });
         else
-            packs.append({part.left(dash).toString(), part.mid(dash + 1).toString()});
+            packs.append({ part.left(dash).toString(), part.mid(dash + 1).toString() });
     }
     return packs;
 }
@@ -66,14 +70,14 @@ QStringList rowTexts(const Closing &closing)
         if (const std::optional<Money> counted = Cells::money(closing.counted))
             difference = (*closing.till - *counted).toString();
     }
-    return {closing.date,
-            closing.time,
-            closing.operatorName,
-            closing.counted,
-            closing.till ? closing.till->toString() : QString(),
-            difference,
-            packsText(closing.soldOut),
-            Cells::momentText(closing.at)};
+    return { closing.date,
+             closing.time,
+             closing.operatorName,
+             closing.counted,
+             closing.till ? closing.till->toString() : QString(),
+             difference,
+             packsText(closing.soldOut),
+             Cells::momentText(closing.at) };
 }
 
 int append(Table &table, const Closing &closing)
@@ -91,8 +95,7 @@ int append(Table &table, const Closing &closing)
 Row::Row(const Table &table, int row)
     : m_table(table)
     , m_row(row)
-{
-}
+{ }
 
 QStringView Row::cell(Column column) const
 {

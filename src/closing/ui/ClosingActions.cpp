@@ -9,8 +9,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-ClosingActions::ClosingActions(ShiftClosing &closing, const AppConfig &config, Messenger &messenger, Sounds &sounds,
-                               QWidget *window)
+ClosingActions::ClosingActions(ShiftClosing &closing, const AppConfig &config, Messenger &messenger,
+                               Sounds &sounds, QWidget *window)
     : QObject(window)
     , m_closing(closing)
     , m_tillSales(config.tillSales)
@@ -18,15 +18,14 @@ ClosingActions::ClosingActions(ShiftClosing &closing, const AppConfig &config, M
     , m_window(window)
     , m_messenger(messenger)
     , m_sounds(sounds)
-{
-}
+{ }
 
 void ClosingActions::closeShift(const QList<CountCheck::Finding> &confirmedSoldOut)
 {
     ShiftTillDetails details;
     for (const CountCheck::Finding &finding : confirmedSoldOut) {
         if (finding.kind == CountCheck::Finding::Kind::NotCounted)
-            details.confirmedSoldOut.append({finding.code, finding.pack});
+            details.confirmedSoldOut.append({ finding.code, finding.pack });
     }
     // With nothing counted the closing only says so: nothing to ask.
     if (!m_closing.nothingCounted() && m_tillSales != AppConfig::TillSales::Off) {
@@ -37,7 +36,8 @@ void ClosingActions::closeShift(const QList<CountCheck::Finding> &confirmedSoldO
         const QStringList operators = m_closing.operatorChoices(m_operators);
         if (typed || !operators.isEmpty()) {
             TillFigureDialog dialog(m_closing.countedSales(),
-                                    typed ? TillFigureDialog::Figure::Typed : TillFigureDialog::Figure::FromFile,
+                                    typed ? TillFigureDialog::Figure::Typed
+                                          : TillFigureDialog::Figure::FromFile,
                                     details.till, operators, m_window);
             if (dialog.exec() != QDialog::Accepted) {
                 emit shiftClosed(false);

@@ -12,8 +12,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TillFigureDialog::TillFigureDialog(const QString &countedSales, Figure figure, const std::optional<Money> &fromFile,
-                                   const QStringList &operators, QWidget *parent)
+TillFigureDialog::TillFigureDialog(const QString &countedSales, Figure figure,
+                                   const std::optional<Money> &fromFile, const QStringList &operators,
+                                   QWidget *parent)
     : QDialog(parent)
     , m_figure(figure)
     , m_till(fromFile)
@@ -94,8 +95,7 @@ void TillFigureDialog::proceed()
             m_till = amount;
         } else {
             m_error->setText(u"ΤΟ «%1» ΔΕΝ ΕΙΝΑΙ ΠΟΣΟ. ΓΡΑΨΤΕ ΤΙΣ ΠΩΛΗΣΕΙΣ ΣΚΡΑΤΣ ΤΟΥ ΤΑΜΕΙΟΥ ΜΕ ΕΩΣ ΔΥΟ "
-                             u"ΔΕΚΑΔΙΚΑ (Π.Χ. 1234,50) Ή ΑΦΗΣΤΕ ΤΟ ΠΕΔΙΟ ΚΕΝΟ."_s
-                                 .arg(text));
+                             u"ΔΕΚΑΔΙΚΑ (Π.Χ. 1234,50) Ή ΑΦΗΣΤΕ ΤΟ ΠΕΔΙΟ ΚΕΝΟ."_s.arg(text));
             m_error->show();
             m_field->setFocus();
             m_field->selectAll();

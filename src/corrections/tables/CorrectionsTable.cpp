@@ -39,7 +39,7 @@ QString escaped(const QString &cell)
 QStringList cellsOf(QStringView line)
 {
     if (line == OneEmptyCell)
-        return {QString()};
+        return { QString() };
     QStringList cells;
     QString cell;
     for (qsizetype i = 0; i < line.size(); ++i) {
@@ -88,9 +88,9 @@ const TableDescriptor &descriptor()
     static const TableDescriptor d {
         .name = u"allagesgrid"_s,
         .file = u"allages.zel"_s,
-        .header = {u"Α.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΩΡΑ"_s, u"ΧΕΙΡΙΣΤΗΣ"_s, u"ΕΝΕΡΓΕΙΑ"_s, u"ΠΙΝΑΚΑΣ"_s, u"ΠΡΙΝ"_s,
-                   u"ΜΕΤΑ"_s, u"ΚΑΤΑΧΩΡΗΣΗ"_s},
-        .widths = {50, 100, 80, 120, 220, 110, 300, 300, 170},
+        .header = { u"Α.Α"_s, u"ΗΜΕΡΟΜΗΝΙΑ"_s, u"ΩΡΑ"_s, u"ΧΕΙΡΙΣΤΗΣ"_s, u"ΕΝΕΡΓΕΙΑ"_s, u"ΠΙΝΑΚΑΣ"_s,
+                    u"ΠΡΙΝ"_s, u"ΜΕΤΑ"_s, u"ΚΑΤΑΧΩΡΗΣΗ"_s },
+        .widths = { 50, 100, 80, 120, 220, 110, 300, 300, 170 },
         // Kept by the reset of everything, which adds its own entry.
         .removedByReset = false,
     };
@@ -101,7 +101,7 @@ QList<TableExport::CellType> exportTypes()
 {
     using Type = TableExport::CellType;
     return TableExport::types(int(descriptor().header.size()),
-                              {{Number, Type::Count}, {Date, Type::Date}, {Time, Type::Time}});
+                              { { Number, Type::Count }, { Date, Type::Date }, { Time, Type::Time } });
 }
 
 QString actionText(Kind kind)
@@ -170,11 +170,11 @@ int append(Table &record, const Entry &entry, const DateFormats &formats)
 {
     const QDateTime local = entry.at.toLocalTime();
     // The time in the system's own words for the half of the day ("π.μ."), as the other tables.
-    return appendTexts(record, {local.date().toString(formats.shortDate),
-                                QLocale::system().toString(local.time(), formats.longTime),
-                                entry.operatorName, entry.action, entry.tableName, rowsText(entry.before),
-                                rowsText(entry.after),
-                                Cells::momentText(entry.at)});
+    return appendTexts(record,
+                       { local.date().toString(formats.shortDate),
+                         QLocale::system().toString(local.time(), formats.longTime), entry.operatorName,
+                         entry.action, entry.tableName, rowsText(entry.before), rowsText(entry.after),
+                         Cells::momentText(entry.at) });
 }
 
 int addMissing(Table &record, const Table &other)

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QStringList>
 #include <QStringView>
+
 #include <optional>
 
 /// One row of a table of the open-packs layout (the open packs, their backup, the stock

@@ -11,9 +11,9 @@ TableDescriptor layout(const QString &name, const QString &file, bool removedByR
     return {
         .name = name,
         .file = file,
-        .header = {u"Α.Α"_s, u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΠΑΚΕΤΟ"_s, u"ΑΞΙΑ"_s, u"ΑΠΟ"_s, u"ΕΩΣ"_s, u"ΤΕΜΑΧΙΑ"_s,
-                   u"ΧΡΗΜΑΤΑ"_s},
-        .widths = {40, 70, 250, 90, 60, 60, 60, 90, 100},
+        .header = { u"Α.Α"_s, u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΠΑΚΕΤΟ"_s, u"ΑΞΙΑ"_s, u"ΑΠΟ"_s, u"ΕΩΣ"_s,
+                    u"ΤΕΜΑΧΙΑ"_s, u"ΧΡΗΜΑΤΑ"_s },
+        .widths = { 40, 70, 250, 90, 60, 60, 60, 90, 100 },
         .removedByReset = removedByReset,
     };
 }
@@ -47,8 +47,11 @@ int wrappedColumn()
 QList<TableExport::CellType> exportTypes()
 {
     using Type = TableExport::CellType;
-    return TableExport::types(int(descriptor().header.size()), {{Number, Type::Count}, {Value, Type::Money},
-                                                                 {Tickets, Type::Count}, {MoneyLeft, Type::Money}});
+    return TableExport::types(int(descriptor().header.size()),
+                              { { Number, Type::Count },
+                                { Value, Type::Money },
+                                { Tickets, Type::Count },
+                                { MoneyLeft, Type::Money } });
 }
 
 } // namespace OpenPacksTable

@@ -36,8 +36,8 @@ CountCheckDialog::CountCheckDialog(const QList<CountCheck::Finding> &findings, c
 
     auto *list = new QTableWidget(int(findings.size()), ColumnCount, this);
     list->setObjectName(u"countCheckList"_s);
-    list->setHorizontalHeaderLabels({u"ΕΛΕΓΧΟΣ"_s, u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΠΑΚΕΤΟ"_s,
-                                     u"ΤΕΜΑΧΙΑ ΣΤΗΝ ΤΕΛ. ΚΑΤΑΧΩΡΗΣΗ"_s, u"ΤΕΜΑΧΙΑ ΤΩΡΑ"_s, u"ΧΡΗΜΑΤΑ"_s});
+    list->setHorizontalHeaderLabels({ u"ΕΛΕΓΧΟΣ"_s, u"ΚΩΔΙΚΟΣ"_s, u"ΠΕΡΙΓΡΑΦΗ"_s, u"ΠΑΚΕΤΟ"_s,
+                                      u"ΤΕΜΑΧΙΑ ΣΤΗΝ ΤΕΛ. ΚΑΤΑΧΩΡΗΣΗ"_s, u"ΤΕΜΑΧΙΑ ΤΩΡΑ"_s, u"ΧΡΗΜΑΤΑ"_s });
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->verticalHeader()->hide();
     list->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -70,9 +70,10 @@ CountCheckDialog::CountCheckDialog(const QList<CountCheck::Finding> &findings, c
         ? u"ΠΡΙΝ ΤΗΝ ΚΑΤΑΧΩΡΗΣΗ ΤΩΝ ΠΩΛΗΣΕΩΝ ΕΛΕΓΞΤΕ ΤΑ ΠΑΡΑΚΑΤΩ."_s
         : u"Η ΜΕΤΡΗΣΗ ΩΣ ΤΩΡΑ ΣΕ ΣΧΕΣΗ ΜΕ ΤΗΝ ΤΕΛΕΥΤΑΙΑ ΚΑΤΑΧΩΡΗΣΗ ΠΩΛΗΣΕΩΝ."_s;
     if (notCountedPacks > 0)
-        explanation += u"\nΠΑΚΕΤΑ ΠΟΥ ΔΕΝ ΜΕΤΡΗΘΗΚΑΝ: %1. ΘΑ ΜΕΤΡΗΘΟΥΝ ΩΣ ΠΩΛΗΣΕΙΣ %2 ΕΥΡΩ ΠΟΥ ΤΟ ΤΑΜΕΙΟ ΔΕΝ ΕΙΔΕ."_s
-                           .arg(notCountedPacks)
-                           .arg(notCounted.toString());
+        explanation
+            += u"\nΠΑΚΕΤΑ ΠΟΥ ΔΕΝ ΜΕΤΡΗΘΗΚΑΝ: %1. ΘΑ ΜΕΤΡΗΘΟΥΝ ΩΣ ΠΩΛΗΣΕΙΣ %2 ΕΥΡΩ ΠΟΥ ΤΟ ΤΑΜΕΙΟ ΔΕΝ ΕΙΔΕ."_s
+                   .arg(notCountedPacks)
+                   .arg(notCounted.toString());
     auto *summary = new QLabel(explanation, this);
     summary->setObjectName(u"countCheckSummary"_s);
     QFont bold = summary->font();

@@ -63,7 +63,8 @@ void keepPlaceWhenHidden(QWidget *widget)
     widget->setSizePolicy(policy);
 }
 
-QPushButton *closingButton(const QString &name, const QString &text, const QString &background, QWidget *parent)
+QPushButton *closingButton(const QString &name, const QString &text, const QString &background,
+                           QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(name);
@@ -76,8 +77,8 @@ QPushButton *closingButton(const QString &name, const QString &text, const QStri
 
 } // namespace
 
-OpenPacksTab::OpenPacksTab(Counting &counting, Table &openPacks, const SessionState &session, Messenger &messenger,
-                           Sounds &sounds, const QString &salesLimit, QWidget *parent)
+OpenPacksTab::OpenPacksTab(Counting &counting, Table &openPacks, const SessionState &session,
+                           Messenger &messenger, Sounds &sounds, const QString &salesLimit, QWidget *parent)
     : QWidget(parent)
     , m_counting(counting)
     , m_messenger(messenger)
@@ -172,10 +173,12 @@ OpenPacksTab::OpenPacksTab(Counting &counting, Table &openPacks, const SessionSt
     connect(m_clearButton, &QPushButton::clicked, this, &OpenPacksTab::clearForNewCount);
     connect(m_closeShiftButton, &QPushButton::clicked, this, &OpenPacksTab::closeShiftClicked);
     connect(m_countCheckButton, &QPushButton::clicked, this, &OpenPacksTab::showCountCheck);
-    connect(m_firstRegistrationButton, &QPushButton::clicked, this, &OpenPacksTab::firstRegistrationRequested);
+    connect(m_firstRegistrationButton, &QPushButton::clicked, this,
+            &OpenPacksTab::firstRegistrationRequested);
     connect(m_openPacksView, &GridView::cellSelected, this, [this](int, int row) { m_selectedRow = row; });
     connect(&counting, &Counting::sellingDirectionChanged, this, &OpenPacksTab::showSellingDirection);
-    connect(&session, &SessionState::firstRegistrationPendingChanged, this, &OpenPacksTab::showFirstRegistration);
+    connect(&session, &SessionState::firstRegistrationPendingChanged, this,
+            &OpenPacksTab::showFirstRegistration);
 }
 
 void OpenPacksTab::buildMenus()

@@ -6,13 +6,13 @@
 #include "history/HistoryEditing.h"
 #include "history/TillDifferences.h"
 #include "history/tables/SalesHistoryTable.h"
+#include "model/Table.h"
+#include "model/ui/GridView.h"
+#include "model/ui/Menus.h"
+#include "model/ui/TableModel.h"
 #include "seams/Messenger.h"
 #include "store/Guard.h"
-#include "model/Table.h"
 #include "store/ui/ExportAction.h"
-#include "model/ui/GridView.h"
-#include "model/ui/TableModel.h"
-#include "model/ui/Menus.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -50,9 +50,8 @@ GridView *readOnlyView(Table &table)
 
 } // namespace
 
-HistoryTab::HistoryTab(HistoryEditing &editing, Table &salesHistory, Table &receptionHistory, Table &shiftTill,
-                       Table &corrections, Messenger &messenger,
-                       QWidget *parent)
+HistoryTab::HistoryTab(HistoryEditing &editing, Table &salesHistory, Table &receptionHistory,
+                       Table &shiftTill, Table &corrections, Messenger &messenger, QWidget *parent)
     : QWidget(parent)
     , m_editing(editing)
     , m_messenger(messenger)
@@ -106,8 +105,8 @@ HistoryTab::HistoryTab(HistoryEditing &editing, Table &salesHistory, Table &rece
     m_trimSalesHistory = Menus::addItem(salesMenu, u"N19"_s, u"ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s);
     Menus::addSeparator(salesMenu, u"istorikogridExportSeparator"_s);
     // In the order the view shows, a header click's sort included.
-    ExportAction::addViewItem(salesMenu, u"istorikogridExport"_s, m_messenger, m_salesView, u"ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ"_s,
-                              SalesHistoryTable::exportTypes());
+    ExportAction::addViewItem(salesMenu, u"istorikogridExport"_s, m_messenger, m_salesView,
+                              u"ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ"_s, SalesHistoryTable::exportTypes());
     Menus::attach(m_salesView, salesMenu);
 
     QMenu *receptionMenu = Menus::create(this, u"PopupMenu5"_s);
@@ -118,8 +117,8 @@ HistoryTab::HistoryTab(HistoryEditing &editing, Table &salesHistory, Table &rece
     Menus::attach(receptionView, receptionMenu);
 
     QMenu *tillMenu = Menus::create(this, u"tameiogridMenu"_s);
-    ExportAction::addViewItem(tillMenu, u"tameiogridExport"_s, m_messenger, m_tillView, u"ΤΑΜΕΙΟ ΚΑΙ ΔΙΑΦΟΡΕΣ"_s,
-                              ShiftTillTable::exportTypes());
+    ExportAction::addViewItem(tillMenu, u"tameiogridExport"_s, m_messenger, m_tillView,
+                              u"ΤΑΜΕΙΟ ΚΑΙ ΔΙΑΦΟΡΕΣ"_s, ShiftTillTable::exportTypes());
     Menus::attach(m_tillView, tillMenu);
     QMenu *correctionsMenu = Menus::create(this, u"allagesgridMenu"_s);
     ExportAction::addViewItem(correctionsMenu, u"allagesgridExport"_s, m_messenger, m_correctionsView,
@@ -182,8 +181,8 @@ void HistoryTab::showOperatorSums()
     }
     // A line per operator in sight, the grid taking the rest.
     const int lines = std::clamp(m_operatorSums->count(), 1, 6);
-    m_operatorSums->setFixedHeight(lines * m_operatorSums->fontMetrics().height() + 4 * m_operatorSums->frameWidth()
-                                   + 6);
+    m_operatorSums->setFixedHeight(lines * m_operatorSums->fontMetrics().height()
+                                   + 4 * m_operatorSums->frameWidth() + 6);
 }
 
 void HistoryTab::salesCellClicked()

@@ -6,7 +6,7 @@ namespace MailLogFile {
 
 const TextDescriptor &descriptor()
 {
-    static const TextDescriptor d {u"mail.zel"_s, DataStore::Cloud::Skip, false};
+    static const TextDescriptor d { u"mail.zel"_s, DataStore::Cloud::Skip, false };
     return d;
 }
 

@@ -1,10 +1,9 @@
 #include "model/ui/GridView.h"
 
+#include "model/Money.h"
 #include "model/Table.h"
 #include "model/ui/ColumnTextWidths.h"
 #include "model/ui/TableModel.h"
-
-#include "model/Money.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -66,9 +65,8 @@ GridView::GridView(Table *table, bool hasHeaderRow, QWidget *parent)
     horizontalHeader()->setHighlightSections(false);
     applyColumnWidths();
 
-    connect(table, &Table::columnWidthChanged, this, [this](int column) {
-        setColumnWidth(column, shownWidth(column));
-    });
+    connect(table, &Table::columnWidthChanged, this,
+            [this](int column) { setColumnWidth(column, shownWidth(column)); });
     connect(m_model, &QAbstractItemModel::modelReset, this, &GridView::applyColumnWidths);
     connect(table, &Table::topRowRequested, this, [this](int row) {
         const QModelIndex index = viewIndex(row, 0);
@@ -82,11 +80,10 @@ GridView::~GridView() = default;
 
 void GridView::followCurrentCell()
 {
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid() && !m_takingFocus)
-                    emit cellSelected(current.column(), tableRowAt(current));
-            });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid() && !m_takingFocus)
+            emit cellSelected(current.column(), tableRowAt(current));
+    });
 }
 
 void GridView::mousePressEvent(QMouseEvent *event)

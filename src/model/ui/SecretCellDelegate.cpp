@@ -6,8 +6,7 @@ SecretCellDelegate::SecretCellDelegate(int secretRow, int secretColumn, QObject 
     : QStyledItemDelegate(parent)
     , m_row(secretRow)
     , m_column(secretColumn)
-{
-}
+{ }
 
 bool SecretCellDelegate::isSecret(const QModelIndex &index) const
 {

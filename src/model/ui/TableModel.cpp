@@ -25,7 +25,7 @@ TableModel::TableModel(Table *table, bool hasHeaderRow, QObject *parent)
         if ((m_hasHeaderRow && row == 0) || columnCount() == 0)
             return;
         const int r = modelRow(row);
-        emit dataChanged(index(r, 0), index(r, columnCount() - 1), {Qt::BackgroundRole});
+        emit dataChanged(index(r, 0), index(r, columnCount() - 1), { Qt::BackgroundRole });
     });
     // Row 0 is the header and never inserted or removed on its own; when it is, fall back
     // to a reset so that the model's view of the rows stays consistent.
@@ -116,7 +116,7 @@ void TableModel::setTextColour(std::function<QColor(int column, int tableRow)> c
 {
     m_textColour = std::move(colour);
     if (rowCount() > 0 && columnCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), { Qt::ForegroundRole });
 }
 
 bool TableModel::setData(const QModelIndex &index, const QVariant &value, int role)

@@ -13,15 +13,15 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFileDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QToolBar>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -80,8 +80,8 @@ AgencyTab::AgencyTab(Table &agencySnapshot, const Counting &counting, const Sess
     connect(printButton, &QPushButton::clicked, this, &AgencyTab::printReport);
 
     QMenu *snapshotMenu = Menus::create(this, u"olagridMenu"_s);
-    ExportAction::addViewItem(snapshotMenu, u"olagridExport"_s, m_messenger, snapshotView, u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s,
-                              AgencyReport::exportTypes());
+    ExportAction::addViewItem(snapshotMenu, u"olagridExport"_s, m_messenger, snapshotView,
+                              u"ΣΚΡΑΤΣ ΠΡΑΚΤΟΡΕΙΟΥ"_s, AgencyReport::exportTypes());
     Menus::attach(snapshotView, snapshotMenu);
 }
 
@@ -140,7 +140,8 @@ void AgencyTab::printReport()
         if (QtLinePrinter(path).printTable(report))
             preview.accept();
         else
-            m_messenger.error(u"Η ΑΝΑΦΟΡΑ ΔΕΝ ΑΠΟΘΗΚΕΥΤΗΚΕ ΣΤΟ ΑΡΧΕΙΟ %1."_s.arg(QDir::toNativeSeparators(path)));
+            m_messenger.error(
+                u"Η ΑΝΑΦΟΡΑ ΔΕΝ ΑΠΟΘΗΚΕΥΤΗΚΕ ΣΤΟ ΑΡΧΕΙΟ %1."_s.arg(QDir::toNativeSeparators(path)));
     });
     if (auto *toolBar = preview.findChild<QToolBar *>())
         toolBar->addAction(savePdf);

@@ -19,8 +19,8 @@ class AgencyTab : public QWidget
     Q_OBJECT
 
 public:
-    AgencyTab(Table &agencySnapshot, const Counting &counting, const SessionState &session, Messenger &messenger,
-              QWidget *parent = nullptr);
+    AgencyTab(Table &agencySnapshot, const Counting &counting, const SessionState &session,
+              Messenger &messenger, QWidget *parent = nullptr);
 
     /// Where "ΑΠΟΘΗΚΕΥΣΗ PDF" asks for the file; empty when the operator cancels.
     void setPdfPathChooser(std::function<QString()> chooser) { m_choosePdfPath = std::move(chooser); }

@@ -9,5 +9,6 @@ public:
     void message(const QString &text) override;
     void error(const QString &text) override;
     bool ask(const QString &title, const QString &yes, const QString &no, bool defaultNo) override;
-    Answer askOrCancel(const QString &title, const QString &yes, const QString &no, const QString &cancel) override;
+    Answer askOrCancel(const QString &title, const QString &yes, const QString &no,
+                       const QString &cancel) override;
 };

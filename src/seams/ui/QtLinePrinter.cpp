@@ -38,7 +38,7 @@ QFont tableFont(double pointSize, bool bold)
 /// Each column as wide as its widest text at @p pointSize: the header in bold, the rows regular.
 TableLayout measure(const PrintedTable &table, double pointSize, QPaintDevice *device)
 {
-    TableLayout layout {tableFont(pointSize, false), tableFont(pointSize, true), 0, {}};
+    TableLayout layout { tableFont(pointSize, false), tableFont(pointSize, true), 0, {} };
     const QFontMetricsF regular(layout.regular, device);
     const QFontMetricsF bold(layout.bold, device);
     layout.padding = regular.lineSpacing() / 4;
@@ -70,9 +70,9 @@ TableLayout fitToPage(const PrintedTable &table, double pageWidth, QPaintDevice 
         double needed = total;
         if (canWrap && pointSize <= SmallestPointSize) {
             const double others = total - layout.widths[table.wrapColumn];
-            const double caption = std::ceil(QFontMetricsF(layout.bold, device)
-                                                 .horizontalAdvance(table.header.value(table.wrapColumn))
-                                             + 2 * layout.padding);
+            const double caption = std::ceil(
+                QFontMetricsF(layout.bold, device).horizontalAdvance(table.header.value(table.wrapColumn))
+                + 2 * layout.padding);
             if (others + caption <= pageWidth) {
                 layout.widths[table.wrapColumn] = pageWidth - others;
                 return layout;
@@ -95,8 +95,7 @@ TableLayout fitToPage(const PrintedTable &table, double pageWidth, QPaintDevice 
 
 QtLinePrinter::QtLinePrinter(const QString &pdfFile)
     : m_pdfFile(pdfFile)
-{
-}
+{ }
 
 bool QtLinePrinter::prepare(QPrinter &printer) const
 {

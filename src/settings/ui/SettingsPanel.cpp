@@ -91,8 +91,8 @@ QFont bold(QFont font, int pointSize = 0)
 
 } // namespace
 
-SettingsPanel::SettingsPanel(SettingsEditing &editing, MailReports &mail, Table &settingsTable, Messenger &messenger,
-                             Sounds &sounds, Firewall &firewall, QWidget *parent)
+SettingsPanel::SettingsPanel(SettingsEditing &editing, MailReports &mail, Table &settingsTable,
+                             Messenger &messenger, Sounds &sounds, Firewall &firewall, QWidget *parent)
     : QWidget(parent)
     , m_editing(editing)
     , m_mail(mail)
@@ -219,7 +219,8 @@ bool SettingsPanel::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_lockedArea && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         placeLockPanel();
-    else if (watched == m_lock && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+    else if (watched == m_lock
+             && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
         m_lockedArea->setEnabled(event->type() == QEvent::HideToParent);
     return QWidget::eventFilter(watched, event);
 }
@@ -285,8 +286,9 @@ void SettingsPanel::adminCodeMailed(bool sent)
     if (sent) {
         m_messenger.message(u"Τσεκάρετε το εμαίλ που έχετε δηλώσει για να δείτε το κωδικό."_s);
     } else {
-        m_messenger.error(u"Το εμαίλ με τον κωδικό δεν στάλθηκε. Ελέγξτε τη σύνδεση στο διαδίκτυο και το εμαίλ "
-                          u"επικοινωνίας στις ρυθμίσεις και δοκιμάστε ξανά μετά από επανεκκίνηση του προγράμματος."_s);
+        m_messenger.error(
+            u"Το εμαίλ με τον κωδικό δεν στάλθηκε. Ελέγξτε τη σύνδεση στο διαδίκτυο και το εμαίλ "
+            u"επικοινωνίας στις ρυθμίσεις και δοκιμάστε ξανά μετά από επανεκκίνηση του προγράμματος."_s);
     }
 }
 
@@ -337,10 +339,10 @@ void SettingsPanel::allowThroughFirewall()
         break;
     case FirewallResult::Outcome::Failed:
         qWarning().noquote() << "Firewall entry refused:" << result.detail << result.systemText;
-        m_messenger.error(u"Το πρόγραμμα δεν καταχωρήθηκε στο τείχος προστασίας των Windows. Το σύστημα "
-                          u"απάντησε: %1\nΑν το πρόγραμμα δεν τρέχει ως διαχειριστής, ξεκινήστε το ως διαχειριστής και "
-                          u"δοκιμάστε ξανά."_s
-                              .arg(firewallReason(result)));
+        m_messenger.error(
+            u"Το πρόγραμμα δεν καταχωρήθηκε στο τείχος προστασίας των Windows. Το σύστημα "
+            u"απάντησε: %1\nΑν το πρόγραμμα δεν τρέχει ως διαχειριστής, ξεκινήστε το ως διαχειριστής και "
+            u"δοκιμάστε ξανά."_s.arg(firewallReason(result)));
         break;
     }
 }

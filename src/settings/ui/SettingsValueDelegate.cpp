@@ -6,8 +6,7 @@
 
 SettingsValueDelegate::SettingsValueDelegate(QObject *parent)
     : SecretCellDelegate(SettingsRow::MailPassword - 1, SettingsTable::Value, parent)
-{
-}
+{ }
 
 void SettingsValueDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
@@ -21,7 +20,8 @@ void SettingsValueDelegate::initStyleOption(QStyleOptionViewItem *option, const 
     option->palette.setColor(QPalette::Text, Qt::white);
 }
 
-void SettingsValueDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+void SettingsValueDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                         const QModelIndex &index) const
 {
     const QString before = index.data(Qt::EditRole).toString();
     SecretCellDelegate::setModelData(editor, model, index);

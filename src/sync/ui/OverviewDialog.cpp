@@ -4,10 +4,10 @@
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QSortFilterProxyModel>
-#include <QStandardItemModel>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -44,7 +44,8 @@ QStandardItem *numberCell(const QString &text, const QVariant &sortValue)
 
 QStandardItem *moneyCell(const std::optional<Money> &money)
 {
-    return money ? numberCell(money->toString(), QVariant::fromValue(money->units())) : numberCell(QString(), {});
+    return money ? numberCell(money->toString(), QVariant::fromValue(money->units()))
+                 : numberCell(QString(), {});
 }
 
 /// A difference with its sign, in red when the till took less than the count.
@@ -52,7 +53,8 @@ QStandardItem *differenceCell(const std::optional<Money> &difference)
 {
     if (!difference)
         return numberCell(QString(), {});
-    QStandardItem *item = numberCell(TillDifferences::signedText(*difference), QVariant::fromValue(difference->units()));
+    QStandardItem *item
+        = numberCell(TillDifferences::signedText(*difference), QVariant::fromValue(difference->units()));
     if (*difference < Money())
         item->setForeground(ShortColour);
     return item;
@@ -68,8 +70,8 @@ QStandardItem *lastShiftCell(const std::optional<TillDifferences::LastShift> &la
 } // namespace
 
 OverviewDialog::OverviewDialog(const QList<WatchedFolder::Agency> &agencies, const TextCipher &crypt1,
-                               const AgencyOverview::Terms &terms, std::function<QString(const QDateTime &)> formatTime,
-                               QWidget *parent)
+                               const AgencyOverview::Terms &terms,
+                               std::function<QString(const QDateTime &)> formatTime, QWidget *parent)
     : QDialog(parent)
     , m_agencies(agencies)
     , m_crypt1(crypt1)
@@ -80,10 +82,10 @@ OverviewDialog::OverviewDialog(const QList<WatchedFolder::Agency> &agencies, con
     setWindowTitle(u"ΣΥΝΟΨΗ ΠΡΑΚΤΟΡΕΙΩΝ"_s);
 
     m_model = new QStandardItemModel(0, ColumnCount, this);
-    m_model->setHorizontalHeaderLabels({ u"ΠΡΑΚΤΟΡΕΙΟ"_s, u"ΤΕΛΕΥΤΑΙΟ ΑΝΤΙΓΡΑΦΟ"_s, u"Τ.ΜΕΤΡΗΣΗ"_s,
-                                         u"ΑΞΙΑ ΚΛΕΙΣΤΩΝ"_s, u"ΠΩΛΗΣΕΙΣ ΤΕΛ. ΒΑΡΔΙΑΣ"_s, u"ΗΜΕΡΟΜΗΝΙΑ ΒΑΡΔΙΑΣ"_s,
-                                         u"ΓΙΑ ΕΠΙΣΤΡΟΦΗ"_s, u"ΔΙΑΦΟΡΑ ΤΕΛ. ΒΑΡΔΙΑΣ"_s,
-                                         u"ΔΙΑΦΟΡΑ 7 ΗΜΕΡΩΝ"_s, u"ΑΛΛΑΓΕΣ ΜΕΤΑ ΤΗ ΒΑΡΔΙΑ"_s, u"ΚΑΤΑΣΤΑΣΗ"_s });
+    m_model->setHorizontalHeaderLabels(
+        { u"ΠΡΑΚΤΟΡΕΙΟ"_s, u"ΤΕΛΕΥΤΑΙΟ ΑΝΤΙΓΡΑΦΟ"_s, u"Τ.ΜΕΤΡΗΣΗ"_s, u"ΑΞΙΑ ΚΛΕΙΣΤΩΝ"_s,
+          u"ΠΩΛΗΣΕΙΣ ΤΕΛ. ΒΑΡΔΙΑΣ"_s, u"ΗΜΕΡΟΜΗΝΙΑ ΒΑΡΔΙΑΣ"_s, u"ΓΙΑ ΕΠΙΣΤΡΟΦΗ"_s, u"ΔΙΑΦΟΡΑ ΤΕΛ. ΒΑΡΔΙΑΣ"_s,
+          u"ΔΙΑΦΟΡΑ 7 ΗΜΕΡΩΝ"_s, u"ΑΛΛΑΓΕΣ ΜΕΤΑ ΤΗ ΒΑΡΔΙΑ"_s, u"ΚΑΤΑΣΤΑΣΗ"_s });
     m_sorter = new QSortFilterProxyModel(this);
     m_sorter->setSourceModel(m_model);
     m_sorter->setSortRole(SortRole);
@@ -148,8 +150,9 @@ void OverviewDialog::showRows(const QList<AgencyOverview::Row> &rows)
         items[LastShiftSales] = moneyCell(row.lastShiftSales);
         items[LastShiftDate] = row.lastShiftDate.isValid() ? cell(row.lastShiftDateText, row.lastShiftDate)
                                                            : cell(row.lastShiftDateText, {});
-        items[DueForReturn] = row.dueForReturn ? numberCell(QString::number(*row.dueForReturn), *row.dueForReturn)
-                                               : numberCell(QString(), {});
+        items[DueForReturn] = row.dueForReturn
+            ? numberCell(QString::number(*row.dueForReturn), *row.dueForReturn)
+            : numberCell(QString(), {});
         items[LastShiftDifference] = lastShiftCell(row.lastShiftTill);
         items[WeekDifference] = differenceCell(row.weekDifference);
         items[CorrectionsSinceClosing] = row.correctionsSinceClosing
