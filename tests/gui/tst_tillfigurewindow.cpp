@@ -238,17 +238,21 @@ void TestTillFigureWindow::amountRefusedKeepsTheWindow()
 {
     TempFolders folders;
     prepareOneGameAgency(folders.dataDir(), { { SettingsRow::OrderSuggestion, u"0"_s } }, true);
-    Program p(configAsking(folders));
+    AppConfig config = configAsking(folders);
+    config.operators = { u"Μαρία"_s, u"Γιώργος"_s };
+    Program p(config);
     closeFirstShiftAndClear(p, this);
     countTwoHundred(p);
 
     auto refusals = std::make_shared<QStringList>();
-    QTimer::singleShot(0, this, [refusals] {
+    auto squeezed = std::make_shared<QStringList>();
+    QTimer::singleShot(0, this, [refusals, squeezed] {
         QDialog *dialog = tillWindow();
         QVERIFY(dialog);
         auto *field = dialog->findChild<QLineEdit *>(u"tillSalesField"_s);
         auto *go = dialog->findChild<QPushButton *>(u"tillContinue"_s);
         auto *error = dialog->findChild<QLabel *>(u"tillSalesError"_s);
+        auto *choice = dialog->findChild<QComboBox *>(u"operatorChoice"_s);
         for (const QString &bad : { u"12α"_s, u"1.234,50"_s, u"-20"_s, u"10,555"_s }) {
             field->clear();
             typeText(field, bad);
@@ -256,6 +260,15 @@ void TestTillFigureWindow::amountRefusedKeepsTheWindow()
             QVERIFY2(dialog->isVisible(), qPrintable(bad));
             QVERIFY(error->isVisible());
             *refusals << error->text();
+            // The refusal takes room of its own: the field, the operators and the text stay whole.
+            QCoreApplication::sendPostedEvents();
+            for (QWidget *part : std::initializer_list<QWidget *> { field, choice, error }) {
+                const int needed = part->hasHeightForWidth() ? part->heightForWidth(part->width())
+                                                             : part->minimumSizeHint().height();
+                if (part->height() < needed)
+                    *squeezed
+                        << u"%1 %2: %3 < %4"_s.arg(bad, part->objectName()).arg(part->height()).arg(needed);
+            }
         }
         field->clear();
         typeText(field, u"190"_s);
@@ -264,6 +277,7 @@ void TestTillFigureWindow::amountRefusedKeepsTheWindow()
     QTest::mouseClick(p.control<QPushButton>(u"LMDButton1"_s), Qt::LeftButton);
 
     QCOMPARE(refusals->size(), 4);
+    QVERIFY2(squeezed->isEmpty(), qPrintable(squeezed->join(u"; "_s)));
     QCOMPARE(refusals->first(),
              u"ΤΟ «12α» ΔΕΝ ΕΙΝΑΙ ΠΟΣΟ. ΓΡΑΨΤΕ ΤΙΣ ΠΩΛΗΣΕΙΣ ΣΚΡΑΤΣ ΤΟΥ ΤΑΜΕΙΟΥ ΜΕ ΕΩΣ ΔΥΟ "
              u"ΔΕΚΑΔΙΚΑ (Π.Χ. 1234,50) Ή ΑΦΗΣΤΕ ΤΟ ΠΕΔΙΟ ΚΕΝΟ."_s);

@@ -97,6 +97,11 @@ void TillFigureDialog::proceed()
             m_error->setText(u"ΤΟ «%1» ΔΕΝ ΕΙΝΑΙ ΠΟΣΟ. ΓΡΑΨΤΕ ΤΙΣ ΠΩΛΗΣΕΙΣ ΣΚΡΑΤΣ ΤΟΥ ΤΑΜΕΙΟΥ ΜΕ ΕΩΣ ΔΥΟ "
                              u"ΔΕΚΑΔΙΚΑ (Π.Χ. 1234,50) Ή ΑΦΗΣΤΕ ΤΟ ΠΕΔΙΟ ΚΕΝΟ."_s.arg(text));
             m_error->show();
+            // The refusal needs rows of its own: the window grows to them rather than
+            // squeezing the field and the operators.
+            layout()->activate();
+            if (const int needed = layout()->totalHeightForWidth(width()); height() < needed)
+                resize(width(), needed);
             m_field->setFocus();
             m_field->selectAll();
             return;
