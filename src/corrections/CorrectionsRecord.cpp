@@ -6,16 +6,19 @@
 #include "model/Table.h"
 #include "store/Changeset.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace CorrectionsRecord {
 
 int add(AgencyData &data, Changeset &changes, const SessionState &session, const QDateTime &at,
         CorrectionsTable::Kind kind, const Table &table, const QList<QStringList> &before,
-        const QList<QStringList> &after)
+        const QList<QStringList> &after, const QString &detail)
 {
     const CorrectionsTable::Entry entry {
         .at = at,
         .operatorName = ShiftTillTable::lastOperator(data.shiftTill),
-        .action = CorrectionsTable::actionText(kind),
+        .action = detail.isEmpty() ? CorrectionsTable::actionText(kind)
+                                   : CorrectionsTable::actionText(kind) + u" ("_s + detail + u')',
         .tableName = table.name(),
         .before = before,
         .after = after,

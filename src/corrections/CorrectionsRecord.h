@@ -21,10 +21,11 @@ namespace CorrectionsRecord {
 /// Appends one entry to @p data's record and adds the record to @p changes: at @p at, by the
 /// operator last chosen (that of the newest shift), @p kind done to @p table, whose rows were
 /// @p before and are @p after (each in the table's own texts, as many rows as the action
-/// touched; none for a row added or removed). Returns the entry's row.
+/// touched; none for a row added or removed). @p detail, when given, follows what was done in
+/// brackets. Returns the entry's row.
 int add(AgencyData &data, Changeset &changes, const SessionState &session, const QDateTime &at,
         CorrectionsTable::Kind kind, const Table &table, const QList<QStringList> &before,
-        const QList<QStringList> &after);
+        const QList<QStringList> &after, const QString &detail = {});
 
 /// The rows @p rows of @p table as add() takes them.
 QList<QStringList> rowsOf(const Table &table, const QList<int> &rows);

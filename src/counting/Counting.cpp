@@ -35,8 +35,9 @@ void Counting::updateTotals(const StockTotals &totals)
 
 ScanOutcome Counting::scan(const QString &barcode)
 {
-    ScanOutcome outcome = OpenPackScan::scanAndSave(m_data, m_store, m_crypt2, barcode, m_sellingDirection,
-                                                    firstRegistrationPending(), &m_stockMemo);
+    ScanOutcome outcome
+        = OpenPackScan::scanAndSave(m_data, m_store, m_crypt2, m_session, barcode, m_sellingDirection,
+                                    firstRegistrationPending(), &m_stockMemo);
     if (outcome.stock)
         announce(*outcome.stock);
     return outcome;

@@ -5,6 +5,8 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/tables/CatalogueRow.h"
 #include "closed/tables/ClosedPacksTable.h"
+#include "closing/tables/ShiftTillTable.h"
+#include "corrections/CorrectionsRecord.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPackRow.h"
 #include "counting/tables/OpenPacksTable.h"
@@ -156,8 +158,36 @@ void colourRange(Table &open, int row)
     writer.setToColour(noTo ? yellow : white);
 }
 
-ScanOutcome scanImpl(AgencyData &data, const DataStore *store, const TextCipher &crypt2, const QString &text,
-                     int direction, bool firstRegistrationPending, StockMemo *memo)
+/// The newest of the last shifts whose confirmed sold-out packs hold @p pack: its row in the
+/// shifts beside the till, or 0. The packs a check lists are found again within days, not years,
+/// and a scan reads no more than these rows.
+int shiftThatConfirmedSoldOut(const Table &shifts, const ShiftTillTable::Pack &pack)
+{
+    constexpr int ShiftsLookedAt = 60;
+    for (int r = shifts.rowCount() - 1, seen = 0; r >= 1 && seen < ShiftsLookedAt; --r) {
+        const ShiftTillTable::Row shift(shifts, r);
+        if (!shift.isPresent())
+            continue;
+        ++seen;
+        if (shift.soldOut().contains(pack))
+            return r;
+    }
+    return 0;
+}
+
+bool isOpen(const Table &open, const TicketBarcode &barcode)
+{
+    for (int r = 1; r < open.rowCount(); ++r) {
+        const OpenPackRow row(open, r);
+        if (row.code() == barcode.gameCode && row.pack() == barcode.packNumber)
+            return true;
+    }
+    return false;
+}
+
+ScanOutcome scanImpl(AgencyData &data, const DataStore *store, const SessionState *session,
+                     const TextCipher &crypt2, const QString &text, int direction,
+                     bool firstRegistrationPending, StockMemo *memo)
 {
     ScanOutcome outcome;
     outcome.scanned = text;
@@ -184,6 +214,7 @@ ScanOutcome scanImpl(AgencyData &data, const DataStore *store, const TextCipher 
     if (store)
         transaction.emplace(data);
     Table &open = data.openPacks;
+    const bool wasOpen = !store || isOpen(open, *barcode);
     // Asked before the row is written: then only that row changed since the last computation.
     const bool memoHolds = memo && StockComputation::memoHolds(*memo, data);
     const SellingDirection sellingDirection = OpenPackScan::directionFromIndex(direction);
@@ -216,6 +247,19 @@ ScanOutcome scanImpl(AgencyData &data, const DataStore *store, const TextCipher 
         if (outcome.stock->closedPacksChanged)
             changes.addTable(ClosedPacksTable::descriptor(), data.closedPacks);
         changes.addTable(OpenPacksTable::descriptor(), open, DataStore::Cloud::Skip);
+        const int confirmedIn = wasOpen || outcome.status != ScanOutcome::Status::Placed
+            ? 0
+            : shiftThatConfirmedSoldOut(data.shiftTill, { barcode->gameCode, barcode->packNumber });
+        if (confirmedIn > 0) {
+            const ShiftTillTable::Row shift(data.shiftTill, confirmedIn);
+            const QString confirmer
+                = shift.operatorName().isEmpty() ? u"ΧΩΡΙΣ ΧΕΙΡΙΣΤΗ"_s : shift.operatorName();
+            CorrectionsRecord::add(
+                data, changes, *session, QDateTime::currentDateTime(),
+                CorrectionsTable::Kind::PackConfirmedSoldOutFoundOpen, open, {},
+                CorrectionsRecord::rowsOf(open, { outcome.row }),
+                u"ΕΠΙΒΕΒΑΙΩΣΗ: %1, ΒΑΡΔΙΑ %2 %3"_s.arg(confirmer, shift.date(), shift.time()));
+        }
         store->commit(changes);
         transaction->commit();
     }
@@ -283,13 +327,14 @@ SellingDirection directionFromIndex(int index)
 ScanOutcome scan(AgencyData &data, const TextCipher &crypt2, const QString &text, int direction,
                  bool firstRegistrationPending, StockMemo *memo)
 {
-    return scanImpl(data, nullptr, crypt2, text, direction, firstRegistrationPending, memo);
+    return scanImpl(data, nullptr, nullptr, crypt2, text, direction, firstRegistrationPending, memo);
 }
 
 ScanOutcome scanAndSave(AgencyData &data, const DataStore &store, const TextCipher &crypt2,
-                        const QString &text, int direction, bool firstRegistrationPending, StockMemo *memo)
+                        const SessionState &session, const QString &text, int direction,
+                        bool firstRegistrationPending, StockMemo *memo)
 {
-    return scanImpl(data, &store, crypt2, text, direction, firstRegistrationPending, memo);
+    return scanImpl(data, &store, &session, crypt2, text, direction, firstRegistrationPending, memo);
 }
 
 void saveSellingDirection(AgencyData &data, const DataStore &store, int index)

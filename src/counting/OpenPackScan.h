@@ -8,6 +8,7 @@
 
 class AgencyData;
 class DataStore;
+class SessionState;
 class TextCipher;
 
 /// The selling directions of " ΠΟΥΛΑΩ ΣΚΡΑΤΣ ΑΠΟ", by their index.
@@ -73,9 +74,13 @@ ScanOutcome scan(AgencyData &data, const TextCipher &crypt2, const QString &text
 /// when the closed packs changed, "kleista.zel" (with its cloud copy), so that an opened pack
 /// is on disk in one table or the other. A FileError propagates, and every table is put back as
 /// it was before the scan.
+///
+/// A pack that a closing's count check listed as not counted and the operator confirmed sold
+/// out, scanned open again (it was not among the open packs), leaves an entry in the record of
+/// corrections in the same commit, naming the shift and operator that confirmed it.
 ScanOutcome scanAndSave(AgencyData &data, const DataStore &store, const TextCipher &crypt2,
-                        const QString &text, int direction, bool firstRegistrationPending,
-                        StockMemo *memo = nullptr);
+                        const SessionState &session, const QString &text, int direction,
+                        bool firstRegistrationPending, StockMemo *memo = nullptr);
 
 /// The chosen direction: `setbox` becomes the single line @p index and is saved to "setbox.zel"
 /// with its cloud copy. Throws FileError.

@@ -105,8 +105,9 @@ int scanOpeningClosedPacks(const DataStore &store)
         closed.addTable(OpenPacksTable::descriptor().file, data.openPacks, DataStore::Cloud::Skip);
         store.commit(closed);
         // The scan opens the first one.
-        const ScanOutcome outcome = OpenPackScan::scanAndSave(
-            data, store, ciphers.crypt2, ScannedGame + OpenedPack + QStringLiteral("04500"), 0, false);
+        const ScanOutcome outcome
+            = OpenPackScan::scanAndSave(data, store, ciphers.crypt2, SessionState(),
+                                        ScannedGame + OpenedPack + QStringLiteral("04500"), 0, false);
         if (outcome.status != ScanOutcome::Status::Placed || !outcome.stock->closedPacksChanged) {
             std::fputs("the scan did not open the closed pack\n", stderr);
             return 1;

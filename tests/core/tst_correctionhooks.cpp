@@ -226,6 +226,7 @@ private slots:
     void failedSaveLeavesNoEntry_data() { actionLeavesOneEntry_data(); }
     void failedSaveLeavesNoEntry();
     void countingFlowLeavesNoEntry();
+    void packConfirmedSoldOutFoundOpenLeavesOneEntry();
     void savingUneditedHistoryLeavesNoEntry();
     void handEditsSavedByAnotherActionLeaveOneEntry_data();
     void handEditsSavedByAnotherActionLeaveOneEntry();
@@ -330,7 +331,7 @@ void TestCorrectionHooks::countingFlowLeavesNoEntry()
 {
     Agency agency;
     const QByteArray record = readFile(agency.store.dataPath(CorrectionsTable::descriptor().file));
-    QCOMPARE(OpenPackScan::scanAndSave(agency.data, agency.store, agency.ciphers.crypt2,
+    QCOMPARE(OpenPackScan::scanAndSave(agency.data, agency.store, agency.ciphers.crypt2, agency.session,
                                        u"1001000001400900"_s, 0, false)
                  .status,
              ScanOutcome::Status::Placed);
@@ -338,6 +339,44 @@ void TestCorrectionHooks::countingFlowLeavesNoEntry()
     (void)CountEditing::undoClearing(agency.data, agency.store, false);
     QCOMPARE(readFile(agency.store.dataPath(CorrectionsTable::descriptor().file)), record);
     QVERIFY(!agency.data.corrections.isPresent(1));
+}
+
+void TestCorrectionHooks::packConfirmedSoldOutFoundOpenLeavesOneEntry()
+{
+    Agency agency;
+    // The last closing's check listed the pack as not counted, and Μαρία confirmed it sold out.
+    ShiftTillTable::append(agency.data.shiftTill,
+                           { u"7/3/2026"_s,
+                             u"21:00:00"_s,
+                             u"Μαρία"_s,
+                             u"150"_s,
+                             std::nullopt,
+                             { { u"1001"_s, u"0000014"_s } },
+                             QDateTime(QDate(2026, 3, 7), QTime(21, 0)) });
+    Changeset changes;
+    changes.addTable(ShiftTillTable::descriptor(), agency.data.shiftTill);
+    agency.store.commit(changes);
+
+    const auto scan = [&agency](const QString &text) {
+        return OpenPackScan::scanAndSave(agency.data, agency.store, agency.ciphers.crypt2, agency.session,
+                                         text, 0, false)
+            .status;
+    };
+    QCOMPARE(scan(u"1001000001400900"_s), ScanOutcome::Status::Placed);
+    // Found once: the next ticket of the same pack is counting again.
+    QCOMPARE(scan(u"1001000001400800"_s), ScanOutcome::Status::Placed);
+
+    const std::unique_ptr<Table> record = agency.storedRecord();
+    QCOMPARE(
+        record->cell(CorrectionsTable::Action, 1),
+        u"ΠΑΚΕΤΟ ΕΠΙΒΕΒΑΙΩΜΕΝΟ ΠΟΥΛΗΜΕΝΟ ΒΡΕΘΗΚΕ ΑΝΟΙΧΤΟ (ΕΠΙΒΕΒΑΙΩΣΗ: Μαρία, ΒΑΡΔΙΑ 7/3/2026 21:00:00)"_s);
+    QCOMPARE(record->cell(CorrectionsTable::TableName, 1), u"skratsgrid"_s);
+    QCOMPARE(record->cell(CorrectionsTable::Before, 1), QString());
+    const QList<QStringList> after = CorrectionsTable::rowsOf(record->cell(CorrectionsTable::After, 1));
+    QCOMPARE(after.size(), 1);
+    QCOMPARE(after.first().mid(1, 4),
+             (QStringList { u"1001"_s, after.first().at(2), u"0000014"_s, after.first().at(4) }));
+    QVERIFY(!record->isPresent(2));
 }
 
 void TestCorrectionHooks::savingUneditedHistoryLeavesNoEntry()

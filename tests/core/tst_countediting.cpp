@@ -44,8 +44,9 @@ public:
     {
         const QString text = u"1001"_s + u"%1"_s.arg(pack, 7, 10, QChar(u'0'))
             + u"%1"_s.arg(ticket, 3, 10, QChar(u'0')) + u"00"_s;
-        QCOMPARE(OpenPackScan::scanAndSave(data, store, ciphers.crypt2, text, 0, false).status,
-                 ScanOutcome::Status::Placed);
+        QCOMPARE(
+            OpenPackScan::scanAndSave(data, store, ciphers.crypt2, SessionState(), text, 0, false).status,
+            ScanOutcome::Status::Placed);
     }
 
     QByteArray openBytes() const { return TableFile::toBytes(data.openPacks); }

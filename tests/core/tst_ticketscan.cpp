@@ -7,6 +7,7 @@
 #include "counting/OpenPackScan.h"
 #include "counting/tables/CountFiles.h"
 #include "counting/tables/OpenPacksTable.h"
+#include "model/SessionState.h"
 #include "model/TextCipher.h"
 #include "packs/PackRegistry.h"
 #include "packs/TicketBarcode.h"
@@ -64,7 +65,7 @@ public:
 
     ScanOutcome scan(const QString &text, int direction)
     {
-        return OpenPackScan::scanAndSave(data, store, ciphers.crypt2, text, direction, false);
+        return OpenPackScan::scanAndSave(data, store, ciphers.crypt2, SessionState(), text, direction, false);
     }
 
     QString trexon() const { return folders.dataPath(OpenPacksTable::descriptor().file); }
