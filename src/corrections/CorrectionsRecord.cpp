@@ -19,7 +19,7 @@ int add(AgencyData &data, Changeset &changes, const SessionState &session, const
         .operatorName = ShiftTillTable::lastOperator(data.shiftTill),
         .action = detail.isEmpty() ? CorrectionsTable::actionText(kind)
                                    : CorrectionsTable::actionText(kind) + u" ("_s + detail + u')',
-        .tableName = table.name(),
+        .tableName = CorrectionsTable::tableCaption(table.name()),
         .before = before,
         .after = after,
     };

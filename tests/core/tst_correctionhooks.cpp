@@ -243,35 +243,36 @@ void TestCorrectionHooks::actionLeavesOneEntry_data()
     const QStringList closedPack { u"2"_s, u"0200"_s, u"ΧΡΥΣΟ 2"_s,    u"0000002"_s,
                                    u"2"_s, u"300"_s,  u"02/03/2026"_s, u"6"_s };
     QTest::newRow("count row deleted")
-        << Action::DeleteCountRow << u"ΔΙΑΓΡΑΦΗ ΓΡΑΜΜΗΣ ΜΕΤΡΗΣΗΣ"_s << u"skratsgrid"_s
+        << Action::DeleteCountRow << u"ΔΙΑΓΡΑΦΗ ΓΡΑΜΜΗΣ ΜΕΤΡΗΣΗΣ"_s << u"ΑΝΟΙΧΤΑ ΠΑΚΕΤΑ"_s
         << QList<QStringList> { { u"2"_s, u"1001"_s, u"ΧΡΥΣΟ ΤΡΙΦΥΛΛΙ"_s, u"0000012"_s, u""_s, u""_s, u""_s,
                                   u""_s, u""_s } }
         << QList<QStringList> {};
-    QTest::newRow("sold whole") << Action::SellWhole << u"ΠΩΛΗΣΗ ΟΛΟΚΛΗΡΟ ΠΑΚΕΤΟ"_s << u"kleistagrid"_s
+    QTest::newRow("sold whole") << Action::SellWhole << u"ΠΩΛΗΣΗ ΟΛΟΚΛΗΡΟ ΠΑΚΕΤΟ"_s << u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s
                                 << QList<QStringList> { closedPack } << QList<QStringList> {};
-    QTest::newRow("returned") << Action::Return << u"ΕΠΙΣΤΡΟΦΗ ΠΑΚΕΤΟ ΟΠΑΠ"_s << u"kleistagrid"_s
+    QTest::newRow("returned") << Action::Return << u"ΕΠΙΣΤΡΟΦΗ ΠΑΚΕΤΟ ΟΠΑΠ"_s << u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s
                               << QList<QStringList> { closedPack } << QList<QStringList> {};
     QTest::newRow("vending machine") << Action::VendingMachine << u"ΠΑΚΕΤΟ ΣΤΟΝ ΑΥΤΟΜΑΤΟ ΠΩΛΗΤΗ"_s
-                                     << u"kleistagrid"_s << QList<QStringList> { closedPack }
+                                     << u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s << QList<QStringList> { closedPack }
                                      << QList<QStringList> {};
     QStringList redated = closedPack;
     redated[6] = u"5/3/2026"_s;
     QTest::newRow("reception date") << Action::ReceptionDate << u"ΑΛΛΑΓΗ ΗΜΕΡΟΜΗΝΙΑΣ ΠΑΡΑΛΑΒΗΣ"_s
-                                    << u"kleistagrid"_s << QList<QStringList> { closedPack }
+                                    << u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s << QList<QStringList> { closedPack }
                                     << QList<QStringList> { redated };
     QTest::newRow("sold packs deleted")
-        << Action::ClearSoldPacks << u"ΔΙΑΓΡΑΦΗ ΠΟΥΛΗΜΕΝΑ ΠΑΚΕΤΑ"_s << u"paralavigrid"_s
+        << Action::ClearSoldPacks << u"ΔΙΑΓΡΑΦΗ ΠΟΥΛΗΜΕΝΑ ΠΑΚΕΤΑ"_s << u"ΙΣΤΟΡΙΚΟ ΠΑΡΑΛΑΒΗΣ"_s
         << QList<QStringList> { { u"2"_s, u"02/03/2026"_s, u"10:00:00"_s, u"0200"_s, u"ΧΡΥΣΟ 2"_s,
                                   u"0000002"_s, u"2"_s, u"ΠΟΥΛΗΜΕΝΟ"_s } }
         << QList<QStringList> {};
-    QTest::newRow("history trimmed") << Action::TrimHistory << u"ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s << u"istorikogrid"_s
+    QTest::newRow("history trimmed") << Action::TrimHistory << u"ΔΙΑΓΡΑΦΗ ΙΣΤΟΡΙΚΟΥ"_s
+                                     << u"ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ"_s
                                      << QList<QStringList> { salesRow(1, 2, 10), salesRow(2, 3, 20) }
                                      << QList<QStringList> {};
     QTest::newRow("edited history saved")
-        << Action::SaveEditedHistory << u"ΑΠΟΘΗΚΕΥΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s << u"istorikogrid"_s
+        << Action::SaveEditedHistory << u"ΑΠΟΘΗΚΕΥΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s << u"ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ"_s
         << QList<QStringList> { salesRow(30, 3, 300) } << QList<QStringList> { salesRow(30, 3, 999) };
     QTest::newRow("game removed from the catalogue")
-        << Action::RemoveGame << u"ΔΙΑΓΡΑΦΗ ΑΠΟ ΤΟΝ ΚΑΤΑΛΟΓΟ"_s << u"DATAGRID"_s
+        << Action::RemoveGame << u"ΔΙΑΓΡΑΦΗ ΑΠΟ ΤΟΝ ΚΑΤΑΛΟΓΟ"_s << u"ΚΑΤΑΛΟΓΟΣ ΠΑΙΧΝΙΔΙΩΝ"_s
         << QList<QStringList> { { u"0200"_s, u"ΧΡΥΣΟ"_s, u"2"_s } } << QList<QStringList> {};
 }
 
@@ -370,7 +371,7 @@ void TestCorrectionHooks::packConfirmedSoldOutFoundOpenLeavesOneEntry()
     QCOMPARE(
         record->cell(CorrectionsTable::Action, 1),
         u"ΠΑΚΕΤΟ ΕΠΙΒΕΒΑΙΩΜΕΝΟ ΠΟΥΛΗΜΕΝΟ ΒΡΕΘΗΚΕ ΑΝΟΙΧΤΟ (ΕΠΙΒΕΒΑΙΩΣΗ: Μαρία, ΒΑΡΔΙΑ 7/3/2026 21:00:00)"_s);
-    QCOMPARE(record->cell(CorrectionsTable::TableName, 1), u"skratsgrid"_s);
+    QCOMPARE(record->cell(CorrectionsTable::TableName, 1), u"ΑΝΟΙΧΤΑ ΠΑΚΕΤΑ"_s);
     QCOMPARE(record->cell(CorrectionsTable::Before, 1), QString());
     const QList<QStringList> after = CorrectionsTable::rowsOf(record->cell(CorrectionsTable::After, 1));
     QCOMPARE(after.size(), 1);
@@ -427,7 +428,7 @@ void TestCorrectionHooks::handEditsSavedByAnotherActionLeaveOneEntry()
     const std::unique_ptr<Table> record = agency.storedRecord();
     QCOMPARE(record->rowCount(), 2 + ownEntries.size());
     QCOMPARE(record->cell(CorrectionsTable::Action, 1), u"ΔΙΟΡΘΩΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s);
-    QCOMPARE(record->cell(CorrectionsTable::TableName, 1), u"istorikogrid"_s);
+    QCOMPARE(record->cell(CorrectionsTable::TableName, 1), u"ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ"_s);
     QCOMPARE(record->cell(CorrectionsTable::Operator, 1), u"Ελένη"_s);
     QCOMPARE(CorrectionsTable::rowsOf(record->cell(CorrectionsTable::Before, 1)),
              (QList<QStringList> { salesRow(5, 6, 50), salesRow(30, 3, 300) }));

@@ -128,12 +128,12 @@ void TestCorrections::entryCommittedWithItsAction()
     const std::unique_ptr<Table> record = storedRecord(folders);
     QCOMPARE(record->rowCount(), 3);
     const QString time = QTime(9, 15, 2).toString(DateFormats().longTime);
-    QCOMPARE(
-        record->rowTexts(1),
-        (QStringList { u"1"_s, u"4/1/2027"_s, time, u"Ελένη"_s, u"ΔΙΟΡΘΩΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s,
-                       u"istorikogrid"_s, u"2 | 3/1/2027 | 21:58:04 | 11 | 1300 | 4 | 1200 | 2500 | 200"_s,
-                       u"2 | 3/1/2027 | 21:58:04 | 11 | 1300 | 4 | 1200 | 2500 | 150"_s,
-                       Morning.toOffsetFromUtc(Morning.offsetFromUtc()).toString(Qt::ISODate) }));
+    QCOMPARE(record->rowTexts(1),
+             (QStringList { u"1"_s, u"4/1/2027"_s, time, u"Ελένη"_s, u"ΔΙΟΡΘΩΣΗ ΙΣΤΟΡΙΚΟΥ ΠΩΛΗΣΕΩΝ"_s,
+                            u"ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ"_s,
+                            u"2 | 3/1/2027 | 21:58:04 | 11 | 1300 | 4 | 1200 | 2500 | 200"_s,
+                            u"2 | 3/1/2027 | 21:58:04 | 11 | 1300 | 4 | 1200 | 2500 | 150"_s,
+                            Morning.toOffsetFromUtc(Morning.offsetFromUtc()).toString(Qt::ISODate) }));
     QCOMPARE(record->cell(CorrectionsTable::Before, 2), record->cell(CorrectionsTable::After, 1));
     QCOMPARE(storedTable(folders.dataPath(SalesHistoryTable::descriptor().file))
                  ->cell(SalesHistoryTable::Sales, 2),

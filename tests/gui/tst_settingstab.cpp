@@ -501,7 +501,7 @@ void TestSettingsTab::guardedDoubleClickRemoval()
         const std::unique_ptr<Table> record = storedRecord();
         QCOMPARE(record->rowCount(), 2);
         QCOMPARE(record->cell(CorrectionsTable::Action, 1), u"ΔΙΑΓΡΑΦΗ ΑΠΟ ΤΟΝ ΚΑΤΑΛΟΓΟ"_s);
-        QCOMPARE(record->cell(CorrectionsTable::TableName, 1), u"DATAGRID"_s);
+        QCOMPARE(record->cell(CorrectionsTable::TableName, 1), u"ΚΑΤΑΛΟΓΟΣ ΠΑΙΧΝΙΔΙΩΝ"_s);
         QCOMPARE(CorrectionsTable::rowsOf(record->cell(CorrectionsTable::Before, 1)),
                  (QList<QStringList> { { u"0002"_s, QString(), QString(), QString() } }));
         QCOMPARE(record->cell(CorrectionsTable::After, 1), QString());

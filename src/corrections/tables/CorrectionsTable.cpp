@@ -4,6 +4,7 @@
 #include "model/SessionState.h"
 #include "model/Table.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QSet>
 
@@ -201,6 +202,16 @@ int addMissing(Table &record, const Table &other)
 bool hasShape(const Table &table)
 {
     return table.columnCount() == descriptor().header.size() && table.rowCount() >= 1;
+}
+
+QString tableCaption(const QString &name)
+{
+    static const QHash<QString, QString> captions {
+        { u"skratsgrid"_s, u"ΑΝΟΙΧΤΑ ΠΑΚΕΤΑ"_s },      { u"kleistagrid"_s, u"ΚΛΕΙΣΤΑ ΠΑΚΕΤΑ"_s },
+        { u"istorikogrid"_s, u"ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ"_s }, { u"paralavigrid"_s, u"ΙΣΤΟΡΙΚΟ ΠΑΡΑΛΑΒΗΣ"_s },
+        { u"DATAGRID"_s, u"ΚΑΤΑΛΟΓΟΣ ΠΑΙΧΝΙΔΙΩΝ"_s },  { u"tameiogrid"_s, u"ΤΑΜΕΙΟ ΚΑΙ ΔΙΑΦΟΡΕΣ"_s },
+    };
+    return captions.value(name, name);
 }
 
 QDateTime momentOf(const Table &record, int row)

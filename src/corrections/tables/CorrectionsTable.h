@@ -23,7 +23,7 @@ enum Column : int {
     Time = 2, // "ΩΡΑ"
     Operator = 3, // "ΧΕΙΡΙΣΤΗΣ": the operator last chosen; empty when none
     Action = 4, // "ΕΝΕΡΓΕΙΑ": what was done, in the operator's words
-    TableName = 5, // "ΠΙΝΑΚΑΣ": the table changed, by its name ("istorikogrid")
+    TableName = 5, // "ΠΙΝΑΚΑΣ": the table changed, by its caption ("ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ")
     Before = 6, // "ΠΡΙΝ": the rows before, see rowsText()
     After = 7, // "ΜΕΤΑ": the rows after
     At = 8, // "ΚΑΤΑΧΩΡΗΣΗ": the moment, ISO 8601 with its offset
@@ -80,6 +80,10 @@ int addMissing(Table &record, const Table &other);
 /// Whether @p table has the record's shape: a file of another computer read for the view, or an
 /// archive's, is refused otherwise.
 bool hasShape(const Table &table);
+
+/// What the record calls the table @p name (a table's object name): the caption the operator
+/// knows it by ("ΙΣΤΟΡΙΚΟ ΠΩΛΗΣΕΩΝ" for istorikogrid); a name it does not know stays as it is.
+QString tableCaption(const QString &name);
 
 /// When the entry of @p row was made; invalid when its cell holds no moment.
 QDateTime momentOf(const Table &record, int row);
