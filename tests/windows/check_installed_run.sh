@@ -171,11 +171,21 @@ keys Return
 shot scanned
 before=$(sum_of "$till/tamiodata.zel")
 click_at 849 604 # ΚΑΤΑΧΩΡΗΣΗ ΠΩΛΗΣΕΩΝ
+# The till's scratch sales, typed into the closing's window (its field has the focus), then
+# ΣΥΝΕΧΕΙΑ, the button after the field: Enter would be ΑΚΥΡΟ.
+if tillWindow=$(window_called 'ΚΑΤΑΧΩΡΗΣΗ ΠΩΛΗΣΕΩΝ'); then
+    xdotool windowactivate --sync "$tillWindow" 2>/dev/null || xdotool windowfocus --sync "$tillWindow"
+    shot till-window
+    type_text 190
+    keys Tab space
+else
+    fail "the closing showed no window for the till's sales"
+fi
 changed "$till/tamiodata.zel" "$before" || fail "the closing wrote no tamiodata.zel"
 notice=$(window_called 'ΕΝΗΜΕΡΩΣΗ ΓΙΑ ΠΑΡΑΓΓΕΛΙΑ ΣΚΡΑΤΣ.') || fail "no order notice after the closing"
 shot closed
 [[ $(till_total) == 102 ]] || fail "the till reads '$(till_total)' after the closing, not 102"
-for file in istoriko.zel polisismeras.zel trexon.zel ola.zel skratsback.zel velkaro.ini; do
+for file in istoriko.zel polisismeras.zel trexon.zel ola.zel skratsback.zel tameio.zel velkaro.ini; do
     [[ -s $data/$file ]] || fail "the data folder has no $file after the closing"
 done
 ls "$data"/backups/velkaro-*-closing.tar.gz >/dev/null 2>&1 || fail "the closing made no backup"
