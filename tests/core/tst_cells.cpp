@@ -1,6 +1,6 @@
 #include "model/Cells.h"
-#include "model/DataLocale.h"
 
+#include <QLocale>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -12,6 +12,9 @@ class TestCells : public QObject
     Q_OBJECT
 
 private slots:
+    // The data locale is the default one while no locale is kept, as in every test.
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
     void money_data()
     {
         QTest::addColumn<QString>("locale");
@@ -36,7 +39,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, isMoney);
         QFETCH(qint64, units);
-        DataLocale::keep(QLocale(locale));
+        QLocale::setDefault(QLocale(locale));
         QCOMPARE(Cells::money(text).has_value(), isMoney);
         QCOMPARE(Cells::moneyOrZero(text).units(), units);
     }
@@ -58,7 +61,7 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(QString, text);
         QFETCH(qint64, units);
-        DataLocale::keep(QLocale(locale));
+        QLocale::setDefault(QLocale(locale));
         QCOMPARE(Cells::ticketValue(text).units(), units);
     }
 

@@ -1,8 +1,8 @@
 #include "history/SalesHistory.h"
 #include "history/tables/SalesHistoryTable.h"
-#include "model/DataLocale.h"
 #include "model/Table.h"
 
+#include <QLocale>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -14,6 +14,7 @@ class TestHistoryRows : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
     void reading_data();
     void reading();
     void writing_data();
@@ -78,7 +79,7 @@ void TestHistoryRows::reading()
     QFETCH(QDate, date);
     QFETCH(bool, hasTotal);
     QFETCH(qint64, salesUnits);
-    DataLocale::keep(QLocale(locale));
+    QLocale::setDefault(QLocale(locale));
 
     const RowTexts rowTexts(texts);
     const SalesHistoryRow row(rowTexts);

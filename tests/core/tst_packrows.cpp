@@ -6,9 +6,9 @@
 #include "closed/tables/ReceptionRow.h"
 #include "counting/tables/OpenPackRow.h"
 #include "counting/tables/OpenPacksTable.h"
-#include "model/DataLocale.h"
 #include "model/Table.h"
 
+#include <QLocale>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -32,7 +32,8 @@ class TestPackRows : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { DataLocale::keep(QLocale(u"el_GR"_s)); }
+    void init() { QLocale::setDefault(QLocale(u"el_GR"_s)); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
 
     void openPack_data()
     {
@@ -127,7 +128,7 @@ private slots:
     {
         QFETCH(QString, locale);
         QFETCH(QString, money);
-        DataLocale::keep(QLocale(locale));
+        QLocale::setDefault(QLocale(locale));
         Table open(u"skratsgrid"_s);
         fill(open, OpenPacksTable::descriptor(), {});
         OpenPackRowWriter writer(open, 1);
