@@ -92,59 +92,44 @@ int append(Table &table, const Closing &closing)
     return r;
 }
 
-Row::Row(const Table &table, int row)
-    : m_table(table)
-    , m_row(row)
-{ }
-
-QStringView Row::cell(Column column) const
-{
-    return column < m_table.columnCount() ? m_table.cellView(column, m_row) : QStringView();
-}
-
-bool Row::isPresent() const
-{
-    return m_table.isPresent(m_row);
-}
-
 QString Row::date() const
 {
-    return cell(Date).toString();
+    return at(Date).toString();
 }
 
 QString Row::time() const
 {
-    return cell(Time).toString();
+    return at(Time).toString();
 }
 
 QString Row::operatorName() const
 {
-    return cell(Operator).toString();
+    return at(Operator).toString();
 }
 
 std::optional<Money> Row::counted() const
 {
-    return Cells::money(cell(Counted));
+    return Cells::money(at(Counted));
 }
 
 std::optional<Money> Row::till() const
 {
-    return Cells::money(cell(Till));
+    return Cells::money(at(Till));
 }
 
 std::optional<Money> Row::difference() const
 {
-    return Cells::money(cell(Difference));
+    return Cells::money(at(Difference));
 }
 
 QList<Pack> Row::soldOut() const
 {
-    return packsOf(cell(SoldOut));
+    return packsOf(at(SoldOut));
 }
 
 QDateTime Row::closedAt() const
 {
-    return Cells::moment(cell(ClosedAt));
+    return Cells::moment(at(ClosedAt));
 }
 
 QString lastOperator(const Table &table)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Money.h"
+#include "model/TableRow.h"
 #include "store/TableDescriptor.h"
 #include "store/TableExport.h"
 
@@ -70,12 +71,12 @@ QStringList rowTexts(const Closing &closing);
 int append(Table &table, const Closing &closing);
 
 /// One row, read typed; the texts stay as the file holds them.
-class Row
+class Row : public TableRowView
 {
 public:
-    Row(const Table &table, int row);
+    using TableRowView::TableRowView;
 
-    bool isPresent() const;
+    bool isPresent() const { return !at(Number).isEmpty(); }
     QString date() const;
     QString time() const;
     QString operatorName() const;
@@ -85,12 +86,6 @@ public:
     QList<Pack> soldOut() const;
     /// Invalid when the cell holds no moment.
     QDateTime closedAt() const;
-
-private:
-    QStringView cell(Column column) const;
-
-    const Table &m_table;
-    int m_row;
 };
 
 /// The operator of the newest shift: the one last chosen, offered first at the next closing.
